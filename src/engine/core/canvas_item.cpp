@@ -1,0 +1,80 @@
+#include "engine/core/canvas_item.h"
+
+namespace eng {
+
+void CanvasItem::set_visible(bool v) {
+  if (v == visible_) return;
+  visible_ = v;
+  visibility_changed.emit();
+}
+
+bool CanvasItem::is_visible_in_tree() const {
+  for (const Node* n = this; n; n = n->parent()) {
+    if (auto* ci = dynamic_cast<const CanvasItem*>(n)) {
+      if (!ci->visible_) return false;
+    } else if (auto* layer = dynamic_cast<const CanvasLayer*>(n)) {
+      return layer->visible();
+    }
+  }
+  return true;
+}
+
+Color CanvasItem::modulate_in_tree() const {
+  Color c = modulate_;
+  for (const Node* n = parent(); n; n = n->parent()) {
+    auto* ci = dynamic_cast<const CanvasItem*>(n);
+    if (!ci) break;
+    c = c * ci->modulate_;
+  }
+  return c;
+}
+
+int CanvasItem::effective_z() const {
+  int z = z_index_;
+  if (!z_relative_) return z;
+  for (const Node* n = parent(); n; n = n->parent()) {
+    auto* ci = dynamic_cast<const CanvasItem*>(n);
+    if (!ci) break;
+    z += ci->z_index_;
+    if (!ci->z_relative_) break;
+  }
+  return z;
+}
+
+Transform2D CanvasItem::get_global_transform() const {
+  Transform2D t = get_transform();
+  for (const Node* n = parent(); n; n = n->parent()) {
+    auto* ci = dynamic_cast<const CanvasItem*>(n);
+    if (!ci) break;  // a layer or a plain node ends the chain
+    t = ci->get_transform() * t;
+  }
+  return t;
+}
+
+CanvasLayer* CanvasItem::canvas_layer() const {
+  for (Node* n = parent(); n; n = n->parent()) {
+    if (auto* layer = dynamic_cast<CanvasLayer*>(n)) return layer;
+  }
+  return nullptr;
+}
+
+void Node2D::set_global_position(Vec2 p) {
+  auto* pci = dynamic_cast<const CanvasItem*>(parent());
+  if (!pci) {
+    set_position(p);
+    return;
+  }
+  set_position(pci->get_global_transform().affine_inverse().xform(p));
+}
+
+void Node2D::set_global_rotation(double r) {
+  auto* pci = dynamic_cast<const CanvasItem*>(parent());
+  set_rotation(pci ? r - pci->get_global_transform().rotation() : r);
+}
+
+void Node2D::look_at(Vec2 global_point) {
+  Vec2 from = global_position();
+  set_global_rotation((global_point - from).angle());
+}
+
+}  // namespace eng

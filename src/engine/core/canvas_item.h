@@ -1,0 +1,122 @@
+// Drawable nodes. CanvasItem carries visibility, colour modulation and draw order;
+// Node2D places itself with position, rotation and scale relative to its parent;
+// CanvasLayer starts a separate drawing layer (screen space unless it follows the
+// world view). Drawing itself is done by the render module, which calls _draw.
+#pragma once
+
+#include "engine/core/math.h"
+#include "engine/core/node.h"
+
+namespace eng {
+
+class Canvas;
+class CanvasLayer;
+
+class CanvasItem : public Node {
+ public:
+  using Node::Node;
+
+  bool visible() const { return visible_; }
+  void set_visible(bool v);
+  void show() { set_visible(true); }
+  void hide() { set_visible(false); }
+  // Visible itself and every canvas-item ancestor up to its layer.
+  bool is_visible_in_tree() const;
+
+  Color modulate() const { return modulate_; }
+  void set_modulate(Color c) { modulate_ = c; }
+  Color self_modulate() const { return self_modulate_; }
+  void set_self_modulate(Color c) { self_modulate_ = c; }
+  // The modulate of this item and its ancestors multiplied together (without self).
+  Color modulate_in_tree() const;
+
+  int z_index() const { return z_index_; }
+  void set_z_index(int z) { z_index_ = z; }
+  bool z_as_relative() const { return z_relative_; }
+  void set_z_as_relative(bool r) { z_relative_ = r; }
+  int effective_z() const;
+
+  // Local transform relative to the parent canvas item.
+  virtual Transform2D get_transform() const { return {}; }
+  // Transform within its layer (or the world), parents applied.
+  Transform2D get_global_transform() const;
+  // The layer this item draws on, or null for the world.
+  CanvasLayer* canvas_layer() const;
+
+  // Drawn every frame while visible, after its parent and before its children.
+  virtual void _draw(Canvas& canvas) {}
+
+  Signal<> visibility_changed;
+
+ private:
+  Color modulate_ = colors::white;
+  Color self_modulate_ = colors::white;
+  int z_index_ = 0;
+  bool z_relative_ = true;
+  bool visible_ = true;
+};
+
+class Node2D : public CanvasItem {
+ public:
+  using CanvasItem::CanvasItem;
+
+  Vec2 position() const { return position_; }
+  void set_position(Vec2 p) { position_ = p; }
+  double rotation() const { return rotation_; }
+  void set_rotation(double r) { rotation_ = r; }
+  double rotation_degrees() const { return rad_to_deg(rotation_); }
+  void set_rotation_degrees(double d) { rotation_ = deg_to_rad(d); }
+  Vec2 scale() const { return scale_; }
+  void set_scale(Vec2 s) { scale_ = s; }
+
+  Vec2 global_position() const { return get_global_transform().origin; }
+  void set_global_position(Vec2 p);
+  double global_rotation() const { return get_global_transform().rotation(); }
+  void set_global_rotation(double r);
+
+  void translate(Vec2 by) { position_ += by; }
+  void rotate(double by) { rotation_ += by; }
+  void look_at(Vec2 global_point);
+  Vec2 to_local(Vec2 global_point) const { return get_global_transform().affine_inverse().xform(global_point); }
+  Vec2 to_global(Vec2 local_point) const { return get_global_transform().xform(local_point); }
+
+  Transform2D get_transform() const override { return Transform2D::make(position_, rotation_, scale_); }
+
+ private:
+  Vec2 position_;
+  double rotation_ = 0.0;
+  Vec2 scale_{1, 1};
+};
+
+class CanvasLayer : public Node {
+ public:
+  using Node::Node;
+
+  int layer() const { return layer_; }
+  void set_layer(int l) { layer_ = l; }
+  bool visible() const { return visible_; }
+  void set_visible(bool v) { visible_ = v; }
+  void show() { visible_ = true; }
+  void hide() { visible_ = false; }
+  Vec2 offset() const { return offset_; }
+  void set_offset(Vec2 o) { offset_ = o; }
+  Vec2 scale() const { return scale_; }
+  void set_scale(Vec2 s) { scale_ = s; }
+  double rotation() const { return rotation_; }
+  void set_rotation(double r) { rotation_ = r; }
+  // Following the world view, the layer moves with the camera like world nodes do.
+  bool follow_viewport() const { return follow_viewport_; }
+  void set_follow_viewport(bool f) { follow_viewport_ = f; }
+
+  Transform2D get_transform() const { return Transform2D::make(offset_, rotation_, scale_); }
+
+ private:
+  int layer_ = 1;
+  Vec2 offset_;
+  Vec2 scale_{1, 1};
+  double rotation_ = 0.0;
+  bool visible_ = true;
+  bool follow_viewport_ = false;
+};
+
+}  // namespace eng

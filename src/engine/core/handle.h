@@ -1,0 +1,78 @@
+// Handles to nodes that may be freed: a slot index plus a generation. A handle to a freed
+// node reads as null instead of dangling. Slots are reused, generations never, so an old
+// handle can not reach a new node that took its slot. Index 0 is never used: a zeroed
+// handle is the null handle.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+class Node;
+
+namespace detail {
+
+struct Slot {
+  Node* node = nullptr;
+  uint32_t generation = 1;
+};
+
+class SlotTable {
+ public:
+  SlotTable();
+  uint32_t acquire(Node* n, uint32_t* generation);
+  void release(uint32_t index);
+  Node* lookup(uint32_t index, uint32_t generation) const {
+    if (index == 0 || index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[index];
+    return s.generation == generation ? s.node : nullptr;
+  }
+
+ private:
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_;
+};
+
+SlotTable& slots();
+
+}  // namespace detail
+
+template <typename T = Node>
+class NodeRef {
+ public:
+  NodeRef() = default;
+  NodeRef(T* node);  // NOLINT: a raw pointer converts to a handle on purpose
+  template <typename U>
+  NodeRef(const NodeRef<U>& other) : index_(other.index()), generation_(other.generation()) {
+    static_assert(std::is_base_of_v<T, U>, "only upcasts convert implicitly");
+  }
+
+  T* get() const { return static_cast<T*>(detail::slots().lookup(index_, generation_)); }
+  bool valid() const { return get() != nullptr; }
+  explicit operator bool() const { return valid(); }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  void reset() { index_ = generation_ = 0; }
+
+  uint32_t index() const { return index_; }
+  uint32_t generation() const { return generation_; }
+  bool operator==(const NodeRef& o) const { return index_ == o.index_ && generation_ == o.generation_; }
+
+  // A downcast the caller vouches for; checked in debug builds.
+  template <typename U>
+  NodeRef<U> cast() const {
+    NodeRef<U> r;
+    r.index_ = index_;
+    r.generation_ = generation_;
+    return r;
+  }
+
+ private:
+  template <typename U>
+  friend class NodeRef;
+  uint32_t index_ = 0;
+  uint32_t generation_ = 0;
+};
+
+}  // namespace eng

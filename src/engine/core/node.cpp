@@ -1,0 +1,338 @@
+#include "engine/core/node.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/message_queue.h"
+#include "engine/core/scene_tree.h"
+#include "engine/core/tween.h"
+
+namespace eng {
+
+namespace detail {
+bool node_alive(const NodeRef<Node>& ref) { return ref.valid(); }
+uint64_t next_connection_id() {
+  static uint64_t id = 0;
+  return ++id;
+}
+}  // namespace detail
+
+Node::Node(std::string name) : name_(std::move(name)) { slot_ = detail::slots().acquire(this, &generation_); }
+
+Node::~Node() {
+  // From here on every handle to this node reads null, so nothing reaches a half-destroyed
+  // object through a signal or a deferred call.
+  detail::slots().release(slot_);
+  // Suspended coroutines go first: their awaiters unhook from timers and signals.
+  std::vector<std::coroutine_handle<>> tasks;
+  tasks.swap(tasks_);
+  for (auto h : tasks) h.destroy();
+  while (!children_.empty()) {
+    std::unique_ptr<Node> c = std::move(children_.back());
+    children_.pop_back();
+    c->parent_ = nullptr;
+    c.reset();
+  }
+}
+
+void Node::set_name(std::string name) {
+  if (name == name_) return;
+  Node* scene = owner_.get();
+  if (unique_name_ && scene) scene->unique_names_.erase(name_);
+  name_ = parent_ ? parent_->unique_child_name(name) : std::move(name);
+  if (unique_name_ && scene) scene->unique_names_[name_] = ref();
+  renamed.emit();
+}
+
+std::string Node::unique_child_name(const std::string& wanted) const {
+  if (wanted.empty()) return wanted;
+  auto taken = [this](const std::string& n) {
+    for (auto& c : children_) {
+      if (c->name_ == n) return true;
+    }
+    return false;
+  };
+  if (!taken(wanted)) return wanted;
+  for (int i = 2;; ++i) {
+    std::string candidate = wanted + std::to_string(i);
+    if (!taken(candidate)) return candidate;
+  }
+}
+
+void Node::add_child_node(std::unique_ptr<Node> child) {
+  if (!child) return;
+  if (child->parent_) {
+    log_error(cat("add_child: node '", child->name_, "' already has a parent"));
+    return;
+  }
+  child->name_ = unique_child_name(child->name_);
+  child->parent_ = this;
+  Node* raw = child.get();
+  children_.push_back(std::move(child));
+  if (tree_) {
+    tree_->structure_changed();
+    raw->propagate_enter_tree(tree_);
+    raw->propagate_ready();
+  }
+}
+
+std::unique_ptr<Node> Node::remove_child(Node* child) {
+  auto it = std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
+  if (it == children_.end()) return nullptr;
+  if (tree_ && child->tree_) {
+    child_exiting_tree.emit(child);
+    child->propagate_exit_tree();
+  }
+  // Exit callbacks may have reordered the children: find it again.
+  it = std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
+  if (it == children_.end()) return nullptr;
+  std::unique_ptr<Node> out = std::move(*it);
+  children_.erase(it);
+  out->parent_ = nullptr;
+  if (tree_) tree_->structure_changed();
+  return out;
+}
+
+void Node::move_child(Node* child, int to_index) {
+  auto it = std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
+  if (it == children_.end()) return;
+  std::unique_ptr<Node> c = std::move(*it);
+  children_.erase(it);
+  int n = static_cast<int>(children_.size());
+  if (to_index < 0) to_index += n + 1;
+  to_index = clamp(to_index, 0, n);
+  children_.insert(children_.begin() + to_index, std::move(c));
+  if (tree_) tree_->structure_changed();
+}
+
+Node* Node::child(int i) const {
+  if (i < 0) i += child_count();
+  if (i < 0 || i >= child_count()) return nullptr;
+  return children_[static_cast<size_t>(i)].get();
+}
+
+int Node::index_in_parent() const {
+  if (!parent_) return -1;
+  for (int i = 0; i < parent_->child_count(); ++i) {
+    if (parent_->children_[static_cast<size_t>(i)].get() == this) return i;
+  }
+  return -1;
+}
+
+bool Node::is_ancestor_of(const Node* n) const {
+  for (const Node* p = n ? n->parent_ : nullptr; p; p = p->parent_) {
+    if (p == this) return true;
+  }
+  return false;
+}
+
+Node* Node::scene_owner_for_lookup() const { return owner_.get(); }
+
+Node* Node::get_node(std::string_view path) const {
+  const Node* cur = this;
+  if (path.starts_with("/")) {
+    if (!tree_) return nullptr;
+    cur = tree_->root();
+    path.remove_prefix(1);
+    if (path.starts_with("root")) {
+      path.remove_prefix(4);
+      if (path.starts_with("/")) path.remove_prefix(1);
+    }
+  }
+  while (!path.empty() && cur) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      cur = cur->parent_;
+      continue;
+    }
+    if (part.starts_with("%")) {
+      std::string key(part.substr(1));
+      const Node* found = nullptr;
+      for (const Node* scene : {cur, static_cast<const Node*>(cur->scene_owner_for_lookup())}) {
+        if (!scene) continue;
+        auto it = scene->unique_names_.find(key);
+        if (it != scene->unique_names_.end() && it->second.valid()) {
+          found = it->second.get();
+          break;
+        }
+      }
+      cur = found;
+      continue;
+    }
+    const Node* next = nullptr;
+    for (auto& c : cur->children_) {
+      if (c->name_ == part) {
+        next = c.get();
+        break;
+      }
+    }
+    cur = next;
+  }
+  return const_cast<Node*>(cur);
+}
+
+Node* Node::find_child(std::string_view name, bool recursive) const {
+  for (auto& c : children_) {
+    if (c->name_ == name) return c.get();
+  }
+  if (recursive) {
+    for (auto& c : children_) {
+      if (Node* n = c->find_child(name, true)) return n;
+    }
+  }
+  return nullptr;
+}
+
+void Node::set_owner(Node* owner) {
+  Node* old = owner_.get();
+  if (old && unique_name_) old->unique_names_.erase(name_);
+  owner_ = NodeRef<Node>(owner);
+  if (owner && unique_name_) owner->unique_names_[name_] = ref();
+}
+
+void Node::set_unique_name_in_owner(bool unique) {
+  Node* scene = owner_.get();
+  if (unique == unique_name_) return;
+  if (scene && unique_name_) scene->unique_names_.erase(name_);
+  unique_name_ = unique;
+  if (scene && unique_name_) scene->unique_names_[name_] = ref();
+}
+
+void Node::add_to_group(const std::string& group) {
+  if (is_in_group(group)) return;
+  groups_.push_back(group);
+  if (tree_) tree_->register_group(this, group);
+}
+
+void Node::remove_from_group(const std::string& group) {
+  auto it = std::find(groups_.begin(), groups_.end(), group);
+  if (it == groups_.end()) return;
+  groups_.erase(it);
+  if (tree_) tree_->unregister_group(this, group);
+}
+
+bool Node::is_in_group(std::string_view group) const {
+  return std::find(groups_.begin(), groups_.end(), group) != groups_.end();
+}
+
+bool Node::can_process() const {
+  if (!tree_) return false;
+  const Node* n = this;
+  ProcessMode mode = ProcessMode::Inherit;
+  while (n) {
+    if (n->process_mode_ != ProcessMode::Inherit) {
+      mode = n->process_mode_;
+      break;
+    }
+    n = n->parent_;
+  }
+  switch (mode) {
+    case ProcessMode::Disabled: return false;
+    case ProcessMode::Always: return true;
+    case ProcessMode::WhenPaused: return tree_->is_paused();
+    case ProcessMode::Inherit:
+    case ProcessMode::Pausable: return !tree_->is_paused();
+  }
+  return true;
+}
+
+void Node::queue_free() {
+  if (queued_free_) return;
+  queued_free_ = true;
+  if (tree_) {
+    tree_->queue_delete(this);
+    return;
+  }
+  // Outside any tree: freed from its parent at the end of the frame.
+  NodeRef<Node> me = ref();
+  message_queue().post([me] {
+    Node* n = me.get();
+    if (!n) return;
+    if (Node* p = n->parent()) {
+      p->remove_child(n).reset();
+    } else {
+      log_warning(cat("queue_free: '", n->name(), "' has no parent to free it; its owner keeps it"));
+    }
+  });
+}
+
+void Node::call_deferred(std::function<void()> fn) {
+  NodeRef<Node> me = ref();
+  message_queue().post([me, fn = std::move(fn)] {
+    if (me.valid()) fn();
+  });
+}
+
+void Node::start(Task<void> task) {
+  auto h = task.release();
+  if (!h) return;
+  h.promise().owner = this;
+  tasks_.push_back(h);
+  h.resume();
+}
+
+void Node::task_finished(std::coroutine_handle<> h) {
+  auto it = std::find(tasks_.begin(), tasks_.end(), h);
+  if (it != tasks_.end()) tasks_.erase(it);
+  h.destroy();
+}
+
+std::shared_ptr<Tween> Node::create_tween() {
+  SceneTree* t = tree_ ? tree_ : SceneTree::current();
+  if (!t) {
+    log_error(cat("create_tween: '", name_, "' is not in a scene tree"));
+    auto dead = std::make_shared<Tween>();
+    dead->kill();
+    return dead;
+  }
+  auto tw = t->create_tween();
+  tw->bind_node(this);
+  return tw;
+}
+
+void Node::set_tree_as_root(SceneTree* tree) {
+  tree_ = tree;
+  ready_done_ = true;
+}
+
+void Node::propagate_enter_tree(SceneTree* tree) {
+  if (tree_ == tree) return;
+  tree_ = tree;
+  for (auto& g : groups_) tree->register_group(this, g);
+  _enter_tree();
+  tree_entered.emit();
+  if (parent_) parent_->child_entered_tree.emit(this);
+  for (size_t i = 0; i < children_.size(); ++i) {
+    Node* c = children_[i].get();
+    if (tree_ == tree && c->tree_ != tree) c->propagate_enter_tree(tree);
+  }
+}
+
+void Node::propagate_ready() {
+  for (size_t i = 0; i < children_.size(); ++i) {
+    Node* c = children_[i].get();
+    if (c->tree_) c->propagate_ready();
+  }
+  if (!ready_done_ && tree_) {
+    ready_done_ = true;
+    _ready();
+    ready.emit();
+  }
+}
+
+void Node::propagate_exit_tree() {
+  for (size_t i = children_.size(); i-- > 0;) {
+    if (i < children_.size() && children_[i]->tree_) children_[i]->propagate_exit_tree();
+  }
+  if (!tree_) return;
+  tree_exiting.emit();
+  _exit_tree();
+  for (auto& g : groups_) tree_->unregister_group(this, g);
+  tree_ = nullptr;
+  tree_exited.emit();
+}
+
+}  // namespace eng

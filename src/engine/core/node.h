@@ -1,0 +1,184 @@
+// Nodes: the scene tree's building block. A node owns its children; it has a name, an
+// optional unique name within its scene, groups, a process mode, the lifecycle hooks and
+// the tasks (coroutines) it started. Nodes are freed by their parent, or at the end of
+// the frame after queue_free(). Anything kept across frames refers to a node by NodeRef.
+#pragma once
+
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/signal.h"
+#include "engine/core/task.h"
+
+namespace eng {
+
+class SceneTree;
+struct InputEvent;
+class Tween;
+
+enum class ProcessMode { Inherit, Pausable, WhenPaused, Always, Disabled };
+
+class Node : private detail::TaskOwner {
+ public:
+  explicit Node(std::string name = {});
+  ~Node() override;
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  // --- identity
+  const std::string& name() const { return name_; }
+  void set_name(std::string name);
+  NodeRef<Node> ref() const { return NodeRef<Node>(const_cast<Node*>(this)); }
+  uint32_t slot_index() const { return slot_; }
+  uint32_t slot_generation() const { return generation_; }
+
+  // --- tree structure
+  // Takes the child; returns it typed for further set-up. A child with a name that a
+  // sibling already has is renamed with a number, so paths stay unambiguous.
+  template <typename T>
+  T* add_child(std::unique_ptr<T> child) {
+    T* raw = child.get();
+    add_child_node(std::unique_ptr<Node>(std::move(child)));
+    return raw;
+  }
+  template <typename T, typename... A>
+  T* make_child(A&&... args) {
+    return add_child(std::make_unique<T>(std::forward<A>(args)...));
+  }
+  // Detaches a child (leaving the tree if inside it) and hands it back.
+  std::unique_ptr<Node> remove_child(Node* child);
+  void move_child(Node* child, int to_index);
+  Node* parent() const { return parent_; }
+  const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+  int child_count() const { return static_cast<int>(children_.size()); }
+  Node* child(int i) const;
+  int index_in_parent() const;
+  bool is_ancestor_of(const Node* n) const;
+
+  // "A/B/C" relative to this node, ".." for the parent, "%Name" for a unique name in this
+  // node's scene, "/root/..." from the tree's root. Null when nothing is there.
+  Node* get_node(std::string_view path) const;
+  template <typename T>
+  T* get_node_as(std::string_view path) const {
+    return dynamic_cast<T*>(get_node(path));
+  }
+  Node* find_child(std::string_view name, bool recursive = true) const;
+  template <typename T>
+  T* find_child_of_type(bool recursive = true) const {
+    for (auto& c : children_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (recursive) {
+        if (T* t = c->find_child_of_type<T>(true)) return t;
+      }
+    }
+    return nullptr;
+  }
+
+  // The scene a node belongs to: set by scene builders on every node they make.
+  void set_owner(Node* owner);
+  Node* owner() const { return owner_.get(); }
+  void set_unique_name_in_owner(bool unique);
+  bool is_unique_name_in_owner() const { return unique_name_; }
+
+  SceneTree* tree() const { return tree_; }
+  bool is_inside_tree() const { return tree_ != nullptr; }
+  bool is_ready() const { return ready_done_; }
+
+  // --- groups
+  void add_to_group(const std::string& group);
+  void remove_from_group(const std::string& group);
+  bool is_in_group(std::string_view group) const;
+  const std::vector<std::string>& groups() const { return groups_; }
+
+  // --- processing
+  void set_process_mode(ProcessMode m) { process_mode_ = m; }
+  ProcessMode process_mode() const { return process_mode_; }
+  // Whether this node runs now, by its (inherited) process mode and the tree's pause.
+  bool can_process() const;
+  void set_process(bool on) { process_ = on; }
+  bool is_processing() const { return process_; }
+  void set_physics_process(bool on) { physics_process_ = on; }
+  bool is_physics_processing() const { return physics_process_; }
+  void set_process_input(bool on) { input_ = on; }
+  bool is_processing_input() const { return input_; }
+
+  // --- lifetime
+  // Freed at the end of the frame (after the deferred calls of that frame).
+  void queue_free();
+  bool is_queued_for_deletion() const { return queued_free_; }
+  // Runs at the end of the frame, unless this node is freed first.
+  void call_deferred(std::function<void()> fn);
+  // Starts a coroutine owned by this node: it runs now until its first suspension and
+  // is destroyed with the node if it has not finished by then.
+  void start(Task<void> task);
+  int running_tasks() const { return static_cast<int>(tasks_.size()); }
+  // A tween bound to this node: it stops when the node is freed and pauses with it.
+  std::shared_ptr<Tween> create_tween();
+
+  // --- signals
+  Signal<> tree_entered;
+  Signal<> tree_exiting;
+  Signal<> tree_exited;
+  Signal<> ready;
+  Signal<Node*> child_entered_tree;
+  Signal<Node*> child_exiting_tree;
+  Signal<> renamed;
+
+  // --- hooks for subclasses
+  virtual void _enter_tree() {}
+  virtual void _ready() {}
+  virtual void _exit_tree() {}
+  virtual void _process(double delta) {}
+  virtual void _physics_process(double delta) {}
+  virtual void _input(const InputEvent& event) {}
+  virtual void _unhandled_input(const InputEvent& event) {}
+
+ protected:
+  // For the tree's root only.
+  void set_tree_as_root(SceneTree* tree);
+
+ private:
+  friend class SceneTree;
+
+  void add_child_node(std::unique_ptr<Node> child);
+  void propagate_enter_tree(SceneTree* tree);
+  void propagate_ready();
+  void propagate_exit_tree();
+  std::string unique_child_name(const std::string& wanted) const;
+  Node* scene_owner_for_lookup() const;
+  void task_finished(std::coroutine_handle<> h) override;
+
+  std::string name_;
+  Node* parent_ = nullptr;
+  SceneTree* tree_ = nullptr;
+  std::vector<std::unique_ptr<Node>> children_;
+  NodeRef<Node> owner_;
+  std::unordered_map<std::string, NodeRef<Node>> unique_names_;  // filled on scene owners
+  std::vector<std::string> groups_;
+  std::vector<std::coroutine_handle<>> tasks_;
+  uint32_t slot_ = 0;
+  uint32_t generation_ = 0;
+  ProcessMode process_mode_ = ProcessMode::Inherit;
+  bool process_ = true;
+  bool physics_process_ = true;
+  bool input_ = true;
+  bool unique_name_ = false;
+  bool ready_done_ = false;
+  bool queued_free_ = false;
+};
+
+template <typename T>
+NodeRef<T>::NodeRef(T* node) {
+  if (node) {
+    index_ = static_cast<const Node*>(node)->slot_index();
+    generation_ = static_cast<const Node*>(node)->slot_generation();
+  }
+}
+
+}  // namespace eng

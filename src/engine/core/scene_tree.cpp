@@ -1,0 +1,237 @@
+#include "engine/core/scene_tree.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/message_queue.h"
+#include "engine/core/tween.h"
+
+namespace eng {
+namespace {
+SceneTree* g_current = nullptr;
+
+class RootNode : public Node {
+ public:
+  explicit RootNode(SceneTree* t) : Node("root") { set_tree_as_root(t); }
+  using Node::set_tree_as_root;
+};
+}  // namespace
+
+SceneTree::SceneTree() : root_(std::make_unique<RootNode>(this)) {
+  previous_current_ = g_current;
+  g_current = this;
+}
+
+SceneTree::~SceneTree() {
+  // The whole tree leaves properly (exit hooks run on live objects), then is freed.
+  for (int i = root_->child_count(); i-- > 0;) {
+    Node* c = root_->child(i);
+    if (c) root_->remove_child(c).reset();
+  }
+  message_queue().clear();
+  timers_.clear();
+  tweens_.clear();
+  root_.reset();
+  if (g_current == this) g_current = previous_current_;
+}
+
+SceneTree* SceneTree::current() { return g_current; }
+
+void SceneTree::set_current_scene(std::unique_ptr<Node> scene) {
+  if (Node* old = current_scene_.get()) old->queue_free();
+  current_scene_ = NodeRef<Node>(scene.get());
+  if (scene) root_->add_child(std::move(scene));
+}
+
+void SceneTree::change_scene_to(std::unique_ptr<Node> scene) {
+  auto holder = std::make_shared<std::unique_ptr<Node>>(std::move(scene));
+  message_queue().post([this, holder] {
+    if (Node* old = current_scene_.get()) {
+      if (Node* p = old->parent()) p->remove_child(old).reset();
+    }
+    current_scene_ = NodeRef<Node>(holder->get());
+    if (*holder) root_->add_child(std::move(*holder));
+  });
+}
+
+const std::vector<NodeRef<Node>>& SceneTree::nodes_in_order() {
+  if (order_version_ != structure_version_) {
+    order_cache_.clear();
+    std::vector<Node*> stack{root_.get()};
+    while (!stack.empty()) {
+      Node* n = stack.back();
+      stack.pop_back();
+      order_cache_.push_back(n->ref());
+      auto& ch = n->children();
+      for (size_t i = ch.size(); i-- > 0;) stack.push_back(ch[i].get());
+    }
+    order_version_ = structure_version_;
+  }
+  return order_cache_;
+}
+
+void SceneTree::physics_process(double delta) {
+  ++physics_frames_;
+  physics_frame.emit();
+  process_timers(to_nanos(delta), true);
+  // A copy: nodes may change the tree while they run.
+  std::vector<NodeRef<Node>> order = nodes_in_order();
+  for (auto& r : order) {
+    Node* n = r.get();
+    if (n && n->tree_ == this && n->physics_process_ && n->can_process()) n->_physics_process(delta);
+  }
+  process_tweens(delta, true);
+}
+
+void SceneTree::process(double delta) {
+  ++process_frames_;
+  process_frame.emit();
+  // Timers first, so that a zero-second timer made during this frame's processing fires
+  // on the next frame, not in this one.
+  process_timers(to_nanos(delta), false);
+  std::vector<NodeRef<Node>> order = nodes_in_order();
+  for (auto& r : order) {
+    Node* n = r.get();
+    if (n && n->tree_ == this && n->process_ && n->can_process()) n->_process(delta);
+  }
+  process_tweens(delta, false);
+}
+
+void SceneTree::input(const InputEvent& event) {
+  input_handled_ = false;
+  std::vector<NodeRef<Node>> order = nodes_in_order();
+  // Newest and topmost nodes (last in tree order) see input first.
+  for (size_t i = order.size(); i-- > 0 && !input_handled_;) {
+    Node* n = order[i].get();
+    if (n && n->tree_ == this && n->input_ && n->can_process()) n->_input(event);
+  }
+  for (size_t i = order.size(); i-- > 0 && !input_handled_;) {
+    Node* n = order[i].get();
+    if (n && n->tree_ == this && n->input_ && n->can_process()) n->_unhandled_input(event);
+  }
+}
+
+void SceneTree::queue_delete(Node* n) { delete_queue_.push_back(n->ref()); }
+
+void SceneTree::flush() {
+  for (int round = 0; round < 100; ++round) {
+    message_queue().flush();
+    if (delete_queue_.empty()) break;
+    std::vector<NodeRef<Node>> batch;
+    batch.swap(delete_queue_);
+    for (auto& r : batch) {
+      Node* n = r.get();
+      if (!n) continue;  // already freed with an ancestor
+      if (Node* p = n->parent()) {
+        p->remove_child(n).reset();
+      } else {
+        log_warning(cat("queue_free: '", n->name(), "' has no parent to free it"));
+      }
+    }
+  }
+}
+
+void SceneTree::register_group(Node* n, const std::string& group) {
+  auto it = groups_.find(group);
+  if (it == groups_.end()) it = groups_.emplace(group, Group{}).first;
+  Group& g = it->second;
+  if (g.index.count(n)) return;
+  g.index[n] = g.members.size();
+  g.members.push_back(n);
+}
+
+void SceneTree::unregister_group(Node* n, const std::string& group) {
+  auto it = groups_.find(group);
+  if (it == groups_.end()) return;
+  Group& g = it->second;
+  auto f = g.index.find(n);
+  if (f == g.index.end()) return;
+  g.members[f->second] = nullptr;
+  g.index.erase(f);
+  ++g.holes;
+}
+
+std::vector<Node*> SceneTree::get_nodes_in_group(std::string_view group) {
+  auto it = groups_.find(group);
+  if (it == groups_.end()) return {};
+  Group& g = it->second;
+  if (g.holes > 0) {
+    std::erase(g.members, nullptr);
+    g.index.clear();
+    for (size_t i = 0; i < g.members.size(); ++i) g.index[g.members[i]] = i;
+    g.holes = 0;
+  }
+  return g.members;
+}
+
+Node* SceneTree::get_first_node_in_group(std::string_view group) {
+  auto it = groups_.find(group);
+  if (it == groups_.end()) return nullptr;
+  for (Node* n : it->second.members) {
+    if (n) return n;
+  }
+  return nullptr;
+}
+
+bool SceneTree::has_group(std::string_view group) const { return group_size(group) > 0; }
+
+int SceneTree::group_size(std::string_view group) const {
+  auto it = groups_.find(group);
+  return it == groups_.end() ? 0 : static_cast<int>(it->second.index.size());
+}
+
+std::shared_ptr<SceneTreeTimer> SceneTree::create_timer(double seconds, bool process_always, bool in_physics) {
+  auto t = std::make_shared<SceneTreeTimer>();
+  t->left_ = to_nanos(seconds);
+  t->process_always_ = process_always;
+  t->in_physics_ = in_physics;
+  timers_.push_back(t);
+  return t;
+}
+
+void SceneTree::process_timers(Nanos delta, bool physics) {
+  const size_t n = timers_.size();  // timers made by callbacks wait for the next frame
+  bool any_fired = false;
+  for (size_t i = 0; i < n && i < timers_.size(); ++i) {
+    std::shared_ptr<SceneTreeTimer> t = timers_[i];
+    if (t->fired_ || t->in_physics_ != physics) continue;
+    if (paused_ && !t->process_always_) continue;
+    t->left_ -= delta;
+    if (t->left_ <= 0) {
+      t->fired_ = true;
+      any_fired = true;
+      t->timeout.emit();
+    }
+  }
+  if (any_fired) std::erase_if(timers_, [](const auto& t) { return t->fired_; });
+}
+
+std::shared_ptr<Tween> SceneTree::create_tween() {
+  auto t = std::make_shared<Tween>();
+  add_tween(t);
+  return t;
+}
+
+void SceneTree::add_tween(const std::shared_ptr<Tween>& t) { tweens_.push_back(t); }
+
+void SceneTree::process_tweens(double delta, bool physics) {
+  const size_t n = tweens_.size();
+  for (size_t i = 0; i < n && i < tweens_.size(); ++i) {
+    std::shared_ptr<Tween> t = tweens_[i];
+    if (t->dead_ || t->physics_ != physics) continue;
+    if (t->has_bound_ && !t->bound_.valid()) {
+      t->kill();
+      continue;
+    }
+    if (!t->running_ || !t->should_process(*this)) continue;
+    t->custom_step(delta);
+  }
+  std::erase_if(tweens_, [](const auto& t) { return t->dead_; });
+}
+
+SignalAwaiter<> tree_sleep(SceneTree& tree, double seconds, bool process_always) {
+  auto timer = tree.create_timer(seconds, process_always);
+  return SignalAwaiter<>(timer->timeout);
+}
+
+}  // namespace eng

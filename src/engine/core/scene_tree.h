@@ -1,0 +1,150 @@
+// The scene tree: the root node, the current scene, groups, pausing, timers, tweens and
+// the end-of-frame work (deferred calls, then the nodes queued for freeing, in order).
+// One tree is current at a time (the game's); tests make their own.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/math.h"
+#include "engine/core/node.h"
+#include "engine/core/signal.h"
+
+namespace eng {
+
+class Tween;
+
+// A one-shot countdown owned by the tree; `timeout` is emitted once and the timer is
+// dropped. process_always timers count on while the tree is paused.
+class SceneTreeTimer {
+ public:
+  Signal<> timeout;
+  double time_left() const { return to_seconds(left_); }
+  void set_time_left(double s) { left_ = to_nanos(s); }
+  bool process_always() const { return process_always_; }
+
+ private:
+  friend class SceneTree;
+  Nanos left_ = 0;
+  bool process_always_ = true;
+  bool in_physics_ = false;
+  bool fired_ = false;
+};
+
+class SceneTree {
+ public:
+  SceneTree();
+  ~SceneTree();
+  SceneTree(const SceneTree&) = delete;
+  SceneTree& operator=(const SceneTree&) = delete;
+
+  // The tree most recently made and still alive.
+  static SceneTree* current();
+
+  Node* root() const { return root_.get(); }
+  Node* current_scene() const { return current_scene_.get(); }
+  // Puts a scene under the root as the current one (now); the old one is freed at the end
+  // of the frame.
+  void set_current_scene(std::unique_ptr<Node> scene);
+  // Like set_current_scene, but the swap itself happens at the end of the frame.
+  void change_scene_to(std::unique_ptr<Node> scene);
+
+  void set_paused(bool paused) { paused_ = paused; }
+  bool is_paused() const { return paused_; }
+
+  // --- frame steps, called by the main loop
+  void physics_process(double delta);
+  void process(double delta);
+  void input(const InputEvent& event);
+  void set_input_as_handled() { input_handled_ = true; }
+  bool is_input_handled() const { return input_handled_; }
+  // End of frame: deferred calls, then queued frees, until both are empty.
+  void flush();
+
+  uint64_t process_frames() const { return process_frames_; }
+  uint64_t physics_frames() const { return physics_frames_; }
+  // Emitted at the start of each process frame and each physics frame.
+  Signal<> process_frame;
+  Signal<> physics_frame;
+
+  // --- groups (members in the order they joined)
+  std::vector<Node*> get_nodes_in_group(std::string_view group);
+  Node* get_first_node_in_group(std::string_view group);
+  bool has_group(std::string_view group) const;
+  int group_size(std::string_view group) const;
+  template <typename Fn>
+  void call_group(std::string_view group, Fn&& fn) {
+    for (Node* n : get_nodes_in_group(group)) fn(n);
+  }
+
+  // --- timers and tweens
+  std::shared_ptr<SceneTreeTimer> create_timer(double seconds, bool process_always = true, bool in_physics = false);
+  // A tween not bound to a node; it runs until it finishes or is killed.
+  std::shared_ptr<Tween> create_tween();
+  int pending_timers() const { return static_cast<int>(timers_.size()); }
+
+  // --- view
+  // World to screen transform of the 2D world (cameras write it).
+  Transform2D canvas_transform;
+  Vec2 visible_size{1080, 1920};
+
+  // --- quitting
+  void quit(int exit_code = 0) {
+    quit_requested_ = true;
+    exit_code_ = exit_code;
+  }
+  bool quit_requested() const { return quit_requested_; }
+  int exit_code() const { return exit_code_; }
+
+  // Nodes in tree order (pre-order), cached until the tree changes.
+  const std::vector<NodeRef<Node>>& nodes_in_order();
+
+ private:
+  friend class Node;
+  friend class Tween;
+
+  void queue_delete(Node* n);
+  void register_group(Node* n, const std::string& group);
+  void unregister_group(Node* n, const std::string& group);
+  void structure_changed() { ++structure_version_; }
+  void process_timers(Nanos delta, bool physics);
+  void process_tweens(double delta, bool physics);
+  void add_tween(const std::shared_ptr<Tween>& t);
+
+  struct Group {
+    std::vector<Node*> members;  // null where a member left; compacted on read
+    std::unordered_map<Node*, size_t> index;
+    size_t holes = 0;
+  };
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, Group, NameHash, std::equal_to<>> groups_;
+
+  std::unique_ptr<Node> root_;
+  NodeRef<Node> current_scene_;
+  std::vector<NodeRef<Node>> delete_queue_;
+  std::vector<std::shared_ptr<SceneTreeTimer>> timers_;
+  std::vector<std::shared_ptr<Tween>> tweens_;
+  std::vector<NodeRef<Node>> order_cache_;
+  uint64_t order_version_ = ~0ull;
+  uint64_t structure_version_ = 0;
+  uint64_t process_frames_ = 0;
+  uint64_t physics_frames_ = 0;
+  SceneTree* previous_current_ = nullptr;
+  bool paused_ = false;
+  bool input_handled_ = false;
+  bool quit_requested_ = false;
+  int exit_code_ = 0;
+};
+
+// co_await tree_sleep(tree, s): resumes after s seconds of tree time (counting while
+// paused when process_always). 0 seconds resumes on the next frame.
+SignalAwaiter<> tree_sleep(SceneTree& tree, double seconds, bool process_always = true);
+inline SignalAwaiter<> tree_next_frame(SceneTree& tree) { return tree_sleep(tree, 0.0, true); }
+
+}  // namespace eng

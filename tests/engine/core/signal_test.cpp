@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/scene_tree.h"
+
+using namespace eng;
+
+namespace {
+
+TEST(Signal, CallsInConnectionOrderWithArguments) {
+  Signal<int, std::string> s;
+  std::vector<std::string> got;
+  s.connect([&](int n, std::string t) { got.push_back("a" + std::to_string(n) + t); });
+  s.connect([&](int n, std::string t) { got.push_back("b" + std::to_string(n) + t); });
+  s.emit(1, "x");
+  EXPECT_EQ(got, (std::vector<std::string>{"a1x", "b1x"}));
+}
+
+TEST(Signal, ConnectionToFreedReceiverIsDropped) {
+  SceneTree tree;
+  Signal<int> s;
+  Node* receiver = tree.root()->make_child<Node>("r");
+  int calls = 0;
+  s.connect(receiver, [&](int) { ++calls; });
+  s.emit(1);
+  tree.root()->remove_child(receiver).reset();
+  EXPECT_EQ(s.connection_count(), 0);
+  s.emit(2);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(Signal, OneShotDeferredAndScoped) {
+  SceneTree tree;
+  Signal<int> s;
+  int once = 0, deferred = 0, scoped = 0;
+  s.connect([&](int) { ++once; }, CONNECT_ONE_SHOT);
+  s.connect([&](int v) { deferred += v; }, CONNECT_DEFERRED);
+  {
+    ScopedConnection c = s.connect([&](int) { ++scoped; });
+    s.emit(5);
+  }
+  s.emit(7);
+  EXPECT_EQ(once, 1);
+  EXPECT_EQ(scoped, 1);
+  EXPECT_EQ(deferred, 0);  // not before the end of the frame
+  tree.flush();
+  EXPECT_EQ(deferred, 12);
+}
+
+TEST(Signal, ListenersMayDisconnectAndConnectDuringEmission) {
+  Signal<> s;
+  std::vector<int> got;
+  Connection second;
+  s.connect([&] {
+    got.push_back(1);
+    second.disconnect();                      // a later slot, not yet called
+    s.connect([&] { got.push_back(9); });     // joins from the next emission on
+  });
+  second = s.connect([&] { got.push_back(2); });
+  Connection self;
+  self = s.connect([&] {
+    got.push_back(3);
+    self.disconnect();  // disconnecting itself while running is safe
+  });
+  s.emit();
+  EXPECT_EQ(got, (std::vector<int>{1, 3}));
+  got.clear();
+  s.emit();
+  EXPECT_EQ(got, (std::vector<int>{1, 9}));
+}
+
+TEST(Signal, ListenerMayDestroyTheSignalOwner) {
+  struct Owner {
+    Signal<> sig;
+  };
+  auto owner = std::make_unique<Owner>();
+  int after = 0;
+  owner->sig.connect([&] { owner.reset(); });
+  owner->sig.connect([&] { ++after; });  // the emission finishes on its own copy
+  owner->sig.emit();
+  EXPECT_EQ(owner, nullptr);
+  EXPECT_EQ(after, 1);
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/canvas_item.h"
+#include "engine/core/main_loop.h"
+#include "engine/core/message_queue.h"
+#include "engine/core/scene_tree.h"
+
+using namespace eng;
+
+namespace {
+
+// Records its lifecycle hooks and processing into a shared log.
+class Probe : public Node {
+ public:
+  Probe(std::string name, std::vector<std::string>* log) : Node(std::move(name)), log_(log) {}
+  void _enter_tree() override { log_->push_back("enter " + name()); }
+  void _ready() override { log_->push_back("ready " + name()); }
+  void _exit_tree() override { log_->push_back("exit " + name()); }
+  void _process(double) override { log_->push_back("process " + name()); }
+  std::vector<std::string>* log_;
+};
+
+TEST(SceneTree, EnterPreOrderReadyPostOrderExitChildrenFirst) {
+  SceneTree tree;
+  std::vector<std::string> log;
+  auto a = std::make_unique<Probe>("A", &log);
+  a->make_child<Probe>("B", &log)->make_child<Probe>("C", &log);
+  Probe* pa = tree.root()->add_child(std::move(a));
+  EXPECT_EQ(log, (std::vector<std::string>{"enter A", "enter B", "enter C", "ready C", "ready B", "ready A"}));
+  log.clear();
+  tree.root()->remove_child(pa).reset();
+  EXPECT_EQ(log, (std::vector<std::string>{"exit C", "exit B", "exit A"}));
+}
+
+TEST(SceneTree, DeferredCallsThenQueuedFreesAtEndOfFrameInOrder) {
+  SceneTree tree;
+  MainLoop loop(tree);
+  std::vector<std::string> log;
+  Probe* a = tree.root()->make_child<Probe>("A", &log);
+  Probe* b = tree.root()->make_child<Probe>("B", &log);
+  NodeRef<Node> ra = a, rb = b;
+  log.clear();
+
+  a->call_deferred([&] { log.push_back("deferred 1"); });
+  b->queue_free();
+  a->queue_free();
+  a->call_deferred([&] { log.push_back("deferred 2"); });  // a is still alive until the end of frame
+  message_queue().post([&] { log.push_back("deferred 3"); });
+  EXPECT_TRUE(ra.valid());
+  EXPECT_TRUE(rb.valid());
+  tree.flush();
+  EXPECT_EQ(log, (std::vector<std::string>{"deferred 1", "deferred 2", "deferred 3", "exit B", "exit A"}));
+  EXPECT_FALSE(ra.valid());
+  EXPECT_FALSE(rb.valid());
+}
+
+TEST(SceneTree, DeferredCallOfFreedNodeIsDropped) {
+  SceneTree tree;
+  Node* a = tree.root()->make_child<Node>("A");
+  bool ran = false;
+  a->call_deferred([&] { ran = true; });
+  tree.root()->remove_child(a).reset();
+  tree.flush();
+  EXPECT_FALSE(ran);
+}
+
+TEST(SceneTree, PauseStopsPausableNodesOnly) {
+  SceneTree tree;
+  std::vector<std::string> log;
+  tree.root()->make_child<Probe>("P", &log);
+  auto* always = tree.root()->make_child<Probe>("A", &log);
+  always->set_process_mode(ProcessMode::Always);
+  auto* when_paused = tree.root()->make_child<Probe>("W", &log);
+  when_paused->set_process_mode(ProcessMode::WhenPaused);
+  auto* inherit = always->make_child<Probe>("AI", &log);  // inherits Always
+  auto* disabled = tree.root()->make_child<Probe>("D", &log);
+  disabled->set_process_mode(ProcessMode::Disabled);
+  (void)inherit;
+
+  log.clear();
+  tree.process(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"process P", "process A", "process AI"}));
+  log.clear();
+  tree.set_paused(true);
+  tree.process(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"process A", "process AI", "process W"}));
+}
+
+TEST(SceneTree, GroupsKeepJoinOrderAndForgetLeavers) {
+  SceneTree tree;
+  Node* a = tree.root()->make_child<Node>("a");
+  Node* b = tree.root()->make_child<Node>("b");
+  Node* c = tree.root()->make_child<Node>("c");
+  c->add_to_group("ENEMY");
+  a->add_to_group("ENEMY");
+  b->add_to_group("ENEMY");
+  a->add_to_group("ENEMY");  // twice is once
+  EXPECT_EQ(tree.get_nodes_in_group("ENEMY"), (std::vector<Node*>{c, a, b}));
+  tree.root()->remove_child(a).reset();
+  EXPECT_EQ(tree.get_nodes_in_group("ENEMY"), (std::vector<Node*>{c, b}));
+  EXPECT_EQ(tree.group_size("ENEMY"), 2);
+  // A node outside the tree keeps its groups and rejoins when it enters.
+  auto out = tree.root()->remove_child(b);
+  EXPECT_TRUE(out->is_in_group("ENEMY"));
+  EXPECT_EQ(tree.group_size("ENEMY"), 1);
+  tree.root()->add_child(std::move(out));
+  EXPECT_EQ(tree.group_size("ENEMY"), 2);
+}
+
+TEST(SceneTree, PathsUniqueNamesAndHandles) {
+  SceneTree tree;
+  auto scene = std::make_unique<Node2D>("Scene");
+  Node2D* s = scene.get();
+  auto* hud = s->make_child<Node>("HUD");
+  auto* label = hud->make_child<Node>("GoldLabel");
+  label->set_owner(s);
+  label->set_unique_name_in_owner(true);
+  auto* dup = s->make_child<Node>("HUD");  // renamed: siblings never share a name
+  tree.root()->add_child(std::move(scene));
+
+  EXPECT_EQ(dup->name(), "HUD2");
+  EXPECT_EQ(s->get_node("HUD/GoldLabel"), label);
+  EXPECT_EQ(s->get_node("%GoldLabel"), label);
+  EXPECT_EQ(label->get_node("%GoldLabel"), label);
+  EXPECT_EQ(label->get_node("../.."), s);
+  EXPECT_EQ(label->get_node("/root/Scene/HUD"), hud);
+  EXPECT_EQ(s->get_node("HUD/Missing"), nullptr);
+  EXPECT_EQ(s->get_node("%Missing"), nullptr);
+
+  NodeRef<Node> r = label;
+  EXPECT_EQ(r.get(), label);
+  hud->remove_child(label).reset();
+  EXPECT_FALSE(r.valid());
+  EXPECT_EQ(s->get_node("%GoldLabel"), nullptr);
+  // A new node in the freed slot is not reached by the old handle.
+  Node* fresh = tree.root()->make_child<Node>("fresh");
+  EXPECT_FALSE(r.valid());
+  EXPECT_TRUE(NodeRef<Node>(fresh).valid());
+}
+
+TEST(SceneTree, ChangeSceneSwapsAtEndOfFrame) {
+  SceneTree tree;
+  std::vector<std::string> log;
+  tree.set_current_scene(std::make_unique<Probe>("Old", &log));
+  NodeRef<Node> old = tree.current_scene();
+  tree.change_scene_to(std::make_unique<Probe>("New", &log));
+  EXPECT_EQ(tree.current_scene(), old.get());
+  tree.flush();
+  EXPECT_FALSE(old.valid());
+  ASSERT_NE(tree.current_scene(), nullptr);
+  EXPECT_EQ(tree.current_scene()->name(), "New");
+}
+
+TEST(Node2D, GlobalTransformsThroughParents) {
+  SceneTree tree;
+  auto* p = tree.root()->make_child<Node2D>("p");
+  p->set_position({100, 50});
+  p->set_rotation(kPi / 2);
+  p->set_scale({2, 2});
+  auto* c = p->make_child<Node2D>("c");
+  c->set_position({10, 0});
+  Vec2 g = c->global_position();
+  EXPECT_NEAR(g.x, 100, 1e-9);
+  EXPECT_NEAR(g.y, 70, 1e-9);
+  c->set_global_position({0, 0});
+  EXPECT_NEAR(c->global_position().x, 0, 1e-9);
+  EXPECT_NEAR(c->global_position().y, 0, 1e-9);
+  c->look_at({0, 100});
+  EXPECT_NEAR(c->global_rotation(), kPi / 2, 1e-9);
+}
+
+TEST(MainLoop, FixedStepsPerFrame) {
+  SceneTree tree;
+  MainLoop loop(tree);
+  for (int i = 0; i < 120; ++i) loop.iteration(1.0 / 60);
+  EXPECT_EQ(tree.physics_frames(), 120u);
+  EXPECT_EQ(tree.process_frames(), 120u);
+  // A 30 fps frame makes two physics steps; an over-long frame is capped.
+  loop.iteration(1.0 / 30);
+  EXPECT_EQ(tree.physics_frames(), 122u);
+  loop.iteration(10.0);
+  EXPECT_EQ(tree.physics_frames(), 130u);
+}
+
+}  // namespace
