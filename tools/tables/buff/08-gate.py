@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Writes 08-gate.json: the gate rows of the buff table (keys "b-g-").
+
+The gold gate's row fires once at the stage settlement; the strong-enemy rows go
+on every enemy of the stage; the experience row lives on the player for one stage
+and its removal takes the whole grant back.
+Run by hand: python3 tools/tables/buff/08-gate.py
+"""
+import json
+import os
+
+COLUMNS = [
+    "id", "desc", "buff_id", "alive_time", "cd", "buff_type", "buff_check",
+    "effect_type", "inner_cd", "prob", "attr_name", "param", "hero_check",
+    "weapon_type", "up_func", "up_func_args", "fire_func", "fire_func_args",
+    "down_func", "down_func_args", "max_layer", "target_type",
+]
+EMPTY = {
+    "desc": "", "buff_id": "", "alive_time": 0.0, "cd": 0.0, "buff_type": "",
+    "buff_check": "", "effect_type": "", "inner_cd": 0.0, "prob": 100,
+    "attr_name": "", "param": {}, "hero_check": "", "weapon_type": "",
+    "up_func": "", "up_func_args": {}, "fire_func": "", "fire_func_args": {},
+    "down_func": "", "down_func_args": {}, "max_layer": 0, "target_type": "",
+}
+
+
+def row(key, **cols):
+    out = {}
+    for name in COLUMNS:
+        if name == "id":
+            out[name] = '"' + key + '"'
+        elif name == "buff_id":
+            out[name] = cols.get("buff_id", key)
+        else:
+            out[name] = cols.get(name, EMPTY[name])
+    unknown = set(cols) - set(COLUMNS)
+    assert not unknown, unknown
+    return out
+
+
+
+def strong_enemy(key, attr, desc):
+    return row(
+        key,
+        desc=desc,
+        up_func="set_attr",
+        up_func_args={"attrName": attr, "attrType": "%", "attrValue": 25},
+        down_func="clear_layer_count_attr",
+        down_func_args={"count": 1},
+        max_layer=5,
+    )
+
+
+def build():
+    rows = {}
+    rows["b-g-10010"] = row(
+        "b-g-10010",
+        desc="金币门：关卡结算时额外获得本关所得金币的50%",
+        buff_type="end_stage",
+        fire_func="stage_money_add",
+        fire_func_args={"const_rate": [0.5, 0.5]},
+        max_layer=0,
+    )
+    rows["b-g-10040"] = strong_enemy("b-g-10040", "max_hp", "强敌门：敌人最大生命+25%")
+    rows["b-g-10041"] = strong_enemy("b-g-10041", "melee_damage", "强敌门：敌人近战伤害+25%")
+    rows["b-g-10042"] = strong_enemy("b-g-10042", "ranged_damage", "强敌门：敌人远程伤害+25%")
+    rows["b-g-10050"] = row(
+        "b-g-10050",
+        desc="经验门：本关经验获取+100%",
+        up_func="set_attr",
+        up_func_args={"attrName": "exp_rate", "attrType": "v", "attrValue": 100},
+        down_func="clear_attr",
+        max_layer=1,
+    )
+    return rows
+
+
+def main():
+    rows = build()
+    assert len(rows) == 5, len(rows)
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "08-gate.json")
+    with open(out, "w", encoding="utf-8") as f:
+        json.dump(rows, f, ensure_ascii=False, indent=2)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
