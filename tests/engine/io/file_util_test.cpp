@@ -1,0 +1,132 @@
+#include "engine/io/file_util.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/core/log.h"
+#include "engine/io/io_test_support.h"
+
+namespace {
+
+using io_test::list_dir;
+using io_test::TempDir;
+
+TEST(AtomicWrite, ReplacesTheFileAndLeavesNoTemporary) {
+  TempDir dir;
+  const std::string path = dir.file("save.dat");
+  ASSERT_TRUE(eng::write_file_atomic(path, "old contents"));
+  std::string binary("a\0b\xff\n", 5);
+  ASSERT_TRUE(eng::write_file_atomic(path, binary));
+  EXPECT_EQ(eng::read_file(path), binary);
+  ASSERT_TRUE(eng::write_file_atomic(path, ""));
+  EXPECT_EQ(eng::read_file(path), "");
+  EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"save.dat"});
+}
+
+TEST(AtomicWrite, KeepsThePermissionsOfTheFileItReplaces) {
+  TempDir dir;
+  const std::string path = dir.file("secret");
+  ASSERT_TRUE(eng::write_file_atomic(path, "1"));
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  ASSERT_TRUE(eng::write_file_atomic(path, "2"));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// The file-size limit makes the write fail half-way, as a full disk would, and
+// works for root too (unlike a read-only folder).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &_old);
+    _old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim = _old;
+    lim.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &_old);
+    ::signal(SIGXFSZ, _old_handler);
+  }
+
+ private:
+  rlimit _old{};
+  void (*_old_handler)(int) = nullptr;
+};
+
+TEST(AtomicWrite, AFailingWriteLeavesTheOldFileIntact) {
+  TempDir dir;
+  const std::string path = dir.file("checkpoint");
+  ASSERT_TRUE(eng::write_file_atomic(path, "the good old save"));
+  eng::log::Capture logged;
+  bool ok = true;
+  {
+    FileSizeLimit limit(4096);
+    ok = eng::write_file_atomic(path, std::string(64 * 1024, 'x'));
+  }
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(eng::read_file(path), "the good old save");
+  EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"checkpoint"});
+  EXPECT_EQ(logged.count(eng::cat("USER ERROR: can't write ", path)), 1) << logged.text;
+}
+
+TEST(AtomicWrite, FailsCleanlyWhereTheTargetCannotBe) {
+  TempDir dir;
+  ASSERT_TRUE(eng::write_file_atomic(dir.file("plain"), "x"));
+  std::filesystem::create_directory(dir.file("folder"));
+  eng::log::Capture logged;
+  // The parent is a file; the parent is missing; the target is a folder.
+  EXPECT_FALSE(eng::write_file_atomic(dir.file("plain/child"), "y"));
+  EXPECT_FALSE(eng::write_file_atomic(dir.file("missing/child"), "y"));
+  EXPECT_FALSE(eng::write_file_atomic(dir.file("folder"), "y"));
+  EXPECT_FALSE(eng::write_file_atomic("", "y"));
+  EXPECT_EQ(eng::read_file(dir.file("plain")), "x");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder")));
+  EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"folder", "plain"}));
+  EXPECT_EQ(logged.count("USER ERROR: "), 4);
+}
+
+TEST(AtomicWrite, AReadOnlyFolderKeepsItsFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  TempDir dir;
+  const std::string sub = dir.file("ro");
+  std::filesystem::create_directory(sub);
+  ASSERT_TRUE(eng::write_file_atomic(sub + "/settings.cfg", "old"));
+  ASSERT_EQ(::chmod(sub.c_str(), 0555), 0);
+  EXPECT_FALSE(eng::write_file_atomic(sub + "/settings.cfg", "new"));
+  EXPECT_EQ(eng::read_file(sub + "/settings.cfg"), "old");
+}
+
+TEST(ReadFile, OnlyRegularFilesAreRead) {
+  TempDir dir;
+  EXPECT_EQ(eng::read_file(dir.file("absent")), std::nullopt);
+  EXPECT_EQ(eng::read_file(dir.path()), std::nullopt);
+  std::string big(100000, 'q');
+  big[77777] = '\0';
+  ASSERT_TRUE(eng::write_file_atomic(dir.file("big"), big));
+  EXPECT_EQ(eng::read_file(dir.file("big")), big);
+}
+
+TEST(KeepAsideCorrupt, MovesTheBadFileOverAnOlderCorruptOne) {
+  TempDir dir;
+  const std::string path = dir.file("y2hly2tfcg9pbnq");
+  EXPECT_FALSE(eng::keep_aside_corrupt(path));  // nothing to move
+
+  ASSERT_TRUE(eng::write_file_atomic(path, "first bad"));
+  eng::log::Capture logged;
+  EXPECT_TRUE(eng::keep_aside_corrupt(path));
+  EXPECT_FALSE(eng::file_exists(path));
+  EXPECT_EQ(eng::read_file(path + ".corrupt"), "first bad");
+  EXPECT_EQ(logged.count("USER WARNING: "), 1);
+
+  ASSERT_TRUE(eng::write_file_atomic(path, "second bad"));
+  EXPECT_TRUE(eng::keep_aside_corrupt(path));
+  EXPECT_EQ(eng::read_file(path + ".corrupt"), "second bad");
+  EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"y2hly2tfcg9pbnq.corrupt"});
+}
+
+}  // namespace
