@@ -8,7 +8,7 @@ bool MainLoop::iteration(double delta) {
   if (delta < 0.0) delta = 0.0;
   ++frames_;
   clock().advance(to_nanos(delta));
-  resource_loader().update();
+  (loader_ ? *loader_ : resource_loader()).update();
 
   const double step = physics_delta();
   accumulator_ += delta;

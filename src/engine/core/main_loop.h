@@ -12,6 +12,8 @@
 
 namespace eng {
 
+class ResourceLoader;
+
 class MainLoop {
  public:
   explicit MainLoop(SceneTree& tree) : tree_(tree) {}
@@ -27,6 +29,8 @@ class MainLoop {
   bool iteration(double delta);
 
   uint64_t frames() const { return frames_; }
+  // The background loader advanced every frame (the process-wide one by default).
+  void set_resource_loader(ResourceLoader* loader) { loader_ = loader; }
   SceneTree& tree() { return tree_; }
 
   // Engine systems (physics world, ECS systems) hook into the fixed step: `before` runs
@@ -38,6 +42,7 @@ class MainLoop {
 
  private:
   SceneTree& tree_;
+  ResourceLoader* loader_ = nullptr;
   int tps_ = 60;
   int max_steps_ = 8;
   double accumulator_ = 0.0;

@@ -24,8 +24,8 @@ class Probe : public Node {
 };
 
 TEST(SceneTree, EnterPreOrderReadyPostOrderExitChildrenFirst) {
+  std::vector<std::string> log;  // outlives the tree: exit hooks write to it
   SceneTree tree;
-  std::vector<std::string> log;
   auto a = std::make_unique<Probe>("A", &log);
   a->make_child<Probe>("B", &log)->make_child<Probe>("C", &log);
   Probe* pa = tree.root()->add_child(std::move(a));
@@ -36,9 +36,9 @@ TEST(SceneTree, EnterPreOrderReadyPostOrderExitChildrenFirst) {
 }
 
 TEST(SceneTree, DeferredCallsThenQueuedFreesAtEndOfFrameInOrder) {
+  std::vector<std::string> log;
   SceneTree tree;
   MainLoop loop(tree);
-  std::vector<std::string> log;
   Probe* a = tree.root()->make_child<Probe>("A", &log);
   Probe* b = tree.root()->make_child<Probe>("B", &log);
   NodeRef<Node> ra = a, rb = b;
@@ -68,8 +68,8 @@ TEST(SceneTree, DeferredCallOfFreedNodeIsDropped) {
 }
 
 TEST(SceneTree, PauseStopsPausableNodesOnly) {
+  std::vector<std::string> log;  // outlives the tree: exit hooks write to it
   SceneTree tree;
-  std::vector<std::string> log;
   tree.root()->make_child<Probe>("P", &log);
   auto* always = tree.root()->make_child<Probe>("A", &log);
   always->set_process_mode(ProcessMode::Always);
@@ -142,8 +142,8 @@ TEST(SceneTree, PathsUniqueNamesAndHandles) {
 }
 
 TEST(SceneTree, ChangeSceneSwapsAtEndOfFrame) {
+  std::vector<std::string> log;  // outlives the tree: exit hooks write to it
   SceneTree tree;
-  std::vector<std::string> log;
   tree.set_current_scene(std::make_unique<Probe>("Old", &log));
   NodeRef<Node> old = tree.current_scene();
   tree.change_scene_to(std::make_unique<Probe>("New", &log));
