@@ -35,6 +35,7 @@ Runtime::~Runtime() {
   tree_.reset();
   loop_.reset();
   backend_.reset();
+  audio_.reset();  // before SDL_Quit
   input_.reset();
   if (os_) os_->detach_window(nullptr);
   os_.reset();
@@ -116,6 +117,13 @@ bool Runtime::init() {
   }
   eng::set_texture_resolver([this](const std::string& path) { return backend_->texture(path); });
 
+  eng::AudioOptions ao;
+  ao.asset_root = assets_dir();
+  // Headless runs keep the device closed: sounds then end by the game clock, the same
+  // frame every run.
+  ao.open_device = !opt_.headless;
+  audio_ = std::make_unique<eng::AudioServer>(ao);
+
   input_ = std::make_unique<eng::Input>();
   input_->start_sdl();
   add_game_actions();
@@ -133,6 +141,7 @@ bool Runtime::init() {
   p.settings = settings_.get();
   p.input = input_.get();
   p.loader = &eng::resource_loader();
+  p.audio = audio_.get();
   services_ = std::make_unique<Services>(p);
   services_->start();
 

@@ -12,6 +12,7 @@
 #include "engine/core/main_loop.h"
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_tree.h"
+#include "engine/audio/audio_server.h"
 #include "engine/input/input.h"
 #include "engine/io/os.h"
 #include "engine/io/project_settings.h"
@@ -61,6 +62,7 @@ class Runtime {
   eng::ProjectSettings& settings() { return *settings_; }
   Services& services() { return *services_; }
   eng::RenderBackend* backend() { return backend_.get(); }
+  eng::AudioServer* audio() { return audio_.get(); }
   double simulated_seconds() const { return simulated_; }
   uint64_t frames() const { return loop_ ? loop_->frames() : 0; }
   int exit_code() const { return tree_ ? tree_->exit_code() : 0; }
@@ -77,6 +79,7 @@ class Runtime {
   std::unique_ptr<eng::MainLoop> loop_;
   std::unique_ptr<eng::Input> input_;
   std::unique_ptr<eng::RenderBackend> backend_;
+  std::unique_ptr<eng::AudioServer> audio_;
   std::unique_ptr<Services> services_;
   eng::Canvas canvas_;
   eng::TreeDrawer drawer_;

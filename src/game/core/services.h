@@ -15,6 +15,7 @@ class OS;
 class ProjectSettings;
 class Input;
 class ResourceLoader;
+class AudioServer;
 }  // namespace eng
 
 namespace kel {
@@ -30,6 +31,7 @@ struct Platform {
   eng::ProjectSettings* settings = nullptr;
   eng::Input* input = nullptr;
   eng::ResourceLoader* loader = nullptr;
+  eng::AudioServer* audio = nullptr;
 };
 
 class Services {
