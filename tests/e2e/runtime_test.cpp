@@ -6,10 +6,12 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/log.h"
 #include "game/app/runtime.h"
 #include "game/core/gd.h"
 #include "game/ui/tips.h"
@@ -105,6 +107,38 @@ TEST_F(RuntimeTest, InjectedActionsReachTheInputState) {
   rt.inject_action("move_left", false);
   rt.frame();
   EXPECT_FALSE(rt.input().is_action_pressed("move_left"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RuntimeTest, ABrokenTableStopsTheStartWithAClearMessage) {
+  // A copy of the data with one dangling buff id in an equipment row.
+  namespace fs = std::filesystem;
+  std::string data = dir.file("data");
+  fs::copy(std::string(KELVARON_SOURCE_ROOT) + "/data", data, fs::copy_options::recursive);
+  {
+    std::ifstream in(data + "/tables/equip.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = text.find("\"b-e-300051\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 12, "\"b-e-999999\"");
+    std::ofstream(data + "/tables/equip.json") << text;
+  }
+  ::setenv("KELVARON_DATA_DIR", data.c_str(), 1);
+  eng::log::Capture log;
+  kel::RuntimeOptions opt;
+  opt.headless = true;
+  bool ok = false;
+  {
+    kel::Runtime rt(opt);
+    ok = rt.init();
+  }
+  ::setenv("KELVARON_DATA_DIR", (std::string(KELVARON_SOURCE_ROOT) + "/data").c_str(), 1);
+  EXPECT_FALSE(ok);
+  EXPECT_GE(log.count("b-e-999999"), 1);
+  EXPECT_GE(log.count("not starting"), 1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/render/sdl_window_backend.h"
 #include "engine/ui/control.h"
 #include "game/core/gd.h"
+#include "game/core/setting.h"
 #include "game/core/paths.h"
 #include "game/ui/title_screen.h"
 
@@ -143,6 +144,13 @@ bool Runtime::init() {
   p.loader = &eng::resource_loader();
   p.audio = audio_.get();
   services_ = std::make_unique<Services>(p);
+  if (!services_->setting().ok()) {
+    // A broken table would only show up as wrong play later: refuse to start instead.
+    for (const std::string& e : services_->setting().load_errors()) eng::log_error(e);
+    eng::log_error(eng::cat("the game data in ", data_dir(), " has ", services_->setting().load_errors().size(),
+                            " problem(s); not starting"));
+    return false;
+  }
   services_->start();
 
   std::unique_ptr<eng::Node> first = eng::scenes().instantiate(opt_.first_scene);

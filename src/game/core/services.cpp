@@ -4,6 +4,8 @@
 #include "engine/core/scene_tree.h"
 #include "game/core/event_bus.h"
 #include "game/core/gd.h"
+#include "game/core/music_res.h"
+#include "game/core/setting.h"
 
 namespace kel {
 
@@ -19,14 +21,24 @@ Services::Services(const Platform& platform) : platform_(platform) {
   event_bus_ = std::make_unique<EventBus>();
   gd_owned_ = std::make_unique<Gd>(platform_);
   gd_ = eng::NodeRef<Gd>(gd_owned_.get());
+  // The registry creates (and checks) its tables now; pools come when it starts. The
+  // career unlocks arrive with the career save.
+  setting_ = std::make_unique<Setting>([]() { return std::vector<std::string>{}; });
+  music_owned_ = std::make_unique<MusicRes>();
+  music_ = eng::NodeRef<MusicRes>(music_owned_.get());
 }
 
 Services::~Services() {
   // The hub leaves the tree before the services it refers to are gone.
+  if (MusicRes* m = music_.get()) {
+    if (eng::Node* p = m->parent()) p->remove_child(m).reset();
+  }
+  music_owned_.reset();
   if (Gd* g = gd_.get()) {
     if (eng::Node* p = g->parent()) p->remove_child(g).reset();
   }
   gd_owned_.reset();
+  setting_.reset();
   event_bus_.reset();
   if (g_current == this) g_current = previous_;
 }
@@ -40,11 +52,16 @@ void Services::start() {
     root->add_child(std::move(gd_owned_));
     root->move_child(gd_.get(), 0);
   }
+  // 2. The registry: catalogue and pools for all chapters (it reads the career unlocks).
+  setting_->start();
+  // 3. The sound bank, which lives for the whole process like the hub.
+  if (platform_.tree && music_owned_) platform_.tree->root()->add_child(std::move(music_owned_));
 }
 
 Services* Services::current() { return g_current; }
 
 Gd& Services::gd() { return *gd_.get(); }
+MusicRes& Services::music_res() { return *music_.get(); }
 Gd* Services::gd_if_any() { return gd_.get(); }
 
 Gd& gd() { return Services::current()->gd(); }
@@ -53,5 +70,7 @@ Gd* gd_if_any() {
   return s ? s->gd_if_any() : nullptr;
 }
 EventBus& event_bus() { return Services::current()->event_bus(); }
+Setting& setting() { return Services::current()->setting(); }
+MusicRes& music_res() { return Services::current()->music_res(); }
 
 }  // namespace kel

@@ -22,6 +22,8 @@ namespace kel {
 
 class Gd;
 class EventBus;
+class Setting;
+class MusicRes;
 
 // The engine objects the services run on; owned by the runtime (or a test).
 struct Platform {
@@ -49,7 +51,9 @@ class Services {
 
   const Platform& platform() const { return platform_; }
   EventBus& event_bus() { return *event_bus_; }
+  Setting& setting() { return *setting_; }
   Gd& gd();
+  MusicRes& music_res();
   Gd* gd_if_any();
 
  private:
@@ -57,6 +61,9 @@ class Services {
   std::unique_ptr<EventBus> event_bus_;
   std::unique_ptr<Gd> gd_owned_;  // until it enters the tree, which then owns it
   eng::NodeRef<Gd> gd_;
+  std::unique_ptr<Setting> setting_;
+  std::unique_ptr<MusicRes> music_owned_;
+  eng::NodeRef<MusicRes> music_;
   Services* previous_ = nullptr;
   bool started_ = false;
 };
@@ -65,5 +72,7 @@ class Services {
 Gd& gd();
 Gd* gd_if_any();
 EventBus& event_bus();
+Setting& setting();
+MusicRes& music_res();
 
 }  // namespace kel

@@ -1,0 +1,134 @@
+// The configuration registry: one table object per configuration table, the level tables of
+// the wave spawner, the item catalogue and the pools that shops, drops, level-ups and
+// bounties draw from, with the weight adjustments of a run (hero preferences, purchases,
+// shop offers).
+//
+// Construction reads and checks every table; the problems are kept (`load_errors`) and
+// the caller refuses to start on any. `start` builds the level tables, the catalogue and the
+// pools for all chapters; every run start rebuilds them for the run's chapter and every
+// reset for all chapters again, so weight changes last one run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/core/paths.h"
+#include "game/tables/cfg_table.h"
+#include "game/tables/ordered_map.h"
+#include "game/tables/table_loader.h"
+
+namespace kel {
+
+// [id, weight] of a pool.
+struct WeightedPair {
+  std::string id;
+  int weight = 0;
+  friend bool operator==(const WeightedPair& a, const WeightedPair& b) { return a.id == b.id && a.weight == b.weight; }
+};
+
+enum class ItemType { weapon, equip, treasure, enemy_weapon };
+// "weapon", "equip", "treasure", "enemy_weapon"
+std::string_view item_type_name(ItemType t);
+
+// An entry of the item catalogue: a copy of the item's row with the columns `item_type` and
+// `item_id` added, plus the columns the pools work with, read once.
+struct ItemCfg {
+  RowPtr cfg;
+  ItemType item_type = ItemType::weapon;
+  std::string item_id;
+  int rarity = 1;
+  bool hide = false;
+  std::vector<std::int64_t> chapter;
+  std::vector<std::string> drop_pool;
+  std::vector<std::string> drop_w_type;
+  std::vector<std::string> item_type_array;
+  std::vector<int> item_type_array_w;
+  int w_max = 0;
+
+  const Row& row() const { return *cfg; }
+};
+
+using RarityPool = OrderedMap<int, std::vector<WeightedPair>>;  // rarity -> pairs
+using LevelTables = OrderedMap<int, CfgTable>;                  // difficulty -> level table
+
+class Setting {
+ public:
+  // The career record's `item_unlock` list, asked at every build of the pools.
+  using UnlockSource = std::function<std::vector<std::string>()>;
+
+  // Chapters that also have an inner world, whose level tables sit under "<c>i".
+  static constexpr std::array<int, 1> INNER_WORLD_CHAPTERS = {1};
+
+  explicit Setting(UnlockSource item_unlock = {}, const std::string& data_root = data_dir());
+  Setting(const Setting&) = delete;
+  Setting& operator=(const Setting&) = delete;
+
+  // Every problem of the tables, one message each; empty when all is well.
+  const std::vector<std::string>& load_errors() const { return tables_.problems(); }
+  bool ok() const { return tables_.ok(); }
+
+  // Runs init for all chapters.
+  void start();
+  // Builds the level tables, the catalogue and every pool for a chapter (0: all chapters).
+  void init(int chapter);
+  // Empties the catalogue and the pools, creates the buff and level-pool tables afresh
+  // (handlers write into their rows during a run) and runs init for the chapter.
+  void enter_chapter(int chapter);
+  // enter_chapter for all chapters, at the end of a run.
+  void reset();
+
+  // Hero preferences at a run start: a map preference id -> weight.
+  void character_drop_fix(const nlohmann::ordered_json& prefs);
+  // Purchase preferences: the bought item's type tags.
+  void choose_drop_fix(const std::vector<std::string>& tags);
+  // The shop has just offered `item_id` from this drop id and rarity.
+  void not_buy_down_w(std::string_view item_id, std::string_view drop_id, int rarity);
+  // Sets the lists of the given rarities of a pool to empty lists.
+  static void clear_pool_rarity(RarityPool& pool, const std::vector<int>& rarities);
+
+  // Mod files in the user folder "MOD" (switched off: init never calls this). Merges the
+  // rows of every mod file into the buff, weapon and hero tables; returns the rows merged.
+  int scan_mods();
+  int scan_mods(const std::string& folder);
+
+  // A table member by its table name, or nullptr.
+  CfgTable* table(std::string_view name);
+  const CfgTable* table(std::string_view name) const;
+  // The tables as read, from which table objects are created.
+  const TableSet& definitions() const { return tables_; }
+
+  // The 29 tables, named after them.
+  CfgTable buff, character, weapon, choose_attr, exp, level_pool, equip, treasure, group, chapter, chapteri, monster,
+      refresh, mission_pool, reward, suit, normal_drop, elite_drop, gate_info, random_rule, base_gate_stage_drop_rule,
+      unlock_info, difficulty, enemy_weapon, begger, demon, wheel, weapon_detail, boss_diff;
+
+  // Chapter key (1..5, or "<c>i" for an inner world) -> difficulty 1..5 -> level table.
+  OrderedMap<RowKey, LevelTables, RowKey::Hash> category_levels;
+  // Item id -> catalogue entry, every weapon, equipment, treasure and enemy-weapon row.
+  OrderedMap<std::string, ItemCfg> item_cfg;
+  // Drop id -> rarity -> [item id, weight] (base weight 100).
+  OrderedMap<std::string, RarityPool> drop_pool;
+  // Drop id -> item ids of all rarities.
+  OrderedMap<std::string, std::vector<std::string>> drop_no_rarity_pool;
+  // Rarity -> item ids.
+  OrderedMap<int, std::vector<std::string>> item_pool;
+  // Attribute rarity -> [level-up choice id, weight].
+  RarityPool lv_attr_pool;
+  // Bounty pool id -> bounty row keys.
+  OrderedMap<std::string, std::vector<std::int64_t>> reward_mission_pool;
+
+ private:
+  void clear_pools();
+  void build_levels();
+  void build_items(int chapter);
+
+  TableSet tables_;
+  UnlockSource item_unlock_;
+};
+
+}  // namespace kel
