@@ -51,8 +51,12 @@ void Panel::_draw(Canvas& c) {
 }
 
 Vec2 Label::get_minimum_size() const {
-  Canvas measure;
-  return measure.measure_text(text_, font_size);
+  if (measured_size_ != font_size) {
+    Canvas measure;
+    measured_ = measure.measure_text(text_, font_size);
+    measured_size_ = font_size;
+  }
+  return measured_;
 }
 
 void Label::_draw(Canvas& c) {

@@ -82,7 +82,10 @@ class Label : public Control {
   explicit Label(std::string name, std::string text) : Control(std::move(name)), text_(std::move(text)) {}
 
   const std::string& text() const { return text_; }
-  void set_text(std::string t) { text_ = std::move(t); }
+  void set_text(std::string t) {
+    if (t != text_) measured_size_ = -1;
+    text_ = std::move(t);
+  }
   int font_size = 36;
   Color font_color = colors::white;
   HAlign halign = HAlign::left;
@@ -93,6 +96,10 @@ class Label : public Control {
 
  private:
   std::string text_;
+  // Measuring asks the font; containers ask every frame, so the size is kept until the
+  // text or the size changes.
+  mutable Vec2 measured_;
+  mutable int measured_size_ = -1;
 };
 
 // A picture by path; nothing (or the placeholder colour) when the file is missing.
