@@ -1,0 +1,227 @@
+// Uniform grid broadphase: every box is listed in each square cell it touches; cells are
+// found through a hash of their coordinates, so the world has no fixed extent. Work per
+// pass grows with the number of boxes and their neighbours, not with its square. A box
+// keeps its cells until it crosses a cell border, so objects that move a little each
+// step cost almost nothing to update. Boxes wider than kMaxCells cells go to a short
+// list that is checked against everything instead of filling the grid.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/geometry.h"
+
+namespace eng::geom {
+
+class Grid {
+ public:
+  static constexpr int kMaxCells = 1024;
+
+  explicit Grid(double cell_size = 128.0);
+
+  double cell_size() const { return cell_; }
+  // Re-files every box under the new cell size.
+  void set_cell_size(double size);
+
+  // Adds the box with this id or moves it; ids are small integers chosen by the caller.
+  // Two boxes make a pair only when one's `watch` bits meet the other's `seen` bits.
+  void set(uint32_t id, const Aabb& box, uint32_t watch = ~0u, uint32_t seen = ~0u);
+  void remove(uint32_t id);
+  bool contains(uint32_t id) const { return id < entries_.size() && entries_[id].used; }
+  const Aabb& box(uint32_t id) const { return entries_[id].box; }
+  size_t size() const { return count_; }
+
+  // Calls f(a, b) once for every two boxes that overlap and can see each other (in no
+  // particular order).
+  template <typename F>
+  void for_each_pair(F&& f);
+  // Calls f(id) once for every box that overlaps `box`.
+  template <typename F>
+  void query(const Aabb& box, F&& f);
+  // Walks the cells along the segment from -> to in order and calls f(id) once for every
+  // box met; f returns the nearest hit so far as a fraction of the segment (or more than
+  // 1 when none), and the walk stops at the first cell that starts beyond it.
+  template <typename F>
+  void cast(Vec2 from, Vec2 to, F&& f);
+
+ private:
+  struct Entry {
+    Aabb box;
+    int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    uint32_t stamp = 0;
+    uint32_t big_index = 0;
+    uint32_t watch = ~0u;
+    uint32_t seen = ~0u;
+    bool used = false;
+    bool big = false;
+  };
+  struct Cell {
+    int32_t x = 0, y = 0;
+    std::vector<uint32_t> items;
+  };
+  struct Item {
+    Aabb box;
+    int32_t x0, y0;
+    uint32_t id;
+    uint32_t watch, seen;
+  };
+
+  // The cell number along one axis: floor(v / cell), kept within +-2^30.
+  int32_t coord(double v) const {
+    constexpr double limit = 1073741824.0;
+    double c = v * inv_cell_;
+    if (!(c > -limit)) return static_cast<int32_t>(-limit);  // also NaN
+    if (c > limit) return static_cast<int32_t>(limit);
+    // floor without a libm call: truncate, then step down for negative fractions
+    int32_t i = static_cast<int32_t>(c);
+    return i - static_cast<int32_t>(c < static_cast<double>(i));
+  }
+  static uint64_t key(int32_t x, int32_t y) { return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y); }
+  Cell& cell_at(int32_t x, int32_t y);
+  Cell* find_cell(int32_t x, int32_t y);
+  void unlink(uint32_t id, Entry& e);
+  void link(uint32_t id, Entry& e);
+  void compact();
+  uint32_t next_stamp();
+
+  double cell_;
+  double inv_cell_;
+  std::vector<Entry> entries_;
+  std::vector<Cell> cells_;
+  std::unordered_map<uint64_t, uint32_t> index_;
+  std::vector<uint32_t> big_;
+  std::vector<Item> scratch_;
+  std::vector<std::pair<uint32_t, uint32_t>> pairs_;
+  size_t count_ = 0;
+  size_t empty_cells_ = 0;
+  uint32_t stamp_ = 0;
+};
+
+template <typename F>
+void Grid::for_each_pair(F&& f) {
+  std::vector<Item>& items = scratch_;
+  for (Cell& c : cells_) {
+    const size_t n = c.items.size();
+    if (n < 2) continue;
+    // A copy of the cell's boxes, sorted by left edge: each box is then only compared with
+    // those that start before it ends. The cell keeps that order, so next time the
+    // insertion sort finds its items almost sorted.
+    items.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const Entry& e = entries_[c.items[i]];
+      Item it{e.box, e.x0, e.y0, c.items[i], e.watch, e.seen};
+      size_t k = i;
+      while (k > 0 && items[k - 1].box.lo.x > it.box.lo.x) {
+        items[k] = items[k - 1];
+        --k;
+      }
+      items[k] = it;
+    }
+    for (size_t i = 0; i < n; ++i) c.items[i] = items[i].id;
+    // Candidates go to a buffer without a branch per comparison: with boxes that move
+    // every step, branches here are mispredicted about every other time.
+    size_t found = 0;
+    for (size_t i = 0; i + 1 < n; ++i) {
+      const Item& a = items[i];
+      size_t end = i + 1;
+      while (end < n && items[end].box.lo.x <= a.box.hi.x) ++end;
+      if (pairs_.size() < found + (end - i)) pairs_.resize(2 * (found + (end - i)));
+      for (size_t j = i + 1; j < end; ++j) {
+        const Item& b = items[j];
+        // The other axis, whether either can see the other, and whether this is the cell
+        // that reports the pair: the one holding the corner where their overlap begins
+        // (a pair sharing several cells is reported once).
+        const int take = int(b.box.lo.y <= a.box.hi.y) & int(a.box.lo.y <= b.box.hi.y) &
+                         int(((a.watch & b.seen) | (b.watch & a.seen)) != 0) & int(std::max(a.x0, b.x0) == c.x) &
+                         int(std::max(a.y0, b.y0) == c.y);
+        pairs_[found] = {a.id, b.id};
+        found += static_cast<size_t>(take);
+      }
+    }
+    for (size_t k = 0; k < found; ++k) f(pairs_[k].first, pairs_[k].second);
+  }
+  for (size_t k = 0; k < big_.size(); ++k) {
+    const uint32_t bid = big_[k];
+    const Entry& be = entries_[bid];
+    for (uint32_t id = 0; id < entries_.size(); ++id) {
+      const Entry& e = entries_[id];
+      if (!e.used || id == bid) continue;
+      if (e.big && e.big_index < k) continue;  // that pair was reported from the other side
+      if (((be.watch & e.seen) | (e.watch & be.seen)) == 0) continue;
+      if (be.box.overlaps(e.box)) f(bid, id);
+    }
+  }
+}
+
+template <typename F>
+void Grid::query(const Aabb& box, F&& f) {
+  const uint32_t stamp = next_stamp();
+  auto visit = [&](uint32_t id) {
+    Entry& e = entries_[id];
+    if (e.stamp == stamp) return;
+    e.stamp = stamp;
+    if (e.box.overlaps(box)) f(id);
+  };
+  for (uint32_t id : big_) visit(id);
+  int32_t x0 = coord(box.lo.x), y0 = coord(box.lo.y), x1 = coord(box.hi.x), y1 = coord(box.hi.y);
+  double span = (static_cast<double>(x1) - x0 + 1) * (static_cast<double>(y1) - y0 + 1);
+  if (span > static_cast<double>(cells_.size())) {
+    for (const Cell& c : cells_) {
+      if (c.x < x0 || c.x > x1 || c.y < y0 || c.y > y1) continue;
+      for (uint32_t id : c.items) visit(id);
+    }
+    return;
+  }
+  for (int32_t y = y0; y <= y1; ++y) {
+    for (int32_t x = x0; x <= x1; ++x) {
+      if (Cell* c = find_cell(x, y)) {
+        for (uint32_t id : c->items) visit(id);
+      }
+    }
+  }
+}
+
+template <typename F>
+void Grid::cast(Vec2 from, Vec2 to, F&& f) {
+  const uint32_t stamp = next_stamp();
+  double best = 2.0;
+  auto visit = [&](uint32_t id) {
+    Entry& e = entries_[id];
+    if (e.stamp == stamp) return;
+    e.stamp = stamp;
+    best = f(id);
+  };
+  for (uint32_t id : big_) visit(id);
+  int32_t cx = coord(from.x), cy = coord(from.y);
+  const int32_t ex = coord(to.x), ey = coord(to.y);
+  Vec2 d = to - from;
+  const int32_t sx = d.x > 0 ? 1 : (d.x < 0 ? -1 : 0), sy = d.y > 0 ? 1 : (d.y < 0 ? -1 : 0);
+  constexpr double inf = 1e300;
+  double tmx = sx == 0 ? inf : ((cx + (sx > 0 ? 1 : 0)) * cell_ - from.x) / d.x;
+  double tmy = sy == 0 ? inf : ((cy + (sy > 0 ? 1 : 0)) * cell_ - from.y) / d.y;
+  const double tdx = sx == 0 ? inf : cell_ / std::abs(d.x), tdy = sy == 0 ? inf : cell_ / std::abs(d.y);
+  double t_enter = 0.0;
+  int64_t steps = static_cast<int64_t>(std::abs(static_cast<int64_t>(ex) - cx)) + std::abs(static_cast<int64_t>(ey) - cy) + 1;
+  for (int64_t s = 0; s < steps; ++s) {
+    if (t_enter > best) break;
+    if (Cell* c = find_cell(cx, cy)) {
+      for (uint32_t id : c->items) visit(id);
+    }
+    if (cx == ex && cy == ey) break;
+    if (tmx < tmy) {
+      t_enter = tmx;
+      tmx += tdx;
+      cx += sx;
+    } else {
+      t_enter = tmy;
+      tmy += tdy;
+      cy += sy;
+    }
+  }
+}
+
+}  // namespace eng::geom

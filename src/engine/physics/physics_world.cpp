@@ -1,0 +1,586 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/log.h"
+#include "engine/core/main_loop.h"
+#include "engine/core/scene_tree.h"
+#include "engine/physics/area_2d.h"
+#include "engine/physics/ray_cast_2d.h"
+
+namespace eng {
+namespace {
+
+struct WorldEntry {
+  SceneTree* tree;
+  NodeRef<Node> root;  // tells a live tree from a new one made at a freed tree's address
+  std::unique_ptr<PhysicsWorld> world;
+};
+
+// Never destroyed: objects of trees that outlive static destruction still find it.
+std::vector<WorldEntry>& registry() {
+  static auto* r = new std::vector<WorldEntry>();
+  return *r;
+}
+
+void purge_dead_worlds() {
+  std::erase_if(registry(), [](const WorldEntry& e) { return !e.root.valid(); });
+}
+
+}  // namespace
+
+PhysicsWorld& PhysicsWorld::of(SceneTree& tree) {
+  if (PhysicsWorld* w = find(tree)) return *w;
+  purge_dead_worlds();
+  registry().push_back({&tree, tree.root()->ref(), std::unique_ptr<PhysicsWorld>(new PhysicsWorld(&tree))});
+  return *registry().back().world;
+}
+
+PhysicsWorld* PhysicsWorld::find(const SceneTree& tree) {
+  for (WorldEntry& e : registry()) {
+    if (e.tree == &tree && e.root.valid() && e.root.get() == tree.root()) return e.world.get();
+  }
+  return nullptr;
+}
+
+PhysicsWorld::PhysicsWorld(SceneTree* tree) : tree_(tree), root_(tree->root()->ref()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (ObjectRec& r : objects_) {
+    if (!r.obj) continue;
+    r.obj->world_ = nullptr;
+    r.obj->id_ = 0;
+    for (CollisionShape2D* s : r.obj->shapes_) s->proxy_ = UINT32_MAX;
+  }
+  for (RayCast2D* r : rays_) r->world_ = nullptr;
+}
+
+void PhysicsWorld::attach(MainLoop& loop) {
+  if (&loop.tree() != tree_) {
+    log_error("PhysicsWorld::attach: the main loop runs another tree");
+    return;
+  }
+  before_ = loop.physics_step_before.connect([this](double d) {
+    step_delta_ = d;
+    begin_step();
+  });
+  after_ = loop.physics_step_after.connect([this](double d) {
+    step_delta_ = d;
+    step();
+  });
+}
+
+void PhysicsWorld::detach() {
+  before_.disconnect();
+  after_.disconnect();
+}
+
+// --- membership
+
+void PhysicsWorld::add_object(CollisionObject2D* o) {
+  uint32_t slot;
+  if (!free_slots_.empty()) {
+    slot = free_slots_.back();
+    free_slots_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(objects_.size());
+    objects_.emplace_back();
+  }
+  ObjectRec& r = objects_[slot];
+  r = ObjectRec{};
+  r.obj = o;
+  r.ref = NodeRef<CollisionObject2D>(o);
+  r.id = ++next_id_;
+  r.kind = o->kind_;
+  o->world_ = this;
+  o->slot_ = slot;
+  o->id_ = r.id;
+  ++live_objects_;
+  for (CollisionShape2D* s : o->shapes_) add_proxy(s);
+  mark_stale(o->kind_);
+}
+
+void PhysicsWorld::remove_object(CollisionObject2D* o) {
+  if (o->world_ != this) return;
+  for (CollisionShape2D* s : o->shapes_) release_proxy(s);
+  ObjectRec& r = objects_[o->slot_];
+  r.obj = nullptr;
+  r.pair_begin = r.pair_end = 0;
+  pending_free_.push_back(o->slot_);
+  o->world_ = nullptr;
+  o->id_ = 0;
+  --live_objects_;
+}
+
+void PhysicsWorld::add_proxy(CollisionShape2D* s) {
+  if (s->proxy_ != UINT32_MAX) return;
+  uint32_t idx;
+  if (!free_proxies_.empty()) {
+    idx = free_proxies_.back();
+    free_proxies_.pop_back();
+  } else {
+    idx = static_cast<uint32_t>(proxies_.size());
+    proxies_.emplace_back();
+  }
+  Proxy& p = proxies_[idx];
+  p.shape = s;
+  p.slot = s->owner_->slot_;
+  p.use_swept = false;
+  s->proxy_ = idx;
+  refresh_object(p.slot, false);
+  mark_stale(s->owner_->kind_);
+}
+
+void PhysicsWorld::release_proxy(CollisionShape2D* s) {
+  if (s->proxy_ == UINT32_MAX) return;
+  uint32_t idx = s->proxy_;
+  grid_.remove(idx);
+  Proxy& p = proxies_[idx];
+  p.shape = nullptr;
+  if (p.motion != UINT32_MAX) {
+    motions_[p.motion].has_last = false;
+    free_motions_.push_back(p.motion);
+    p.motion = UINT32_MAX;
+  }
+  free_proxies_.push_back(idx);
+  s->proxy_ = UINT32_MAX;
+}
+
+void PhysicsWorld::add_ray(RayCast2D* r) {
+  if (r->world_ == this) return;
+  rays_.push_back(r);
+  r->world_ = this;
+}
+
+void PhysicsWorld::remove_ray(RayCast2D* r) {
+  std::erase(rays_, r);
+  r->world_ = nullptr;
+}
+
+// --- placement
+
+void PhysicsWorld::mark_stale(Kind k) {
+  if (k == Kind::Area) {
+    areas_stale_ = true;
+  } else {
+    bodies_stale_ = true;
+  }
+}
+
+void PhysicsWorld::ensure_fresh(bool areas, bool bodies) {
+  bool a = areas && areas_stale_, b = bodies && bodies_stale_;
+  if (!a && !b) return;
+  refresh(a, b, false);
+  if (a) areas_stale_ = false;
+  if (b) bodies_stale_ = false;
+}
+
+void PhysicsWorld::refresh(bool areas, bool bodies, bool pass) {
+  for (uint32_t slot = 0; slot < objects_.size(); ++slot) {
+    const ObjectRec& r = objects_[slot];
+    if (!r.obj) continue;
+    if (r.kind == Kind::Area ? !areas : !bodies) continue;
+    refresh_object(slot, pass);
+  }
+}
+
+void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
+  ObjectRec& rec = objects_[slot];
+  CollisionObject2D* o = rec.obj;
+  if (!o || o->shapes_.empty()) return;
+  rec.watch_epoch = o->watch_epoch_;
+  rec.seen_epoch = o->seen_epoch_;
+  const Transform2D t = o->world_transform();
+  uint32_t watch = 0, seen = o->layer_;
+  bool continuous = false;
+  if (o->kind_ == Kind::Area) {
+    auto* a = static_cast<Area2D*>(o);
+    watch = a->monitoring_ ? o->mask_ : 0;
+    seen = a->monitorable_ ? o->layer_ : 0;
+    continuous = a->continuous_;
+  }
+  for (CollisionShape2D* s : o->shapes_) {
+    if (s->proxy_ == UINT32_MAX) continue;
+    const uint32_t idx = s->proxy_;
+    Proxy& p = proxies_[idx];
+    p.watch = watch;
+    p.seen = seen;
+    p.use_swept = false;
+    if (!s->disabled_) s->shape_.place(t * detail::node_local_transform(*s), p.convex);
+    if (s->disabled_ || p.convex.empty()) {
+      grid_.remove(idx);
+      if (pass && p.motion != UINT32_MAX) motions_[p.motion].has_last = false;
+      continue;
+    }
+    geom::Aabb box = p.convex.box;
+    if (pass && continuous) {
+      if (p.motion == UINT32_MAX) {
+        if (free_motions_.empty()) {
+          p.motion = static_cast<uint32_t>(motions_.size());
+          motions_.emplace_back();
+        } else {
+          p.motion = free_motions_.back();
+          free_motions_.pop_back();
+        }
+      }
+      Motion& m = motions_[p.motion];
+      if (m.has_last) {
+        geom::sweep(m.last, p.convex, m.swept);
+        p.use_swept = true;
+        box = m.swept.box;
+      }
+      m.last = p.convex;
+      m.has_last = true;
+    } else if (pass && p.motion != UINT32_MAX) {
+      motions_[p.motion].has_last = false;
+    }
+    grid_.set(idx, box, p.watch, p.seen);
+  }
+}
+
+// --- the step
+
+void PhysicsWorld::begin_step() {
+  if (!root_.valid() || tree_->is_paused()) return;
+  // Nodes may have moved anything since the last step.
+  areas_stale_ = bodies_stale_ = true;
+  for (size_t i = 0; i < rays_.size(); ++i) {
+    RayCast2D* r = rays_[i];
+    if (r->enabled_ && r->can_process()) r->force_raycast_update();
+  }
+}
+
+void PhysicsWorld::step() {
+  if (in_step_) {
+    log_error("PhysicsWorld::step called from inside a step");
+    return;
+  }
+  if (!root_.valid() || tree_->is_paused()) return;  // a dead tree's world waits to be dropped
+  in_step_ = true;
+  ++steps_;
+  const size_t leaving = pending_free_.size();
+
+  refresh(true, true, true);
+  areas_stale_ = bodies_stale_ = false;
+
+  // Overlaps now, as (watcher, other) slot pairs in no particular order.
+  raw_.clear();
+  grid_.for_each_pair([&](uint32_t ia, uint32_t ib) {
+    const Proxy& a = proxies_[ia];
+    const Proxy& b = proxies_[ib];
+    if (a.slot == b.slot) return;
+    const bool ab = (a.watch & b.seen) != 0, ba = (b.watch & a.seen) != 0;
+    if (!ab && !ba) return;
+    const geom::Convex& sa = a.use_swept ? motions_[a.motion].swept : a.convex;
+    const geom::Convex& sb = b.use_swept ? motions_[b.motion].swept : b.convex;
+    if (!geom::overlap(sa, sb)) return;
+    if (ab) raw_.push_back({a.slot, b.slot});
+    if (ba) raw_.push_back({b.slot, a.slot});
+  });
+
+  // Grouped by watcher and, within a group, by the other's slot: two stable counting
+  // sorts over the slots. Within one step a slot names one object (a slot is reused only
+  // after every list naming it is gone), so slots can order the comparison; what is
+  // handed out is ordered by id.
+  const size_t nslots = objects_.size();
+  group_start_.assign(nslots + 1, 0);
+  for (const RawPair& r : raw_) ++group_start_[r.other + 1];
+  for (size_t k = 0; k < nslots; ++k) group_start_[k + 1] += group_start_[k];
+  raw_sorted_.resize(raw_.size());
+  for (const RawPair& r : raw_) raw_sorted_[group_start_[r.other]++] = r;
+  group_start_.assign(nslots + 1, 0);
+  for (const RawPair& r : raw_sorted_) ++group_start_[r.watcher + 1];
+  for (size_t k = 0; k < nslots; ++k) group_start_[k + 1] += group_start_[k];
+  std::vector<uint32_t>& cur_begin = slot_scratch_;
+  cur_begin.assign(group_start_.begin(), group_start_.end());
+  std::vector<Pair>& cur = scratch_;
+  cur.resize(raw_sorted_.size());
+  for (const RawPair& r : raw_sorted_) {
+    const ObjectRec& o = objects_[r.other];
+    cur[group_start_[r.watcher]++] = {o.id, r.other, objects_[r.watcher].watch_epoch + o.seen_epoch, false};
+  }
+  // Shapes overlapping in several places give the same pair more than once.
+  {
+    size_t write = 0;
+    for (size_t k = 0; k < nslots; ++k) {
+      const uint32_t b = cur_begin[k], e = cur_begin[k + 1];
+      cur_begin[k] = static_cast<uint32_t>(write);
+      for (uint32_t i = b; i < e; ++i) {
+        if (write > cur_begin[k] && cur[write - 1].other == cur[i].other) continue;
+        cur[write++] = cur[i];
+      }
+    }
+    cur_begin[nslots] = static_cast<uint32_t>(write);
+    cur.resize(write);
+  }
+
+  // What changed since the last step, watcher by watcher.
+  exits_.clear();
+  enters_.clear();
+  for (uint32_t k = 0; k < nslots; ++k) {
+    ObjectRec& w = objects_[k];
+    const uint32_t pb = w.pair_begin, pe = w.pair_end, cb = cur_begin[k], ce = cur_begin[k + 1];
+    w.pair_begin = cb;
+    w.pair_end = ce;
+    if (!w.obj) continue;  // a departed watcher hears nothing
+    auto exit_of = [&](const Pair& p) {
+      if (p.announced) exits_.push_back({k, w.id, p.other, p.other_id, 0, objects_[p.other].kind});
+    };
+    auto enter_of = [&](uint32_t index) {
+      const Pair& p = cur[index];
+      enters_.push_back({k, w.id, p.other, p.other_id, index, objects_[p.other].kind});
+    };
+    uint32_t i = pb, j = cb;
+    while (i < pe || j < ce) {
+      if (j == ce || (i < pe && pairs_[i].other < cur[j].other)) {
+        exit_of(pairs_[i++]);
+      } else if (i == pe || cur[j].other < pairs_[i].other) {
+        enter_of(j++);
+      } else {
+        if (pairs_[i].epoch != cur[j].epoch) {
+          // Switched off and on again since the last step: the overlap starts over.
+          exit_of(pairs_[i]);
+          enter_of(j);
+        } else {
+          cur[j].announced = pairs_[i].announced;
+        }
+        ++i;
+        ++j;
+      }
+    }
+  }
+  pairs_.swap(scratch_);
+  // Slots are not in id order: the (few) changes are.
+  const auto by_ids = [](const Event& x, const Event& y) {
+    return x.watcher_id < y.watcher_id || (x.watcher_id == y.watcher_id && x.other_id < y.other_id);
+  };
+  for (std::vector<Event>* events : {&exits_, &enters_}) {
+    if (!std::is_sorted(events->begin(), events->end(), by_ids)) std::sort(events->begin(), events->end(), by_ids);
+  }
+
+  // Handlers may add, move and free objects: the lists are copies, and every event looks
+  // its objects up again.
+  std::vector<Event> exits, enters;
+  exits.swap(exits_);
+  enters.swap(enters_);
+  for (const Event& e : exits) deliver(e, false);
+  for (const Event& e : enters) deliver(e, true);
+  exits.clear();
+  enters.clear();
+  exits_.swap(exits);
+  enters_.swap(enters);
+
+  // Objects that had left before this step are named by no list any more.
+  for (size_t k = 0; k < leaving; ++k) {
+    uint32_t slot = pending_free_[k];
+    objects_[slot] = ObjectRec{};
+    free_slots_.push_back(slot);
+  }
+  pending_free_.erase(pending_free_.begin(), pending_free_.begin() + static_cast<std::ptrdiff_t>(leaving));
+  areas_stale_ = bodies_stale_ = true;
+  in_step_ = false;
+}
+
+void PhysicsWorld::deliver(const Event& e, bool enter) {
+  const ObjectRec& w = objects_[e.watcher];
+  if (!w.obj || w.id != e.watcher_id) return;  // the watcher left meanwhile
+  auto* area = static_cast<Area2D*>(w.obj);
+  const ObjectRec& o = objects_[e.other];
+  CollisionObject2D* other = (o.obj && o.id == e.other_id) ? o.obj : o.ref.get();
+  if (enter) {
+    if (!other) return;  // freed before it could be announced; its end will not be either
+    pairs_[e.index].announced = true;
+    if (e.other_kind == Kind::Area) {
+      area->area_entered.emit(static_cast<Area2D*>(other));
+    } else {
+      area->body_entered.emit(static_cast<PhysicsBody2D*>(other));
+    }
+  } else if (e.other_kind == Kind::Area) {
+    area->area_exited.emit(static_cast<Area2D*>(other));
+  } else {
+    area->body_exited.emit(static_cast<PhysicsBody2D*>(other));
+  }
+}
+
+std::vector<CollisionObject2D*> PhysicsWorld::overlapping(const Area2D* area, bool areas) const {
+  std::vector<CollisionObject2D*> out;
+  if (area->world_ != this) return out;
+  const ObjectRec& w = objects_[area->slot_];
+  for (uint32_t k = w.pair_begin; k < w.pair_end; ++k) {
+    const Pair& p = pairs_[k];
+    const ObjectRec& o = objects_[p.other];
+    if (!o.obj || o.id != p.other_id) continue;
+    if ((o.kind == Kind::Area) == areas) out.push_back(o.obj);
+  }
+  std::sort(out.begin(), out.end(), [](const CollisionObject2D* a, const CollisionObject2D* b) { return a->id_ < b->id_; });
+  return out;
+}
+
+bool PhysicsWorld::overlaps(const Area2D* area, const CollisionObject2D* other) const {
+  if (area->world_ != this || other->world_ != this) return false;
+  const ObjectRec& w = objects_[area->slot_];
+  auto begin = pairs_.begin() + w.pair_begin, end = pairs_.begin() + w.pair_end;
+  auto it = std::lower_bound(begin, end, other->slot_, [](const Pair& p, uint32_t slot) { return p.other < slot; });
+  return it != end && it->other == other->slot_ && it->other_id == other->id_;
+}
+
+// --- queries
+
+bool PhysicsWorld::accepts(const Proxy& p, uint32_t mask, const ExcludeList& exclude, bool areas, bool bodies) const {
+  const CollisionObject2D* o = objects_[p.slot].obj;
+  if (!o || !p.shape || p.shape->disabled_) return false;
+  if (o->kind_ == Kind::Area ? !areas : !bodies) return false;
+  if ((o->layer_ & mask) == 0) return false;
+  return std::find(exclude.begin(), exclude.end(), o) == exclude.end();
+}
+
+std::optional<RayResult> PhysicsWorld::intersect_ray(Vec2 from, Vec2 to, uint32_t mask, const ExcludeList& exclude,
+                                                     bool areas, bool bodies, bool hit_from_inside) {
+  ensure_fresh(areas, bodies);
+  std::optional<RayResult> best;
+  double best_t = 2.0;
+  int best_shape = -1;
+  grid_.cast(from, to, [&](uint32_t idx) {
+    const Proxy& p = proxies_[idx];
+    if (!accepts(p, mask, exclude, areas, bodies)) return best_t;
+    std::optional<geom::RayHit> h = geom::ray(p.convex, from, to, hit_from_inside);
+    if (!h) return best_t;
+    const ObjectRec& r = objects_[p.slot];
+    int shape = p.shape->shape_index();
+    bool better = !best || h->t < best_t ||
+                  (h->t == best_t && (r.id < best->collider_id || (r.id == best->collider_id && shape < best_shape)));
+    if (better) {
+      best_t = h->t;
+      best_shape = shape;
+      best = RayResult{h->point, h->normal, r.ref, r.id, shape};
+    }
+    return best_t;
+  });
+  return best;
+}
+
+std::vector<ShapeResult> PhysicsWorld::finish_results(std::vector<Candidate>& found, size_t max_results) const {
+  std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+    return a.id < b.id || (a.id == b.id && a.shape < b.shape);
+  });
+  std::vector<ShapeResult> out;
+  for (const Candidate& c : found) {
+    if (!out.empty() && out.back().collider_id == c.id) continue;
+    if (max_results && out.size() >= max_results) break;
+    out.push_back({objects_[proxies_[c.proxy].slot].ref, c.id, c.shape});
+  }
+  return out;
+}
+
+std::vector<ShapeResult> PhysicsWorld::intersect_point(Vec2 point, uint32_t mask, const ExcludeList& exclude, bool areas,
+                                                       bool bodies, size_t max_results) {
+  ensure_fresh(areas, bodies);
+  std::vector<Candidate> found;
+  grid_.query({point, point}, [&](uint32_t idx) {
+    const Proxy& p = proxies_[idx];
+    if (!accepts(p, mask, exclude, areas, bodies) || !geom::contains(p.convex, point)) return;
+    found.push_back({idx, objects_[p.slot].id, p.shape->shape_index()});
+  });
+  return finish_results(found, max_results);
+}
+
+std::vector<ShapeResult> PhysicsWorld::intersect_shape(const Shape2D& shape, const Transform2D& xform, uint32_t mask,
+                                                       const ExcludeList& exclude, bool areas, bool bodies,
+                                                       size_t max_results) {
+  ensure_fresh(areas, bodies);
+  geom::Convex probe;
+  shape.place(xform, probe);
+  std::vector<Candidate> found;
+  if (probe.empty()) return {};
+  grid_.query(probe.box, [&](uint32_t idx) {
+    const Proxy& p = proxies_[idx];
+    if (!accepts(p, mask, exclude, areas, bodies) || !geom::overlap(probe, p.convex)) return;
+    found.push_back({idx, objects_[p.slot].id, p.shape->shape_index()});
+  });
+  return finish_results(found, max_results);
+}
+
+// --- body motion
+
+std::optional<KinematicCollision2D> PhysicsWorld::body_motion(PhysicsBody2D* body, const Transform2D* from, Vec2 motion,
+                                                              double margin, Vec2& moved) {
+  moved = motion;
+  ensure_fresh(false, true);
+  const Transform2D t = from ? *from : body->world_transform();
+  body_shapes_.resize(body->shapes_.size());
+  size_t n = 0;
+  geom::Aabb box{};
+  for (CollisionShape2D* s : body->shapes_) {
+    if (s->disabled_) continue;
+    geom::Convex& c = body_shapes_[n];
+    s->shape_.place(t * detail::node_local_transform(*s), c);
+    if (c.empty()) continue;
+    box = n == 0 ? c.box : box.merged(c.box);
+    ++n;
+  }
+  if (n == 0) return std::nullopt;  // nothing to collide with: the motion is free
+  // Recovery may push the body a little beyond its motion; the slack keeps what it
+  // might meet there among the candidates.
+  const geom::Aabb reach = box.merged(box.moved(motion)).grown(2.0 * margin + 1.0);
+
+  candidates_.clear();
+  grid_.query(reach, [&](uint32_t idx) {
+    const Proxy& p = proxies_[idx];
+    const CollisionObject2D* o = objects_[p.slot].obj;
+    if (!o || o == body || o->kind_ == Kind::Area || !p.shape || p.shape->disabled_) return;
+    if ((body->mask_ & o->layer_) == 0) return;
+    if (body->has_collision_exception_with(o)) return;
+    if (static_cast<const PhysicsBody2D*>(o)->has_collision_exception_with(body)) return;
+    candidates_.push_back({idx, objects_[p.slot].id, p.shape->shape_index()});
+  });
+  std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
+    return a.id < b.id || (a.id == b.id && a.shape < b.shape);
+  });
+
+  // Out of anything the body already sinks into, to `margin` away from it.
+  Vec2 offset;
+  for (int round = 0; round < 4; ++round) {
+    bool pushed = false;
+    for (size_t k = 0; k < n; ++k) {
+      for (const Candidate& c : candidates_) {
+        geom::Separation s = geom::separation(body_shapes_[k], offset, proxies_[c.proxy].convex);
+        if (s.distance < 0.0) {
+          offset -= s.normal * (margin - s.distance);
+          pushed = true;
+        }
+      }
+    }
+    if (!pushed) break;
+  }
+
+  // Then along the motion, to the first contact.
+  std::optional<geom::Impact> best;
+  const Candidate* hit = nullptr;
+  if (!motion.is_zero_approx()) {
+    for (size_t k = 0; k < n; ++k) {
+      for (const Candidate& c : candidates_) {
+        std::optional<geom::Impact> im = geom::cast(body_shapes_[k], offset, motion, proxies_[c.proxy].convex, margin);
+        if (im && (!best || im->t < best->t)) {
+          best = im;
+          hit = &c;
+        }
+      }
+    }
+  }
+  const double t_hit = best ? best->t : 1.0;
+  moved = offset + motion * t_hit;
+  if (!best) return std::nullopt;
+  const ObjectRec& r = objects_[proxies_[hit->proxy].slot];
+  KinematicCollision2D out;
+  out.collider = r.ref;
+  out.collider_id = r.id;
+  out.collider_shape = hit->shape;
+  out.position = best->sep.point_b;
+  out.normal = -best->sep.normal;
+  out.travel = moved;
+  out.remainder = motion * (1.0 - t_hit);
+  return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,203 @@
+// The physics world of a scene tree: every area, body and ray cast of the tree, a grid
+// broadphase over their shapes, the overlap pass and the queries.
+//
+// A fixed step has two halves. begin_step() (ahead of the nodes' physics step) casts the
+// enabled RayCast2D nodes; step() (right after it) reads every object's global position,
+// finds the overlaps, compares them with those of the step before and delivers the
+// changes as Area2D signals. attach(loop) connects both halves to a MainLoop; tests and
+// tools without one call them by hand. Nothing steps while the tree is paused: overlaps
+// keep their state and are compared again after the pause.
+//
+// Queries and body motions during a step see other objects where they were at the
+// start of that step (re-read once, the first time a step asks), except bodies moved by
+// move_and_collide / move_and_slide, which are seen at once where they went.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/signal.h"
+#include "engine/physics/broadphase.h"
+#include "engine/physics/collision_object_2d.h"
+#include "engine/physics/physics_body_2d.h"
+
+namespace eng {
+
+class Area2D;
+class MainLoop;
+class RayCast2D;
+class SceneTree;
+
+struct RayResult {
+  Vec2 position;
+  Vec2 normal;  // zero for a hit from inside
+  NodeRef<CollisionObject2D> collider;
+  uint32_t collider_id = 0;
+  int shape = -1;
+  CollisionObject2D* get_collider() const { return collider.get(); }
+};
+
+// One object found by a point or shape query (its first matching shape).
+struct ShapeResult {
+  NodeRef<CollisionObject2D> collider;
+  uint32_t collider_id = 0;
+  int shape = -1;
+  CollisionObject2D* get_collider() const { return collider.get(); }
+};
+
+using ExcludeList = std::vector<const CollisionObject2D*>;
+
+class PhysicsWorld {
+ public:
+  // The world of this tree, made the first time anyone asks (an object entering the tree
+  // does). A world lives as long as its tree.
+  static PhysicsWorld& of(SceneTree& tree);
+  static PhysicsWorld* find(const SceneTree& tree);
+
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  SceneTree* tree() const { return root_.valid() ? tree_ : nullptr; }
+
+  void attach(MainLoop& loop);
+  void detach();
+  bool is_attached() const { return after_.connected(); }
+  // Length of the fixed step: the one the main loop last ran, 1/60 s before that.
+  double step_delta() const { return step_delta_; }
+
+  double cell_size() const { return grid_.cell_size(); }
+  void set_cell_size(double px) { grid_.set_cell_size(px); }
+
+  void begin_step();
+  void step();
+  uint64_t step_count() const { return steps_; }
+
+  // The nearest object on the segment from -> to; ties go to the lower id.
+  std::optional<RayResult> intersect_ray(Vec2 from, Vec2 to, uint32_t mask = UINT32_MAX,
+                                         const ExcludeList& exclude = {}, bool areas = false, bool bodies = true,
+                                         bool hit_from_inside = false);
+  // Objects whose shapes hold the point / overlap the shape, by id; max_results 0 = all.
+  std::vector<ShapeResult> intersect_point(Vec2 point, uint32_t mask = UINT32_MAX, const ExcludeList& exclude = {},
+                                           bool areas = false, bool bodies = true, size_t max_results = 0);
+  std::vector<ShapeResult> intersect_shape(const Shape2D& shape, const Transform2D& xform, uint32_t mask = UINT32_MAX,
+                                           const ExcludeList& exclude = {}, bool areas = false, bool bodies = true,
+                                           size_t max_results = 0);
+
+  size_t object_count() const { return live_objects_; }
+  // Watcher-to-object overlaps found by the last step.
+  size_t overlap_count() const { return pairs_.size(); }
+
+ private:
+  friend class CollisionObject2D;
+  friend class CollisionShape2D;
+  friend class Area2D;
+  friend class PhysicsBody2D;
+  friend class CharacterBody2D;
+  friend class RayCast2D;
+
+  using Kind = CollisionObject2D::Kind;
+
+  struct ObjectRec {
+    CollisionObject2D* obj = nullptr;  // null once the object left
+    NodeRef<CollisionObject2D> ref;    // still answers whether a departed object lives
+    uint32_t id = 0;
+    Kind kind = Kind::Area;
+    uint32_t pair_begin = 0;  // its overlaps as a watcher, in pairs_
+    uint32_t pair_end = 0;
+    uint32_t watch_epoch = 0;  // the object's, as of the last refresh
+    uint32_t seen_epoch = 0;
+  };
+  struct Proxy {
+    CollisionShape2D* shape = nullptr;  // null: a free proxy
+    uint32_t slot = 0;
+    uint32_t watch = 0;  // mask bits while the owner monitors
+    uint32_t seen = 0;   // layer bits while the owner can be seen
+    uint32_t motion = UINT32_MAX;  // continuous areas: their entry in motions_
+    bool use_swept = false;        // this pass tests motions_[motion].swept
+    geom::Convex convex;
+  };
+  // Where a continuous area's shape was at the last step, and the path since.
+  struct Motion {
+    geom::Convex last;
+    geom::Convex swept;
+    bool has_last = false;
+  };
+  // One overlap of a watching area, kept in pairs_ grouped by the watcher's slot and, within
+  // the group, by the other object's slot.
+  struct Pair {
+    uint32_t other_id = 0;
+    uint32_t other = 0;  // slot
+    uint32_t epoch = 0;
+    bool announced = false;  // its begin was delivered, so its end will be
+  };
+  struct RawPair {
+    uint32_t watcher;
+    uint32_t other;
+  };
+  struct Event {
+    uint32_t watcher, watcher_id, other, other_id, index;
+    Kind other_kind;
+  };
+  struct Candidate {
+    uint32_t proxy;
+    uint32_t id;
+    int shape;
+  };
+
+  explicit PhysicsWorld(SceneTree* tree);
+
+  void add_object(CollisionObject2D* o);
+  void remove_object(CollisionObject2D* o);
+  void add_proxy(CollisionShape2D* s);
+  void release_proxy(CollisionShape2D* s);
+  void add_ray(RayCast2D* r);
+  void remove_ray(RayCast2D* r);
+  void mark_stale(Kind k);
+  void ensure_fresh(bool areas, bool bodies);
+  void refresh(bool areas, bool bodies, bool pass);
+  void refresh_object(uint32_t slot, bool pass);
+  void body_moved(CollisionObject2D* body) { refresh_object(body->slot_, false); }
+  bool accepts(const Proxy& p, uint32_t mask, const ExcludeList& exclude, bool areas, bool bodies) const;
+  void deliver(const Event& e, bool enter);
+  std::vector<CollisionObject2D*> overlapping(const Area2D* area, bool areas) const;
+  bool overlaps(const Area2D* area, const CollisionObject2D* other) const;
+  std::optional<KinematicCollision2D> body_motion(PhysicsBody2D* body, const Transform2D* from, Vec2 motion,
+                                                  double margin, Vec2& moved);
+  std::vector<ShapeResult> finish_results(std::vector<Candidate>& found, size_t max_results) const;
+
+  SceneTree* tree_;
+  NodeRef<Node> root_;  // the tree's root: invalid once the tree is gone
+  geom::Grid grid_;
+  std::vector<ObjectRec> objects_;
+  std::vector<uint32_t> free_slots_;
+  std::vector<uint32_t> pending_free_;  // left the world; still named by the pair list
+  std::vector<Proxy> proxies_;
+  std::vector<uint32_t> free_proxies_;
+  std::vector<Motion> motions_;
+  std::vector<uint32_t> free_motions_;
+  std::vector<RayCast2D*> rays_;
+  std::vector<Pair> pairs_;  // overlaps after the last step
+  std::vector<Pair> scratch_;
+  std::vector<RawPair> raw_;
+  std::vector<RawPair> raw_sorted_;
+  std::vector<uint32_t> group_start_;
+  std::vector<uint32_t> slot_scratch_;
+  std::vector<Event> exits_;
+  std::vector<Event> enters_;
+  std::vector<geom::Convex> body_shapes_;
+  std::vector<Candidate> candidates_;
+  ScopedConnection before_;
+  ScopedConnection after_;
+  double step_delta_ = 1.0 / 60.0;
+  uint64_t steps_ = 0;
+  uint32_t next_id_ = 0;
+  size_t live_objects_ = 0;
+  bool areas_stale_ = true;
+  bool bodies_stale_ = true;
+  bool in_step_ = false;
+};
+
+}  // namespace eng

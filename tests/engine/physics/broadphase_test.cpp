@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/core/rng.h"
+#include "engine/physics/broadphase.h"
+
+using namespace eng;
+using geom::Aabb;
+
+namespace {
+
+using PairSet = std::set<std::pair<uint32_t, uint32_t>>;
+
+PairSet grid_pairs(geom::Grid& g) {
+  PairSet out;
+  g.for_each_pair([&](uint32_t a, uint32_t b) {
+    auto p = std::minmax(a, b);
+    EXPECT_TRUE(out.insert({p.first, p.second}).second) << "pair " << a << "," << b << " reported twice";
+  });
+  return out;
+}
+
+PairSet brute_pairs(const std::vector<Aabb>& boxes, const std::vector<bool>& live) {
+  PairSet out;
+  for (uint32_t i = 0; i < boxes.size(); ++i) {
+    for (uint32_t j = i + 1; j < boxes.size(); ++j) {
+      if (live[i] && live[j] && boxes[i].overlaps(boxes[j])) out.insert({i, j});
+    }
+  }
+  return out;
+}
+
+Aabb random_box(Rng& r) {
+  // Mostly small boxes, some spanning many cells, a few wider than the grid takes.
+  double w = r.randf_range(0.0, 1.0) < 0.9 ? r.randf_range(0, 60) : r.randf_range(100, 600);
+  double h = r.randf_range(0.0, 1.0) < 0.97 ? r.randf_range(0, 60) : 9000.0;
+  Vec2 lo{r.randf_range(-500, 1500), r.randf_range(-500, 1500)};
+  return {lo, lo + Vec2{w, h}};
+}
+
+// Pairs and queries agree with checking every box against every other, while boxes move,
+// vanish and come back, and across a change of cell size.
+TEST(Grid, MatchesBruteForceWhileBoxesMove) {
+  Rng r(42);
+  geom::Grid g(64.0);
+  const uint32_t n = 300;
+  std::vector<Aabb> boxes(n);
+  std::vector<bool> live(n, true);
+  for (uint32_t i = 0; i < n; ++i) {
+    boxes[i] = random_box(r);
+    g.set(i, boxes[i]);
+  }
+  for (int round = 0; round < 12; ++round) {
+    if (round == 6) g.set_cell_size(100.0);
+    ASSERT_EQ(grid_pairs(g), brute_pairs(boxes, live)) << "round " << round;
+    for (int q = 0; q < 20; ++q) {
+      Aabb probe = random_box(r);
+      std::set<uint32_t> got, want;
+      g.query(probe, [&](uint32_t id) { EXPECT_TRUE(got.insert(id).second); });
+      for (uint32_t i = 0; i < n; ++i) {
+        if (live[i] && boxes[i].overlaps(probe)) want.insert(i);
+      }
+      ASSERT_EQ(got, want) << "round " << round;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+      double roll = r.randf_range(0.0, 1.0);
+      if (roll < 0.05) {
+        live[i] = !live[i];
+        if (live[i]) {
+          g.set(i, boxes[i]);
+        } else {
+          g.remove(i);
+        }
+      } else if (live[i]) {
+        Vec2 step{r.randf_range(-40, 40), r.randf_range(-40, 40)};
+        boxes[i] = boxes[i].moved(step);
+        g.set(i, boxes[i]);
+      }
+    }
+  }
+  EXPECT_EQ(g.size(), static_cast<size_t>(std::count(live.begin(), live.end(), true)));
+}
+
+bool segment_hits_box(Vec2 a, Vec2 b, const Aabb& box) {
+  double t0 = 0, t1 = 1;
+  Vec2 d = b - a;
+  for (int axis = 0; axis < 2; ++axis) {
+    double p = axis ? a.y : a.x, dd = axis ? d.y : d.x;
+    double lo = axis ? box.lo.y : box.lo.x, hi = axis ? box.hi.y : box.hi.x;
+    if (dd == 0) {
+      if (p < lo || p > hi) return false;
+      continue;
+    }
+    double ta = (lo - p) / dd, tb = (hi - p) / dd;
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+TEST(Grid, CastVisitsEveryBoxTheSegmentCrosses) {
+  Rng r(7);
+  geom::Grid g(50.0);
+  std::vector<Aabb> boxes;
+  for (uint32_t i = 0; i < 400; ++i) {
+    boxes.push_back(random_box(r));
+    g.set(i, boxes.back());
+  }
+  for (int k = 0; k < 100; ++k) {
+    Vec2 a{r.randf_range(-600, 1600), r.randf_range(-600, 1600)};
+    Vec2 b = k % 10 == 0 ? Vec2{a.x, a.y + 700} : Vec2{r.randf_range(-600, 1600), r.randf_range(-600, 1600)};
+    std::set<uint32_t> seen;
+    g.cast(a, b, [&](uint32_t id) {
+      EXPECT_TRUE(seen.insert(id).second);
+      return 2.0;  // no hit: walk the whole segment
+    });
+    for (uint32_t i = 0; i < boxes.size(); ++i) {
+      if (segment_hits_box(a, b, boxes[i])) {
+        EXPECT_TRUE(seen.count(i)) << "box " << i << " missed by cast " << k;
+      }
+    }
+  }
+}
+
+}  // namespace
