@@ -15,6 +15,8 @@
 #include "engine/core/rng.h"
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_tree.h"
+#include "engine/ecs/entity_registry.h"
+#include "engine/physics/physics_world.h"
 #include "engine/io/os.h"
 #include "engine/io/project_settings.h"
 #include "game/core/services.h"
@@ -60,6 +62,9 @@ class GameFixture : public ::testing::Test {
     p.settings = settings.get();
     p.loader = loader.get();
     services = std::make_unique<kel::Services>(p);
+    // As in the runtime: overlaps are reported after the nodes' step, then the systems run.
+    eng::PhysicsWorld::of(*tree).attach(*loop);
+    services->entities().attach(*loop);
   }
   void TearDown() override {
     services.reset();

@@ -7,6 +7,8 @@
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/rng.h"
+#include "engine/ecs/entity_registry.h"
+#include "engine/physics/physics_world.h"
 #include "engine/io/user_dir.h"
 #include "engine/render/headless_backend.h"
 #include "engine/render/sdl_window_backend.h"
@@ -152,6 +154,10 @@ bool Runtime::init() {
     return false;
   }
   services_->start();
+  // Every fixed step: the nodes move, the physics world reports the overlaps (hits resolve
+  // there), then the combat systems tick. Connection order is running order.
+  eng::PhysicsWorld::of(*tree_).attach(*loop_);
+  services_->entities().attach(*loop_);
 
   std::unique_ptr<eng::Node> first = eng::scenes().instantiate(opt_.first_scene);
   if (!first) {

@@ -1,6 +1,7 @@
 // The running game: SDL, the window (or the headless backend), the scene tree and its
-// main loop, input, the engine settings and the game's services, and one frame at a time
-// of events, fixed physics steps, processing and drawing. The game binary and the
+// main loop (with the physics world and the entity registry's systems on its fixed step),
+// input, the engine settings and the game's services, and one frame at a time of events,
+// fixed physics steps, processing and drawing. The game binary and the
 // headless run driver both drive it.
 #pragma once
 

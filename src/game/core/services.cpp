@@ -2,6 +2,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "engine/ecs/entity_registry.h"
+#include "game/combat/combat_systems.h"
+#include "game/core/challenge_service.h"
 #include "game/core/event_bus.h"
 #include "game/core/gd.h"
 #include "game/core/music_res.h"
@@ -26,9 +29,17 @@ Services::Services(const Platform& platform) : platform_(platform) {
   setting_ = std::make_unique<Setting>([]() { return std::vector<std::string>{}; });
   music_owned_ = std::make_unique<MusicRes>();
   music_ = eng::NodeRef<MusicRes>(music_owned_.get());
+  // Fighters are entities of this registry; the run frame holds its default start record.
+  entities_ = std::make_unique<eng::EntityRegistry>();
+  challenge_ = std::make_unique<ChallengeService>();
 }
 
 Services::~Services() {
+  // The run frame and the entities go first: nothing they hold may outlive the services
+  // their teardown would reach. Entities are dropped without teardown hooks (the tree and
+  // its nodes may already be on their way out).
+  challenge_.reset();
+  entities_.reset();
   // The hub leaves the tree before the services it refers to are gone.
   if (MusicRes* m = music_.get()) {
     if (eng::Node* p = m->parent()) p->remove_child(m).reset();
@@ -56,6 +67,10 @@ void Services::start() {
   setting_->start();
   // 3. The sound bank, which lives for the whole process like the hub.
   if (platform_.tree && music_owned_) platform_.tree->root()->add_child(std::move(music_owned_));
+  // 4. The run frame connects to the event hub; then the combat systems join the registry
+  //    (the runtime attaches the registry and the physics world to the main loop).
+  challenge_->start();
+  register_combat_systems(*entities_);
 }
 
 Services* Services::current() { return g_current; }
@@ -72,5 +87,8 @@ Gd* gd_if_any() {
 EventBus& event_bus() { return Services::current()->event_bus(); }
 Setting& setting() { return Services::current()->setting(); }
 MusicRes& music_res() { return Services::current()->music_res(); }
+eng::EntityRegistry& entities() { return Services::current()->entities(); }
+ChallengeService& challenge_service() { return Services::current()->challenge(); }
+Services* services_if_any() { return Services::current(); }
 
 }  // namespace kel

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/core/handle.h"
+#include "game/combat/service_ports.h"
 
 namespace eng {
 class SceneTree;
@@ -16,6 +17,7 @@ class ProjectSettings;
 class Input;
 class ResourceLoader;
 class AudioServer;
+class EntityRegistry;
 }  // namespace eng
 
 namespace kel {
@@ -24,6 +26,7 @@ class Gd;
 class EventBus;
 class Setting;
 class MusicRes;
+class ChallengeService;
 
 // The engine objects the services run on; owned by the runtime (or a test).
 struct Platform {
@@ -44,6 +47,7 @@ class Services {
   Services& operator=(const Services&) = delete;
 
   // Starts every service in order. The hub enters the tree as the root's first child.
+  // The entity registry gets the combat systems when the run frame has started.
   void start();
   bool started() const { return started_; }
 
@@ -55,6 +59,20 @@ class Services {
   Gd& gd();
   MusicRes& music_res();
   Gd* gd_if_any();
+  eng::EntityRegistry& entities() { return *entities_; }
+  ChallengeService& challenge() { return *challenge_; }
+
+  // Services built by other modules hand themselves in when they start (null: the
+  // harmless defaults of service_ports.h stand in). They must outlive their registration.
+  void set_data_service_port(DataServicePort* p) { data_port_ = p; }
+  void set_effect_service_port(EffectServicePort* p) { effect_port_ = p; }
+  void set_check_point_port(CheckPointPort* p) { check_point_port_ = p; }
+  void set_bounty_port(BountyPort* p) { bounty_port_ = p; }
+  DataServicePort& data_service_port() { return data_port_ ? *data_port_ : default_data_port_; }
+  EffectServicePort& effect_service_port() { return effect_port_ ? *effect_port_ : default_effect_port_; }
+  // Null when there is no check point service.
+  CheckPointPort* check_point_port() { return check_point_port_; }
+  BountyPort& bounty_port() { return bounty_port_ ? *bounty_port_ : default_bounty_port_; }
 
  private:
   Platform platform_;
@@ -64,6 +82,15 @@ class Services {
   std::unique_ptr<Setting> setting_;
   std::unique_ptr<MusicRes> music_owned_;
   eng::NodeRef<MusicRes> music_;
+  std::unique_ptr<eng::EntityRegistry> entities_;
+  std::unique_ptr<ChallengeService> challenge_;
+  DataServicePort default_data_port_;
+  EffectServicePort default_effect_port_;
+  BountyPort default_bounty_port_;
+  DataServicePort* data_port_ = nullptr;
+  EffectServicePort* effect_port_ = nullptr;
+  CheckPointPort* check_point_port_ = nullptr;
+  BountyPort* bounty_port_ = nullptr;
   Services* previous_ = nullptr;
   bool started_ = false;
 };
@@ -74,5 +101,9 @@ Gd* gd_if_any();
 EventBus& event_bus();
 Setting& setting();
 MusicRes& music_res();
+eng::EntityRegistry& entities();
+ChallengeService& challenge_service();
+// Null when no holder is current (code that may run outside a game world asks these).
+Services* services_if_any();
 
 }  // namespace kel

@@ -1,0 +1,305 @@
+// Frame cost of the combat model in a crowded stage: one hero and 100 monsters carrying five
+// buffs each, and 300 live shots from the hero's rifle. Target: a fixed step under 0.3 ms
+// at 1x, growing linearly at 2x and 4x.
+//   BM_CombatFrameFlying        a frame of play: the shots fly through the crowd
+//   BM_CombatFrame              the worst case: every shot lands on a random monster every
+//                               frame (about 315 hits a frame, each with its buff dispatch)
+//   BM_CombatFrameNoResolution  that frame outside a battle: the overlap pass and the tree
+//                               alone, for telling the physics world's share from ours
+//   BM_CombatFrameThorned       the worst case with thorns on every monster
+//   BM_ResolveWeaponHit         one hit resolved, without the overlap pass
+//   BM_CombatSystems            buff ticking and both regenerations, one fixed step
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/main_loop.h"
+#include "engine/core/message_queue.h"
+#include "engine/core/rng.h"
+#include "engine/core/scene_registry.h"
+#include "engine/core/scene_tree.h"
+#include "engine/ecs/entity_registry.h"
+#include "engine/io/os.h"
+#include "engine/io/project_settings.h"
+#include "engine/physics/collision_object_2d.h"
+#include "engine/physics/physics_world.h"
+#include "game/combat/battle_util.h"
+#include "game/combat/c_buff.h"
+#include "game/combat/c_bullet.h"
+#include "game/combat/c_role_attr.h"
+#include "game/combat/c_round_data.h"
+#include "game/combat/c_weapon.h"
+#include "game/combat/combat_context.h"
+#include "game/combat/fighter_base.h"
+#include "game/combat/hitbox.h"
+#include "game/combat/hurtbox.h"
+#include "game/core/challenge_service.h"
+#include "game/core/services.h"
+#include "game/core/setting.h"
+
+namespace {
+
+using namespace kel;
+
+// The machine is shared: the fastest repetition is the one least disturbed.
+double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+
+class Fighter : public FighterBase {
+ public:
+  Fighter(std::string name, bool monster) : FighterBase(std::move(name)), monster_(monster) {}
+  C_Buff* c_buff() const override { return monster_ ? combat::find<C_Buff>(entity_id) : nullptr; }
+
+ private:
+  bool monster_;
+};
+
+class Shot : public eng::Node2D, public BulletNode {
+ public:
+  Shot() : eng::Node2D("Shot") {}
+  void hit_target(const DamageEvent&) override { ++hits; }
+  int hits = 0;
+};
+
+// Five rows a monster carries in a late stage: three bounty modifiers, a hazard's damage
+// buff and a bleed that ticks every second.
+const std::vector<std::string> kMonsterBuffs = {"b-r-100111", "b-r-100121", "b-r-100131", "b-map-100003", "b-90009"};
+// The hero's: a crit heal with its inner cooldown, a dodge heal, thorns, the poison speed-up
+// and a weapon-filtered hit row.
+const std::vector<std::string> kHeroBuffs = {"b-t-300006", "b-t-300030", "b-e-301351", "b-t-300014", "b-map-100002"};
+// Heavier monsters for the worst case: every one reflects each hit it takes.
+const std::vector<std::string> kThornedMonsterBuffs = {"b-90009", "b-e-301351", "b-t-300030", "b-t-300006",
+                                                       "b-t-300014"};
+
+struct World {
+  std::string user_dir;
+  eng::SceneRegistry scenes;
+  std::unique_ptr<eng::SceneTree> tree;
+  std::unique_ptr<eng::MainLoop> loop;
+  std::unique_ptr<eng::OS> os;
+  std::unique_ptr<eng::ProjectSettings> settings;
+  std::unique_ptr<eng::ResourceLoader> loader;
+  std::unique_ptr<Services> services;
+  std::vector<Fighter*> monsters;
+  std::vector<Shot*> shots;
+  eng::Rng rng{20240601};
+
+  explicit World(int scale, const std::vector<std::string>& monster_buffs = kMonsterBuffs) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "kelvaron-bench-XXXXXX").string();
+    user_dir = ::mkdtemp(tmpl.data()) ? tmpl : "/tmp";
+    ::setenv("KELVARON_USER_DIR", user_dir.c_str(), 1);
+    ::setenv("KELVARON_OVERRIDE_DIR", user_dir.c_str(), 1);
+    eng::log::set_console(false);
+    tree = std::make_unique<eng::SceneTree>();
+    loop = std::make_unique<eng::MainLoop>(*tree);
+    os = std::make_unique<eng::OS>();
+    settings = std::make_unique<eng::ProjectSettings>();
+    loader = std::make_unique<eng::ResourceLoader>(scenes);
+    loop->set_resource_loader(loader.get());
+    Platform p;
+    p.tree = tree.get();
+    p.loop = loop.get();
+    p.os = os.get();
+    p.settings = settings.get();
+    p.loader = loader.get();
+    services = std::make_unique<Services>(p);
+    services->start();
+    eng::PhysicsWorld::of(*tree).attach(*loop);
+    services->entities().attach(*loop);
+    loop->iteration(1.0 / 60);
+    build(scale, monster_buffs);
+  }
+  ~World() {
+    services.reset();
+    loader.reset();
+    tree.reset();
+    eng::message_queue().clear();
+    std::error_code ec;
+    std::filesystem::remove_all(user_dir, ec);
+    eng::log::set_console(true);
+  }
+
+  eng::EntityRegistry& reg() { return services->entities(); }
+
+  Fighter* fighter(eng::Node* room, bool monster, eng::Vec2 pos, PlayerAttr attr) {
+    auto node = std::make_unique<Fighter>(monster ? "Monster" : "Player", monster);
+    node->add_to_group(monster ? "ENEMY" : "PLAYER");
+    node->set_position(pos);
+    auto box = std::make_unique<Hurtbox>("Hurtbox", !monster);
+    box->make_child<eng::CollisionShape2D>("Shape", eng::CircleShape2D{40});
+    Fighter* n = room->add_child(std::move(node));
+    n->add_child(std::move(box))->set_owner(n);
+    auto ra = std::make_unique<C_RoleAttr>(attr);
+    ra->role_type = monster ? "normal" : "player";
+    if (monster) {
+      n->entity_id = reg().create(std::move(ra), std::make_unique<C_Buff>());
+    } else {
+      n->entity_id = reg().create(std::move(ra), std::make_unique<C_RoundData>(), std::make_unique<C_Buff>());
+    }
+    reg().bind_node(n->entity_id, n);
+    return n;
+  }
+
+  void build(int scale, const std::vector<std::string>& monster_buffs) {
+    eng::Node2D* room = tree->root()->make_child<eng::Node2D>("Room");
+    PlayerAttr hero_attr;
+    hero_attr.set(Attr::hp, 1e12);
+    hero_attr.set(Attr::max_hp, 1e12);
+    hero_attr.set(Attr::ranged_damage, 10);
+    hero_attr.set(Attr::crit_rate, 20);
+    hero_attr.set(Attr::regeneration, 1);
+    hero_attr.set(Attr::max_sheild, 10);
+    hero_attr.set(Attr::sheild_regeneration, 1);
+    Fighter* hero = fighter(room, false, {-500, -500}, hero_attr);
+    services->challenge().set_player_id(hero->entity_id);
+    reg().get<C_Buff>(hero->entity_id)->set_by_cfg(kHeroBuffs, hero->entity_id);
+    // The shots come from a rifle of the weapon table, whose own row buff rides along.
+    const std::string rifle = "w-100011";
+    const RowPtr* row = services->setting().weapon.data.find(rifle);
+    const eng::EntityId weapon =
+        reg().create(std::make_unique<C_Weapon>(rifle, row ? *row : nullptr), std::make_unique<C_Buff>());
+    reg().get<C_Buff>(weapon)->set_by_cfg({"b-w-100011"}, hero->entity_id);
+    for (int i = 0; i < 100 * scale; ++i) {
+      PlayerAttr a;
+      a.set(Attr::hp, 1e12);
+      a.set(Attr::max_hp, 1e12);
+      a.set(Attr::def, 5);
+      a.set(Attr::melee_damage, 3);
+      eng::Vec2 pos{rng.randf_range(0, 3000 * scale), rng.randf_range(0, 3000)};
+      Fighter* m = fighter(room, true, pos, a);
+      m->aim_position = pos;
+      reg().get<C_Buff>(m->entity_id)->set_by_cfg(monster_buffs, m->entity_id);
+      monsters.push_back(m);
+    }
+    for (int i = 0; i < 300 * scale; ++i) {
+      Shot* s = room->add_child(std::make_unique<Shot>());
+      s->set_position({-5000, -5000});
+      const eng::EntityId id =
+          reg().create(std::make_unique<C_Bullet>(1000, eng::Vec2{1, 0}, hero->entity_id, 0, 500, "melee_damage"));
+      reg().bind_node(id, s);
+      auto box = std::make_unique<Hitbox>("Hitbox", HitSide::player);
+      box->make_child<eng::CollisionShape2D>("Shape", eng::CircleShape2D{8});
+      box->setup(hero->entity_id, "ranged_damage", weapon, id, DamageEventType::WEAPON_DAMAGE);
+      box->knockback_rate = 0;
+      s->add_child(std::move(box));
+      shots.push_back(s);
+    }
+  }
+
+  // Every shot onto a random monster: a new overlap for each, every frame.
+  void scatter() {
+    for (Shot* s : shots) {
+      Fighter* m = monsters[static_cast<size_t>(rng.randi_range(0, static_cast<int64_t>(monsters.size()) - 1))];
+      s->set_position(m->position() + eng::Vec2{rng.randf_range(-20, 20), rng.randf_range(-20, 20)});
+    }
+  }
+  void frame() {
+    scatter();
+    loop->iteration(1.0 / 60);
+  }
+
+  // Shots flying through the crowd at 1000 px/s in random directions (wrapping round the
+  // room), as in play: a shot meets a monster now and then, not every frame.
+  std::vector<eng::Vec2> velocity;
+  void start_flying(int scale) {
+    width = 3000.0 * scale;
+    for (Shot* s : shots) {
+      s->set_position({rng.randf_range(0, width), rng.randf_range(0, 3000)});
+      velocity.push_back(eng::Vec2::from_angle(rng.randf_range(0, eng::kTau)) * (1000.0 / 60));
+    }
+  }
+  void fly() {
+    for (size_t i = 0; i < shots.size(); ++i) {
+      eng::Vec2 p = shots[i]->position() + velocity[i];
+      if (p.x < 0) p.x += width;
+      if (p.x > width) p.x -= width;
+      if (p.y < 0) p.y += 3000;
+      if (p.y > 3000) p.y -= 3000;
+      shots[i]->set_position(p);
+    }
+    loop->iteration(1.0 / 60);
+  }
+  double width = 3000;
+};
+
+void BM_CombatFrame(benchmark::State& state) {
+  World w(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 12; ++i) w.frame();  // every store past its first ticks
+  int64_t hits_before = 0;
+  for (Shot* s : w.shots) hits_before += s->hits;
+  for (auto _ : state) w.frame();
+  int64_t hits = -hits_before;
+  for (Shot* s : w.shots) hits += s->hits;
+  state.counters["hits_per_frame"] = benchmark::Counter(static_cast<double>(hits) / state.iterations());
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CombatFrame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest)->Complexity(benchmark::oN);
+
+// A frame of play: the same crowd, the shots flying instead of landing every frame.
+void BM_CombatFrameFlying(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
+  World w(scale);
+  w.start_flying(scale);
+  for (int i = 0; i < 12; ++i) w.fly();
+  int64_t hits_before = 0;
+  for (Shot* s : w.shots) hits_before += s->hits;
+  for (auto _ : state) w.fly();
+  int64_t hits = -hits_before;
+  for (Shot* s : w.shots) hits += s->hits;
+  state.counters["hits_per_frame"] = benchmark::Counter(static_cast<double>(hits) / state.iterations());
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CombatFrameFlying)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest)->Complexity(benchmark::oN);
+
+// The same frame outside a battle: the overlap pass and the hurtboxes' dispatch, but no hit
+// is resolved (the part of the frame that belongs to the physics world).
+void BM_CombatFrameNoResolution(benchmark::State& state) {
+  World w(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 12; ++i) w.frame();
+  w.services->challenge().battle_status = false;
+  for (auto _ : state) w.frame();
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CombatFrameNoResolution)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest)->Complexity(benchmark::oN);
+
+// The same frame with thorns on every monster: each of the 300 hits also reflects damage.
+void BM_CombatFrameThorned(benchmark::State& state) {
+  World w(static_cast<int>(state.range(0)), kThornedMonsterBuffs);
+  for (int i = 0; i < 12; ++i) w.frame();
+  for (auto _ : state) w.frame();
+}
+BENCHMARK(BM_CombatFrameThorned)->Arg(1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+
+// One hit resolved directly, without the overlap pass: the per-hit cost of the combat
+// model (a rifle shot on a monster carrying five buffs, the hero carrying five).
+void BM_ResolveWeaponHit(benchmark::State& state) {
+  World w(1);
+  Shot* shot = w.shots.front();
+  Hitbox* box = shot->find_child_of_type<Hitbox>(false);
+  Fighter* victim = w.monsters.front();
+  BattleFighter f{victim->entity_id, victim->c_role_attr(), victim, victim};
+  for (auto _ : state) {
+    auto ev = BattleUtil::damage(*box, f, false, false);
+    benchmark::DoNotOptimize(ev);
+  }
+}
+BENCHMARK(BM_ResolveWeaponHit)->Unit(benchmark::kNanosecond);
+
+// The combat systems alone (buff ticking, both regenerations, projectiles): one call per
+// fixed step, the overlap pass and the hits left out.
+void BM_CombatSystems(benchmark::State& state) {
+  World w(static_cast<int>(state.range(0)));
+  for (auto _ : state) w.reg().run_systems(1.0 / 60);
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CombatSystems)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest)->Complexity(benchmark::oN);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,403 @@
+#include "game/combat/battle_util.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/rng.h"
+#include "game/combat/buff_handlers.h"
+#include "game/combat/c_buff.h"
+#include "game/combat/c_role_attr.h"
+#include "game/combat/c_round_data.h"
+#include "game/combat/c_weapon.h"
+#include "game/combat/combat_context.h"
+#include "game/combat/fighter_base.h"
+#include "game/combat/hitbox.h"
+#include "game/tables/row_access.h"
+
+namespace kel {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// The trigger and target texts the resolution asks for, as codes once.
+struct Codes {
+  TypeCode hit = type_code("hit"), crit = type_code("crit"), be_hit = type_code("be_hit"),
+           dodge = type_code("dodge"), hit_kill = type_code("hit_kill"), change = type_code("change_buff_attr");
+  TypeCode t = type_code("t"), f = type_code("f"), p = type_code("p"), f_attr = type_code("f-attr");
+};
+const Codes& codes() {
+  static const Codes c;
+  return c;
+}
+
+std::deque<double>& script() {
+  static std::deque<double> s;
+  return s;
+}
+
+const std::vector<BuffPtr>& no_buffs() {
+  static const std::vector<BuffPtr> none;
+  return none;
+}
+
+const std::vector<BuffPtr>& buffs_of(eng::EntityId id) {
+  C_Buff* b = combat::find<C_Buff>(id);
+  return b ? b->buff_data_list() : no_buffs();
+}
+
+// A selection of buffs, taken from a pool of lists so that the dispatch of a hit allocates
+// nothing once the pool is warm. Dispatches nest (a handler may resolve another hit), so
+// each selection holds its own list while it runs.
+class Selection {
+ public:
+  Selection(const std::vector<BuffPtr>& list, TypeCode type, TypeCode target, const C_Weapon* weapon = nullptr) {
+    auto& p = pool();
+    if (!p.empty()) {
+      v_ = std::move(p.back());
+      p.pop_back();
+    }
+    select_type_buff(list, type, target, weapon, v_);
+  }
+  ~Selection() {
+    v_.clear();
+    pool().push_back(std::move(v_));
+  }
+  Selection(const Selection&) = delete;
+  Selection& operator=(const Selection&) = delete;
+  std::vector<BuffPtr>::const_iterator begin() const { return v_.begin(); }
+  std::vector<BuffPtr>::const_iterator end() const { return v_.end(); }
+
+ private:
+  static std::vector<std::vector<BuffPtr>>& pool() {
+    static std::vector<std::vector<BuffPtr>> p;
+    return p;
+  }
+  std::vector<BuffPtr> v_;
+};
+
+// Runs the fire handlers of a selection on an entity's attribute set, looking the receiver
+// up again before each one (a handler may end it).
+void fire_on(const Selection& list, eng::EntityId receiver, eng::EntityId attacker, eng::EntityId victim,
+             DamageAttr* bonus = nullptr) {
+  for (const BuffPtr& b : list) {
+    if (b->fire_func.empty()) continue;
+    C_RoleAttr* r = combat::find<C_RoleAttr>(receiver);
+    if (!r) return;
+    HandlerResult res = buff_handlers().call_role(b->fire_func, *r, b->fire_func_args(), *b, 4, attacker, victim);
+    if (bonus) {
+      if (auto* ab = std::get_if<AttrBonus>(&res)) bonus->add(ab->attr_name, ab->attr_v);
+    }
+  }
+}
+
+void fire_on_projectile(const Selection& list, const eng::NodeRef<eng::Node>& projectile,
+                        eng::EntityId attacker, eng::EntityId victim) {
+  for (const BuffPtr& b : list) {
+    if (b->fire_func.empty()) continue;
+    eng::Node* n = projectile.get();
+    if (!n) return;
+    buff_handlers().call_projectile(b->fire_func, *n, b->fire_func_args(), *b, 4, attacker, victim);
+  }
+}
+
+const C_Weapon& unarmed() {
+  static const C_Weapon w(WeaponAttrRecord::unarmed());
+  return w;
+}
+
+eng::Vec2 node_position(eng::EntityId id) {
+  if (eng::Node2D* n = combat::node2d_of(combat::node_of(id))) return n->global_position();
+  return {};
+}
+
+bool excluded(const Hitbox& box, eng::EntityId id) {
+  return std::find(box.exclude_ids.begin(), box.exclude_ids.end(), id) != box.exclude_ids.end();
+}
+
+}  // namespace
+
+int BattleUtil::draw_int_0_100() {
+  if (!script().empty()) {
+    const double v = script().front();
+    script().pop_front();
+    return static_cast<int>(v);
+  }
+  return static_cast<int>(eng::global_rng().randi_range(0, 100));
+}
+
+double BattleUtil::draw_real_0_100() {
+  if (!script().empty()) {
+    const double v = script().front();
+    script().pop_front();
+    return v;
+  }
+  return eng::global_rng().randf_range(0.0, 100.0);
+}
+
+void BattleUtil::script_draws(std::vector<double> values) { script().assign(values.begin(), values.end()); }
+size_t BattleUtil::scripted_draws_left() { return script().size(); }
+
+void BattleUtil::cast_buffs(eng::EntityId caster, eng::EntityId victim, const std::vector<std::string>& ids,
+                            int layers) {
+  const Codes& K = codes();
+  if (!combat::find_entity(caster)) caster = eng::kNoEntity;
+  const std::vector<BuffPtr> changes =
+      caster ? kel::find_type_buff(buffs_of(caster), K.change, K.t) : std::vector<BuffPtr>{};
+  for (const std::string& id : ids) {
+    C_Buff* store = combat::find<C_Buff>(victim);
+    if (!store) return;
+    BuffPtr rec = C_Buff::make_buff(id);
+    if (!rec) continue;
+    for (const BuffPtr& ch : changes) {
+      const Json& a = ch->fire_func_args();
+      if (text_of(a, "buff_id") != id || text_of(a, "attr_type") != "%") continue;
+      rec->scale_field(text_of(a, "attr_name"), (100.0 + real_of(a, "attr_v") * ch->layer_count) / 100.0);
+    }
+    rec->set_atker_id(caster);
+    rec->set_be_atker_id(victim);
+    store->add_buff(std::move(rec), layers);
+  }
+}
+
+void BattleUtil::host_cast_buff(eng::EntityId attacker, eng::EntityId victim, const std::vector<std::string>& ids,
+                                int chance) {
+  if (draw_int_0_100() >= chance) return;
+  cast_buffs(attacker, victim, ids);
+}
+
+std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& victim, bool must_hit,
+                                              bool must_not_crit) {
+  const Codes& K = codes();
+  // 1-3: the battle, the attacker, the victim.
+  if (!combat::battle_on()) return std::nullopt;
+  const eng::EntityId atk_id = box.fighter_entity_id;
+  const eng::EntityId vic_id = victim.entity_id;
+  C_RoleAttr* atk = combat::find<C_RoleAttr>(atk_id);
+  if (!atk) return std::nullopt;
+  if (!victim.node || victim.node->victim_destroyed() || !victim.attr) return std::nullopt;
+  if (excluded(box, vic_id)) return std::nullopt;
+  if (!combat::find<C_RoleAttr>(vic_id)) return std::nullopt;
+  // 4: the aim point is the event's position and the push target.
+  const eng::Vec2 aim = victim.node->victim_aim_position();
+
+  // 5: the weapon side.
+  const bool has_weapon = box.weapon_entity_id != eng::kNoEntity;
+  const C_Weapon* weapon = &unarmed();
+  double base = 0.0;
+  const std::vector<BuffPtr>* weapon_buffs = &no_buffs();
+  if (has_weapon) {
+    eng::Entity* we = combat::find_entity(box.weapon_entity_id);
+    if (!we) return std::nullopt;
+    weapon = we->get<C_Weapon>();
+    if (!weapon) return std::nullopt;
+    base = weapon->attr.get(WeaponAttr::weapon_damage);
+    for (const auto& [a, factor] : weapon->atk_type_rate()) base += atk->get_attr(a) * factor;
+    if (C_Buff* wb = we->get<C_Buff>()) weapon_buffs = &wb->buff_data_list();
+  } else {
+    base = box.damage_type == "hp_over_add" ? 0.0 : atk->get_attr(box.damage_type);
+  }
+
+  // 6: the projectile.
+  eng::NodeRef<eng::Node> projectile;
+  if (box.bullet_entity_id != eng::kNoEntity) {
+    eng::Entity* pe = combat::find_entity(box.bullet_entity_id);
+    if (!pe) return std::nullopt;
+    projectile = eng::NodeRef<eng::Node>(pe->node());
+  }
+
+  // 7: the victim must expose its buff store; the hero and the shield machine do not.
+  C_Buff* victim_store = victim.node->c_buff();
+  if (!victim_store) return std::nullopt;
+  // Each dispatch below selects from the live lists afresh; the selection is its own copy.
+  const std::vector<BuffPtr>& victim_buffs = victim_store->buff_data_list();
+  const std::vector<BuffPtr>& attacker_buffs = buffs_of(atk_id);
+
+  // 8: a buff area casts and resolves nothing else.
+  if (box.damage_event_type == DamageEventType::BUFF_HOST) {
+    if (box.buffs.empty() || (victim.as_node && victim.as_node->is_in_group("BOSS"))) return std::nullopt;
+    if (draw_int_0_100() >= box.const_prob_rate) return std::nullopt;
+    cast_buffs(atk_id, vic_id, box.buffs);
+    return std::nullopt;
+  }
+
+  // 9-11: the hit roll.
+  if (atk->get_attr(Attr::must_hit) != 0) must_hit = true;
+  if (!must_hit) {
+    const double chance =
+        atk->get_attr(Attr::hit_rate) + weapon->attr.get(WeaponAttr::hit_rate) - victim.attr->get_attr(Attr::dodge);
+    if (!(draw_real_0_100() < chance)) {
+      fire_on(Selection(victim_buffs, K.dodge, K.t), vic_id, atk_id, vic_id);
+      return DamageEvent{};
+    }
+  }
+
+  // 12: the weapon's own hit buffs.
+  DamageAttr bonus;
+  const bool weapon_hit = has_weapon && box.damage_event_type == DamageEventType::WEAPON_DAMAGE;
+  if (weapon_hit) {
+    fire_on(Selection(attacker_buffs, K.hit, K.t, weapon), atk_id, atk_id, vic_id);
+    fire_on(Selection(attacker_buffs, K.hit, K.f, weapon), atk_id, atk_id, vic_id);
+    fire_on(Selection(attacker_buffs, K.hit, K.f_attr, weapon), atk_id, atk_id, vic_id, &bonus);
+    fire_on(Selection(*weapon_buffs, K.hit, K.f), atk_id, atk_id, vic_id);
+    fire_on(Selection(*weapon_buffs, K.hit, K.t), atk_id, atk_id, vic_id);
+    fire_on_projectile(Selection(*weapon_buffs, K.hit, K.p), projectile, atk_id, vic_id);
+  }
+  // 13: the victim's buffs of being hit.
+  fire_on(Selection(victim_buffs, K.be_hit, K.f), atk_id, atk_id, vic_id);
+  fire_on(Selection(victim_buffs, K.be_hit, K.t), vic_id, atk_id, vic_id);
+
+  // Handlers may have ended either side.
+  atk = combat::find<C_RoleAttr>(atk_id);
+  C_RoleAttr* vic = combat::find<C_RoleAttr>(vic_id);
+  if (!atk || !vic) return std::nullopt;
+
+  // 14-15: the crit roll, made for every hit.
+  bool crit = false;
+  if (!must_not_crit) {
+    crit = draw_real_0_100() <
+           atk->get_attr(Attr::crit_rate) + weapon->attr.get(WeaponAttr::crit_rate);
+  }
+  if (crit && has_weapon) {
+    fire_on(Selection(attacker_buffs, K.crit, K.f), atk_id, atk_id, vic_id);
+    fire_on(Selection(attacker_buffs, K.crit, K.t), atk_id, atk_id, vic_id);
+    fire_on_projectile(Selection(attacker_buffs, K.crit, K.p), projectile, atk_id, vic_id);
+    fire_on_projectile(Selection(*weapon_buffs, K.crit, K.p), projectile, atk_id, vic_id);
+    atk = combat::find<C_RoleAttr>(atk_id);
+    vic = combat::find<C_RoleAttr>(vic_id);
+    if (!atk || !vic) return std::nullopt;
+  }
+
+  // 16-19: the value.
+  const double rate = box.damage_const_rate;
+  double value;
+  if (box.damage_type == "money") {
+    C_RoundData* rd = combat::find<C_RoundData>(atk_id);
+    value = rate * (rd ? rd->money() : 0.0) * (100.0 + atk->get_attr(Attr::damage_rate)) / 100.0;
+  } else if (box.damage_type == "hp_over_add") {
+    value = rate * box.damage_value * (100.0 + atk->get_attr(Attr::damage_rate)) / 100.0;
+  } else {
+    value = rate * base *
+            (100.0 + atk->get_attr(Attr::damage_rate) + weapon->attr.get(WeaponAttr::damage_rate) +
+             bonus.damage_rate) /
+            100.0;
+  }
+  if (value < 0) value = 0;
+  if (crit) value = value * (atk->get_attr(Attr::crit_dam_rate) + weapon->attr.get(WeaponAttr::crit_dam_rate)) / 100.0;
+  value = apply_armour(value, vic->get_attr(Attr::def), vic->get_attr(Attr::damage_reduce));
+  value = whole_damage(value);
+
+  // 20: shield first, then hit points.
+  const double hp_before = vic->hp();
+  value = vic->hp_lose(value, atk_id, vic_id);
+
+  // 21: the kill (once: a victim already at 0 is not killed again).
+  if (hp_before > 0 && vic->hp() <= 0) {
+    fire_on(Selection(*weapon_buffs, K.hit_kill, K.f, weapon), atk_id, atk_id, vic_id);
+    fire_on(Selection(attacker_buffs, K.hit_kill, K.f, weapon), atk_id, atk_id, vic_id);
+    if (has_weapon) {
+      C_RoleAttr* a = combat::find<C_RoleAttr>(atk_id);
+      C_RoundData* rd = combat::find<C_RoundData>(atk_id);
+      if (a && a->is_player() && rd) {
+        for (const std::string& t : weapon->weapon_types()) rd->round_type_add(t + "_kill", 1);
+      }
+    }
+  }
+
+  // 22: lifesteal.
+  if (weapon_hit && !box.must_not_steal) {
+    if (C_RoleAttr* a = combat::find<C_RoleAttr>(atk_id)) {
+      const double steal = a->get_attr(Attr::hp_steal);
+      if (steal > 0) a->hp_add(steal * value / 100.0, atk_id);
+    }
+  }
+
+  // 23: the event.
+  DamageEvent ev;
+  ev.fighter = atk_id;
+  ev.set_damage_value(value);
+  ev.is_hit = true;
+  ev.is_crit = crit;
+  ev.damage_type = box.damage_type;
+  ev.pos = aim;
+  ev.target = vic_id;
+
+  // 24: the push.
+  if (box.knockback_rate != 0) {
+    C_RoleAttr* a = combat::find<C_RoleAttr>(atk_id);
+    const double dist = ((a ? a->get_attr(Attr::knockback_distance) : 0.0) +
+                         weapon->attr.get(WeaponAttr::knockback_distance)) *
+                        box.knockback_rate;
+    ev.set_knockback_distance(dist);
+    if (ev.knockback_distance() != 0) {
+      ev.knockback_dir = (aim - node_position(atk_id)).normalized();
+      if (VictimNode* v = combat::victim_of(vic_id)) {
+        v->set_knockback(ev.knockback_dir, static_cast<double>(ev.knockback_distance()));
+      }
+    }
+  }
+  return ev;
+}
+
+std::optional<DamageEvent> BattleUtil::enemy_damage(Hitbox& box, eng::EntityId vic_id) {
+  const Codes& K = codes();
+  if (!combat::battle_on()) return std::nullopt;
+  C_RoleAttr* vic = combat::find<C_RoleAttr>(vic_id);
+  if (!vic || excluded(box, vic_id)) return std::nullopt;
+  const eng::EntityId atk_id = box.fighter_entity_id;
+  C_RoleAttr* atk = combat::find<C_RoleAttr>(atk_id);
+  // An attacker that is gone still hits with the box's preset damage, when it has one.
+  if (!atk && box.damage_value == 0) return std::nullopt;
+  const eng::EntityId atk_present = atk ? atk_id : eng::kNoEntity;
+
+  if (!(draw_real_0_100() < 100.0 - vic->get_attr(Attr::dodge))) {
+    fire_on(Selection(buffs_of(vic_id), K.dodge, K.t), vic_id, atk_present, vic_id);
+    return DamageEvent{};
+  }
+  const std::vector<BuffPtr>& victim_buffs = buffs_of(vic_id);
+  if (atk) {
+    fire_on(Selection(victim_buffs, K.be_hit, K.f), atk_id, atk_id, vic_id);
+    fire_on(Selection(buffs_of(atk_id), K.hit, K.t), atk_id, atk_id, vic_id);
+  }
+  fire_on(Selection(victim_buffs, K.be_hit, K.t), vic_id, atk_present, vic_id);
+
+  vic = combat::find<C_RoleAttr>(vic_id);
+  if (!vic) return std::nullopt;
+  atk = combat::find<C_RoleAttr>(atk_id);
+  const double rate = box.damage_const_rate;
+  double value;
+  if (box.damage_event_type == DamageEventType::ENEMY_SKILL_DAMAGE || !atk) {
+    value = rate * box.damage_value;
+  } else {
+    value = rate * atk->get_attr(box.damage_type) * (100.0 + atk->get_attr(Attr::damage_rate)) / 100.0;
+  }
+  if (value < 0) value = 0;
+  value = apply_armour(value, vic->get_attr(Attr::def), vic->get_attr(Attr::damage_reduce));
+  value = whole_damage(value);
+  vic->hp_lose(value, atk ? atk_id : eng::kNoEntity, vic_id);
+
+  DamageEvent ev;
+  ev.fighter = atk ? atk_id : eng::kNoEntity;
+  ev.set_damage_value(value);
+  ev.is_hit = true;
+  ev.damage_type = box.damage_type;
+  if (VictimNode* v = combat::victim_of(vic_id)) ev.pos = v->victim_aim_position();
+  ev.target = vic_id;
+  return ev;
+}
+
+std::optional<DamageEvent> BattleUtil::heal_target(double rate, eng::EntityId vic_id) {
+  C_RoleAttr* vic = combat::find<C_RoleAttr>(vic_id);
+  if (!vic) return std::nullopt;
+  const double healed = vic->hp_add(vic->get_attr(Attr::max_hp) * rate, vic_id);
+  DamageEvent ev;
+  ev.set_damage_value(-healed);
+  ev.is_hit = true;
+  ev.target = vic_id;
+  if (VictimNode* v = combat::victim_of(vic_id)) ev.pos = v->victim_aim_position();
+  return ev;
+}
+
+}  // namespace kel

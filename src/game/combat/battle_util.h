@@ -1,0 +1,73 @@
+// Damage resolution: turns one overlap of a hitbox and a hurtbox into its consequences
+// (hit roll, the buffs of attacker, weapon and victim, crit, armour, shield, kill,
+// lifesteal, push). Stateless: `damage` for hits of the player's side, `enemy_damage` for
+// monster and hazard hits, `heal_target` for heal shots, and the buff cast of buff areas.
+// Every resolution returns nothing, and changes nothing, when an entity it needs is gone,
+// the battle is off, or the victim is excluded or destroyed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/ecs/component.h"
+#include "game/combat/c_buff.h"
+#include "game/combat/damage_event.h"
+
+namespace eng {
+class Node;
+}
+
+namespace kel {
+
+class C_RoleAttr;
+class Hitbox;
+class VictimNode;
+
+// The victim as the hurtbox hands it over.
+struct BattleFighter {
+  eng::EntityId entity_id = eng::kNoEntity;
+  C_RoleAttr* attr = nullptr;
+  VictimNode* node = nullptr;
+  eng::Node* as_node = nullptr;
+};
+
+class BattleUtil {
+ public:
+  static constexpr int MAX_PROB_RATE = 100;
+  static constexpr int MAX_CRIT_DAM_RATE = 100;
+  static constexpr double DEF_CONST = 15.0;
+  enum class PoolType { TIME = 0, KEEP = 1 };
+
+  static std::optional<DamageEvent> damage(Hitbox& hitbox, const BattleFighter& victim, bool must_hit = false,
+                                           bool must_not_crit = false);
+  static std::optional<DamageEvent> enemy_damage(Hitbox& hitbox, eng::EntityId victim_id);
+  static std::optional<DamageEvent> heal_target(double rate, eng::EntityId victim_id);
+
+  static std::vector<BuffPtr> find_type_buff(const std::vector<BuffPtr>& list, std::string_view buff_type,
+                                             std::string_view target_type, const C_Weapon* weapon = nullptr) {
+    return kel::find_type_buff(list, buff_type, target_type, weapon);
+  }
+  static bool filter_damage_buff_weapon_type(const C_Weapon* weapon, std::string_view t) {
+    return kel::filter_damage_buff_weapon_type(weapon, t);
+  }
+
+  // Casts buff ids on a victim: each record adjusted by the caster's "change_buff_attr" "t"
+  // buffs, owned by the victim, caster `caster` (0 when none or gone), added with `layers`.
+  static void cast_buffs(eng::EntityId caster, eng::EntityId victim, const std::vector<std::string>& buff_ids,
+                         int layers = 1);
+  // The cast of a buff area as an operation of its own: the integer chance first.
+  static void host_cast_buff(eng::EntityId attacker, eng::EntityId victim, const std::vector<std::string>& buff_ids,
+                             int chance);
+
+  // Chance draws through the global generator: a whole number 0..100 (both ends, so a
+  // chance of 100 fails once in 101), or a real one in [0, 100). A chance passes when the
+  // draw is strictly below it.
+  static int draw_int_0_100();
+  static double draw_real_0_100();
+  // Tests script the next draws (each draw takes the front value); empty: the generator.
+  static void script_draws(std::vector<double> values);
+  static size_t scripted_draws_left();
+};
+
+}  // namespace kel

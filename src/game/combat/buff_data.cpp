@@ -1,0 +1,260 @@
+#include "game/combat/buff_data.h"
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <unordered_map>
+
+#include "game/tables/row_access.h"
+
+namespace kel {
+
+using Json = nlohmann::ordered_json;
+
+EffectKind effect_kind_of(std::string_view t) {
+  struct Entry {
+    std::string_view text;
+    EffectKind kind;
+  };
+  static constexpr Entry kKinds[] = {
+      {"", EffectKind::none},
+      {"time", EffectKind::time},
+      {"kill", EffectKind::kill},
+      {"stand_time", EffectKind::stand_time},
+      {"change_data", EffectKind::change_data},
+      {"change_attr", EffectKind::change_attr},
+      {"inner_cd", EffectKind::inner_cd},
+      {"change_data_every", EffectKind::change_data_every},
+      {"change_data_every_all", EffectKind::change_data_every_all},
+      {"weapon_atk_counter", EffectKind::weapon_atk_counter},
+      {"the_weapon_atk_counter", EffectKind::the_weapon_atk_counter},
+      {"rarity_wear", EffectKind::rarity_wear},
+      {"blind_eye", EffectKind::blind_eye},
+      {"diff_suit_count", EffectKind::diff_suit_count},
+      {"baby_count", EffectKind::baby_count},
+  };
+  for (const Entry& e : kKinds) {
+    if (e.text == t) return e.kind;
+  }
+  return EffectKind::other;
+}
+
+TypeCode type_code(std::string_view text) {
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  static std::unordered_map<std::string, TypeCode, Hash, std::equal_to<>> codes;
+  auto it = codes.find(text);
+  if (it != codes.end()) return it->second;
+  const auto code = static_cast<TypeCode>(codes.size() + 1);
+  codes.emplace(std::string(text), code);
+  return code;
+}
+
+namespace {
+
+RowPtr empty_maps() {
+  auto holder = std::make_shared<Json>(Json::object());
+  for (const char* c : {"up_func_args", "fire_func_args", "down_func_args", "param"}) (*holder)[c] = Json::object();
+  return holder;
+}
+
+}  // namespace
+
+BuffData::BuffData() : args_(empty_maps()) { refresh_kind(); }
+
+BuffData::BuffData(RowPtr row) : row_(std::move(row)) {
+  if (!row_ || !row_->is_object()) {
+    row_.reset();
+    args_ = empty_maps();
+    refresh_kind();
+    return;
+  }
+  const Json& r = *row_;
+  buff_id = text_of(r, "buff_id");
+  alive_time = real_of(r, "alive_time");
+  cd = real_of(r, "cd");
+  buff_type = text_of(r, "buff_type");
+  effect_type = text_of(r, "effect_type");
+  prob = static_cast<int>(int_of(r, "prob"));
+  up_func = text_of(r, "up_func");
+  fire_func = text_of(r, "fire_func");
+  down_func = text_of(r, "down_func");
+  max_layer = static_cast<int>(int_of(r, "max_layer"));
+  target_type = text_of(r, "target_type");
+  attr_name = text_of(r, "attr_name");
+  weapon_type = text_of(r, "weapon_type");
+  inner_cd = real_of(r, "inner_cd");
+  hero_id = text_of(r, "hero_check");
+  // The maps are read through the row itself, so they are the row's; a row that lacks one
+  // gets an empty one (the tables always carry all four).
+  for (const char* c : {"up_func_args", "fire_func_args", "down_func_args", "param"}) {
+    auto it = row_->find(c);
+    if (it == row_->end() || !it->is_object()) (*row_)[c] = Json::object();
+  }
+  args_ = row_;
+  refresh_kind();
+}
+
+BuffData::~BuffData() = default;
+BuffData::BuffData(const BuffData&) = default;
+BuffData& BuffData::operator=(const BuffData&) = default;
+
+namespace {
+constexpr std::string_view kSlotNames[4] = {"up_func_args", "fire_func_args", "down_func_args", "param"};
+}
+
+Json& BuffData::slot(Slot which) const {
+  // The holder always has the four maps (made so above). A reference into it is not kept:
+  // writing a new column into a row moves its cells, so the place is checked on each use.
+  const std::string_view name = kSlotNames[which];
+  if (args_->is_object()) {
+    auto& obj = args_->get_ref<Json::object_t&>();
+    size_t& at = slot_index_[which];
+    if (at < obj.size() && (obj.begin() + static_cast<std::ptrdiff_t>(at))->first == name) {
+      return (obj.begin() + static_cast<std::ptrdiff_t>(at))->second;
+    }
+    for (size_t i = 0; i < obj.size(); ++i) {
+      if ((obj.begin() + static_cast<std::ptrdiff_t>(i))->first == name) {
+        at = i;
+        return (obj.begin() + static_cast<std::ptrdiff_t>(i))->second;
+      }
+    }
+  }
+  return (*args_)[std::string(name)];
+}
+
+Json& BuffData::up_func_args() const { return slot(kUp); }
+Json& BuffData::fire_func_args() const { return slot(kFire); }
+Json& BuffData::down_func_args() const { return slot(kDown); }
+Json& BuffData::param() const { return slot(kParam); }
+
+void BuffData::attr_reset() {
+  temp_name.clear();
+  temp_value = 0;
+  layer_count = 0;
+  r_layer_count = 0;
+}
+
+Json BuffData::to_dic() const {
+  Json d = Json::object();
+  d["alive_time"] = alive_time;
+  d["cd"] = cd;
+  d["buff_type"] = buff_type;
+  d["effect_type"] = effect_type;
+  d["prob"] = prob;
+  d["attacker"] = attacker;
+  d["be_attacker"] = be_attacker;
+  d["buff_id"] = buff_id;
+  d["sum"] = sum;
+  d["inner_cd"] = inner_cd;
+  d["inner_time_sum"] = inner_time_sum;
+  d["attr_name"] = attr_name;
+  d["temp_value"] = temp_value;
+  d["temp_name"] = temp_name;
+  d["up_func"] = up_func;
+  d["up_func_args"] = up_func_args();
+  d["fire_func"] = fire_func;
+  d["fire_func_args"] = fire_func_args();
+  d["down_func"] = down_func;
+  d["down_func_args"] = down_func_args();
+  d["layer_count"] = layer_count;
+  d["r_layer_count"] = r_layer_count;
+  d["max_layer"] = max_layer;
+  d["weapon_type"] = weapon_type;
+  d["no_need_fire"] = no_need_fire;
+  d["fire_time_rate"] = fire_time_rate;
+  d["extra_data"] = extra_data;
+  d["scale"] = scale;
+  d["dam_rate"] = dam_rate;
+  d["hero_id"] = hero_id;
+  d["param"] = param();
+  d["target_type"] = target_type;
+  return d;
+}
+
+void BuffData::restore(const Json& s) {
+  if (!s.is_object()) return;
+  auto real = [&](const char* k, double& f) {
+    if (const Json* c = cell_of(s, k); c && c->is_number()) f = as_real(*c);
+  };
+  auto whole = [&](const char* k, int& f) {
+    if (const Json* c = cell_of(s, k); c && c->is_number()) f = static_cast<int>(as_int(*c));
+  };
+  auto text = [&](const char* k, std::string& f) {
+    if (const Json* c = cell_of(s, k); c && c->is_string()) f = c->get<std::string>();
+  };
+  real("alive_time", alive_time);
+  real("cd", cd);
+  text("buff_type", buff_type);
+  text("effect_type", effect_type);
+  whole("prob", prob);
+  text("buff_id", buff_id);
+  real("sum", sum);
+  real("inner_cd", inner_cd);
+  real("inner_time_sum", inner_time_sum);
+  text("attr_name", attr_name);
+  real("temp_value", temp_value);
+  text("temp_name", temp_name);
+  text("up_func", up_func);
+  text("fire_func", fire_func);
+  text("down_func", down_func);
+  whole("layer_count", layer_count);
+  whole("r_layer_count", r_layer_count);
+  whole("max_layer", max_layer);
+  text("weapon_type", weapon_type);
+  whole("no_need_fire", no_need_fire);
+  real("fire_time_rate", fire_time_rate);
+  real("scale", scale);
+  real("dam_rate", dam_rate);
+  text("hero_id", hero_id);
+  text("target_type", target_type);
+  if (const Json* c = cell_of(s, "be_attacker"); c && c->is_number()) be_attacker = as_int(*c);
+  if (const Json* c = cell_of(s, "extra_data"); c && c->is_array()) {
+    extra_data.clear();
+    for (const Json& v : *c) {
+      if (v.is_number()) extra_data.push_back(as_int(v));
+    }
+  }
+  // The saved maps become this record's own; the row is no longer shared.
+  auto holder = empty_maps();
+  for (const char* k : {"up_func_args", "fire_func_args", "down_func_args", "param"}) {
+    if (const Json* c = cell_of(s, k); c && c->is_object()) {
+      (*holder)[k] = *c;
+    } else {
+      (*holder)[k] = (*args_)[k];
+    }
+  }
+  args_ = std::move(holder);
+  refresh_kind();
+}
+
+bool BuffData::scale_field(std::string_view name, double f) {
+  auto whole = [f](int& v) { v = static_cast<int>(v * f); };
+  if (name == "fire_time_rate") {
+    fire_time_rate *= f;
+  } else if (name == "alive_time") {
+    alive_time *= f;
+  } else if (name == "cd") {
+    cd *= f;
+  } else if (name == "sum") {
+    sum *= f;
+  } else if (name == "inner_cd") {
+    inner_cd *= f;
+  } else if (name == "scale") {
+    scale *= f;
+  } else if (name == "dam_rate") {
+    dam_rate *= f;
+  } else if (name == "temp_value") {
+    temp_value *= f;
+  } else if (name == "prob") {
+    whole(prob);
+  } else if (name == "max_layer") {
+    whole(max_layer);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kel

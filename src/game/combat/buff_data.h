@@ -1,0 +1,136 @@
+// One live buff, built from a row of the buff table. Its three argument dictionaries and its
+// `param` are the row's own (the record keeps the row alive through a shared pointer), so a
+// value a dispatcher writes into them is seen by every record made from that row; a record
+// restored from a check point holds private copies instead.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/ecs/component.h"
+#include "game/tables/cfg_table.h"
+
+namespace kel {
+
+// The periodic triggers the buff tick knows; `other` for any text it does not.
+enum class EffectKind : std::uint8_t {
+  none,
+  time,
+  kill,
+  stand_time,
+  change_data,
+  change_attr,
+  inner_cd,
+  change_data_every,
+  change_data_every_all,
+  weapon_atk_counter,
+  the_weapon_atk_counter,
+  rarity_wear,
+  blind_eye,
+  diff_suit_count,
+  baby_count,
+  other,
+};
+EffectKind effect_kind_of(std::string_view effect_type);
+
+// A small number for a trigger or target text ("hit", "t", ...), the same for equal texts
+// all through the process, so that the dispatchers compare numbers instead of texts.
+using TypeCode = std::uint16_t;
+TypeCode type_code(std::string_view text);
+
+class BuffData {
+ public:
+  // An empty record (no row): every field at its default, empty argument maps.
+  BuffData();
+  // A record of the row under `key` in the given buff table row pointer.
+  explicit BuffData(RowPtr row);
+  ~BuffData();
+  BuffData(const BuffData&);
+  BuffData& operator=(const BuffData&);
+
+  // --- copied from the row
+  double alive_time = 0.0;
+  double cd = 0.0;
+  std::string buff_type;
+  std::string effect_type;
+  int prob = 0;
+  eng::EntityId attacker = eng::kNoEntity;     // the caster; 0 = none
+  eng::EntityId be_attacker = eng::kNoEntity;  // the owner
+  std::string buff_id;
+  double sum = 0.0;
+  double inner_cd = 0.0;
+  double inner_time_sum = 0.0;
+  std::string attr_name;
+  double temp_value = 0.0;
+  std::string temp_name;
+  std::string up_func;
+  std::string fire_func;
+  std::string down_func;
+  int layer_count = 0;
+  int r_layer_count = 0;
+  int max_layer = 0;
+  std::string weapon_type;
+  int no_need_fire = 0;
+  double fire_time_rate = 1.0;
+  std::vector<eng::EntityId> extra_data;
+  double scale = 1.0;
+  double dam_rate = 0.0;
+  std::string hero_id;
+  std::string target_type = "f";
+
+  // The argument dictionaries and `param` (shared with the row unless restored).
+  nlohmann::ordered_json& up_func_args() const;
+  nlohmann::ordered_json& fire_func_args() const;
+  nlohmann::ordered_json& down_func_args() const;
+  nlohmann::ordered_json& param() const;
+  // The row this record was made from (null for an empty or restored record).
+  const RowPtr& row() const { return row_; }
+
+  // The periodic trigger and the codes of `buff_type` and `target_type`, read once from the
+  // texts (call refresh_kind after changing one of them).
+  EffectKind effect_kind() const { return kind_; }
+  TypeCode buff_type_code() const { return buff_code_; }
+  TypeCode target_type_code() const { return target_code_; }
+  void refresh_kind() {
+    kind_ = effect_kind_of(effect_type);
+    buff_code_ = type_code(buff_type);
+    target_code_ = type_code(target_type);
+  }
+
+  void set_atker_id(eng::EntityId id) { attacker = id; }
+  void set_be_atker_id(eng::EntityId id) { be_attacker = id; }
+  // Empties the grant ledger and both layer counts.
+  void attr_reset();
+
+  // Every field as saved in a check point (32 fields, argument maps copied).
+  nlohmann::ordered_json to_dic() const;
+  // Writes the saved fields over this record; the argument maps become private copies.
+  void restore(const nlohmann::ordered_json& saved);
+
+  // Multiplies a numeric field by a factor, by its name (the cast rule of "change_buff_attr"
+  // rows); false for a name that is not a numeric field.
+  bool scale_field(std::string_view name, double factor);
+
+ private:
+  enum Slot { kUp, kFire, kDown, kParam };
+  nlohmann::ordered_json& slot(Slot which) const;
+
+  RowPtr row_;   // the row, for `buff_check` and `param` readers and to keep the maps alive
+  RowPtr args_;  // where the four maps live: the row itself, or a private holder
+  EffectKind kind_ = EffectKind::none;
+  TypeCode buff_code_ = 0;
+  TypeCode target_code_ = 0;
+  // Where each map sat in its holder when last looked up: checked, and found again when a
+  // new column has moved the cells.
+  mutable std::array<size_t, 4> slot_index_{};
+};
+
+using BuffPtr = std::shared_ptr<BuffData>;
+
+}  // namespace kel

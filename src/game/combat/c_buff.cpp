@@ -1,0 +1,191 @@
+#include "game/combat/c_buff.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "game/combat/buff_handlers.h"
+#include "game/combat/c_role_attr.h"
+#include "game/combat/c_weapon.h"
+#include "game/combat/combat_context.h"
+#include "game/core/services.h"
+#include "game/core/setting.h"
+
+namespace kel {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// The receiver of up and down handlers: the owner's attribute set, else its weapon component.
+struct Receiver {
+  C_RoleAttr* role = nullptr;
+  C_Weapon* weapon = nullptr;
+  explicit operator bool() const { return role || weapon; }
+};
+
+Receiver receiver_of(eng::EntityId owner) {
+  Receiver r;
+  eng::Entity* e = combat::find_entity(owner);
+  if (!e) return r;
+  r.role = e->get<C_RoleAttr>();
+  if (!r.role) r.weapon = e->get<C_Weapon>();
+  return r;
+}
+
+void run_handler(const Receiver& r, const std::string& name, Json& args, BuffData& record, int values) {
+  if (name.empty()) return;
+  if (r.role) {
+    buff_handlers().call_role(name, *r.role, args, record, values);
+  } else if (r.weapon) {
+    buff_handlers().call_weapon(name, *r.weapon, args, record, values);
+  } else {
+    eng::log_warning(eng::cat("buff ", record.buff_id, ": its owner ", record.be_attacker,
+                              " has neither attributes nor a weapon; '", name, "' does not run"));
+  }
+}
+
+void cap_layers(BuffData& b, int n) {
+  b.layer_count += n;
+  if (b.max_layer != 0 && b.layer_count > b.max_layer) b.layer_count = b.max_layer;
+}
+
+}  // namespace
+
+C_Buff::C_Buff(std::vector<BuffPtr> records) {
+  for (BuffPtr& r : records) add_buff(std::move(r));
+}
+
+BuffPtr C_Buff::find(std::string_view buff_id) const {
+  for (const BuffPtr& b : list_) {
+    if (b->buff_id == buff_id) return b;
+  }
+  return nullptr;
+}
+
+void C_Buff::add_buff(BuffPtr record, int n) {
+  if (!record) return;
+  const Receiver recv = receiver_of(record->be_attacker);
+  if (BuffPtr stored = find(record->buff_id)) {
+    stored->r_layer_count += n;
+    if (stored->max_layer == 0 || stored->layer_count < stored->max_layer) {
+      cap_layers(*stored, n);
+      stored->no_need_fire = 0;
+      if (record->buff_type == "new_time") {
+        stored->alive_time = record->alive_time;
+        return;
+      }
+      if (record->buff_type == "new_time_add") stored->alive_time = record->alive_time;
+      // The variant's own handler and arguments on the kept record.
+      run_handler(recv, record->up_func, record->up_func_args(), *stored, 4);
+    } else if (record->buff_type == "new_time_add") {
+      stored->alive_time = record->alive_time;
+      run_handler(recv, record->up_func, record->up_func_args(), *stored, 4);
+    }
+    return;
+  }
+  list_.push_back(record);
+  if (record->max_layer == 0 || record->layer_count < record->max_layer) cap_layers(*record, n);
+  record->r_layer_count += n;
+  run_handler(recv, record->up_func, record->up_func_args(), *record, 4);
+}
+
+void C_Buff::del_buff(const BuffData& record) { del_buff(record.buff_id); }
+
+void C_Buff::del_buff(std::string_view buff_id) {
+  BuffPtr stored = find(buff_id);
+  if (!stored) return;
+  if (!combat::find_entity(stored->be_attacker)) {
+    eng::log_info(" no be attacker buff");
+    return;
+  }
+  const Receiver recv = receiver_of(stored->be_attacker);
+  stored->r_layer_count -= 1;
+  if (!stored->down_func.empty()) {
+    run_handler(recv, stored->down_func, stored->down_func_args(), *stored, 2);
+  } else if (stored->layer_count > 0) {
+    // Never below 0: the applications beyond the cap granted no layer to take away.
+    stored->layer_count -= 1;
+  }
+  if (stored->r_layer_count <= 0) erase(*stored);
+}
+
+void C_Buff::erase(const BuffData& record) {
+  auto it = std::find_if(list_.begin(), list_.end(), [&](const BuffPtr& b) { return b.get() == &record; });
+  if (it != list_.end()) list_.erase(it);
+}
+
+BuffPtr C_Buff::make_buff(std::string_view row_id) {
+  Services* s = services_if_any();
+  const RowPtr* row = s ? s->setting().buff.data.find(row_id) : nullptr;
+  if (!row) {
+    eng::log_error(eng::cat("no buff row '", row_id, "'"));
+    return nullptr;
+  }
+  return std::make_shared<BuffData>(*row);
+}
+
+void C_Buff::set_by_cfg(const std::vector<std::string>& buff_ids, eng::EntityId entity) {
+  for (const std::string& id : buff_ids) {
+    BuffPtr b = make_buff(id);
+    if (!b) continue;
+    b->set_atker_id(entity);
+    b->set_be_atker_id(entity);
+    add_buff(std::move(b), 1);
+  }
+}
+
+Json C_Buff::buff_to_dic() const {
+  Json out = Json::object();
+  for (const BuffPtr& b : list_) out[b->buff_id] = b->to_dic();
+  return out;
+}
+
+void C_Buff::dic_to_buff(const Json& saved, eng::EntityId owner) {
+  std::vector<BuffPtr> fresh;
+  if (saved.is_object()) {
+    for (auto it = saved.begin(); it != saved.end(); ++it) {
+      Services* s = services_if_any();
+      const RowPtr* row = s ? s->setting().buff.data.find(it.key()) : nullptr;
+      auto b = row ? std::make_shared<BuffData>(*row) : std::make_shared<BuffData>();
+      if (!row) eng::log_warning(eng::cat("saved buff '", it.key(), "' has no row any more; kept as saved"));
+      b->restore(it.value());
+      if (b->buff_id.empty()) b->buff_id = it.key();
+      b->attacker = eng::kNoEntity;
+      b->be_attacker = owner;
+      fresh.push_back(std::move(b));
+    }
+  }
+  list_ = std::move(fresh);
+}
+
+bool filter_damage_buff_weapon_type(const C_Weapon* weapon, std::string_view buff_weapon_type) {
+  if (buff_weapon_type.empty() || !weapon) return true;
+  if (weapon->attr.weapon_id().empty()) return false;
+  return weapon->has_weapon_type(buff_weapon_type);
+}
+
+void select_type_buff(const std::vector<BuffPtr>& list, TypeCode buff_type, TypeCode target_type,
+                      const C_Weapon* weapon, std::vector<BuffPtr>& out) {
+  out.clear();
+  for (const BuffPtr& b : list) {
+    if (b->buff_type_code() == buff_type && b->target_type_code() == target_type &&
+        filter_damage_buff_weapon_type(weapon, b->weapon_type)) {
+      out.push_back(b);
+    }
+  }
+}
+
+std::vector<BuffPtr> find_type_buff(const std::vector<BuffPtr>& list, TypeCode buff_type, TypeCode target_type,
+                                    const C_Weapon* weapon) {
+  std::vector<BuffPtr> out;
+  select_type_buff(list, buff_type, target_type, weapon, out);
+  return out;
+}
+
+std::vector<BuffPtr> find_type_buff(const std::vector<BuffPtr>& list, std::string_view buff_type,
+                                    std::string_view target_type, const C_Weapon* weapon) {
+  return find_type_buff(list, type_code(buff_type), type_code(target_type), weapon);
+}
+
+}  // namespace kel

@@ -1,0 +1,84 @@
+// The buff store of an entity: buff id -> live buff, in order of first application (the
+// order every dispatcher runs them in), with the stacking rules of `add_buff` and
+// `del_buff` and the store's own tick clock. Records are shared pointers, so a dispatcher
+// that selected a record before a handler removed it can still run it safely.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/clock.h"
+#include "engine/ecs/component.h"
+#include "game/combat/buff_data.h"
+
+namespace kel {
+
+class C_Weapon;
+
+class C_Buff final : public eng::Component {
+ public:
+  static constexpr std::string_view COMPONENT_TYPE = "C_Buff";
+  // The tick period: 0.098 s.
+  static constexpr eng::Nanos kDeltaCd = 98'000'000;
+
+  C_Buff() = default;
+  // An empty store, then one add_buff per record (callers pass none).
+  explicit C_Buff(std::vector<BuffPtr> records);
+  std::string_view type_key() const override { return COMPONENT_TYPE; }
+
+  const std::vector<BuffPtr>& buff_data_list() const { return list_; }
+  bool empty() const { return list_.empty(); }
+  size_t size() const { return list_.size(); }
+  // The live buff under an id, or null.
+  BuffPtr find(std::string_view buff_id) const;
+  bool has(std::string_view buff_id) const { return find(buff_id) != nullptr; }
+
+  // One application of n layers (stacking rules in c_buff.cpp).
+  void add_buff(BuffPtr record, int layer_count = 1);
+  // One removal of the live buff with the record's id held in this store (nothing when the
+  // store holds none: the buff may have ended already).
+  void del_buff(const BuffData& record);
+  void del_buff(std::string_view buff_id);
+  // For each id in order: a record of the row, caster and owner both `entity`, one layer.
+  void set_by_cfg(const std::vector<std::string>& buff_ids, eng::EntityId entity);
+
+  // A record built from the loaded buff table's row of an id (null for an unknown id, logged).
+  static BuffPtr make_buff(std::string_view row_id);
+
+  // The tick clock: time accumulated towards the next tick.
+  eng::Nanos delta_sum_ns = 0;
+  double delta_sum() const { return eng::to_seconds(delta_sum_ns); }
+  static constexpr double delta_cd = 0.098;
+
+  // --- check point
+  // buff id -> every field of the live buff.
+  nlohmann::ordered_json buff_to_dic() const;
+  // Replaces the store by records rebuilt from each saved id's row with the saved fields
+  // written over them, `owner` as owner and no caster; no handler runs.
+  void dic_to_buff(const nlohmann::ordered_json& saved, eng::EntityId owner);
+
+  // Removes a record outright (no handler), used when a down handler must not run.
+  void erase(const BuffData& record);
+
+ private:
+  std::vector<BuffPtr> list_;
+};
+
+// The live buffs of a list whose buff type and target type are these (exact texts) and that
+// pass the weapon filter, in list order. With `weapon` null the filter passes.
+std::vector<BuffPtr> find_type_buff(const std::vector<BuffPtr>& list, std::string_view buff_type,
+                                    std::string_view target_type, const C_Weapon* weapon = nullptr);
+std::vector<BuffPtr> find_type_buff(const std::vector<BuffPtr>& list, TypeCode buff_type, TypeCode target_type,
+                                    const C_Weapon* weapon = nullptr);
+// The same selection into a list the caller keeps (its capacity is reused).
+void select_type_buff(const std::vector<BuffPtr>& list, TypeCode buff_type, TypeCode target_type,
+                      const C_Weapon* weapon, std::vector<BuffPtr>& out);
+// True when the category is empty or no weapon is given; false for the unarmed record;
+// else whether the weapon's row lists the category.
+bool filter_damage_buff_weapon_type(const C_Weapon* weapon, std::string_view buff_weapon_type);
+
+}  // namespace kel

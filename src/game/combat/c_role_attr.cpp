@@ -1,0 +1,310 @@
+#include "game/combat/c_role_attr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <unordered_set>
+
+#include "engine/core/log.h"
+#include "game/combat/buff_handlers.h"
+#include "game/combat/c_buff.h"
+#include "game/combat/c_round_data.h"
+#include "game/combat/combat_context.h"
+#include "game/combat/fighter_base.h"
+#include "game/core/event_bus.h"
+#include "game/tables/row_access.h"
+
+namespace kel {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr double kDefConst = 15.0;
+
+void warn_once(const std::string& msg) {
+  static std::unordered_set<std::string> seen;
+  if (seen.insert(msg).second) eng::log_warning(msg);
+}
+
+// Halves go upward; the small allowance keeps a stored 12.345 (really 12.3449999...) a half.
+// Whole values, the common case, need no work.
+double snap_hundredths(double v) {
+  if (v == std::trunc(v)) return v;
+  return std::floor(v * 100.0 + 0.5 + 1e-7) / 100.0;
+}
+
+}  // namespace
+
+double apply_armour(double value, double def, double damage_reduce) {
+  if (def >= 0) {
+    value *= 1.0 - std::min(0.7, def / (def + kDefConst));
+  } else {
+    value *= 1.0 + std::min(0.7, -def / (-def + kDefConst));
+  }
+  return value * (1.0 - damage_reduce);
+}
+
+double whole_damage(double value) {
+  // The allowance only absorbs representation error (100 × 0.7 must stay 70, not 69).
+  if (value > 1.0) return std::floor(value + 1e-9 * std::max(1.0, std::abs(value)));
+  if (value > 0.0) return 1.0;
+  return 0.0;
+}
+
+// --- reading
+
+double C_RoleAttr::get_attr(Attr a) const {
+  double v = attr.get(a);
+  if (auto rate = rate_companion(a)) v = v * (100.0 + attr.get(*rate)) / 100.0;
+  v = snap_hundredths(v);
+  if (a == Attr::dodge) v = std::min(v, 50.0 + get_attr(Attr::extra_dodge));
+  return v;
+}
+
+double C_RoleAttr::get_attr(std::string_view name) const {
+  if (name.empty() || name == "money") return 0.0;
+  auto a = attr_from_name(name);
+  if (!a) {
+    warn_once(eng::cat("get_attr: '", name, "' is not an attribute; it reads 0"));
+    return 0.0;
+  }
+  return get_attr(*a);
+}
+
+// --- changing
+
+double C_RoleAttr::bounded(Attr a, double value) const {
+  // Caps and floors hold only while a player exists; the caps are the player's and bind
+  // every fighter, monsters and hazards included.
+  C_RoundData* rd = combat::player_round_data();
+  if (!rd) return value;
+  const Json& caps = rd->get_type_v("lock_attr_max_dic");
+  if (caps.is_object()) {
+    auto it = caps.find(attr_name(a));
+    if (it != caps.end() && it->is_number() && as_real(*it) < value) return as_real(*it);
+  }
+  for (const auto& [fa, floor] : lock_attr_min_dic) {
+    if (fa == a && floor > value) return floor;
+  }
+  return value;
+}
+
+void C_RoleAttr::after_change(Attr a, bool refill) {
+  const bool max_change = a == Attr::max_hp || a == Attr::max_hp_rate;
+  if (a == Attr::max_hp && refill) {
+    attr.set(Attr::hp, std::max(get_attr(Attr::max_hp), 1.0));
+  } else if (max_change) {
+    // A lowered maximum takes the hit points with it (in battle the hero's hit points do not
+    // follow a raise, but they must never stand above the maximum).
+    const double top = std::max(get_attr(Attr::max_hp), 1.0);
+    if (attr.get(Attr::hp) > top) attr.set(Attr::hp, top);
+  }
+  if (is_player()) {
+    if (EventBus* bus = combat::bus()) {
+      bus->role_attr_changed.emit();
+      if (max_change) bus->hp_changed.emit();
+    }
+  }
+}
+
+void C_RoleAttr::add_name_attr(std::string_view name, double v) {
+  if (name == "refresh_free_count") {
+    // Not an attribute: the player's free shop refreshes grow by exactly one.
+    if (C_RoundData* rd = combat::player_round_data()) rd->round_type_add("refresh_free_count", 1);
+    if (is_player()) {
+      if (EventBus* bus = combat::bus()) bus->role_attr_changed.emit();
+    }
+    return;
+  }
+  auto a = attr_from_name(name);
+  if (!a) {
+    warn_once(eng::cat("add_name_attr: '", name, "' is not an attribute; nothing changes"));
+    return;
+  }
+  attr.set(*a, bounded(*a, attr.get(*a) + v));
+  const bool hero_in_battle = combat::battle_on() && is_player();
+  after_change(*a, !hero_in_battle);
+}
+
+void C_RoleAttr::modify_attr(std::string_view name, double v) {
+  auto a = attr_from_name(name);
+  if (!a) {
+    warn_once(eng::cat("modify_attr: '", name, "' is not an attribute; nothing changes"));
+    return;
+  }
+  attr.set(*a, bounded(*a, v));
+  after_change(*a, true);
+  if (*a == Attr::max_hp && !is_player()) {
+    if (EventBus* bus = combat::bus()) bus->hp_changed.emit();
+  }
+}
+
+// --- damage and healing
+
+void C_RoleAttr::fire_hp_condition(int fire_type, double v) {
+  C_Buff* store = combat::find<C_Buff>(entity_id());
+  if (!store) return;
+  const double hp_now = hp();
+  for (const BuffPtr& b : find_type_buff(store->buff_data_list(), "hp_condition", "")) {
+    if (fire_type == 0) {
+      if (b->cd == 0 ? !(v > 0) : hp_now > b->cd) continue;
+    } else {
+      if (b->cd == 0 ? hp_now != get_attr(Attr::max_hp) : hp_now < b->cd) continue;
+    }
+    Json copy = b->fire_func_args();
+    copy["fire_type"] = fire_type;
+    buff_handlers().call_role(b->fire_func, *this, copy, *b, 4);
+  }
+}
+
+double C_RoleAttr::hp_lose(double v, eng::EntityId attacker, eng::EntityId victim) {
+  double& shield = attr.ref(Attr::sheild);
+  if (shield != 0) {
+    if (shield > v) {
+      shield -= v;
+      v = 0;
+    } else {
+      v -= shield;
+      shield = 0;
+    }
+  }
+  // Even a hit the shield took whole restarts the shield's quiet time.
+  no_hurt_ns_ = 0;
+  double& hp_ref = attr.ref(Attr::hp);
+  const double before = hp_ref;
+  if (hp_ref - v > 0) {
+    hp_ref -= v;
+  } else {
+    hp_ref = 0;
+    if (before > 0 && (role_type == "normal" || role_type == "elite")) {
+      if (C_RoundData* rd = combat::find<C_RoundData>(attacker)) {
+        if (role_type == "normal") {
+          rd->kill_normal_add();
+        } else {
+          rd->kill_elite_add();
+        }
+      }
+    }
+  }
+  if (is_player()) {
+    fire_hp_condition(0, v);
+    if (hp() <= 0) {
+      if (C_Buff* store = combat::find<C_Buff>(entity_id())) {
+        const eng::EntityId me = victim != eng::kNoEntity ? victim : entity_id();
+        for (const BuffPtr& b : find_type_buff(store->buff_data_list(), "dead", "")) {
+          buff_handlers().call_role(b->fire_func, *this, b->fire_func_args(), *b, 4, attacker, me);
+        }
+      }
+    }
+    if (C_RoundData* rd = combat::find<C_RoundData>(entity_id())) rd->hp_lose_r(v);
+  }
+  return v;
+}
+
+double C_RoleAttr::hp_add(double v, eng::EntityId entity) {
+  const eng::EntityId who = entity != eng::kNoEntity ? entity : entity_id();
+  C_RoundData* rd = combat::find<C_RoundData>(who);
+  if (rd) rd->round_type_add("hp_over_add", v);
+  if (!(v > 0)) return 0.0;
+  double& hp_ref = attr.ref(Attr::hp);
+  const double top = get_attr(Attr::max_hp);
+  if (hp_ref >= top) {
+    // Hit points above a lowered maximum come down to it; the heal itself gave nothing.
+    if (hp_ref > top) {
+      hp_ref = top;
+      if (is_player()) {
+        if (EventBus* bus = combat::bus()) bus->hp_changed.emit();
+      }
+    }
+    return 0.0;
+  }
+  double result;
+  if (hp_ref + v > top) {
+    result = top - hp_ref;
+    hp_ref = top;
+  } else {
+    hp_ref += v;
+    result = v;
+  }
+  if (is_player()) {
+    fire_hp_condition(1, v);
+    if (rd) rd->hp_add_r(result);
+    if (EventBus* bus = combat::bus()) bus->hp_changed.emit();
+  }
+  return result;
+}
+
+double C_RoleAttr::sheild_add(double v, eng::EntityId) {
+  if (!(v > 0)) return 0.0;
+  double& s = attr.ref(Attr::sheild);
+  const double top = get_attr(Attr::max_sheild);
+  if (s >= top) {
+    if (s > top) s = top;
+    return 0.0;
+  }
+  if (s + v > top) {
+    const double r = top - s;
+    s = top;
+    return r;
+  }
+  s += v;
+  return v;
+}
+
+// --- damage over time
+
+std::optional<DamageEvent> buff_damage(const Json& args, BuffData& buff, eng::EntityId attacker_in,
+                                       eng::EntityId victim_in, C_RoleAttr* receiver) {
+  const eng::EntityId attacker = attacker_in != eng::kNoEntity ? attacker_in : buff.attacker;
+  const eng::EntityId victim = victim_in != eng::kNoEntity ? victim_in : buff.be_attacker;
+  C_RoleAttr* target = combat::find<C_RoleAttr>(victim);
+  if (!target) return std::nullopt;
+  const double const_damage = real_of(args, "const_damage");
+  const double const_rate = real_of(args, "const_rate");
+  const std::string damage_type = text_of(args, "damage_type");
+  const double layers = buff.layer_count;
+  double d;
+  if (damage_type == "pure_damage") {
+    d = const_damage * const_rate * layers;
+  } else {
+    if (C_RoleAttr* from = combat::find<C_RoleAttr>(attacker)) {
+      const double bonus = buff.buff_id == "b_poison" ? from->get_attr(Attr::b_poison_damage_rate) : 0.0;
+      d = (const_damage + from->get_attr(damage_type)) * const_rate *
+          (100.0 + from->get_attr(Attr::damage_rate) + bonus) / 100.0 * layers;
+    } else {
+      d = const_damage * const_rate * layers;
+    }
+    d = apply_armour(d, target->get_attr(Attr::def), target->get_attr(Attr::damage_reduce));
+  }
+  DamageEvent ev;
+  ev.is_buff = true;
+  ev.is_hit = true;
+  ev.damage_type = damage_type;
+  ev.target = victim;
+  ev.fighter = combat::find_entity(attacker) ? attacker : eng::kNoEntity;
+  eng::Node* node = combat::node_of(victim);
+  if (eng::Node2D* n2 = combat::node2d_of(node)) ev.pos = n2->global_position();
+  C_RoleAttr* alive_check = receiver ? receiver : target;
+  if (d > 0 && alive_check->hp() > 0) {
+    if (C_Buff* store = combat::find<C_Buff>(victim)) {
+      for (const char* tt : {"f", "t"}) {
+        for (const BuffPtr& b : find_type_buff(store->buff_data_list(), "be_hit", tt)) {
+          // The victim may have been torn down by an earlier handler.
+          C_RoleAttr* on = combat::find<C_RoleAttr>(victim);
+          if (!on) break;
+          buff_handlers().call_role(b->fire_func, *on, b->fire_func_args(), *b, 4, attacker, victim);
+        }
+      }
+    }
+  }
+  d = whole_damage(d);
+  ev.set_damage_value(d);
+  target = combat::find<C_RoleAttr>(victim);
+  if (!target) return ev;
+  target->hp_lose(d, attacker, victim);
+  if (VictimNode* v = combat::victim_of(victim)) v->take_damage(ev, false);
+  return ev;
+}
+
+}  // namespace kel

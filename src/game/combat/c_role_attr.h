@@ -1,0 +1,101 @@
+// The attribute component of every fighter: the one place where attributes are read with
+// their percentage companions, changed by name within the run's caps and floors, spent on
+// damage (shield first, then hit points, with kill credit) and restored by heals and shield
+// gain. It is also the receiver on which most buff handlers run (buff_handlers.h).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/ecs/component.h"
+#include "game/combat/damage_event.h"
+#include "game/combat/player_attr.h"
+
+namespace kel {
+
+class BuffData;
+
+// States shared with the fighter nodes.
+enum class RoleState : int { Idle = 0, Walk = 1, Attack = 2, Hurt = 3, Dead = 4 };
+
+class C_RoleAttr final : public eng::Component {
+ public:
+  static constexpr std::string_view COMPONENT_TYPE = "C_RoleAttr";
+  static constexpr double heal_hp_cd = 1.0;
+  static constexpr double heal_sheild_cd = 0.2;
+  static constexpr double no_hurt_sheild_time = 5.0;
+  // Where handlers spawn things relative to the fighter.
+  static constexpr double kSpawnOffsetY = -60.0;
+
+  C_RoleAttr() = default;
+  explicit C_RoleAttr(PlayerAttr record) : attr(std::move(record)) {}
+  std::string_view type_key() const override { return COMPONENT_TYPE; }
+
+  PlayerAttr attr;
+  std::string role_type;  // "player", "normal", "elite", "boss"; empty for hazards
+  // Floors of this fighter's attributes (not saved).
+  std::vector<std::pair<Attr, double>> lock_attr_min_dic;
+
+  bool is_player() const { return role_type == "player"; }
+
+  // The value with its companion percentage, stepped to 0.01 (halves upward); dodge reads
+  // at most 50 + extra_dodge; "money" and the empty name read 0.
+  double get_attr(std::string_view name) const;
+  double get_attr(Attr a) const;
+
+  // Adds v to the field within the player's caps and this fighter's floors. Unknown names
+  // do nothing (logged).
+  void add_name_attr(std::string_view name, double v);
+  // Sets the field to v within the same caps; for max_hp the hit points are refilled.
+  void modify_attr(std::string_view name, double v);
+
+  // Spends a loss on the shield, then on the hit points; returns the part that passed the
+  // shield. Credits one kill to the attacker's run counters when this takes the fighter to 0.
+  double hp_lose(double v, eng::EntityId attacker, eng::EntityId victim);
+  // The hit points really healed (never below 0).
+  double hp_add(double v, eng::EntityId entity);
+  // The shield really gained (never below 0).
+  double sheild_add(double v, eng::EntityId entity);
+
+  // --- regeneration timers (integer nanoseconds; seconds through the accessors)
+  double no_hurt_time() const { return eng::to_seconds(no_hurt_ns_); }
+  double hp_delta_sum() const { return eng::to_seconds(hp_delta_ns_); }
+  double sheild_delta_sum() const { return eng::to_seconds(sheild_delta_ns_); }
+  eng::Nanos& no_hurt_ns() { return no_hurt_ns_; }
+  eng::Nanos& hp_delta_ns() { return hp_delta_ns_; }
+  eng::Nanos& sheild_delta_ns() { return sheild_delta_ns_; }
+
+  // --- helpers for handlers
+  // The entity this component is filed on (0 before it is filed).
+  eng::EntityId owner_id() const { return entity_id(); }
+  double hp() const { return attr.get(Attr::hp); }
+  double sheild() const { return attr.get(Attr::sheild); }
+
+ private:
+  // The field value after applying the caps and floors to `value`.
+  double bounded(Attr a, double value) const;
+  void after_change(Attr a, bool refill);
+  void fire_hp_condition(int fire_type, double v);
+
+  eng::Nanos no_hurt_ns_ = 0;
+  eng::Nanos hp_delta_ns_ = 0;
+  eng::Nanos sheild_delta_ns_ = 0;
+};
+
+// The buff damage of a damage-over-time record (and of reflected damage): see the algorithm
+// in c_role_attr.cpp. Returns the event, or nothing when the victim is gone.
+std::optional<DamageEvent> buff_damage(const nlohmann::ordered_json& args, BuffData& buff, eng::EntityId attacker,
+                                       eng::EntityId victim, C_RoleAttr* receiver);
+
+// Armour and damage reduction of a victim applied to a value.
+double apply_armour(double value, double def, double damage_reduce);
+// A damage value made whole: above 1 floored, (0, 1] becomes 1, anything else 0.
+double whole_damage(double value);
+
+}  // namespace kel

@@ -1,0 +1,88 @@
+#include "game/combat/combat_context.h"
+
+#include <vector>
+
+#include "engine/core/log.h"
+
+#include "game/combat/c_bullet.h"
+#include "game/combat/c_round_data.h"
+#include "game/combat/fighter_base.h"
+#include "game/combat/hitbox.h"
+#include "game/core/challenge_service.h"
+#include "game/core/gd.h"
+#include "game/core/services.h"
+
+namespace kel::combat {
+
+const NodeCasts& casts_of(eng::Node* node) {
+  struct Entry {
+    uint32_t generation = 0;
+    NodeCasts casts;
+  };
+  static std::vector<Entry> cache;
+  const uint32_t slot = node->slot_index();
+  if (slot >= cache.size()) cache.resize(static_cast<size_t>(slot) + 64);
+  Entry& e = cache[slot];
+  if (e.generation != node->slot_generation()) {
+    e.generation = node->slot_generation();
+    e.casts.victim = dynamic_cast<VictimNode*>(node);
+    e.casts.node2d = dynamic_cast<eng::Node2D*>(node);
+    e.casts.hitbox = dynamic_cast<Hitbox*>(node);
+    e.casts.bullet = dynamic_cast<BulletNode*>(node);
+  }
+  return e.casts;
+}
+
+eng::EntityRegistry* registry() {
+  Services* s = services_if_any();
+  return s ? &s->entities() : nullptr;
+}
+
+ChallengeService* challenge() {
+  Services* s = services_if_any();
+  return s ? &s->challenge() : nullptr;
+}
+
+EventBus* bus() {
+  Services* s = services_if_any();
+  return s ? &s->event_bus() : nullptr;
+}
+
+bool battle_on() {
+  ChallengeService* c = challenge();
+  return c && c->battle_status;
+}
+
+eng::EntityId player_id() {
+  ChallengeService* c = challenge();
+  if (!c || c->p_entity_id == eng::kNoEntity) return eng::kNoEntity;
+  eng::EntityRegistry* r = registry();
+  return r && r->contains(c->p_entity_id) ? c->p_entity_id : eng::kNoEntity;
+}
+
+C_RoundData* player_round_data() {
+  ChallengeService* c = challenge();
+  return c ? find<C_RoundData>(c->p_entity_id) : nullptr;
+}
+
+DataServicePort* data_service() {
+  Services* s = services_if_any();
+  return s ? &s->data_service_port() : nullptr;
+}
+
+EffectServicePort* effect_service() {
+  Services* s = services_if_any();
+  return s ? &s->effect_service_port() : nullptr;
+}
+
+eng::Node2D* effect_layer() {
+  Gd* g = gd_if_any();
+  return g ? g->effectlayer.get() : nullptr;
+}
+
+eng::Node2D* under_effect_layer() {
+  Gd* g = gd_if_any();
+  return g ? g->under_effect_layer.get() : nullptr;
+}
+
+}  // namespace kel::combat

@@ -1,0 +1,78 @@
+// How combat code reaches the world it runs in: the current services holder's entity
+// registry, run frame and event hub. Every accessor copes with "nothing": outside a game
+// world there is no registry, the battle is off and no event is sent.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/ecs/entity_registry.h"
+
+namespace eng {
+class Node;
+class Node2D;
+}  // namespace eng
+
+namespace kel {
+
+class ChallengeService;
+class EventBus;
+class C_RoundData;
+class DataServicePort;
+class EffectServicePort;
+class VictimNode;
+class Hitbox;
+class BulletNode;
+
+namespace combat {
+
+eng::EntityRegistry* registry();
+ChallengeService* challenge();
+EventBus* bus();
+// True while a stage is being fought.
+bool battle_on();
+// The player's entity while it exists, else 0.
+eng::EntityId player_id();
+// The player's run counters while the player entity exists.
+C_RoundData* player_round_data();
+DataServicePort* data_service();
+EffectServicePort* effect_service();
+// The shared layers of the hub (null before they exist).
+eng::Node2D* effect_layer();
+eng::Node2D* under_effect_layer();
+
+// What the hot paths need a node to be, found once per node: a dynamic cast costs more
+// than the rest of a hit, and the same few nodes are hit over and over. Keyed by the
+// node's slot and checked against its generation, so a freed node is never answered for.
+struct NodeCasts {
+  VictimNode* victim = nullptr;
+  eng::Node2D* node2d = nullptr;
+  Hitbox* hitbox = nullptr;
+  BulletNode* bullet = nullptr;
+};
+const NodeCasts& casts_of(eng::Node* node);
+inline VictimNode* victim_of(eng::Node* node) { return node ? casts_of(node).victim : nullptr; }
+inline eng::Node2D* node2d_of(eng::Node* node) { return node ? casts_of(node).node2d : nullptr; }
+
+// The name of a spawned effect: none. Effects pile up on the shared layers by the hundred,
+// and a named child makes every addition compare its name with all of its siblings'.
+inline std::string spawn_name(std::string_view) { return {}; }
+
+template <eng::KeyedComponent T>
+T* find(eng::EntityId id) {
+  eng::EntityRegistry* r = registry();
+  return r ? r->get<T>(id) : nullptr;
+}
+inline eng::Entity* find_entity(eng::EntityId id) {
+  eng::EntityRegistry* r = registry();
+  return r ? r->find(id) : nullptr;
+}
+inline eng::Node* node_of(eng::EntityId id) {
+  eng::EntityRegistry* r = registry();
+  return r ? r->node(id) : nullptr;
+}
+// The entity's node as a victim, or null.
+inline VictimNode* victim_of(eng::EntityId id) { return victim_of(node_of(id)); }
+
+}  // namespace combat
+}  // namespace kel

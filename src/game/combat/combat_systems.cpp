@@ -1,0 +1,27 @@
+#include "game/combat/combat_systems.h"
+
+#include "engine/ecs/entity_registry.h"
+#include "game/combat/buff_sys.h"
+#include "game/combat/c_bullet.h"
+#include "game/combat/c_buff.h"
+#include "game/combat/c_role_attr.h"
+#include "game/combat/regen_sys.h"
+
+namespace kel {
+
+void register_combat_systems(eng::EntityRegistry& r) {
+  r.add_system<C_Buff, eng::NodeComponent>(
+      "buff_sys", [](eng::Entity& e, C_Buff& b, eng::NodeComponent&, double d) { buff_sys_step(e, b, d); },
+      SystemOrder::BUFF);
+  r.add_system<C_RoleAttr>(
+      "hp_regen_sys", [](eng::Entity& e, C_RoleAttr& a, double d) { hp_regen_step(e, a, d); }, SystemOrder::HP_REGEN);
+  r.add_system<C_RoleAttr>(
+      "sheild_regen_sys", [](eng::Entity& e, C_RoleAttr& a, double d) { sheild_regen_step(e, a, d); },
+      SystemOrder::SHEILD_REGEN);
+  r.add_system<C_Bullet, eng::NodeComponent>(
+      "projectile_position_sys",
+      [](eng::Entity& e, C_Bullet& b, eng::NodeComponent&, double d) { projectile_position_step(e, b, d); },
+      SystemOrder::PROJECTILE);
+}
+
+}  // namespace kel

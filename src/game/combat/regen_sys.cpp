@@ -1,0 +1,50 @@
+#include "game/combat/regen_sys.h"
+
+#include <cmath>
+
+#include "game/combat/c_role_attr.h"
+#include "game/combat/combat_context.h"
+
+namespace kel {
+
+namespace {
+
+constexpr eng::Nanos kHpStep = 1'000'000'000;
+constexpr eng::Nanos kSheildStep = 200'000'000;
+constexpr eng::Nanos kQuiet = 5'000'000'000;
+
+bool skipped(const eng::Entity& e) {
+  eng::Node* n = e.node();
+  return (n && n->is_in_group("ENEMY")) || !combat::battle_on();
+}
+
+}  // namespace
+
+void hp_regen_step(eng::Entity& e, C_RoleAttr& attr, double delta) {
+  if (skipped(e)) return;
+  eng::Nanos& sum = attr.hp_delta_ns();
+  sum += std::llround(delta * 1e9);
+  if (sum <= kHpStep) return;
+  sum -= kHpStep;
+  const double amount = attr.get_attr(Attr::regeneration);
+  if (amount <= 0) return;
+  attr.hp_add(amount, e.id());
+}
+
+void sheild_regen_step(eng::Entity& e, C_RoleAttr& attr, double delta) {
+  if (skipped(e)) return;
+  const eng::Nanos d = std::llround(delta * 1e9);
+  attr.sheild_delta_ns() += d;
+  attr.no_hurt_ns() += d;
+  // The step waits for the quiet time, so the time gathered meanwhile is worked off one
+  // step per frame afterwards: the shield comes back in a burst.
+  if (attr.sheild_delta_ns() <= kSheildStep || attr.no_hurt_ns() <= kQuiet) return;
+  attr.sheild_delta_ns() -= kSheildStep;
+  const double amount = attr.get_attr(Attr::sheild_regeneration);
+  if (amount <= 0 || attr.sheild() >= attr.get_attr(Attr::max_sheild)) return;
+  attr.sheild_add(amount, e.id());
+}
+
+void projectile_position_step(eng::Entity&, C_Bullet&, double) {}
+
+}  // namespace kel

@@ -1,0 +1,18 @@
+// Regeneration during a battle: hit points every 1.0 s from `regeneration`, the shield every
+// 0.2 s from `sheild_regeneration` once 5.0 s have passed without a loss. Monsters never
+// regenerate; outside a battle the timers stand still.
+#pragma once
+
+#include "engine/ecs/entity_registry.h"
+
+namespace kel {
+
+class C_RoleAttr;
+class C_Bullet;
+
+void hp_regen_step(eng::Entity& entity, C_RoleAttr& attr, double delta);
+void sheild_regen_step(eng::Entity& entity, C_RoleAttr& attr, double delta);
+// Projectiles move themselves; the system over them does nothing.
+void projectile_position_step(eng::Entity& entity, C_Bullet& bullet, double delta);
+
+}  // namespace kel

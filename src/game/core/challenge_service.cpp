@@ -1,0 +1,420 @@
+#include "game/core/challenge_service.h"
+
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
+#include "engine/ecs/entity_registry.h"
+#include "game/combat/c_buff.h"
+#include "game/combat/c_role_attr.h"
+#include "game/combat/c_round_data.h"
+#include "game/combat/fighter_base.h"
+#include "game/combat/service_ports.h"
+#include "game/core/event_bus.h"
+#include "game/core/gd.h"
+#include "game/core/services.h"
+#include "game/core/setting.h"
+#include "game/tables/row_access.h"
+
+namespace kel {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+Json default_initial_status() {
+  Json s = Json::object();
+  s["diff"] = 1;
+  s["weapon"] = nullptr;
+  s["character"] = "1001";
+  s["treasures"] = Json::array();
+  s["chapter"] = 1;
+  s["innerworld"] = false;
+  return s;
+}
+
+// A version-4 UUID from its own generator, so the run's seeded draws do not move.
+std::string uuid4() {
+  static std::mt19937_64 gen{std::random_device{}()};
+  uint64_t a = gen(), b = gen();
+  a = (a & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;
+  b = (b & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
+  char buf[37];
+  std::snprintf(buf, sizeof buf, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(a >> 32),
+                static_cast<unsigned>((a >> 16) & 0xFFFF), static_cast<unsigned>(a & 0xFFFF),
+                static_cast<unsigned>(b >> 48), static_cast<unsigned long long>(b & 0xFFFFFFFFFFFFull));
+  return buf;
+}
+
+eng::Task<void> call_next_frame(eng::NodeRef<RoomBase> room, bool enter) {
+  RoomBase* r = room.get();
+  if (!r || !r->tree()) co_return;
+  co_await eng::tree_next_frame(*r->tree());
+  if (RoomBase* again = room.get()) {
+    if (enter) {
+      again->on_room_enter();
+    } else {
+      again->on_room_leave();
+    }
+  }
+}
+
+void after_a_frame(RoomBase* room, bool enter) {
+  if (!room) return;
+  if (room->is_inside_tree()) {
+    room->start(call_next_frame(eng::NodeRef<RoomBase>(room), enter));
+  } else if (enter) {
+    room->on_room_enter();
+  } else {
+    room->on_room_leave();
+  }
+}
+
+CheckPointPort* check_point() {
+  Services* s = services_if_any();
+  return s ? s->check_point_port() : nullptr;
+}
+
+}  // namespace
+
+C_RoundData* RunResult::round_d() const {
+  Services* s = services_if_any();
+  return s ? s->entities().get<C_RoundData>(player) : nullptr;
+}
+
+void clear_layer(eng::Node* layer) {
+  if (!layer) return;
+  std::vector<eng::NodeRef<eng::Node>> kids;
+  for (const auto& c : layer->children()) kids.emplace_back(c.get());
+  for (const auto& ref : kids) {
+    eng::Node* n = ref.get();
+    if (!n) continue;  // freed by an earlier teardown
+    if (auto* d = dynamic_cast<Destroyable*>(n)) {
+      d->_destroy();
+    } else {
+      n->queue_free();
+    }
+  }
+}
+
+ChallengeService::ChallengeService()
+    : initial_status_(std::make_unique<Json>(default_initial_status())),
+      reward_tasks_(std::make_unique<Json>(Json::array())),
+      award_reward_result_(std::make_unique<Json>(Json::array())) {}
+
+ChallengeService::~ChallengeService() = default;
+
+void ChallengeService::start() {
+  Services* s = services_if_any();
+  if (!s) return;
+  presave_conn_ = s->event_bus().game_presave.connect([this] { on_game_presave(); });
+  final_boss_conn_ = s->event_bus().final_boss_game_over.connect([this] { on_final_boss_game_over(); });
+}
+
+// --- rooms and places
+
+void ChallengeService::setup(eng::Node* scene) { main_scene_ = eng::NodeRef<eng::Node>(scene); }
+
+BattleScenePort* ChallengeService::battle_scene() const { return dynamic_cast<BattleScenePort*>(main_scene_.get()); }
+
+void ChallengeService::activate(RoomBase* room) {
+  if (!room) return;
+  std::erase_if(unused_rooms, [room](const eng::NodeRef<RoomBase>& r) { return r.get() == room || !r.valid(); });
+  current_room = eng::NodeRef<RoomBase>(room);
+  after_a_frame(room, true);
+}
+
+void ChallengeService::deactivate(RoomBase* room) {
+  if (!room) return;
+  unused_rooms.emplace_back(room);
+  after_a_frame(room, false);
+}
+
+void ChallengeService::adjust_room_position(RoomBase* room) {
+  RoomBase* cur = current_room.get();
+  if (!room || !cur) return;
+  room->set_position(cur->position() + eng::Vec2{0, -room->viewport.y});
+}
+
+void ChallengeService::generate_next_rooms() {
+  if (RoomBase* r = current_room.get()) r->link_room();
+}
+
+void ChallengeService::disable_teleports() {
+  if (RoomBase* r = current_room.get()) r->disable_teleports();
+}
+
+void ChallengeService::set_gate_status(const std::vector<int64_t>& gate_ids) {
+  if (RoomBase* r = current_room.get()) r->set_gate_status(gate_ids);
+}
+
+eng::Vec2 ChallengeService::room_min_pos() const {
+  RoomBase* r = current_room.get();
+  return r ? r->position() : eng::Vec2{};
+}
+
+eng::Vec2 ChallengeService::room_max_pos() const {
+  RoomBase* r = current_room.get();
+  return r ? r->position() + r->viewport : eng::Vec2{};
+}
+
+eng::Vec2 ChallengeService::get_center() const {
+  RoomBase* r = current_room.get();
+  return r ? r->position() + r->viewport / 2.0 : eng::Vec2{};
+}
+
+std::optional<eng::Vec2> ChallengeService::get_place_box_position(int place) const {
+  const eng::Vec2 c = get_center();
+  switch (place) {
+    case 0:
+      return c - eng::Vec2{200, 0};
+    case 1:
+      return c + eng::Vec2{200, 0};
+    case 2:
+      return c + eng::Vec2{0, 100};
+    case 3:
+      return c - eng::Vec2{0, 100};
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<eng::Vec2> ChallengeService::get_npc_pos(NpcKind kind) const {
+  const eng::Vec2 p = room_min_pos();
+  switch (kind) {
+    case NpcKind::trader:
+      return p + eng::Vec2{1200, 400};
+    case NpcKind::gambler:
+      return p + eng::Vec2{1500, 400};
+    case NpcKind::begger:
+      return p + eng::Vec2{1850, 400};
+    case NpcKind::demon:
+      return p + eng::Vec2{850, 350};
+    case NpcKind::wheel:
+      return p + eng::Vec2{350, 350};
+  }
+  return std::nullopt;
+}
+
+std::optional<eng::Vec2> ChallengeService::get_npc_pos(const std::string& kind) const {
+  if (kind == "trader") return get_npc_pos(NpcKind::trader);
+  if (kind == "gambler") return get_npc_pos(NpcKind::gambler);
+  if (kind == "begger") return get_npc_pos(NpcKind::begger);
+  if (kind == "demon") return get_npc_pos(NpcKind::demon);
+  if (kind == "wheel") return get_npc_pos(NpcKind::wheel);
+  return std::nullopt;
+}
+
+eng::Node* ChallengeService::get_current_container() const {
+  RoomBase* r = current_room.get();
+  return r ? r->objects() : nullptr;
+}
+
+void ChallengeService::clear_current_container() {
+  if (eng::Node* c = get_current_container()) Gd::empty_child(c);
+}
+
+// --- bounties
+
+C_RoundData* ChallengeService::player_round_data() const {
+  Services* s = services_if_any();
+  return s ? s->entities().get<C_RoundData>(p_entity_id) : nullptr;
+}
+
+int ChallengeService::get_passed_stage_id() const {
+  C_RoundData* rd = player_round_data();
+  return rd ? static_cast<int>(rd->get_number("passed_stage")) : 0;
+}
+
+Json& ChallengeService::gen_reward_task() {
+  accept_missions.clear();
+  Json offers = Json::array();
+  if (Services* s = services_if_any()) offers = s->bounty_port().refresh_reward(get_passed_stage_id(), p_entity_id);
+  *reward_tasks_ = offers.is_array() ? std::move(offers) : Json::array();
+  return *reward_tasks_;
+}
+
+std::string ChallengeService::accept_reward(int64_t mission_id) {
+  Services* s = services_if_any();
+  std::string item = s ? s->bounty_port().accept_reward(p_entity_id, mission_id) : std::string();
+  if (s) s->event_bus().gold_changed.emit();
+  accept_missions.push_back(mission_id);
+  for (Json& task : *reward_tasks_) {
+    if (!task.is_array() || task.size() < 2) continue;
+    if (as_int(task[0], -1) == mission_id && task[1].is_string() && task[1].get<std::string>().empty()) {
+      task[1] = item;
+      break;
+    }
+  }
+  return item;
+}
+
+Json& ChallengeService::award_reward() {
+  Services* s = services_if_any();
+  *award_reward_result_ = s ? s->bounty_port().award_reward(p_entity_id) : Json::array();
+  if (s) s->event_bus().gold_changed.emit();
+  return *award_reward_result_;
+}
+
+Json ChallengeService::get_reward_data() const {
+  Services* s = services_if_any();
+  if (!s || !s->entities().contains(p_entity_id)) return Json::array();
+  return s->bounty_port().get_round_reward_data(p_entity_id);
+}
+
+bool ChallengeService::has_reward() const { return !reward_tasks_->empty(); }
+
+std::string ChallengeService::get_character_id() const {
+  Services* s = services_if_any();
+  C_RoleAttr* a = s ? s->entities().get<C_RoleAttr>(p_entity_id) : nullptr;
+  return a ? a->attr.character_key() : std::string();
+}
+
+// --- run lifecycle
+
+void ChallengeService::set_check_point_data() {
+  CheckPointPort* cp = check_point();
+  if (!cp || !cp->has_data()) return;
+  const Json& d = cp->data();
+  Json& st = *initial_status_;
+  if (const Json* v = cell_of(d, "diff")) st["diff"] = *v;
+  if (const Json* v = cell_of(d, "character")) st["character"] = *v;
+  if (const Json* v = cell_of(d, "innerworld")) st["innerworld"] = *v;
+  if (const Json* rd = cell_of(d, "round_data")) {
+    if (const Json* c = cell_of(*rd, "chapter")) st["chapter"] = *c;
+  }
+  st["treasures"] = Json::object();
+  st["weapon"] = nullptr;
+}
+
+void ChallengeService::game_start() {
+  is_game_over = false;
+  start_time = eng::clock().ticks_msec();
+  CheckPointPort* cp = check_point();
+  const Json& st = *initial_status_;
+  if (!cp || !cp->has_data()) {
+    if (cp) {
+      cp->initial_status(static_cast<int>(int_of(st, "diff", 1)), text_of(st, "character", "1001"),
+                         flag_of(st, "innerworld"));
+    }
+  }
+  Services* s = services_if_any();
+  if (!s) return;
+  C_RoundData* rd = player_round_data();
+  s->setting().enter_chapter(rd ? static_cast<int>(rd->get_number("chapter")) : 0);
+  if (const Row* hero = s->setting().character.row(get_character_id())) {
+    if (const Row* prefs = cell_of(*hero, "drop_w_cfg")) s->setting().character_drop_fix(*prefs);
+  }
+}
+
+const RunResult& ChallengeService::game_over(bool win) {
+  if (CheckPointPort* cp = check_point()) cp->clear();
+  is_game_over = true;
+  RunResult r;
+  r.time = (eng::clock().ticks_msec() - start_time) / 1000;
+  Services* s = services_if_any();
+  C_RoundData* rd = player_round_data();
+  const int service_level = s ? s->data_service_port().get_level() : 0;
+  r.level = service_level > 0 ? service_level : (rd ? rd->get_level() : 1);
+  r.stage = get_passed_stage_id();
+  r.diff = static_cast<int>(int_of(*initial_status_, "diff", 1));
+  r.status = win;
+  r.player = p_entity_id;
+  if (rd) r.round_data = std::make_shared<Json>(rd->round_data_dic());
+  result = std::move(r);
+  return *result;
+}
+
+void ChallengeService::reset_game() {
+  reward_tasks_->clear();
+  unused_rooms.clear();
+  Services* s = services_if_any();
+  if (s) s->data_service_port().set_play_round_id(uuid4());
+  if (Gd* g = gd_if_any()) {
+    clear_layer(g->effectlayer.get());
+    clear_layer(g->under_effect_layer.get());
+    clear_layer(g->babylayer.get());
+  }
+  if (!s) return;
+  s->event_bus().game_reset.emit();
+  s->setting().reset();
+  if (auto* hero = dynamic_cast<Destroyable*>(s->entities().node(p_entity_id))) hero->_destroy();
+  s->entities().remove_all();
+  p_entity_id = eng::kNoEntity;
+}
+
+void ChallengeService::reset_start_game() {
+  CheckPointPort* cp = check_point();
+  if (!cp) return;
+  const Json& d = cp->data();
+  Json& st = *initial_status_;
+  const Json* weapons = cell_of(d, "init_weapon");
+  st["weapon"] = weapons && weapons->is_array() && !weapons->empty() ? (*weapons)[0] : Json();
+  Json treasures = Json::object();
+  if (Services* s = services_if_any()) {
+    if (const Row* hero = s->setting().character.row(text_of(d, "character"))) {
+      for (const std::string& t : texts_of(*hero, "treasures")) treasures[t] = 1;
+    }
+  }
+  st["treasures"] = std::move(treasures);
+}
+
+void ChallengeService::on_game_presave() {
+  CheckPointPort* cp = check_point();
+  if (!cp) return;
+  Json& d = cp->data();
+  if (!d.is_object()) {
+    eng::log_warning("the check-point record is not a dictionary; the bounty state is not saved");
+    return;
+  }
+  d["accept_missions"] = accept_missions;
+  d["reward_tasks"] = *reward_tasks_;
+  Services* s = services_if_any();
+  d["reward_data"] = s ? s->bounty_port().reward_raw_data(p_entity_id) : Json::array();
+}
+
+void ChallengeService::resume_check_point() {
+  CheckPointPort* cp = check_point();
+  Services* s = services_if_any();
+  if (!cp || !s) return;
+  const Json& d = cp->data();
+  const Json* tasks = cell_of(d, "reward_tasks");
+  *reward_tasks_ = tasks && tasks->is_array() ? *tasks : Json::array();
+  if (const Json* raws = cell_of(d, "reward_data"); raws && raws->is_array()) {
+    for (const Json& raw : *raws) s->bounty_port().resume_reward(p_entity_id, Json(raw));
+  }
+  C_RoundData* rd = player_round_data();
+  if (!rd) return;
+  eng::Entity* player = s->entities().find(p_entity_id);
+  // The buffs first, then the attributes, which overwrite what the buffs set.
+  if (C_Buff* store = player ? player->get<C_Buff>() : nullptr) {
+    store->dic_to_buff(rd->get_type_v("buff_data_list"), p_entity_id);
+  }
+  if (C_RoleAttr* attr = player ? player->get<C_RoleAttr>() : nullptr) {
+    const Json& saved = rd->get_type_v("attr_rec");
+    if (saved.is_object()) {
+      for (Attr a : kSavedAttrs) {
+        if (const Json* v = cell_of(saved, attr_name(a)); v && v->is_number()) attr->attr.set(a, as_real(*v));
+      }
+    }
+    attr->attr.set(Attr::hp, attr->get_attr(Attr::max_hp));
+  }
+}
+
+void ChallengeService::on_final_boss_game_over() {
+  BattleScenePort* scene = battle_scene();
+  if (!scene) return;
+  if (scene->spawner_boss_level() && !scene->spawner_cleaning_up()) {
+    scene->spawner_time_up();
+    eng::log_info("准备结算");
+  }
+}
+
+bool ChallengeService::check_next_is_final() const {
+  BattleScenePort* scene = battle_scene();
+  return scene && scene->spawner_next_is_final();
+}
+
+}  // namespace kel

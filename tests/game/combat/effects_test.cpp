@@ -1,0 +1,77 @@
+// The small effect scenes of damage resolution: the explosion, the fire patch and the
+// attribute indicator.
+#include <gtest/gtest.h>
+
+#include "combat_fixture.h"
+#include "game/combat/attr_down_effect.h"
+#include "game/combat/explosion.h"
+#include "game/combat/fire_effect.h"
+#include "game/combat/hitbox.h"
+#include "game/core/gd.h"
+
+using namespace combat_test;
+
+namespace {
+
+class EffectsTest : public CombatFixture {};
+
+TEST_F(EffectsTest, AnExplosionStrikesWithItsActorsDamageAndOutlivesTheActor) {
+  TestFighter* hero = make_player(attrs({{Attr::hp, 100}}), {0, 0});
+  TestFighter* mob = make_monster(attrs({{Attr::melee_damage, 10}}), "normal", {2000, 0});
+  mob->damage_value = 7;
+  auto blast = std::make_unique<Explosion>();
+  blast->setup(mob, {30, 0});
+  Explosion* e = gd().effectlayer->add_child(std::move(blast));
+  eng::NodeRef<Explosion> ref(e);
+  frame(2);
+  EXPECT_EQ(attr_of(hero->entity_id).hp(), 90) << "the living actor's melee damage";
+
+  // A death blast: the actor's entity has ended, its preset damage counts.
+  frame(40);
+  EXPECT_FALSE(ref.valid()) << "freed when its animation has played";
+  mob->_destroy();
+  auto late = std::make_unique<Explosion>();
+  late->setup(mob, {30, 0});
+  gd().effectlayer->add_child(std::move(late));
+  frame(20);  // past the hero's re-hit window
+  EXPECT_EQ(attr_of(hero->entity_id).hp(), 83);
+}
+
+TEST_F(EffectsTest, AFireBurnsOnEntryAndFreesItselfThroughTheTimeouts) {
+  TestFighter* hero = make_player(attrs({{Attr::hp, 100}}), {0, 0});
+  TestFighter* mob = make_monster(attrs({{Attr::melee_damage, 5}}), "normal", {2000, 0});
+  auto fire = std::make_unique<Fire>();
+  fire->setup(mob, {3000, 3000});
+  Fire* f = gd().effectlayer->add_child(std::move(fire));
+  eng::NodeRef<Fire> ref(f);
+  frame();
+  hero->set_position({3000, 3000});
+  frame(2);
+  EXPECT_EQ(attr_of(hero->entity_id).hp(), 95);
+  frame(60);
+  EXPECT_EQ(attr_of(hero->entity_id).hp(), 95) << "one hit per entry";
+  frame(60 + 8);  // 2 s + 100 ms after it entered
+  EXPECT_FALSE(ref.valid());
+}
+
+TEST_F(EffectsTest, TheIndicatorSlidesAndFadesInFromTheLeftAndOutToTheRight) {
+  auto fx = std::make_unique<AttrDownEffect>();
+  fx->type = "def";
+  fx->state = false;
+  fx->set_position({500, 500});
+  AttrDownEffect* a = gd().effectlayer->add_child(std::move(fx));
+  EXPECT_EQ(a->label_text(), "def");
+  EXPECT_EQ(a->status_text(), "down");
+  a->fade_in();
+  EXPECT_EQ(a->position(), (eng::Vec2{400, 500}));
+  EXPECT_EQ(a->modulate().a, 0.0f);
+  seconds(1.1);
+  EXPECT_NEAR(a->position().x, 500, 1e-6);
+  EXPECT_NEAR(a->modulate().a, 1.0, 1e-6);
+  a->fade_out();
+  seconds(1.1);
+  EXPECT_NEAR(a->position().x, 600, 1e-6);
+  EXPECT_FALSE(a->visible());
+}
+
+}  // namespace
