@@ -5,12 +5,17 @@
 
 #include "engine/core/log.h"
 #include "game/core/setting.h"
+#include "game/tables/table_loader.h"
 
 namespace {
 
 void BM_SettingConstructAndStart(benchmark::State& state) {
   eng::log::set_console(false);
   for (auto _ : state) {
+    // What a start does: read and check every file (a registry made later in the same
+    // process reuses this read; the start of the game never does).
+    auto read = kel::TableSet::load(kel::data_dir(), kel::game_table_names());
+    benchmark::DoNotOptimize(read.ok());
     kel::Setting setting;
     setting.start();
     benchmark::DoNotOptimize(setting.item_cfg.size());

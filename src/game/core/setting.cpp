@@ -92,8 +92,8 @@ std::string_view item_type_name(ItemType t) {
 }
 
 Setting::Setting(UnlockSource item_unlock, const std::string& data_root)
-    : tables_(TableSet::load(data_root, game_table_names())), item_unlock_(std::move(item_unlock)) {
-  for (const auto& [name, member] : kMembers) this->*member = tables_.create(name);
+    : tables_(TableSet::load_shared(data_root, game_table_names())), item_unlock_(std::move(item_unlock)) {
+  for (const auto& [name, member] : kMembers) this->*member = tables_->create(name);
 }
 
 CfgTable* Setting::table(std::string_view name) {
@@ -126,9 +126,9 @@ void Setting::build_levels() {
   for (int c = 1; c <= 5; ++c) {
     for (int d = 1; d <= 5; ++d) {
       if (is_inner(c)) {
-        category_levels[RowKey(eng::cat(c, "i"))].assign(d, tables_.create(eng::cat("levels", c, "i", d)));
+        category_levels[RowKey(eng::cat(c, "i"))].assign(d, tables_->create(eng::cat("levels", c, "i", d)));
       }
-      category_levels[RowKey(c)].assign(d, tables_.create(eng::cat("levels", c, d)));
+      category_levels[RowKey(c)].assign(d, tables_->create(eng::cat("levels", c, d)));
     }
   }
   eng::log_info(eng::cat("load_levels finish ", category_levels.size()));
@@ -168,8 +168,8 @@ void Setting::clear_pools() {
 
 void Setting::enter_chapter(int chapter) {
   clear_pools();
-  level_pool = tables_.create("level_pool");
-  buff = tables_.create("buff");
+  level_pool = tables_->create("level_pool");
+  buff = tables_->create("buff");
   init(chapter);
 }
 
@@ -274,7 +274,7 @@ int Setting::scan_mods(const std::string& folder) {
       auto rows = doc.find(list);
       if (rows == doc.end() || !rows->is_array()) continue;
       CfgTable* target = table(table_name);
-      const TableSource* src = tables_.source(table_name);
+      const TableSource* src = tables_->source(table_name);
       for (const Json& row : *rows) {
         const Row* k = cell_of(row, key_column);
         std::string key;

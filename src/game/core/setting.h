@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -69,8 +70,8 @@ class Setting {
   Setting& operator=(const Setting&) = delete;
 
   // Every problem of the tables, one message each; empty when all is well.
-  const std::vector<std::string>& load_errors() const { return tables_.problems(); }
-  bool ok() const { return tables_.ok(); }
+  const std::vector<std::string>& load_errors() const { return tables_->problems(); }
+  bool ok() const { return tables_->ok(); }
 
   // Runs init for all chapters.
   void start();
@@ -100,7 +101,7 @@ class Setting {
   CfgTable* table(std::string_view name);
   const CfgTable* table(std::string_view name) const;
   // The tables as read, from which table objects are created.
-  const TableSet& definitions() const { return tables_; }
+  const TableSet& definitions() const { return *tables_; }
 
   // The 29 tables, named after them.
   CfgTable buff, character, weapon, choose_attr, exp, level_pool, equip, treasure, group, chapter, chapteri, monster,
@@ -127,7 +128,7 @@ class Setting {
   void build_levels();
   void build_items(int chapter);
 
-  TableSet tables_;
+  std::shared_ptr<const TableSet> tables_;
   UnlockSource item_unlock_;
 };
 

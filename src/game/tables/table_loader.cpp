@@ -2,6 +2,8 @@
 // schema checking, `CfgTable` and the typed row helpers).
 #include "game/tables/table_loader.h"
 
+#include <filesystem>
+
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
@@ -180,6 +182,37 @@ void check_rows(const TableSource& src, const RefContext& refs, Reporter& report
 }
 
 }  // namespace
+
+namespace {
+// What identifies the files a load read: their names, sizes and modification times.
+std::string files_stamp(const std::string& data_dir, const std::vector<std::string>& names) {
+  std::string stamp = data_dir;
+  std::error_code ec;
+  for (const std::string& name : names) {
+    for (const char* dir : {"/schema/", "/tables/"}) {
+      std::filesystem::path p = data_dir + dir + name + ".json";
+      auto size = std::filesystem::file_size(p, ec);
+      auto time = std::filesystem::last_write_time(p, ec);
+      stamp += '|';
+      stamp += name;
+      stamp += ec ? std::string("?") : std::to_string(size) + ":" + std::to_string(time.time_since_epoch().count());
+      ec.clear();
+    }
+  }
+  return stamp;
+}
+}  // namespace
+
+std::shared_ptr<const TableSet> TableSet::load_shared(const std::string& data_dir,
+                                                     const std::vector<std::string>& names) {
+  static std::string cached_stamp;
+  static std::shared_ptr<const TableSet> cached;
+  std::string stamp = files_stamp(data_dir, names);
+  if (cached && stamp == cached_stamp) return cached;
+  cached = std::make_shared<const TableSet>(load(data_dir, names));
+  cached_stamp = std::move(stamp);
+  return cached;
+}
 
 TableSet TableSet::load(const std::string& data_dir, const std::vector<std::string>& names) {
   TableSet set;

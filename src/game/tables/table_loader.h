@@ -5,6 +5,7 @@
 // with a set that has problems (the game refuses to start).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,11 @@ class TableSet {
   // Reads data_dir/schema/<name>.json and data_dir/tables/<name>.json for every name and
   // checks all of them together (references reach across tables).
   static TableSet load(const std::string& data_dir, const std::vector<std::string>& names);
+  // The same, shared: a second load of unchanged files (same folder, names, sizes and
+  // modification times) in this process reuses the first one. Every registry of a test
+  // run reads the same data; parsing it once keeps the suites fast.
+  static std::shared_ptr<const TableSet> load_shared(const std::string& data_dir,
+                                                     const std::vector<std::string>& names);
 
   const std::vector<std::string>& problems() const { return problems_; }
   bool ok() const { return problems_.empty(); }
