@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/core/log.h"
@@ -97,9 +98,14 @@ void check_value(const ColumnSpec& col, const Json& v, const std::string& key, c
     report.cell(key, col.name, eng::cat("expected ", col_type_name(col.type), ", found ", describe(v)));
     return;
   }
-  auto ref_problem = [&](const std::string& where, std::string_view ref, const Json& value) {
+  auto ref_problem = [&](auto&& where, std::string_view ref, const Json& value) {
     std::string err = refs.check(ref, value, col.optional);
-    if (!err.empty()) report.cell(key, where, err);
+    if (err.empty()) return;
+    if constexpr (std::is_invocable_v<decltype(where)>) {
+      report.cell(key, where(), err);
+    } else {
+      report.cell(key, where, err);
+    }
   };
   switch (col.type) {
     case ColType::text:
@@ -109,9 +115,10 @@ void check_value(const ColumnSpec& col, const Json& v, const std::string& key, c
     case ColType::list:
       for (std::size_t i = 0; i < v.size(); ++i) {
         const Json& e = v[i];
-        std::string where = eng::cat(col.name, "[", i, "]");
+        // Places are only spelled out for a problem: this loop visits every cell.
+        auto where = [&] { return col.name + "[" + std::to_string(i) + "]"; };
         if (col.of && !has_type(e, *col.of)) {
-          report.cell(key, where, eng::cat("expected ", col_type_name(*col.of), ", found ", describe(e)));
+          report.cell(key, where(), eng::cat("expected ", col_type_name(*col.of), ", found ", describe(e)));
           continue;
         }
         if (!col.ref.empty() && (e.is_string() || e.is_number_integer())) ref_problem(where, col.ref, e);
@@ -119,13 +126,13 @@ void check_value(const ColumnSpec& col, const Json& v, const std::string& key, c
       break;
     case ColType::map:
       for (auto it = v.begin(); it != v.end(); ++it) {
-        std::string where = col.name + "." + it.key();
+        auto where = [&] { return col.name + "." + it.key(); };
         if (!col.keys.empty()) {
-          std::string err = refs.check(col.keys, Json(it.key()), false);
+          std::string err = refs.check_text(col.keys, it.key());
           if (!err.empty()) report.cell(key, col.name, err);
         }
         if (col.values && !has_type(*it, *col.values)) {
-          report.cell(key, where, eng::cat("expected ", col_type_name(*col.values), ", found ", describe(*it)));
+          report.cell(key, where(), eng::cat("expected ", col_type_name(*col.values), ", found ", describe(*it)));
           continue;
         }
         if (!col.ref.empty() && (it->is_string() || it->is_number_integer())) ref_problem(where, col.ref, *it);

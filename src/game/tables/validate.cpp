@@ -55,26 +55,45 @@ bool RefContext::known_vocabulary(std::string_view ref) const {
   return tables && tables->contains(std::string(ref));
 }
 
+const TableSource* RefContext::table(std::string_view ref) const {
+  // Checks come column by column, so the last table asked for is nearly always the next.
+  if (ref != last_ref_) {
+    last_ref_.assign(ref);
+    last_table_ = tables ? tables->find(last_ref_) : nullptr;
+  }
+  return last_table_;
+}
+
 std::string RefContext::check(std::string_view ref, const Json& v, bool optional) const {
-  if (optional && v.is_string() && v.get_ref<const std::string&>().empty()) return "";
-  if (broken.count(std::string(ref))) return "";
-  auto quoted = [&v] { return v.is_string() ? "'" + v.get<std::string>() + "'" : v.dump(); };
-  auto text_in = [&v](const auto& set) { return v.is_string() && set.count(v.get<std::string>()) != 0; };
-  if (ref == kRefItem) return text_in(items) ? "" : "unknown item id " + quoted();
-  if (ref == kRefDrop) return text_in(drops) ? "" : "unknown drop id " + quoted();
-  if (ref == kRefAttr)
-    return v.is_string() && is_attr_name(v.get<std::string>()) ? "" : "unknown attribute " + quoted();
-  if (ref == kRefWeaponAttr) {
-    return v.is_string() && is_weapon_attr_name(v.get<std::string>()) ? "" : "unknown weapon attribute " + quoted();
+  if (v.is_string()) {
+    const std::string& text = v.get_ref<const std::string&>();
+    if (optional && text.empty()) return "";
+    return check_text(ref, text);
   }
-  const TableSource* t = tables ? tables->find(std::string(ref)) : nullptr;
+  if (!broken.empty() && broken.count(std::string(ref))) return "";
+  const bool vocabulary = ref == kRefItem || ref == kRefDrop || ref == kRefAttr || ref == kRefWeaponAttr;
+  const TableSource* t = vocabulary ? nullptr : table(ref);
+  if (!vocabulary && !t) return "";  // reported once against the schema
+  bool found = t && t->schema.key_kind == KeyKind::integer && v.is_number_integer() &&
+               t->rows.contains(RowKey(v.get<std::int64_t>()));
+  if (found) return "";
+  if (ref == kRefItem) return "unknown item id " + v.dump();
+  if (ref == kRefDrop) return "unknown drop id " + v.dump();
+  if (ref == kRefAttr) return "unknown attribute " + v.dump();
+  if (ref == kRefWeaponAttr) return "unknown weapon attribute " + v.dump();
+  return eng::cat("unknown ", ref, " id ", v.dump());
+}
+
+std::string RefContext::check_text(std::string_view ref, const std::string& text) const {
+  if (!broken.empty() && broken.count(std::string(ref))) return "";
+  auto quoted = [&text] { return "'" + text + "'"; };
+  if (ref == kRefItem) return items.count(text) ? "" : "unknown item id " + quoted();
+  if (ref == kRefDrop) return drops.count(text) ? "" : "unknown drop id " + quoted();
+  if (ref == kRefAttr) return is_attr_name(text) ? "" : "unknown attribute " + quoted();
+  if (ref == kRefWeaponAttr) return is_weapon_attr_name(text) ? "" : "unknown weapon attribute " + quoted();
+  const TableSource* t = table(ref);
   if (!t) return "";  // reported once against the schema
-  bool found = false;
-  if (t->schema.key_kind == KeyKind::integer) {
-    found = v.is_number_integer() && t->rows.contains(RowKey(v.get<std::int64_t>()));
-  } else {
-    found = v.is_string() && t->rows.contains(RowKey(v.get<std::string>()));
-  }
+  bool found = t->schema.key_kind != KeyKind::integer && t->rows.contains(RowKey(text));
   return found ? "" : eng::cat("unknown ", ref, " id ", quoted());
 }
 

@@ -43,6 +43,13 @@ struct RefContext {
   bool known_vocabulary(std::string_view ref) const;
   // "" when `v` is a valid value of the vocabulary `ref`, else what is wrong with it.
   std::string check(std::string_view ref, const Json& v, bool optional) const;
+  // The same for a text value (a map key, a text cell).
+  std::string check_text(std::string_view ref, const std::string& text) const;
+
+ private:
+  const TableSource* table(std::string_view ref) const;
+  mutable std::string last_ref_;
+  mutable const TableSource* last_table_ = nullptr;
 };
 
 // "text \"abc\"", "int 5", "real 2.5", "bool true", "map", "list", "null"
