@@ -10,9 +10,9 @@ void CanvasItem::set_visible(bool v) {
 
 bool CanvasItem::is_visible_in_tree() const {
   for (const Node* n = this; n; n = n->parent()) {
-    if (auto* ci = dynamic_cast<const CanvasItem*>(n)) {
+    if (auto* ci = n->as_canvas_item()) {
       if (!ci->visible_) return false;
-    } else if (auto* layer = dynamic_cast<const CanvasLayer*>(n)) {
+    } else if (auto* layer = n->as_canvas_layer()) {
       return layer->visible();
     }
   }
@@ -22,7 +22,7 @@ bool CanvasItem::is_visible_in_tree() const {
 Color CanvasItem::modulate_in_tree() const {
   Color c = modulate_;
   for (const Node* n = parent(); n; n = n->parent()) {
-    auto* ci = dynamic_cast<const CanvasItem*>(n);
+    auto* ci = n->as_canvas_item();
     if (!ci) break;
     c = c * ci->modulate_;
   }
@@ -33,7 +33,7 @@ int CanvasItem::effective_z() const {
   int z = z_index_;
   if (!z_relative_) return z;
   for (const Node* n = parent(); n; n = n->parent()) {
-    auto* ci = dynamic_cast<const CanvasItem*>(n);
+    auto* ci = n->as_canvas_item();
     if (!ci) break;
     z += ci->z_index_;
     if (!ci->z_relative_) break;
@@ -44,7 +44,7 @@ int CanvasItem::effective_z() const {
 Transform2D CanvasItem::get_global_transform() const {
   Transform2D t = get_transform();
   for (const Node* n = parent(); n; n = n->parent()) {
-    auto* ci = dynamic_cast<const CanvasItem*>(n);
+    auto* ci = n->as_canvas_item();
     if (!ci) break;  // a layer or a plain node ends the chain
     t = ci->get_transform() * t;
   }
@@ -53,13 +53,13 @@ Transform2D CanvasItem::get_global_transform() const {
 
 CanvasLayer* CanvasItem::canvas_layer() const {
   for (Node* n = parent(); n; n = n->parent()) {
-    if (auto* layer = dynamic_cast<CanvasLayer*>(n)) return layer;
+    if (auto* layer = n->as_canvas_layer()) return layer;
   }
   return nullptr;
 }
 
 void Node2D::set_global_position(Vec2 p) {
-  auto* pci = dynamic_cast<const CanvasItem*>(parent());
+  auto* pci = (parent() ? static_cast<const Node*>(parent())->as_canvas_item() : nullptr);
   if (!pci) {
     set_position(p);
     return;
@@ -68,7 +68,7 @@ void Node2D::set_global_position(Vec2 p) {
 }
 
 void Node2D::set_global_rotation(double r) {
-  auto* pci = dynamic_cast<const CanvasItem*>(parent());
+  auto* pci = (parent() ? static_cast<const Node*>(parent())->as_canvas_item() : nullptr);
   set_rotation(pci ? r - pci->get_global_transform().rotation() : r);
 }
 

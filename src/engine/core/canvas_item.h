@@ -15,6 +15,8 @@ class CanvasLayer;
 class CanvasItem : public Node {
  public:
   using Node::Node;
+  CanvasItem* as_canvas_item() override { return this; }
+  const CanvasItem* as_canvas_item() const override { return this; }
 
   bool visible() const { return visible_; }
   void set_visible(bool v);
@@ -91,6 +93,8 @@ class Node2D : public CanvasItem {
 class CanvasLayer : public Node {
  public:
   using Node::Node;
+  CanvasLayer* as_canvas_layer() override { return this; }
+  const CanvasLayer* as_canvas_layer() const override { return this; }
 
   int layer() const { return layer_; }
   void set_layer(int l) { layer_ = l; }

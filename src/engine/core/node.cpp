@@ -39,23 +39,52 @@ void Node::set_name(std::string name) {
   if (name == name_) return;
   Node* scene = owner_.get();
   if (unique_name_ && scene) scene->unique_names_.erase(name_);
-  name_ = parent_ ? parent_->unique_child_name(name) : std::move(name);
+  if (parent_) {
+    std::string fresh = parent_->unique_child_name(name);
+    if (parent_->child_names_) parent_->index_child_name(name_, false);
+    name_ = std::move(fresh);
+    if (parent_->child_names_) parent_->index_child_name(name_, true);
+  } else {
+    name_ = std::move(name);
+  }
   if (unique_name_ && scene) scene->unique_names_[name_] = ref();
   renamed.emit();
 }
 
-std::string Node::unique_child_name(const std::string& wanted) const {
-  if (wanted.empty()) return wanted;
-  auto taken = [this](const std::string& n) {
+namespace {
+constexpr size_t kNameIndexFrom = 32;
+}
+
+bool Node::child_name_taken(const std::string& name) const {
+  if (child_names_) return child_names_->count(name) > 0;
+  for (auto& c : children_) {
+    if (c->name_ == name) return true;
+  }
+  return false;
+}
+
+void Node::index_child_name(const std::string& name, bool add) {
+  if (name.empty()) return;
+  if (!child_names_) {
+    if (children_.size() < kNameIndexFrom) return;
+    child_names_ = std::make_unique<std::unordered_map<std::string, int>>();
     for (auto& c : children_) {
-      if (c->name_ == n) return true;
+      if (!c->name_.empty()) ++(*child_names_)[c->name_];
     }
-    return false;
-  };
-  if (!taken(wanted)) return wanted;
+    return;  // the new state is already counted
+  }
+  if (add) {
+    ++(*child_names_)[name];
+  } else if (auto it = child_names_->find(name); it != child_names_->end() && --it->second <= 0) {
+    child_names_->erase(it);
+  }
+}
+
+std::string Node::unique_child_name(const std::string& wanted) const {
+  if (wanted.empty() || !child_name_taken(wanted)) return wanted;
   for (int i = 2;; ++i) {
     std::string candidate = wanted + std::to_string(i);
-    if (!taken(candidate)) return candidate;
+    if (!child_name_taken(candidate)) return candidate;
   }
 }
 
@@ -69,6 +98,7 @@ void Node::add_child_node(std::unique_ptr<Node> child) {
   child->parent_ = this;
   Node* raw = child.get();
   children_.push_back(std::move(child));
+  index_child_name(raw->name_, true);
   if (tree_) {
     tree_->structure_changed();
     raw->propagate_enter_tree(tree_);
@@ -88,6 +118,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
   if (it == children_.end()) return nullptr;
   std::unique_ptr<Node> out = std::move(*it);
   children_.erase(it);
+  if (child_names_) index_child_name(out->name_, false);
   out->parent_ = nullptr;
   if (tree_) tree_->structure_changed();
   return out;

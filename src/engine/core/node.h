@@ -21,6 +21,8 @@ namespace eng {
 class SceneTree;
 struct InputEvent;
 class Tween;
+class CanvasItem;
+class CanvasLayer;
 
 enum class ProcessMode { Inherit, Pausable, WhenPaused, Always, Disabled };
 
@@ -130,6 +132,12 @@ class Node : private detail::TaskOwner {
   Signal<Node*> child_exiting_tree;
   Signal<> renamed;
 
+  // Cheap kind tests for the transform and drawing walks (no dynamic_cast per ancestor).
+  virtual CanvasItem* as_canvas_item() { return nullptr; }
+  virtual const CanvasItem* as_canvas_item() const { return nullptr; }
+  virtual CanvasLayer* as_canvas_layer() { return nullptr; }
+  virtual const CanvasLayer* as_canvas_layer() const { return nullptr; }
+
   // --- hooks for subclasses
   virtual void _enter_tree() {}
   virtual void _ready() {}
@@ -151,6 +159,8 @@ class Node : private detail::TaskOwner {
   void propagate_ready();
   void propagate_exit_tree();
   std::string unique_child_name(const std::string& wanted) const;
+  bool child_name_taken(const std::string& name) const;
+  void index_child_name(const std::string& name, bool add);
   Node* scene_owner_for_lookup() const;
   void task_finished(std::coroutine_handle<> h) override;
 
@@ -158,6 +168,9 @@ class Node : private detail::TaskOwner {
   Node* parent_ = nullptr;
   SceneTree* tree_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;
+  // Names of the children, kept once a node has many of them (layers holding hundreds of
+  // shots), so that adding one does not compare its name with every sibling.
+  std::unique_ptr<std::unordered_map<std::string, int>> child_names_;
   NodeRef<Node> owner_;
   std::unordered_map<std::string, NodeRef<Node>> unique_names_;  // filled on scene owners
   std::vector<std::string> groups_;

@@ -7,13 +7,13 @@ namespace eng {
 void TreeDrawer::collect(Node* n, int layer, const Transform2D& base, SceneTree& tree) {
   for (auto& ch : n->children()) {
     Node* c = ch.get();
-    if (auto* l = dynamic_cast<CanvasLayer*>(c)) {
+    if (auto* l = c->as_canvas_layer()) {
       if (!l->visible()) continue;
       Transform2D lb = l->follow_viewport() ? tree.canvas_transform * l->get_transform() : l->get_transform();
       collect(c, l->layer(), lb, tree);
       continue;
     }
-    if (auto* ci = dynamic_cast<CanvasItem*>(c)) {
+    if (auto* ci = c->as_canvas_item()) {
       if (!ci->visible()) continue;
       items_.push_back({layer, ci->effective_z(), seq_++, ci, base});
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,31 @@ TEST(MainLoop, FixedStepsPerFrame) {
   EXPECT_EQ(tree.physics_frames(), 122u);
   loop.iteration(10.0);
   EXPECT_EQ(tree.physics_frames(), 130u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneTree, SiblingNamesStayUniqueWithManyChildrenAndRenames) {
+  SceneTree tree;
+  Node* layer = tree.root()->make_child<Node>("layer");
+  for (int i = 0; i < 100; ++i) layer->make_child<Node>("shot");
+  EXPECT_EQ(layer->child(0)->name(), "shot");
+  EXPECT_EQ(layer->child(1)->name(), "shot2");
+  EXPECT_EQ(layer->child(99)->name(), "shot100");
+  Node* first = layer->child(0);
+  layer->remove_child(first).reset();
+  Node* again = layer->make_child<Node>("shot");  // the freed name is free again
+  EXPECT_EQ(again->name(), "shot");
+  layer->child(5)->set_name("shot2");  // taken by a sibling: renamed with a number
+  std::string renamed = layer->child(5)->name();
+  EXPECT_NE(renamed, "shot2");
+  std::set<std::string> names;
+  for (auto& c : layer->children()) EXPECT_TRUE(names.insert(c->name()).second) << c->name();
+  layer->child(5)->set_name("solo");
+  EXPECT_EQ(layer->make_child<Node>(renamed)->name(), renamed);  // released by the rename
+  EXPECT_EQ(layer->get_node("solo"), layer->child(5));
 }
 
 }  // namespace
