@@ -216,7 +216,9 @@ std::shared_ptr<AudioStream> AudioServer::load(const std::string& path, StreamKi
   auto s = std::make_shared<AudioStream>(path, std::filesystem::path(path).stem().string(), kind);
   const std::string file = resolve(path);
   if (file.empty()) {
-    log_info(cat("audio: ", path, " not found; a placeholder stands in"));
+    // A build without the sound assets misses every file: the first one is said, the rest
+    // are only counted.
+    if (missing_++ == 0) log_info(cat("audio: ", path, " not found; placeholders stand in for missing files"));
     make_placeholder(*s);
   } else if (!device_) {
     // Nothing is decoded without a device; the header still tells how long it lasts.

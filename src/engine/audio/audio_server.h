@@ -92,11 +92,12 @@ class AudioServer {
 
   // --- streams, cached by path
   // A path without an extension tries `extensions` in order. A missing file gives a
-  // placeholder (a tone of the name's own pitch) and one info line; a file that does not
-  // decode gives one too, with a warning.
+  // placeholder (a tone of the name's own pitch); the first missing file is logged, the
+  // others only counted. A file that does not decode gives a placeholder and a warning.
   std::shared_ptr<AudioStream> load_sound(const std::string& path);
   std::shared_ptr<AudioStream> load_music(const std::string& path);
   size_t cached_streams() const { return cache_.size(); }
+  int missing_files() const { return missing_; }
 
   // --- the listener of positional players
   // Set, it overrides the default: the centre of the tree's view.
@@ -167,6 +168,7 @@ class AudioServer {
   std::vector<Bus> buses_;
   std::vector<Slot> slots_;  // one per voice, then the music slot
   std::unordered_map<std::string, std::shared_ptr<AudioStream>> cache_;
+  int missing_ = 0;
   std::optional<Vec2> listener_;
   uint64_t started_counter_ = 0;
   uint64_t variant_clock_ = 0;

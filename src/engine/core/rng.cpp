@@ -1,6 +1,8 @@
 #include "engine/core/rng.h"
 
 #include <chrono>
+#include <cstdio>
+#include <random>
 
 namespace eng {
 namespace {
@@ -65,6 +67,18 @@ uint32_t hash32(std::string_view text) {
     h *= 16777619u;
   }
   return h;
+}
+
+std::string uuid4() {
+  static std::mt19937_64 gen{std::random_device{}()};
+  uint64_t a = gen(), b = gen();
+  a = (a & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;
+  b = (b & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
+  char buf[37];
+  std::snprintf(buf, sizeof buf, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(a >> 32),
+                static_cast<unsigned>((a >> 16) & 0xFFFF), static_cast<unsigned>(a & 0xFFFF),
+                static_cast<unsigned>(b >> 48), static_cast<unsigned long long>(b & 0xFFFFFFFFFFFFull));
+  return buf;
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace eng {
@@ -39,5 +40,8 @@ Rng& global_rng();
 
 // 32-bit hash of a text (FNV-1a), used to seed generators from words.
 uint32_t hash32(std::string_view text);
+
+// A version-4 UUID from a generator of its own, so that seeded draws do not move.
+std::string uuid4();
 
 }  // namespace eng

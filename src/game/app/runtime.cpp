@@ -16,7 +16,11 @@
 #include "game/core/gd.h"
 #include "game/core/setting.h"
 #include "game/core/paths.h"
+#include "game/battle/playgrounds/arena.h"
+#include "game/player/player_scene.h"
+#include "game/projectiles/projectile.h"
 #include "game/ui/title_screen.h"
+#include "game/weapons/weapon_base.h"
 
 namespace kel {
 
@@ -29,6 +33,20 @@ constexpr double kMaxRealDelta = 0.25;
 void register_game_scenes() {
   eng::SceneRegistry& reg = eng::scenes();
   reg.add("main/title", [] { return std::make_unique<TitleScreen>(); });
+  register_player_scenes(reg);
+  register_weapon_scenes(reg);
+  register_projectile_scenes(reg);
+  // Developer scenes: reached only through the debug start option below.
+  register_playground_scenes(reg);
+}
+
+std::string debug_start_scene(const std::vector<std::string>& args) {
+  std::string scene;
+  for (const std::string& a : args) {
+    if (a == "--arena") scene = Arena::kPath;
+    if (a.rfind("--scene=", 0) == 0) scene = a.substr(8);
+  }
+  return scene;
 }
 
 Runtime::Runtime(RuntimeOptions options) : opt_(std::move(options)) {}
@@ -159,6 +177,8 @@ bool Runtime::init() {
   eng::PhysicsWorld::of(*tree_).attach(*loop_);
   services_->entities().attach(*loop_);
 
+  // A developer start option opens another scene first (the arena, say).
+  if (std::string dev = debug_start_scene(opt_.args); !dev.empty()) opt_.first_scene = dev;
   std::unique_ptr<eng::Node> first = eng::scenes().instantiate(opt_.first_scene);
   if (!first) {
     eng::log_error("the first scene " + opt_.first_scene + " is not registered");

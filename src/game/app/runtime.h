@@ -93,5 +93,8 @@ class Runtime {
 
 // Registers every scene of the game with the process-wide scene registry.
 void register_game_scenes();
+// The scene a developer start option asks for ("--scene=<path>", or "--arena" for the
+// developer arena); empty when none is given.
+std::string debug_start_scene(const std::vector<std::string>& args);
 
 }  // namespace kel

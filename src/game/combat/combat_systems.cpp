@@ -6,10 +6,12 @@
 #include "game/combat/c_buff.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/regen_sys.h"
+#include "game/combat/weapon_sys.h"
 
 namespace kel {
 
 void register_combat_systems(eng::EntityRegistry& r) {
+  register_weapon_sys(r);
   r.add_system<C_Buff, eng::NodeComponent>(
       "buff_sys", [](eng::Entity& e, C_Buff& b, eng::NodeComponent&, double d) { buff_sys_step(e, b, d); },
       SystemOrder::BUFF);

@@ -16,7 +16,8 @@ constexpr int SHEILD_REGEN = 40;
 constexpr int PROJECTILE = 50;
 }  // namespace SystemOrder
 
-// Buff ticking, hit-point and shield regeneration and the projectile position system.
+// The weapon fire cycle, buff ticking, hit-point and shield regeneration and the projectile
+// position system.
 void register_combat_systems(eng::EntityRegistry& registry);
 
 }  // namespace kel

@@ -1,10 +1,10 @@
 #include "game/core/challenge_service.h"
 
 #include <nlohmann/json.hpp>
-#include <random>
 
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
+#include "engine/core/rng.h"
 #include "engine/core/scene_tree.h"
 #include "engine/ecs/entity_registry.h"
 #include "game/combat/c_buff.h"
@@ -35,18 +35,6 @@ Json default_initial_status() {
   return s;
 }
 
-// A version-4 UUID from its own generator, so the run's seeded draws do not move.
-std::string uuid4() {
-  static std::mt19937_64 gen{std::random_device{}()};
-  uint64_t a = gen(), b = gen();
-  a = (a & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;
-  b = (b & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
-  char buf[37];
-  std::snprintf(buf, sizeof buf, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(a >> 32),
-                static_cast<unsigned>((a >> 16) & 0xFFFF), static_cast<unsigned>(a & 0xFFFF),
-                static_cast<unsigned>(b >> 48), static_cast<unsigned long long>(b & 0xFFFFFFFFFFFFull));
-  return buf;
-}
 
 eng::Task<void> call_next_frame(eng::NodeRef<RoomBase> room, bool enter) {
   RoomBase* r = room.get();
@@ -331,7 +319,7 @@ void ChallengeService::reset_game() {
   reward_tasks_->clear();
   unused_rooms.clear();
   Services* s = services_if_any();
-  if (s) s->data_service_port().set_play_round_id(uuid4());
+  if (s) s->data_service_port().set_play_round_id(eng::uuid4());
   if (Gd* g = gd_if_any()) {
     clear_layer(g->effectlayer.get());
     clear_layer(g->under_effect_layer.get());

@@ -5,10 +5,12 @@
 #include "engine/ecs/entity_registry.h"
 #include "game/combat/combat_systems.h"
 #include "game/core/challenge_service.h"
+#include "game/core/data_service.h"
 #include "game/core/event_bus.h"
 #include "game/core/gd.h"
 #include "game/core/music_res.h"
 #include "game/core/setting.h"
+#include "game/core/skin_service.h"
 
 namespace kel {
 
@@ -32,6 +34,9 @@ Services::Services(const Platform& platform) : platform_(platform) {
   // Fighters are entities of this registry; the run frame holds its default start record.
   entities_ = std::make_unique<eng::EntityRegistry>();
   challenge_ = std::make_unique<ChallengeService>();
+  // The run data (its two generators) and the skin service, which only remembers the hero.
+  data_service_ = std::make_unique<DataService>();
+  skin_service_ = std::make_unique<SkinService>();
 }
 
 Services::~Services() {
@@ -40,6 +45,9 @@ Services::~Services() {
   // its nodes may already be on their way out).
   challenge_.reset();
   entities_.reset();
+  if (data_port_ == data_service_.get()) data_port_ = nullptr;
+  skin_service_.reset();
+  data_service_.reset();
   // The hub leaves the tree before the services it refers to are gone.
   if (MusicRes* m = music_.get()) {
     if (eng::Node* p = m->parent()) p->remove_child(m).reset();
@@ -67,8 +75,12 @@ void Services::start() {
   setting_->start();
   // 3. The sound bank, which lives for the whole process like the hub.
   if (platform_.tree && music_owned_) platform_.tree->root()->add_child(std::move(music_owned_));
-  // 4. The run frame connects to the event hub; then the combat systems join the registry
-  //    (the runtime attaches the registry and the physics world to the main loop).
+  // 4. The run data and then the run frame connect to the event hub; the run data is the
+  //    combat model's way to the level and the upgrade points. Then the combat systems join
+  //    the registry (the runtime attaches the registry and the physics world to the main
+  //    loop).
+  data_service_->start();
+  set_data_service_port(data_service_.get());
   challenge_->start();
   register_combat_systems(*entities_);
 }
@@ -89,6 +101,8 @@ Setting& setting() { return Services::current()->setting(); }
 MusicRes& music_res() { return Services::current()->music_res(); }
 eng::EntityRegistry& entities() { return Services::current()->entities(); }
 ChallengeService& challenge_service() { return Services::current()->challenge(); }
+DataService& data_service() { return Services::current()->data_service(); }
+SkinService& skin_service() { return Services::current()->skin_service(); }
 Services* services_if_any() { return Services::current(); }
 
 }  // namespace kel

@@ -27,6 +27,8 @@ class EventBus;
 class Setting;
 class MusicRes;
 class ChallengeService;
+class DataService;
+class SkinService;
 
 // The engine objects the services run on; owned by the runtime (or a test).
 struct Platform {
@@ -61,6 +63,8 @@ class Services {
   Gd* gd_if_any();
   eng::EntityRegistry& entities() { return *entities_; }
   ChallengeService& challenge() { return *challenge_; }
+  DataService& data_service() { return *data_service_; }
+  SkinService& skin_service() { return *skin_service_; }
 
   // Services built by other modules hand themselves in when they start (null: the
   // harmless defaults of service_ports.h stand in). They must outlive their registration.
@@ -84,6 +88,8 @@ class Services {
   eng::NodeRef<MusicRes> music_;
   std::unique_ptr<eng::EntityRegistry> entities_;
   std::unique_ptr<ChallengeService> challenge_;
+  std::unique_ptr<DataService> data_service_;
+  std::unique_ptr<SkinService> skin_service_;
   DataServicePort default_data_port_;
   EffectServicePort default_effect_port_;
   BountyPort default_bounty_port_;
@@ -103,6 +109,8 @@ Setting& setting();
 MusicRes& music_res();
 eng::EntityRegistry& entities();
 ChallengeService& challenge_service();
+DataService& data_service();
+SkinService& skin_service();
 // Null when no holder is current (code that may run outside a game world asks these).
 Services* services_if_any();
 

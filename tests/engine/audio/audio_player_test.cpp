@@ -204,6 +204,9 @@ TEST_P(AudioPlayers, FilesAreReadAndMissingOnesBecomePlaceholders) {
   EXPECT_NEAR(missing->length(), 0.15, 1e-3);
   EXPECT_EQ(server->load_sound("sounds/sound_bomb"), missing);  // cached: said once
   EXPECT_EQ(cap.count("sounds/sound_bomb not found"), 1);
+  server->load_sound("sounds/sound_pick");  // further missing files are counted, not said
+  EXPECT_EQ(cap.count("not found"), 1);
+  EXPECT_EQ(server->missing_files(), 2);
 
   auto music = server->load_music("music/bgm_boss");
   EXPECT_TRUE(music->is_placeholder());

@@ -1,0 +1,153 @@
+// Frame cost of the hero's side of a fight: the hero with its two guns, 100 training
+// targets and 500 shots in flight bouncing around the room through the crowd. One frame is
+// one fixed step (the nodes' physics step with the shots' flight and the hero's walk, the
+// overlap pass with its hits, the combat systems with the fire cycle) plus the process
+// step and the end of the frame. Target: under 0.5 ms at 1x.
+//   BM_WeaponsFrame/1   the frame of the target (Arg 2 and 4 double and quadruple the
+//                       targets and the shots, to show how it grows)
+//   BM_FireCycleOnly    the weapon systems of one frame, nothing else
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/main_loop.h"
+#include "engine/core/message_queue.h"
+#include "engine/core/rng.h"
+#include "engine/core/scene_registry.h"
+#include "engine/core/scene_tree.h"
+#include "engine/ecs/entity_registry.h"
+#include "engine/io/os.h"
+#include "engine/io/project_settings.h"
+#include "engine/physics/physics_world.h"
+#include "game/battle/playgrounds/arena.h"
+#include "game/combat/c_bullet.h"
+#include "game/combat/c_role_attr.h"
+#include "game/core/challenge_service.h"
+#include "game/core/data_service.h"
+#include "game/core/services.h"
+#include "game/player/player.h"
+#include "game/player/player_scene.h"
+#include "game/projectiles/bullet.h"
+#include "game/weapons/weapon_base.h"
+
+namespace {
+
+using namespace kel;
+
+struct World {
+  explicit World(int scale) {
+    std::filesystem::path tmp = std::filesystem::temp_directory_path() / "kelvaron-bench-weapons";
+    std::filesystem::create_directories(tmp);
+    ::setenv("KELVARON_USER_DIR", tmp.c_str(), 1);
+    ::setenv("KELVARON_OVERRIDE_DIR", tmp.c_str(), 1);
+    ::setenv("KELVARON_DATA_DIR", KELVARON_SOURCE_ROOT "/data", 0);
+    eng::log::set_console(false);
+    eng::global_rng().set_seed(77);
+    tree = std::make_unique<eng::SceneTree>();
+    loop = std::make_unique<eng::MainLoop>(*tree);
+    loader = std::make_unique<eng::ResourceLoader>(registry);
+    loop->set_resource_loader(loader.get());
+    Platform p;
+    p.tree = tree.get();
+    p.loop = loop.get();
+    p.os = &os;
+    p.settings = &settings;
+    p.loader = loader.get();
+    services = std::make_unique<Services>(p);
+    eng::PhysicsWorld::of(*tree).attach(*loop);
+    services->entities().attach(*loop);
+    services->start();
+    loop->iteration(1.0 / 60);
+    register_player_scenes(eng::scenes());
+    register_weapon_scenes(eng::scenes());
+    register_projectile_scenes(eng::scenes());
+
+    const eng::Vec2 size{4000.0 * std::sqrt(scale), 4000.0 * std::sqrt(scale)};
+    room = tree->root()->add_child(std::make_unique<ArenaRoom>(size));
+    services->challenge().activate(room);
+    services->challenge().initial_status()["weapon"] = nullptr;
+
+    // The hero in the middle with the arena's two guns.
+    std::unique_ptr<Player> hero = build_player("player_01", "1001");
+    hero->set_position(size / 2.0);
+    player = room->add_child(std::move(hero));
+    services->data_service().setup(player);
+    services->challenge().set_player_id(player->entity_id);
+    services->data_service().wear_item(Arena::kFirstGun);
+    services->data_service().wear_item(Arena::kSecondGun);
+
+    // Targets that never die, scattered over the room.
+    eng::Rng& rng = eng::global_rng();
+    for (int i = 0; i < 100 * scale; ++i) {
+      TrainingTarget::Stats stats{"T", i % 10 == 0 ? "elite" : "normal", 1e12, 0, 0};
+      auto t = std::make_unique<TrainingTarget>(stats);
+      t->set_position({rng.randf_range(200, size.x - 200), rng.randf_range(300, size.y - 300)});
+      room->add_child(std::move(t));
+    }
+    // Shots in flight that neither end nor stop: they bounce off the room's bounds and
+    // pierce whatever they meet.
+    eng::Node* layer = services->gd_if_any() ? combat_layer() : nullptr;
+    for (int i = 0; i < 500 * scale && layer; ++i) {
+      std::unique_ptr<Bullet> b = build_bullet();
+      const eng::Vec2 at{rng.randf_range(300, size.x - 300), rng.randf_range(400, size.y - 400)};
+      b->setup(eng::Vec2::from_angle(rng.randf_range(0, eng::kTau)), player->entity_id, eng::kNoEntity,
+               "ranged_damage", at, 1e12);
+      if (C_Bullet* c = b->bullet()) {
+        c->bounce_count = 1'000'000'000;
+        c->cfg_pierce_count = 1'000'000'000;
+      }
+      layer->add_child(std::move(b));
+    }
+    loop->iteration(1.0 / 60);
+  }
+  ~World() {
+    services.reset();
+    loader.reset();
+    loop.reset();
+    tree.reset();
+    eng::message_queue().clear();
+    eng::log::set_console(true);
+  }
+  static eng::Node* combat_layer();
+
+  eng::SceneRegistry registry;
+  eng::OS os;
+  eng::ProjectSettings settings;
+  std::unique_ptr<eng::SceneTree> tree;
+  std::unique_ptr<eng::MainLoop> loop;
+  std::unique_ptr<eng::ResourceLoader> loader;
+  std::unique_ptr<Services> services;
+  ArenaRoom* room = nullptr;
+  Player* player = nullptr;
+};
+
+eng::Node* World::combat_layer() { return projectile_layer(); }
+
+void BM_WeaponsFrame(benchmark::State& state) {
+  World w(static_cast<int>(state.range(0)));
+  for (auto _ : state) w.loop->iteration(1.0 / 60);
+  int shots = 0;
+  for (const auto& c : projectile_layer()->children()) shots += dynamic_cast<Bullet*>(c.get()) ? 1 : 0;
+  state.counters["shots"] = shots;
+  state.counters["entities"] = w.services->entities().size();
+}
+BENCHMARK(BM_WeaponsFrame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_FireCycleOnly(benchmark::State& state) {
+  World w(1);
+  for (auto _ : state) w.services->entities().run_systems(1.0 / 60);
+}
+BENCHMARK(BM_FireCycleOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

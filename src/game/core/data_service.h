@@ -1,0 +1,167 @@
+// The run data service: between the hero's entity components and the screens. The battle
+// scene (or a playground) hands it the hero; from then on the HUD, the popups, the
+// non-player characters and many buff handlers ask it for the run's gold, experience,
+// level and upgrade points, let it grant and charge gold, grant experience, take level-up
+// choices, wear items, and read the hero's attributes in display form. It raises the
+// event hub's model-to-view signals after each change so that the screens read it again.
+//
+// It keeps no pointer to a component: the hero is held by handle and every component is
+// looked up by the hero's entity id when used, so a torn-down hero reads as "no run".
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/signal.h"
+#include "engine/ecs/component.h"
+#include "game/combat/service_ports.h"
+#include "game/core/tools.h"
+
+namespace eng {
+class Node;
+}
+
+namespace kel {
+
+class C_RoundData;
+class Player;
+
+// One level-up choice as the choice screen shows it.
+struct UpgradePick {
+  std::string id;     // the choice row's level_attr_id
+  std::string res;    // its icon, empty for none
+  std::string title;  // the attribute's label
+  std::string desc;   // the value as text, "%" behind percentages
+  double origin_value = 0.0;
+  int rarity = 1;
+};
+
+// One shown attribute: label, value text, the number itself and the tooltip.
+struct AttrDisplayEntry {
+  std::string title;
+  std::string value;
+  double origin_value = 0.0;
+  std::string tips;
+};
+// Attribute name -> entry, in the order of the display table.
+using AttrDisplay = std::vector<std::pair<std::string, AttrDisplayEntry>>;
+
+struct WeaponDamage {
+  double damage = 0.0;
+  double base_damage = 0.0;
+};
+
+class DataService : public DataServicePort {
+ public:
+  // The paid refreshes of the level-up choices grow by this factor each.
+  static constexpr double kRefreshGrowth = 1.18;
+  // Armour constant of damage resolution and the armour shown at most.
+  static constexpr double kDefConst = 15.0;
+  static constexpr double kDefShownMax = 60.0;
+
+  DataService();
+  ~DataService() override;
+  DataService(const DataService&) = delete;
+  DataService& operator=(const DataService&) = delete;
+
+  // Connects to the event hub, seeds the two generators afresh, reads the OS name and
+  // makes the run id.
+  void start();
+
+  // --- members
+  eng::EntityId p_entity_id = eng::kNoEntity;
+  int level = 0;
+  // [experience where the level begins, where the next begins, current experience]
+  std::array<double, 3> exp_range{0, 0, 0};
+  int upgrade_point = 0;
+  std::vector<std::string> attr_records;
+  int attr_refresh_count = 0;
+  int refresh_count = 0;
+  std::vector<UpgradePick> upgrade_pick_list;
+  RandomGenerator begger_rng;
+  RandomGenerator wheel_rng;
+  std::string platform;
+  std::string play_round;
+
+  // The shop's offers, locked offers and the demon's offers (their rules come with the
+  // shop); kept here so that a reset empties them.
+  nlohmann::ordered_json& equip_shop_list() { return *equip_shop_list_; }
+  nlohmann::ordered_json& equip_lock_list() { return *equip_lock_list_; }
+  nlohmann::ordered_json& demon_item_list() { return *demon_item_list_; }
+
+  Player* player() const;
+  // The hero's run counters while the hero's entity lives.
+  C_RoundData* round_data() const;
+  // The run's money; 0 before the first set-up; after a reset, the last run's until the
+  // next set-up.
+  double gold() const;
+
+  // --- run data
+  void setup(Player* player);
+  void add_exp(double value);
+  std::array<double, 3> get_exp_range() const;
+  void add_gold(double value);
+  void cost_gold(double value, const std::string& cost_type = {});
+  void add_attr(const std::string& attr_id);
+  std::vector<UpgradePick> gen_upgrade_list();
+  double calc_attr_refresh_price(int count) const;
+  AttrDisplay get_role_attrs() const;
+  static AttrDisplay parse_role_attrs(const nlohmann::ordered_json& attrs);
+  void drop_gold_show(double value, eng::Vec2 position);
+  void move_character_to(eng::Node* target_parent, bool to_new = false);
+  void set_begger_seed(const SeedData& seed);
+  void set_wheel_seed(const SeedData& seed);
+
+  // --- items (what the hero needs of the shop services)
+  // 0, or -1 when the bag was full and nothing changed.
+  int wear_item(const std::string& item_id);
+  // "r" before "l"; nothing when both hands hold a weapon.
+  std::optional<std::string> get_unused_weapon_slot() const;
+  WeaponDamage calc_weapon_damage(const nlohmann::ordered_json& cfg) const;
+  // The hero's live run-counter map (null without a hero).
+  nlohmann::ordered_json* get_round_data_struct();
+
+  // --- the port the combat model calls
+  void set_play_round_id(const std::string& id) override { play_round = id; }
+  int get_level() const override { return level; }
+  void add_upgrade_point(int count) override { upgrade_point += count; }
+
+  // The hook of the event hub's game_reset (also called by tests).
+  void on_game_reset();
+  // The second half of add_exp: the bar moves (after the level-up effect, if any).
+  void finish_exp();
+
+ private:
+  eng::NodeRef<Player> player_;
+  std::unique_ptr<nlohmann::ordered_json> equip_shop_list_;
+  std::unique_ptr<nlohmann::ordered_json> equip_lock_list_;
+  std::unique_ptr<nlohmann::ordered_json> demon_item_list_;
+  double last_gold_ = 0.0;
+  eng::Vec2 remembered_position_;
+  bool has_remembered_position_ = false;
+  eng::ScopedConnection reset_conn_;
+};
+
+// --- the level-up rules and the attribute display that the run data leans on
+
+// `count` level-up choice ids for a level, in draw order, never two on the same attribute:
+// a rarity drawn from the level's pool row (the last row for a level beyond it) with the
+// hero's luck, then a choice drawn by weight from that rarity.
+std::vector<std::string> lv_up_list(int level, eng::EntityId player, int count);
+// Adds the choice row's `v` to the hero's attribute named by its `attr_name`.
+void lv_up_add_attr(eng::EntityId player, const std::string& choice_id);
+// The choice card of a row, or nothing when its attribute has no display entry.
+std::optional<UpgradePick> parse_upgrade_attr(const nlohmann::ordered_json& row);
+// A number as the screens print it: whole numbers without a fraction, others with up to
+// two decimals.
+std::string number_text(double v);
+
+}  // namespace kel

@@ -1,0 +1,45 @@
+// The hero's item records (the equipment with its bag, the treasures, the bounties) belong
+// to their own module. That module plugs in here: it makes the three components that the
+// hero's entity holds between its buff store and its node, and takes the calls the hero
+// and the run data make on them. Until one is set the hero has no such records: weapons
+// are mounted, dropped and merged all the same, while a treasure or a piece of equipment
+// cannot be kept (logged once).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ecs/component.h"
+
+namespace kel {
+
+class PlayerItemsPort {
+ public:
+  virtual ~PlayerItemsPort() = default;
+  // C_Equip, C_Treasure and C_Reward, in that order.
+  virtual std::vector<std::unique_ptr<eng::Component>> make_components() { return {}; }
+  // Once the hero's entity exists.
+  virtual void set_entity_id(eng::EntityId player) {}
+  // The equipment's record of the hands.
+  virtual void wear_weapon_suit(eng::EntityId player, const std::string& slot, const std::string& weapon_id,
+                                eng::EntityId weapon_entity) {}
+  virtual void drop_weapon_suit(eng::EntityId player, const std::string& slot) {}
+  // One more of a treasure.
+  virtual void wear_treasure(eng::EntityId player, const std::string& treasure_id);
+  // An item into the bag (merged with an equal one that has a next item, or the first empty
+  // place); false when the bag cannot take it.
+  virtual bool in_bag(eng::EntityId player, const std::string& item_id);
+  // Wears a piece of equipment as the run data's wear rule says; 0, or -1 when the bag was
+  // full and nothing changed.
+  virtual int wear_equip_item(eng::EntityId player, const std::string& item_id);
+  // The bounty component lets go of the event hub (the hero's teardown).
+  virtual void disconnect_signal(eng::EntityId player) {}
+};
+
+// The process-wide hook (the module's code has no state of its own: the records live in
+// the components). Null restores the stand-in above.
+void set_player_items_port(PlayerItemsPort* port);
+PlayerItemsPort& player_items();
+
+}  // namespace kel

@@ -1,0 +1,68 @@
+#include "game/projectiles/blow_arrow_bullet.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/ecs/entity_registry.h"
+#include "game/combat/c_buff.h"
+#include "game/combat/combat_context.h"
+#include "game/combat/hitbox.h"
+#include "game/tables/row_access.h"
+
+namespace kel {
+
+BlowArrowBullet::BlowArrowBullet() {
+  speed = kSpeed;
+  turns_hitbox_ = false;
+  ends_on_reset_ = false;
+}
+
+void BlowArrowBullet::setup(eng::Vec2 dir, eng::EntityId shooter, eng::EntityId weapon,
+                            const std::string& damage_type, eng::Vec2 pos, double budget) {
+  setup_base(dir, pos, budget);
+  eng::EntityRegistry* r = combat::registry();
+  if (!r) return;
+  entity_id = r->create(std::make_unique<C_Bullet>(kSpeed, dir, shooter, weapon, budget, damage_type, 0));
+  r->bind_node(entity_id, this);
+}
+
+C_Bullet* BlowArrowBullet::bullet() const { return combat::find<C_Bullet>(entity_id); }
+
+void BlowArrowBullet::_ready() {
+  Projectile::_ready();
+  if (!hitbox_) return;
+  if (C_Bullet* b = bullet()) {
+    hitbox_->setup(b->from_attr_entity_id, b->damage_type, b->weapon_attr_entity_id, entity_id,
+                   DamageEventType::WEAPON_DAMAGE);
+  }
+}
+
+void BlowArrowBullet::hit_target(const DamageEvent& event) {
+  hit_effect(event);
+  if (destroyed) return;
+  C_Bullet* b = bullet();
+  if (!b) return;
+  b->pierce_count += 1;
+  if (b->pierce_count > b->cfg_pierce_count) _destroy();
+}
+
+void BlowArrowBullet::hit_effect(const DamageEvent& event) {
+  if (!combat::find_entity(event.target)) return;
+  C_Bullet* b = bullet();
+  if (VictimNode* v = combat::victim_of(event.target)) {
+    v->effect_hit_effect(b ? b->damage_type : event.damage_type, event.pos, kNoRotation);
+  }
+}
+
+void BlowArrowBullet::set_attr(const nlohmann::ordered_json& record, BuffData&, eng::EntityId, eng::EntityId victim) {
+  C_Buff* store = combat::find<C_Buff>(victim);
+  if (!store || !store->has(text_of(record, "fire_condition"))) return;
+  if (C_Bullet* b = bullet()) b->set_attr(record);
+}
+
+std::unique_ptr<BlowArrowBullet> build_blow_arrow_bullet() {
+  auto p = std::make_unique<BlowArrowBullet>();
+  p->add_parts(ShotSprite::Shape::dart, {0.55f, 1.0f, 0.35f}, 10);
+  return p;
+}
+
+}  // namespace kel

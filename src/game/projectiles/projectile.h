@@ -1,0 +1,137 @@
+// Projectiles: what flies in a fight. `Projectile` is the straight-flying base (a node with a
+// sprite and a hitbox that moves at a fixed speed until its distance budget is spent and
+// ends itself once); `PlayerProjectile` is the hero's side: its own entity with a C_Bullet,
+// pierce, splits at a hit, bounces off the room's bullet bounds, ends outside the room and
+// takes the buffs aimed at projectiles. bullet.h holds the small variants the guns and the
+// skills fire, blow_arrow_bullet.h the dart. Monster projectiles build on `Projectile` too.
+//
+// Everything moves on the fixed physics step, so a shot's path and the hits it makes are
+// the same in every run with the same seed.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/canvas_item.h"
+#include "engine/core/signal.h"
+#include "engine/ecs/component.h"
+#include "game/combat/c_bullet.h"
+#include "game/combat/damage_event.h"
+#include "game/combat/fighter_base.h"
+#include "game/projectiles/projectile_handlers.h"
+#include "game/ui/placeholders.h"
+
+namespace eng {
+class SceneRegistry;
+}
+
+namespace kel {
+
+class Hitbox;
+
+class Projectile : public eng::Node2D, public eng::EntityNode, public BulletNode, public Destroyable {
+ public:
+  explicit Projectile(std::string name = {});
+  ~Projectile() override;
+
+  double speed = 1000.0;      // px/s
+  eng::Vec2 direction{1, 0};  // unit
+  double distance = 1000.0;   // budget left, px
+  eng::EntityId entity_id = eng::kNoEntity;
+  bool destroyed = false;
+  DamageEventType battle_damage_type = DamageEventType::WEAPON_DAMAGE;
+  double damage_const_rate = 1.0;
+  int division_count = 0;
+  double division_prob = 0.0;  // percent per hit
+  double division_damage_rate = 0.0;
+  double division_distance = 0.0;
+
+  // Direction, global position and budget, before the projectile enters the tree.
+  void setup_base(eng::Vec2 dir, eng::Vec2 pos, double budget);
+
+  // --- hooks
+  virtual void init() {}
+  // Runs every physics frame after the movement (monster projectiles steer here).
+  virtual void physics_step(double delta) {}
+  void hit_target(const DamageEvent& event) override {}
+  virtual void hit_effect(const DamageEvent& event) {}
+  // For a scene that wires the hitbox's hit signal; the hitbox's direct call is the path
+  // that pierce and splits rest on.
+  virtual void _on_hitbox_hit_target(const DamageEvent& event) {}
+
+  // Ends the projectile once: hitbox off, entity removed (which frees the node). A
+  // projectile without an entity is not freed here; such a variant frees itself.
+  void _destroy() override;
+  // The entity teardown frees the node.
+  void destroy() override;
+
+  Hitbox* hitbox() const { return hitbox_; }
+  ShotSprite* sprite() const { return sprite_; }
+  // Adds the sprite and the hitbox (a circle of `hit_radius`) of a projectile scene.
+  void add_parts(ShotSprite::Shape shape, eng::Color color, double hit_radius);
+
+  void _ready() override;
+  void _physics_process(double delta) override;
+
+ protected:
+  // One frame of flight: spend the budget, move, end once it is spent.
+  virtual void frame_step(double delta);
+
+  // Variants that differ from the base on entering the tree say so here.
+  bool turns_hitbox_ = true;  // the hitbox turns with the flight (the dart keeps its own)
+  bool ends_on_reset_ = true;  // a run reset ends it (the dart is left to the layer clean-up)
+
+  Hitbox* hitbox_ = nullptr;
+  ShotSprite* sprite_ = nullptr;
+
+ private:
+  eng::ScopedConnection reset_conn_;
+};
+
+class PlayerProjectile : public Projectile, public ProjectileBuffTarget {
+ public:
+  using Projectile::Projectile;
+
+  std::string inst_texture;
+  std::vector<eng::EntityId> exclude_ids;
+  int fire_times = 0;
+
+  // Before the projectile enters the tree: places it and builds its entity. The shot
+  // bounces as often as the shooter's `bounce_count` plus the weapon's.
+  void setup(eng::Vec2 dir, eng::EntityId shooter, eng::EntityId weapon, const std::string& damage_type,
+             eng::Vec2 pos, double budget);
+  void set_pierce_count(int v);
+  void set_division(int count, double prob, double damage_rate, double dist);
+  void set_hitbox_cfg(DamageEventType type, double rate);
+  void set_hitbox_excludes(std::vector<eng::EntityId> ids);
+
+  // The projectile's record; null once it has ended.
+  C_Bullet* bullet() const;
+
+  void set_attr(const nlohmann::ordered_json& record, BuffData& buff, eng::EntityId attacker,
+                eng::EntityId victim) override;
+  void hit_target(const DamageEvent& event) override;
+  void _on_hitbox_hit_target(const DamageEvent& event) override;
+
+  void _ready() override;
+
+ protected:
+  void frame_step(double delta) override;
+  // Reverses the direction on each axis beyond the bullet bounds; true when it bounced.
+  bool wall_bounce();
+  // Ends the projectile outside the room; true when it ended.
+  bool room_exit();
+  void split(const DamageEvent& event);
+  void turn_sprite();
+};
+
+// The node to spawn effects on: the hub's effect layer (null outside a game world).
+eng::Node* projectile_layer();
+// Adds a projectile to the effect layer now (null when there is no layer: it is dropped).
+PlayerProjectile* add_to_effect_layer(std::unique_ptr<PlayerProjectile> p);
+
+// Registers the projectile scenes under their paths ("projectiles/bullet", ...).
+void register_projectile_scenes(eng::SceneRegistry& registry);
+
+}  // namespace kel

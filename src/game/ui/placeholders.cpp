@@ -1,0 +1,180 @@
+#include "game/ui/placeholders.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/control.h"
+#include "game/combat/c_role_attr.h"
+#include "game/combat/combat_context.h"
+#include "game/combat/fighter_base.h"
+
+namespace kel {
+
+namespace {
+
+std::string whole_text(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(std::floor(v)));
+  return buf;
+}
+
+}  // namespace
+
+// --- ShotSprite
+
+ShotSprite::ShotSprite(std::string name, Shape s, eng::Color c) : eng::Node2D(std::move(name)), shape(s), color(c) {}
+
+void ShotSprite::set_texture_path(const std::string& path) {
+  texture_path_ = path;
+  texture_ = {};
+  resolved_ = false;
+}
+
+void ShotSprite::_draw(eng::Canvas& c) {
+  if (!texture_path_.empty() && !resolved_) {
+    resolved_ = true;
+    texture_ = eng::resolve_texture(texture_path_);
+  }
+  if (texture_.valid()) {
+    const eng::Vec2 s = texture_.size();
+    c.draw_texture(texture_, {s * -0.5, s});
+    return;
+  }
+  switch (shape) {
+    case Shape::streak: {
+      // A bright head with a fading tail behind it.
+      c.draw_line({-length, 0}, {0, 0}, color.with_alpha(0.45f), radius * 1.2);
+      c.draw_circle({0, 0}, radius, color);
+      c.draw_circle({0, 0}, radius * 0.5, eng::colors::white);
+      break;
+    }
+    case Shape::dart: {
+      c.draw_line({-length, 0}, {0, 0}, color, 4.0);
+      const eng::Vec2 tip[] = {{8, 0}, {-4, -6}, {-4, 6}};
+      c.draw_polygon(tip, color);
+      break;
+    }
+    case Shape::disc:
+      c.draw_circle({0, 0}, radius, color);
+      c.draw_circle_outline({0, 0}, radius, eng::colors::white, 2.0);
+      break;
+  }
+}
+
+// --- FighterTag
+
+FighterTag::FighterTag(std::string l, std::string name) : eng::Node2D(std::move(name)), label(std::move(l)) {}
+
+void FighterTag::_draw(eng::Canvas& c) {
+  if (!label.empty()) {
+    c.draw_text({0, -22}, label, font_size, label_color, eng::HAlign::center, eng::VAlign::bottom);
+  }
+  eng::EntityId id = entity_id;
+  if (VictimNode* v = combat::victim_of(fighter.get())) id = v->victim_entity_id();
+  C_RoleAttr* attr = combat::find<C_RoleAttr>(id);
+  if (!attr) return;
+  const double max_hp = attr->get_attr(Attr::max_hp);
+  const double f = max_hp > 0 ? std::clamp(attr->hp() / max_hp, 0.0, 1.0) : 0.0;
+  const double h = 12.0;
+  c.draw_rect({{-bar_width / 2, -h / 2}, {bar_width, h}}, {0, 0, 0, 0.7f});
+  if (f > 0) {
+    const eng::Color fill = f > 0.5 ? eng::Color{0.3f, 0.85f, 0.35f} : (f > 0.25 ? eng::Color{0.95f, 0.75f, 0.2f}
+                                                                                  : eng::Color{0.9f, 0.25f, 0.2f});
+    c.draw_rect({{-bar_width / 2, -h / 2}, {bar_width * f, h}}, fill);
+  }
+  c.draw_rect_outline({{-bar_width / 2, -h / 2}, {bar_width, h}}, eng::colors::black, 2.0);
+}
+
+// --- FighterShape
+
+FighterShape::FighterShape(std::string name) : eng::Node2D(std::move(name)) {}
+
+void FighterShape::_process(double delta) {
+  if (flash_left > 0) flash_left = std::max(0.0, flash_left - delta);
+}
+
+void FighterShape::_draw(eng::Canvas& c) {
+  const eng::Color body = flash_left > 0 ? eng::colors::white : color;
+  if (square) {
+    c.draw_rect({{-radius, -radius}, {2 * radius, 2 * radius}}, body);
+    c.draw_rect_outline({{-radius, -radius}, {2 * radius, 2 * radius}}, eng::colors::black, 3.0);
+  } else {
+    c.draw_circle({0, 0}, radius, body);
+    c.draw_circle_outline({0, 0}, radius, eng::colors::black, 3.0);
+  }
+  // Eyes, so a target reads as a creature rather than a disc.
+  c.draw_circle({-radius * 0.35, -radius * 0.25}, radius * 0.12, eng::colors::black);
+  c.draw_circle({radius * 0.35, -radius * 0.25}, radius * 0.12, eng::colors::black);
+}
+
+// --- GoldEffect
+
+GoldEffect::GoldEffect() : eng::Node2D("GoldEffect") {}
+
+void GoldEffect::_process(double delta) {
+  if (done_) return;
+  age_ += delta;
+  if (age_ >= kLength) {
+    done_ = true;
+    animation_finished.emit("gold");
+  }
+}
+
+void GoldEffect::_draw(eng::Canvas& c) {
+  const double t = std::min(1.0, age_ / kLength);
+  const float a = static_cast<float>(1.0 - t);
+  const double w = 14.0 * std::abs(std::cos(t * eng::kPi * 2));
+  c.draw_rect({{-w / 2, -40 * t - 14}, {w, 28}}, eng::Color{1, 0.84f, 0.2f, a});
+}
+
+// --- LevelUpEffect
+
+LevelUpEffect::LevelUpEffect() : eng::Node2D("LevelUpEffect") {}
+
+void LevelUpEffect::_process(double delta) {
+  if (done_) return;
+  age_ += delta;
+  if (age_ >= kLength) {
+    done_ = true;
+    finished.emit();
+  }
+}
+
+void LevelUpEffect::_draw(eng::Canvas& c) {
+  const double t = std::min(1.0, age_ / kLength);
+  c.draw_circle_outline({0, -60}, 40 + 120 * t, eng::Color{1, 0.9f, 0.3f, static_cast<float>(1 - t)}, 8.0);
+}
+
+// --- GoldDisplay
+
+GoldDisplay::GoldDisplay(std::string name) : eng::Node2D(std::move(name)) {}
+
+void GoldDisplay::add_gold(double value) {
+  if (quiet_ >= kRestart) sum_ = 0;
+  sum_ += value;
+  quiet_ = 0;
+}
+
+void GoldDisplay::_process(double delta) {
+  if (quiet_ < kRestart) quiet_ += delta;
+}
+
+void GoldDisplay::_draw(eng::Canvas& c) {
+  if (quiet_ >= kRestart || sum_ == 0) return;
+  c.draw_text({0, 0}, "+" + whole_text(sum_), 34, eng::Color{1, 0.84f, 0.2f}, eng::HAlign::center,
+              eng::VAlign::bottom);
+}
+
+// --- RoomFloor
+
+RoomFloor::RoomFloor(eng::Vec2 s, std::string name) : eng::Node2D(std::move(name)), size(s) {}
+
+void RoomFloor::_draw(eng::Canvas& c) {
+  c.draw_rect({{0, 0}, size}, eng::Color::hex(0x2b2f3a));
+  const eng::Color line{1, 1, 1, 0.06f};
+  for (double x = cell; x < size.x; x += cell) c.draw_line({x, 0}, {x, size.y}, line, 3.0);
+  for (double y = cell; y < size.y; y += cell) c.draw_line({0, y}, {size.x, y}, line, 3.0);
+  c.draw_rect_outline({{0, 0}, size}, eng::Color::hex(0x8a6d3b), 24.0);
+}
+
+}  // namespace kel

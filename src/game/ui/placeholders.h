@@ -1,0 +1,124 @@
+// Stand-in drawings of the fight until real art arrives: shots as small bright shapes that
+// point along their flight, a fighter's tag (its id and a hit-point bar above it), the
+// coin flash over the hero, the level-up ring and the room's floor. Each is a plain node
+// that draws itself; nothing here changes game state.
+#pragma once
+
+#include <string>
+
+#include "engine/core/canvas_item.h"
+#include "engine/core/handle.h"
+#include "engine/core/signal.h"
+#include "engine/ecs/component.h"
+#include "engine/render/canvas.h"
+
+namespace kel {
+
+// A projectile's look: drawn along the node's +x axis (the projectile turns the node to its
+// flight). A texture path, when it resolves, replaces the shape.
+class ShotSprite : public eng::Node2D {
+ public:
+  enum class Shape { streak, dart, disc };
+  explicit ShotSprite(std::string name = "Sprite", Shape shape = Shape::streak, eng::Color color = {1, 0.9f, 0.3f});
+
+  Shape shape;
+  eng::Color color;
+  double length = 44.0;
+  double radius = 10.0;
+  void set_texture_path(const std::string& path);
+  const std::string& texture_path() const { return texture_path_; }
+
+  void _draw(eng::Canvas& c) override;
+
+ private:
+  std::string texture_path_;
+  eng::Texture texture_;
+  bool resolved_ = false;
+};
+
+// The id of a fighter and its hit points as a bar, drawn above it. It reads the attribute
+// set of its fighter's entity every frame it is drawn; without one it shows the label only.
+class FighterTag : public eng::Node2D {
+ public:
+  explicit FighterTag(std::string label = {}, std::string name = "FighterTag");
+  std::string label;
+  // The fighter whose entity it shows (a victim node), or a fixed entity id.
+  eng::NodeRef<eng::Node> fighter;
+  eng::EntityId entity_id = eng::kNoEntity;
+  eng::Color label_color = eng::colors::white;
+  double bar_width = 110.0;
+  int font_size = 30;
+  void _draw(eng::Canvas& c) override;
+};
+
+// A plain coloured fighter body with its id: the training targets of the arena.
+class FighterShape : public eng::Node2D {
+ public:
+  explicit FighterShape(std::string name = "Shape");
+  eng::Color color{0.85f, 0.33f, 0.31f};
+  double radius = 42.0;
+  bool square = false;
+  // Drawn while the fighter flashes after a hit (seconds left).
+  double flash_left = 0.0;
+  void flash(double seconds = 0.12) { flash_left = seconds; }
+  void _process(double delta) override;
+  void _draw(eng::Canvas& c) override;
+};
+
+// The coin flash over the hero: a small spinning coin that rises and fades, then reports
+// that its animation finished.
+class GoldEffect : public eng::Node2D {
+ public:
+  static constexpr double kLength = 0.5;
+  GoldEffect();
+  eng::Signal<std::string> animation_finished;
+  double age() const { return age_; }
+  void _process(double delta) override;
+  void _draw(eng::Canvas& c) override;
+
+ private:
+  double age_ = 0.0;
+  bool done_ = false;
+};
+
+// The level-up ring around the hero: grows and fades over its length, then reports it.
+class LevelUpEffect : public eng::Node2D {
+ public:
+  static constexpr double kLength = 0.8;
+  LevelUpEffect();
+  eng::Signal<> finished;
+  void _process(double delta) override;
+  void _draw(eng::Canvas& c) override;
+
+ private:
+  double age_ = 0.0;
+  bool done_ = false;
+};
+
+// The gold counter over the hero: "+" and the running sum of the gold added, starting a
+// new sum after 2 s without gold.
+class GoldDisplay : public eng::Node2D {
+ public:
+  static constexpr double kRestart = 2.0;
+  explicit GoldDisplay(std::string name = "GoldDisplay");
+  void add_gold(double value);
+  double sum() const { return sum_; }
+  void _process(double delta) override;
+  void _draw(eng::Canvas& c) override;
+
+ private:
+  double sum_ = 0.0;
+  double quiet_ = kRestart;
+};
+
+// A room's floor: a dark field with a grid and the play bounds, `size` pixels from the
+// node's origin.
+class RoomFloor : public eng::Node2D {
+ public:
+  explicit RoomFloor(eng::Vec2 size, std::string name = "Floor");
+  eng::Vec2 size;
+  double cell = 256.0;
+  void _draw(eng::Canvas& c) override;
+};
+
+}  // namespace kel

@@ -1,0 +1,137 @@
+// The developer arena in the real game loop, headless: opened by the debug start option,
+// the hero walks on the move actions (stopped by the walls), both guns find targets and
+// fire on their own, the shots resolve through the combat model, targets die and come
+// back, the kills pay experience and gold, and a screenshot shows the scene.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <array>
+#include <string>
+
+#include "game/app/runtime.h"
+#include "game/battle/playgrounds/arena.h"
+#include "game/combat/c_role_attr.h"
+#include "game/combat/c_weapon.h"
+#include "game/core/data_service.h"
+#include "game/core/gd.h"
+#include "game/player/player.h"
+#include "game/projectiles/bullet.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+using namespace kel;
+
+class ArenaRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("KELVARON_USER_DIR", dir.path().c_str(), 1);
+    ::setenv("KELVARON_OVERRIDE_DIR", dir.path().c_str(), 1);
+    RuntimeOptions opt;
+    opt.headless = true;
+    opt.fixed_delta = 1.0 / 60;
+    opt.has_seed = true;
+    opt.seed = 11;
+    opt.args = {"--scene=playgrounds/arena"};
+    rt = std::make_unique<Runtime>(opt);
+    ASSERT_TRUE(rt->init());
+    arena = dynamic_cast<Arena*>(rt->tree().current_scene());
+    ASSERT_NE(arena, nullptr) << "the debug start option opens the arena";
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(rt->frame());
+  }
+  int live_bullets() {
+    int n = 0;
+    for (const auto& c : rt->services().gd().effectlayer.get()->children()) {
+      n += dynamic_cast<Bullet*>(c.get()) ? 1 : 0;
+    }
+    return n;
+  }
+  test_support::TempDir dir;
+  std::unique_ptr<Runtime> rt;
+  Arena* arena = nullptr;
+};
+
+// Share of pixels in a rectangle within a small distance of a colour.
+double colour_share(SDL_Surface* s, SDL_Rect r, std::array<int, 3> want) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  int hits = 0, total = 0;
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    for (int x = r.x; x < r.x + r.w; ++x) {
+      const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+      if (std::abs(p[0] - want[0]) + std::abs(p[1] - want[1]) + std::abs(p[2] - want[2]) < 40) ++hits;
+      ++total;
+    }
+  }
+  SDL_FreeSurface(rgba);
+  return total ? static_cast<double>(hits) / total : 0.0;
+}
+
+TEST(ArenaStartOption, TheDebugStartOptionsNameTheArena) {
+  EXPECT_EQ(debug_start_scene({"--arena"}), Arena::kPath);
+  EXPECT_EQ(debug_start_scene({"--x=1", "--scene=playgrounds/arena"}), "playgrounds/arena");
+  EXPECT_EQ(debug_start_scene({"--fullscreen"}), "");
+}
+
+TEST_F(ArenaRun, TheHeroWalksOnTheMoveActionsAndTheWallsStopIt) {
+  Player* hero = arena->player();
+  frames(2);
+  const eng::Vec2 start = hero->global_position();
+  rt->inject_action("move_right", true);
+  frames(60);
+  EXPECT_NEAR(hero->global_position().x - start.x, 500, 20) << "a second at 500 px/s";
+  EXPECT_EQ(hero->skeleton_sprite()->scale().x, -1) << "facing right";
+  // Walking on, the hero ends at the wall.
+  frames(240);
+  EXPECT_LT(hero->global_position().x, arena->room()->viewport.x - ArenaRoom::kWall);
+  EXPECT_GT(hero->global_position().x, arena->room()->viewport.x - ArenaRoom::kWall - 60);
+  rt->inject_action("move_right", false);
+  frames(2);
+  EXPECT_EQ(hero->state, RoleState::Idle);
+}
+
+TEST_F(ArenaRun, TheGunsFireOnTheirOwnAndTheTargetsDieAndPay) {
+  Player* hero = arena->player();
+  frames(2);
+  ASSERT_EQ(hero->weapon_entity_array().size(), 2u) << "the start gun and the second gun";
+  EXPECT_EQ(hero->hand_weapon("r"), Arena::kFirstGun) << "the start weapon is the main one";
+  EXPECT_EQ(hero->hand_weapon("l"), Arena::kSecondGun);
+  int most_bullets = 0;
+  for (int s = 0; s < 20; ++s) {
+    frames(60);
+    most_bullets = std::max(most_bullets, live_bullets());
+  }
+  EXPECT_GT(most_bullets, 0);
+  for (eng::EntityId w : hero->weapon_entity_array()) {
+    EXPECT_GT(rt->services().entities().get<C_Weapon>(w)->atk_counter, 3);
+  }
+  EXPECT_GT(arena->kills(), 2);
+  DataService& d = rt->services().data_service();
+  EXPECT_EQ(d.gold(), 30 + arena->kills());
+  EXPECT_GT(d.exp_range[2], 0);
+  // Killed targets come back.
+  int alive = 0;
+  for (const auto& t : arena->targets()) alive += t.valid() && !t.get()->is_destroyed ? 1 : 0;
+  EXPECT_GE(alive, 8);
+}
+
+TEST_F(ArenaRun, AScreenshotShowsTheHeroAmongTheTargets) {
+  frames(150);
+  const std::string shot = dir.file("arena.png");
+  rt->request_screenshot(shot);
+  frames(1);
+  ASSERT_TRUE(rt->last_screenshot_ok());
+  SDL_Surface* img = IMG_Load(shot.c_str());
+  ASSERT_NE(img, nullptr);
+  // The camera keeps the hero (a blue body) in the middle; red targets stand around.
+  const double hero_blue = colour_share(img, {220, 400, 100, 120}, {0x5B, 0x8D, 0xEF});
+  const double target_red = colour_share(img, {0, 0, 540, 960}, {0xD9, 0x53, 0x4F});
+  SDL_FreeSurface(img);
+  EXPECT_GT(hero_blue, 0.05);
+  EXPECT_GT(target_red, 0.002);
+}
+
+}  // namespace

@@ -1,0 +1,318 @@
+// The hero: its record and start (base values, gold, a resumed run, start weapon and
+// treasures), walking speed and facing, the immunity window, pushes, mounting weapons with
+// their offsets, hits, and the run-reset teardown.
+#include <gtest/gtest.h>
+
+#include "engine/physics/collision_object_2d.h"
+#include "game/combat/c_buff.h"
+#include "game/combat/collision_layers.h"
+#include "game/combat/hitbox.h"
+#include "game/combat/hurtbox.h"
+#include "game/core/music_res.h"
+#include "engine/input/input_event.h"
+#include "game/ui/touch_stick.h"
+#include "hero_fixture.h"
+
+using namespace hero_test;
+
+namespace {
+
+class PlayerTest : public HeroFixture {};
+
+TEST_F(PlayerTest, TheHerosRecordIsTheBaseValuesPlusItsRowAndItStartsWhole) {
+  const struct {
+    const char* hero;
+    double max_hp;
+    double lucky;
+  } cases[] = {{"1001", 10 + 5, 3}, {"1002", 10, 0}};
+  for (const auto& c : cases) {
+    Player* p = make_hero(c.hero);
+    ASSERT_NE(p->entity_id, eng::kNoEntity);
+    C_RoleAttr& a = attr_of(p->entity_id);
+    EXPECT_EQ(a.role_type, "player");
+    EXPECT_EQ(a.attr.get(Attr::max_hp), c.max_hp) << c.hero;
+    EXPECT_EQ(a.hp(), a.get_attr(Attr::max_hp)) << c.hero;
+    EXPECT_EQ(a.attr.get(Attr::lucky), c.lucky) << c.hero;
+    EXPECT_EQ(a.attr.get(Attr::lv_attr_pool_rarity), 5);
+    EXPECT_EQ(a.attr.get(Attr::room_size_rate), 1.0);
+    EXPECT_EQ(a.attr.character_key(), c.hero);
+    // The entity holds attributes, run counters and buffs, then the node.
+    eng::Entity* e = reg().find(p->entity_id);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->node(), p);
+    EXPECT_NE(e->get<C_RoundData>(), nullptr);
+    EXPECT_NE(e->get<C_Buff>(), nullptr);
+    EXPECT_EQ(round_of(p->entity_id).get_number("difficulty"), 2);
+    EXPECT_EQ(round_of(p->entity_id).get_number("chapter"), 3);
+    EXPECT_TRUE(p->is_in_group("PLAYER"));
+  }
+  // Hero 1002's skill buff is put on the hero.
+  Player* p = make_hero("1002");
+  EXPECT_TRUE(buffs_of(p->entity_id).has("b-c-100201"));
+}
+
+TEST_F(PlayerTest, ANewRunStartsWith30GoldAndAResumedRunWithItsSavedCounters) {
+  Player* fresh = make_hero();
+  EXPECT_EQ(round_of(fresh->entity_id).money(), 30);
+
+  struct SavedRun : CheckPointPort {
+    bool has_data() const override { return true; }
+    Json& data() override { return record; }
+    void clear() override {}
+    void initial_status(int, const std::string&, bool) override {}
+    Json record = {{"round_data", {{"money", 77}, {"passed_stage", 4}}}};
+  } saved;
+  services->set_check_point_port(&saved);
+  Player* resumed = make_hero();
+  services->set_check_point_port(nullptr);
+  EXPECT_EQ(round_of(resumed->entity_id).money(), 77);
+  EXPECT_EQ(round_of(resumed->entity_id).get_number("passed_stage"), 4);
+}
+
+TEST_F(PlayerTest, StartTreasuresAreWornCountTimesAfterTheStartWeaponOnceTheSceneIsReady) {
+  add_weapon_row("w-test-start", "weapons/rifle/rifle", {{"cd", 1.0}});
+  // The battle scene hands the hero to the run data in its own ready step.
+  class Scene : public eng::Node2D {
+   public:
+    void _ready() override {
+      auto* p = dynamic_cast<Player*>(child(0));
+      services_if_any()->data_service().setup(p);
+      ready_seen = true;
+    }
+    bool ready_seen = false;
+  };
+  start_record("1001", "w-test-start", {{"t-100001", 3}});
+  auto scene = std::make_unique<Scene>();
+  Player* p = scene->add_child(build_player("player_01"));
+  Scene* s = room->add_child(std::move(scene));
+  ASSERT_TRUE(s->ready_seen);
+  EXPECT_EQ(items.log, (std::vector<std::string>{"weapon r w-test-start", "treasure t-100001", "treasure t-100001",
+                                                 "treasure t-100001"}));
+  EXPECT_EQ(p->hand_weapon("r"), "w-test-start");
+  // Without a start weapon the treasures are worn at once.
+  items.log.clear();
+  start_record("1001", nullptr, {{"t-100002", 1}});
+  room->add_child(build_player("player_01"));
+  EXPECT_EQ(items.log, (std::vector<std::string>{"treasure t-100002"}));
+}
+
+TEST_F(PlayerTest, WalkingSpeedIs500TimesTheSpeedAttributePlus100OverAHundredWithA1PixelFloor) {
+  Player* p = make_hero();
+  const struct {
+    double speed;
+    double px_per_s;
+  } cases[] = {{0, 500}, {25, 625}, {-50, 250}, {-100, 0}, {-150, 1}, {-300, 1}};
+  input.action_press("move_right");
+  for (const auto& c : cases) {
+    attr_of(p->entity_id).attr.set(Attr::speed, c.speed);
+    frame();
+    EXPECT_NEAR(p->velocity().length(), c.px_per_s, 1e-6) << c.speed;
+  }
+  attr_of(p->entity_id).attr.set(Attr::speed, 0);
+  // A diagonal and a half-tilted stick walk at the full speed.
+  input.action_press("move_down");
+  frame();
+  EXPECT_NEAR(p->velocity().length(), 500, 1e-6);
+  input.action_release("move_down");
+  input.action_press("move_right", 0.5);  // a half-tilted stick
+  frame();
+  EXPECT_NEAR(p->velocity().length(), 500, 1e-6);
+  EXPECT_EQ(p->state, RoleState::Walk);
+  input.action_release("move_right");
+  frame();
+  EXPECT_EQ(p->state, RoleState::Idle);
+  EXPECT_GT(round_of(p->entity_id).stand_time, 0);
+  EXPECT_EQ(round_of(p->entity_id).move_time, 0);
+  // Without control the input is ignored; the gate walk-in goes straight up.
+  p->toggle_control(false);
+  input.action_press("move_left");
+  EXPECT_EQ(p->get_movement(), (eng::Vec2{0, 0}));
+  p->guide_move = true;
+  EXPECT_EQ(p->get_movement(), (eng::Vec2{0, -1}));
+}
+
+TEST_F(PlayerTest, ATouchDragPressesTheMoveActionsAndTheHeroWalksAtFullSpeed) {
+  Player* p = make_hero();
+  auto* ui = tree->root()->make_child<eng::CanvasLayer>("UI");
+  TouchStick* stick = ui->make_child<TouchStick>();
+  stick->set_input(&input);
+  stick->_input(eng::InputEvent::make_touch(0, true, {500, 1000}));
+  // A drag of a third of the stick's reach up and to the left.
+  stick->_input(eng::InputEvent::make_drag(0, {500 - stick->radius * 0.3, 1000 - stick->radius * 0.3}, {}));
+  EXPECT_NEAR(input.get_action_raw_strength("move_left"), 0.3, 1e-9);
+  EXPECT_NEAR(input.get_action_raw_strength("move_up"), 0.3, 1e-9);
+  EXPECT_FALSE(input.is_action_pressed("move_right"));
+  frame();
+  EXPECT_NEAR(p->velocity().length(), 500, 1e-6);
+  EXPECT_LT(p->velocity().x, 0);
+  EXPECT_LT(p->velocity().y, 0);
+  // Another finger does not steer; lifting the first one stops the hero.
+  stick->_input(eng::InputEvent::make_drag(1, {900, 1000}, {}));
+  EXPECT_LT(stick->vector().x, 0);
+  stick->_input(eng::InputEvent::make_touch(0, false, {0, 0}));
+  EXPECT_FALSE(stick->active());
+  frame();
+  EXPECT_EQ(p->velocity(), (eng::Vec2{0, 0}));
+}
+
+TEST_F(PlayerTest, VerticalInputKeepsTheFacingAndRightwardInputMirrorsTheSkeletonAndTheGunMarks) {
+  Player* p = make_hero();
+  eng::SkeletonSprite* skel = p->skeleton_sprite();
+  // The walk animation would move the hand bones after the physics step.
+  skel->set_update_mode(eng::SkeletonUpdate::Manual);
+  input.action_press("move_up");
+  frame();
+  EXPECT_EQ(skel->scale().x, 1) << "the art faces left";
+  input.action_release("move_up");
+  input.action_press("move_right");
+  frame();
+  EXPECT_EQ(p->blend_direction, -1);
+  EXPECT_EQ(skel->scale().x, -1);
+  const eng::Vec2 hand_l = skel->find_bone("hand_l01").global_position();
+  const eng::Vec2 hand_r = skel->find_bone("hand_r01").global_position();
+  EXPECT_LT((p->gun_mark("l")->global_position() - (hand_l + eng::Vec2{10, 0})).length(), 1e-6);
+  EXPECT_LT((p->gun_mark("r")->global_position() - (hand_r + eng::Vec2{-10, 0})).length(), 1e-6);
+  input.action_release("move_right");
+  input.action_press("move_down");
+  frame();
+  EXPECT_EQ(skel->scale().x, -1) << "pure vertical input keeps the last facing";
+}
+
+TEST_F(PlayerTest, AHitOpensHalfASecondOfImmunityFromTheNextPhysicsFrame) {
+  Player* p = make_hero();
+  TestFighter* mob = make_monster(attrs({{Attr::melee_damage, 1}}), "normal", {3000, 0});
+  auto body = [&](eng::Vec2 at) {
+    auto box = std::make_unique<Hitbox>("Hitbox", HitSide::enemy);
+    box->make_child<eng::CollisionShape2D>("Shape", eng::CircleShape2D{20});
+    box->set_position(at);
+    box->setup(mob->entity_id, "melee_damage", 0, 0, DamageEventType::ENEMY_BODY_DAMAGE);
+    return room->add_child(std::move(box));
+  };
+  const double hp0 = attr_of(p->entity_id).hp();
+  Hitbox* first = body({0, -60});
+  frame();
+  EXPECT_EQ(attr_of(p->entity_id).hp(), hp0 - 1);
+  EXPECT_TRUE(p->is_hurt);
+  frame();
+  EXPECT_TRUE(p->hurtbox()->disabled()) << "switched off by the next physics frame";
+  // Hitboxes arriving inside the window do nothing; once more than 0.5 s has passed the box
+  // is back on and the one lying on the hero hits.
+  first->queue_free();
+  int off_frames = 1;
+  for (int i = 0; i < 20; ++i, ++off_frames) frame();
+  body({0, -60});
+  while (attr_of(p->entity_id).hp() == hp0 - 1 && off_frames < 60) {
+    frame();
+    ++off_frames;
+  }
+  EXPECT_EQ(attr_of(p->entity_id).hp(), hp0 - 2);
+  EXPECT_GE(off_frames, 30);
+  EXPECT_LE(off_frames, 32);
+}
+
+TEST_F(PlayerTest, AHurtboxSwitchedOffFromOutsideComesBackAfterTheSameHalfSecond) {
+  Player* p = make_hero();
+  p->hurtbox()->set_disabled(true);
+  int frames = 0;
+  while (p->hurtbox()->disabled() && frames < 100) {
+    frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 30) << "back on once more than 0.5 s of physics time has passed";
+}
+
+TEST_F(PlayerTest, APushOf100MovesTheHeroAbout100PixelsInTheNextFrameOnTopOfItsWalk) {
+  Player* p = make_hero();
+  p->set_knockback({1, 0}, 100);
+  const eng::Vec2 before = p->global_position();
+  frame();
+  EXPECT_NEAR(p->global_position().x - before.x, 100, 1e-6);
+  frame();
+  EXPECT_NEAR(p->global_position().x - before.x, 100, 1e-6) << "one frame only";
+  p->set_knockback({0, 0}, 100);
+  EXPECT_EQ(p->acceleration, (eng::Vec2{0, 0}));
+  p->speed = 50;
+  p->set_knockback({0, 1}, 100);
+  EXPECT_EQ(p->acceleration, (eng::Vec2{0, 150}));
+}
+
+TEST_F(PlayerTest, AWeaponWithAZeroOffsetKeepsTheHandsOffset) {
+  add_weapon_row("w-test-off", "weapons/rifle/rifle", {{"cd", 1.0}}, {{"offset", Json::array({20.0, 5.0})}});
+  add_weapon_row("w-test-zero", "weapons/rifle/rifle", {{"cd", 1.0}});
+  Player* p = make_hero();
+  ASSERT_TRUE(p->wear_weapon("w-test-off", p->entity_id, "r"));
+  EXPECT_EQ(p->R_OFFSET, (eng::Vec2{20, 5}));
+  p->drop_weapon("r");
+  ASSERT_TRUE(p->wear_weapon("w-test-zero", p->entity_id, "r"));
+  EXPECT_EQ(p->R_OFFSET, (eng::Vec2{20, 5}));
+  ASSERT_TRUE(p->wear_weapon("w-test-off", p->entity_id, "l"));
+  EXPECT_EQ(p->L_OFFSET, (eng::Vec2{-20, 5})) << "the left hand mirrors the offset";
+  EXPECT_EQ(p->weapon_entity_array().size(), 2u);
+  EXPECT_FALSE(p->wear_weapon("w-no-such", p->entity_id, "l"));
+}
+
+TEST_F(PlayerTest, MountedWeaponsAimFromTheGunMarksAndDropIsATeardown) {
+  add_weapon_row("w-test-a", "weapons/rifle/rifle", {{"cd", 1.0}});
+  Player* p = make_hero();
+  EXPECT_TRUE(p->get_weapon_target().empty());
+  ASSERT_TRUE(p->wear_weapon("w-test-a", p->entity_id, "r"));
+  const eng::EntityId wid = p->hand_weapon_entity("r");
+  ASSERT_NE(wid, eng::kNoEntity);
+  auto* w = dynamic_cast<WeaponBase*>(reg().node(wid));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->parent(), p->gun_mark("r"));
+  // An enemy body inside the main weapon's detection area is a target of the hero.
+  TestFighter* mob = make_monster({}, "normal", {200, 0});
+  mob->set_collision_layer(CollisionLayer::ENEMY_BODY);
+  mob->make_child<eng::CollisionShape2D>("Body", eng::CircleShape2D{30});
+  frame(2);
+  EXPECT_EQ(p->get_weapon_target(), (std::vector<eng::Node*>{mob}));
+  p->drop_weapon("r");
+  EXPECT_FALSE(reg().contains(wid));
+  EXPECT_TRUE(p->hand_free("r"));
+  EXPECT_TRUE(p->weapon_entity_array().empty());
+  EXPECT_EQ(items.log.back(), "drop r");
+}
+
+TEST_F(PlayerTest, TakingDamageTellsTheBattleSceneCountsTheHurtAndOpensTheWindow) {
+  Player* p = make_hero();
+  std::vector<int64_t> seen;
+  p->took_damage.connect([&](DamageEvent e) { seen.push_back(e.damage_value()); });
+  DamageEvent e;
+  e.set_damage_value(7);
+  p->take_damage(e);
+  EXPECT_EQ(seen, (std::vector<int64_t>{7}));
+  EXPECT_EQ(round_of(p->entity_id).get_number("hurt_c"), 1);
+  EXPECT_TRUE(p->is_hurt);
+  EXPECT_EQ(services->music_res().waiting_count("battle_hurt"), 1);
+}
+
+TEST_F(PlayerTest, TheTeardownSellsBothHandsAndEndsTheEntityWithoutDying) {
+  add_weapon_row("w-test-a", "weapons/rifle/rifle", {{"cd", 1.0}}, {{"sell_price", 15.0}});
+  add_weapon_row("w-test-b", "weapons/ak_47/ak47", {{"cd", 1.0}}, {{"sell_price", 7.9}});
+  Player* p = make_hero();
+  ASSERT_TRUE(p->wear_weapon("w-test-a", p->entity_id, "r"));
+  ASSERT_TRUE(p->wear_weapon("w-test-b", p->entity_id, "l"));
+  const eng::EntityId id = p->entity_id;
+  const std::vector<eng::EntityId> weapons = p->weapon_entity_array();
+  int died = 0;
+  p->died.connect([&](eng::Node*) { ++died; });
+  C_RoundData& rd = round_of(id);
+  p->_destroy();
+  EXPECT_EQ(rd.money(), 30 + 15 + 7);
+  EXPECT_EQ(rd.get_number("sell_w_c"), 2);
+  EXPECT_EQ(p->entity_id, eng::kNoEntity);
+  EXPECT_FALSE(reg().contains(id));
+  for (eng::EntityId w : weapons) EXPECT_FALSE(reg().contains(w));
+  EXPECT_FALSE(p->is_destroyed);
+  EXPECT_EQ(died, 0);
+  EXPECT_EQ(items.log.back(), "disconnect");
+  // The physics frame then stops early: input no longer moves anything but the direction.
+  input.action_press("move_right");
+  const eng::Vec2 at = p->global_position();
+  frame();
+  EXPECT_EQ(p->global_position(), at);
+  EXPECT_EQ(p->direction, (eng::Vec2{1, 0}));
+}
+
+}  // namespace
