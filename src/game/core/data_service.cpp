@@ -220,6 +220,7 @@ std::string number_text(double v) {
   std::string s = buf;
   while (!s.empty() && s.back() == '0') s.pop_back();
   if (!s.empty() && s.back() == '.') s.pop_back();
+  if (s == "-0") return "0";  // a tiny negative fraction rounds to nothing
   return s;
 }
 
@@ -253,6 +254,8 @@ double DataService::gold() const {
 }
 
 void DataService::setup(Player* p) {
+  // A room position belongs to the hero that was moved into a panel.
+  if (p != player_.get()) has_remembered_position_ = false;
   player_ = eng::NodeRef<Player>(p);
   p_entity_id = p ? p->entity_id : eng::kNoEntity;
   if (C_RoundData* rd = round_data()) {
@@ -352,7 +355,10 @@ std::vector<UpgradePick> DataService::gen_upgrade_list() {
 }
 
 double DataService::calc_attr_refresh_price(int count) const {
-  return std::floor((level + 1 - upgrade_point) * std::pow(kRefreshGrowth, count));
+  // Buff-granted points can outnumber the levels; the base stays at least 1 so that a
+  // refresh is never free for good, nor pays out gold through a negative cost.
+  const int base = std::max(1, level + 1 - upgrade_point);
+  return std::floor(base * std::pow(kRefreshGrowth, count));
 }
 
 AttrDisplay DataService::get_role_attrs() const {
@@ -386,8 +392,12 @@ void DataService::move_character_to(eng::Node* target_parent, bool to_new) {
   Player* p = player_.get();
   if (!p || !target_parent) return;
   if (to_new) {
-    remembered_position_ = p->global_position();
-    has_remembered_position_ = true;
+    // The inventory moves the hero in at every full redraw: only the first move keeps the
+    // room position, later ones would remember the panel's.
+    if (!has_remembered_position_) {
+      remembered_position_ = p->global_position();
+      has_remembered_position_ = true;
+    }
     p->set_active(false);
     p->set_global_position({0, 0});
     C_RoleAttr* attr = combat::find<C_RoleAttr>(p_entity_id);
@@ -402,21 +412,25 @@ void DataService::move_character_to(eng::Node* target_parent, bool to_new) {
     }
   } else {
     p->set_active(true);
-    p->set_global_position(has_remembered_position_ ? remembered_position_ : eng::Vec2{});
+    // The room position is used up on the way back; a hero that was never shown in a panel
+    // (the popup host closes after popups without one) stays where it stands.
+    if (has_remembered_position_) p->set_global_position(remembered_position_);
+    has_remembered_position_ = false;
   }
   // Re-parented at the end of the frame: the player may be moved from inside its own step.
   const eng::Vec2 keep = p->global_position();
-  const eng::Vec2 local = p->position();
   eng::NodeRef<Player> ref(p);
   eng::NodeRef<eng::Node> to(target_parent);
-  p->call_deferred([ref, to, to_new, keep, local] {
+  p->call_deferred([ref, to, to_new, keep] {
     Player* pl = ref.get();
     eng::Node* dest = to.get();
     if (!pl || !dest || !pl->parent()) return;
     std::unique_ptr<eng::Node> held = pl->parent()->remove_child(pl);
     dest->add_child(std::move(held));
     if (to_new) {
-      pl->set_position(local);
+      // At the anchor's origin, whatever parent it came from (a redraw moves it from the
+      // panel into the panel again).
+      pl->set_position({0, 0});
     } else {
       pl->set_global_position(keep);
     }
@@ -509,6 +523,7 @@ void DataService::on_game_reset() {
   *demon_item_list_ = Json::array();
   *equip_lock_list_ = Json::object();
   player_ = {};
+  has_remembered_position_ = false;
   begger_rng.init_seed(begger_rng.gen_seed(10));
   wheel_rng.init_seed(wheel_rng.gen_seed(10));
 }
@@ -522,7 +537,14 @@ std::vector<std::string> lv_up_list(int level, eng::EntityId player, int count) 
   if (!s || !attr) return out;
   Setting& setting = s->setting();
   const Row* row = setting.level_pool.row(RowKey(level));
-  if (!row && setting.level_pool.size() > 0) row = setting.level_pool.data.at_index(setting.level_pool.size() - 1).second.get();
+  if (!row && setting.level_pool.size() > 0) {
+    // Beyond the table the last row holds. Points granted by buffs on top of the levels
+    // gained can push the draw level below the first row: that is the weakest row, not
+    // the strongest.
+    const Row& first = *setting.level_pool.data.at_index(0).second;
+    row = level < int_of(first, "level", 1) ? &first
+                                            : setting.level_pool.data.at_index(setting.level_pool.size() - 1).second.get();
+  }
   if (!row) return out;
   const std::vector<double> w = reals_of(*row, "w_list");
   const std::vector<double> lw = reals_of(*row, "lucky_w_list");

@@ -152,8 +152,12 @@ bool PlayerProjectile::wall_bounce() {
   const eng::Vec2 lo = c->bullet_min_pos();
   const eng::Vec2 hi = c->bullet_max_pos();
   const eng::Vec2 p = global_position();
-  const bool out_x = p.x < lo.x || p.x > hi.x;
-  const bool out_y = p.y < lo.y || p.y > hi.y;
+  // Only a component still carrying the shot outward turns. A shot fired from between a
+  // wall and the bounds would otherwise be turned out of the room on its first frame (or,
+  // flying along the bound, spend every bounce on a component of 0), and one that stays
+  // beyond a bound for a frame would be turned back out again.
+  const bool out_x = (p.x < lo.x && direction.x < 0) || (p.x > hi.x && direction.x > 0);
+  const bool out_y = (p.y < lo.y && direction.y < 0) || (p.y > hi.y && direction.y > 0);
   if (!out_x && !out_y) return false;
   // In a corner both components turn: the shot comes back the way it came.
   if (out_x) direction.x = -direction.x;

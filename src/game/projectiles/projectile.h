@@ -118,7 +118,8 @@ class PlayerProjectile : public Projectile, public ProjectileBuffTarget {
 
  protected:
   void frame_step(double delta) override;
-  // Reverses the direction on each axis beyond the bullet bounds; true when it bounced.
+  // Reverses each component of the direction that carries the shot further beyond the
+  // bullet bounds; true when it bounced.
   bool wall_bounce();
   // Ends the projectile outside the room; true when it ended.
   bool room_exit();

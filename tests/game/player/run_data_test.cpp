@@ -109,13 +109,18 @@ TEST_F(RunDataTest, GoldInAndOut) {
 
 TEST_F(RunDataTest, TheRefreshPriceOfTheChoicesGrowsBy18PercentPerPaidRefresh) {
   make_hero();
-  data().level = 5;
-  data().upgrade_point = 2;
+  // Reward boxes grant points without levels, so the points can outnumber the levels: the
+  // price then stays positive instead of turning into a payout.
   const struct {
-    int count;
+    int level, points, count;
     double price;
-  } cases[] = {{0, 4}, {1, 4}, {2, 5}, {5, 9}};
-  for (const auto& c : cases) EXPECT_EQ(data().calc_attr_refresh_price(c.count), c.price) << c.count;
+  } cases[] = {{5, 2, 0, 4}, {5, 2, 1, 4}, {5, 2, 2, 5}, {5, 2, 5, 9}, {1, 1, 0, 1},
+               {1, 2, 0, 1}, {1, 4, 0, 1}, {1, 4, 5, 2}};
+  for (const auto& c : cases) {
+    data().level = c.level;
+    data().upgrade_point = c.points;
+    EXPECT_EQ(data().calc_attr_refresh_price(c.count), c.price) << c.level << " " << c.points << " " << c.count;
+  }
 }
 
 TEST_F(RunDataTest, TheLevelUpDrawOffersFourDifferentAttributesWithinTheAllowedRarities) {
@@ -158,6 +163,37 @@ TEST_F(RunDataTest, NegativeLuckCountsAsNone) {
       EXPECT_EQ(int_of(*services->setting().choose_attr.row(id), "attr_rarity"), 1) << "level 7 uses the last row";
     }
   }
+}
+
+TEST_F(RunDataTest, ADrawLevelBelowThePoolTableUsesItsFirstRow) {
+  Player* p = make_hero();
+  CfgTable& pool = services->setting().level_pool;
+  pool.data.clear();
+  pool.data.assign(RowKey(1), std::make_shared<Json>(Json{{"level", 1},
+                                                           {"w_list", {100.0, 0.0, 0.0, 0.0, 0.0}},
+                                                           {"lucky_w_list", {0.0, 0.0, 0.0, 0.0, 0.0}}}));
+  pool.data.assign(RowKey(2), std::make_shared<Json>(Json{{"level", 2},
+                                                           {"w_list", {0.0, 0.0, 0.0, 0.0, 100.0}},
+                                                           {"lucky_w_list", {0.0, 0.0, 0.0, 0.0, 0.0}}}));
+  // Level 1 with three points from reward boxes draws for level -2.
+  data().level = 1;
+  data().upgrade_point = 3;
+  for (int round = 0; round < 20; ++round) {
+    std::vector<UpgradePick> offer = data().gen_upgrade_list();
+    ASSERT_EQ(offer.size(), 4u);
+    for (const UpgradePick& pick : offer) EXPECT_EQ(pick.rarity, 1);
+  }
+  for (const std::string& id : lv_up_list(9, p->entity_id, 4)) {
+    EXPECT_EQ(int_of(*services->setting().choose_attr.row(id), "attr_rarity"), 5) << "beyond it: the last row";
+  }
+}
+
+TEST_F(RunDataTest, NumbersAsTheScreensPrintThem) {
+  const struct {
+    double v;
+    const char* text;
+  } cases[] = {{8, "8"}, {-10, "-10"}, {2.5, "2.5"}, {1.0 / 3.0, "0.33"}, {-0.001, "0"}, {0.004, "0"}};
+  for (const auto& c : cases) EXPECT_EQ(number_text(c.v), c.text) << c.v;
 }
 
 TEST_F(RunDataTest, TheChoiceCardsAndTakingAChoice) {
@@ -286,6 +322,37 @@ TEST_F(RunDataTest, MovingADeadHeroIntoAPanelShowsItsDeathPoseAndLeavesItInactiv
   EXPECT_EQ(p->parent(), room);
   EXPECT_EQ(p->global_position(), (eng::Vec2{300, 400}));
   EXPECT_FALSE(p->hurtbox()->disabled());
+}
+
+TEST_F(RunDataTest, RedrawsOfThePanelKeepTheRoomPositionAndAHeroNeverShownInOneStaysPut) {
+  Player* p = make_hero({"1001"}, {300, 400});
+  eng::Node2D* panel = tree->root()->make_child<eng::Node2D>("Panel");
+  panel->set_position({50, 50});
+  frame();
+  // The inventory moves the hero in at every full redraw.
+  for (int redraw = 0; redraw < 2; ++redraw) {
+    data().move_character_to(panel, true);
+    frame();
+    EXPECT_EQ(p->parent(), panel);
+    EXPECT_EQ(p->global_position(), (eng::Vec2{50, 50})) << "redraw " << redraw;
+  }
+  data().move_character_to(room, false);
+  frame();
+  EXPECT_EQ(p->global_position(), (eng::Vec2{300, 400}));
+  // The popup host closes again without a panel having taken the hero.
+  p->set_global_position({320, 410});
+  data().move_character_to(room, false);
+  frame();
+  EXPECT_EQ(p->global_position(), (eng::Vec2{320, 410}));
+  // Nor does the next run's hero inherit this one's place.
+  data().move_character_to(panel, true);
+  frame();
+  challenge().reset_game();
+  Player* next = make_hero({"1001"}, {700, 800});
+  frame();
+  data().move_character_to(room, false);
+  frame();
+  EXPECT_EQ(next->global_position(), (eng::Vec2{700, 800}));
 }
 
 TEST_F(RunDataTest, AResetEmptiesTheRunButTheGoldStillReadsTheLastRunUntilTheNextSetUp) {

@@ -144,6 +144,28 @@ TEST_F(ProjectileTest, InACornerBothComponentsTurn) {
   EXPECT_EQ(b->bullet()->bounce_count, 2);
 }
 
+TEST_F(ProjectileTest, AShotFiredFromBeyondABoundFliesInAndKeepsItsBounceForTheFarWall) {
+  set_room({0, 0}, {1000, 1000});  // bullet bounds x 100..900, y 220..780
+  attr_of(hero->entity_id).attr.set(Attr::bounce_count, 1);
+  // Fired from the band between the top wall and the bound: one straight in, one along it.
+  eng::NodeRef<Bullet> in(shoot({500, 150}, {0, 1}, 10000));
+  eng::NodeRef<Bullet> along(shoot({190, 150}, {1, 0}, 10000));
+  frame(10);
+  ASSERT_TRUE(in.valid()) << "not turned out of the room";
+  EXPECT_GT(in.get()->direction.y, 0);
+  EXPECT_EQ(in.get()->bullet()->bounce_count, 1);
+  ASSERT_TRUE(along.valid());
+  EXPECT_EQ(along.get()->bullet()->bounce_count, 1) << "no bounce spent on a component of 0";
+  // The bounce is still there for the walls they fly toward.
+  frame(40);
+  ASSERT_TRUE(in.valid());
+  EXPECT_LT(in.get()->direction.y, 0);
+  EXPECT_EQ(in.get()->bullet()->bounce_count, 0);
+  ASSERT_TRUE(along.valid());
+  EXPECT_LT(along.get()->direction.x, 0);
+  EXPECT_EQ(along.get()->bullet()->bounce_count, 0);
+}
+
 TEST_F(ProjectileTest, TheShootersAndTheWeaponsBouncesAddUp) {
   attr_of(hero->entity_id).attr.set(Attr::bounce_count, 2);
   RowPtr row = add_weapon_row("w-test-bouncy", "weapons/rifle/rifle", {{"bounce_count", 3.0}});
