@@ -542,13 +542,13 @@ Transform2D SkeletonSprite::bone_transform(int bone) const {
   return pose_[bone];
 }
 
-BoneHandle SkeletonSprite::find_bone(const std::string& name) const {
-  BoneHandle h;
-  if (!data_) return h;
-  int i = data_->find_bone(name);
+// A handle to bone or slot `i` of the current data; an unknown name warns once.
+template <typename Handle>
+Handle SkeletonSprite::make_handle(int i, const char* kind, const std::string& name) const {
+  Handle h;
   if (i < 0) {
-    if (first_warning(cat("bone|", data_->name, "|", name))) {
-      log_warning(cat("SkeletonSprite '", this->name(), "': skeleton '", data_->name, "' has no bone '", name, "'"));
+    if (first_warning(cat(kind, "|", data_->name, "|", name))) {
+      log_warning(cat("SkeletonSprite '", this->name(), "': skeleton '", data_->name, "' has no ", kind, " '", name, "'"));
     }
     return h;
   }
@@ -558,20 +558,14 @@ BoneHandle SkeletonSprite::find_bone(const std::string& name) const {
   return h;
 }
 
+BoneHandle SkeletonSprite::find_bone(const std::string& name) const {
+  if (!data_) return {};
+  return make_handle<BoneHandle>(data_->find_bone(name), "bone", name);
+}
+
 SlotHandle SkeletonSprite::find_slot(const std::string& name) const {
-  SlotHandle h;
-  if (!data_) return h;
-  int i = data_->find_slot(name);
-  if (i < 0) {
-    if (first_warning(cat("slot|", data_->name, "|", name))) {
-      log_warning(cat("SkeletonSprite '", this->name(), "': skeleton '", data_->name, "' has no slot '", name, "'"));
-    }
-    return h;
-  }
-  h.sprite_ = NodeRef<SkeletonSprite>(const_cast<SkeletonSprite*>(this));
-  h.index_ = i;
-  h.data_gen_ = data_gen_;
-  return h;
+  if (!data_) return {};
+  return make_handle<SlotHandle>(data_->find_slot(name), "slot", name);
 }
 
 Vec2 SkeletonSprite::bone_global_position(const std::string& name) const {

@@ -206,6 +206,8 @@ class SkeletonSprite : public Node2D {
   uint64_t data_generation() const { return data_gen_; }
 
  private:
+  template <typename Handle>
+  Handle make_handle(int i, const char* kind, const std::string& name) const;
   enum class Note { Start, Interrupt, End, Complete, Event };
   struct Pending {
     Note note;

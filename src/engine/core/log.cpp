@@ -43,6 +43,20 @@ void log_info(std::string_view msg) { emit("", msg, stdout); }
 void log_warning(std::string_view msg) { emit("USER WARNING: ", msg, stderr); }
 void log_error(std::string_view msg) { emit("USER ERROR: ", msg, stderr); }
 
+std::string printable(std::string_view s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x20 || c == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
 namespace log {
 
 bool open_file(const std::string& path) {

@@ -17,6 +17,10 @@ std::string cat(const Args&... args) {
   return out.str();
 }
 
+// Outside text made safe to echo in the log: control characters become \xNN, so it cannot
+// start a line of its own (the "USER ERROR: " lines are read back at start).
+std::string printable(std::string_view s);
+
 void log_info(std::string_view msg);
 void log_warning(std::string_view msg);
 void log_error(std::string_view msg);

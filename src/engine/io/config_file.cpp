@@ -30,22 +30,6 @@ bool valid_section(std::string_view s) {
   return s.find(']') == std::string_view::npos;
 }
 
-// Control characters shown as \xNN, so echoed text cannot start a line of its own in
-// the engine log (whose "USER ERROR: " lines are read back at start).
-std::string printable(std::string_view s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x20 || c == 0x7f) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    } else {
-      out.push_back(static_cast<char>(c));
-    }
-  }
-  return out;
-}
-
 std::string clip(std::string_view line) {
   constexpr size_t kMax = 80;
   return line.size() <= kMax ? printable(line) : printable(line.substr(0, kMax)) + "...";

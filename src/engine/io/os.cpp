@@ -29,22 +29,6 @@ constexpr const char* kOpener =
     "xdg-open";
 #endif
 
-// Control characters shown as \xNN, so echoed text cannot start a line of its own in
-// the engine log (whose "USER ERROR: " lines are read back at start).
-std::string printable(std::string_view s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x20 || c == 0x7f) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    } else {
-      out.push_back(static_cast<char>(c));
-    }
-  }
-  return out;
-}
-
 bool starts_with_nocase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i) {

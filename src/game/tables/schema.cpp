@@ -96,18 +96,18 @@ std::optional<Schema> parse_schema(const Json& doc, std::string_view file, std::
       fail(eng::cat(where, ": must be an object"));
       continue;
     }
-    ColumnSpec spec;
-    if (!text_field(c, "name", spec.name) || spec.name.empty()) {
+    ColumnSpec col;
+    if (!text_field(c, "name", col.name) || col.name.empty()) {
       fail(eng::cat(where, ": missing \"name\""));
       continue;
     }
-    where = eng::cat("column ", spec.name);
-    if (schema.column(spec.name)) fail(eng::cat(where, ": given twice"));
+    where = eng::cat("column ", col.name);
+    if (schema.column(col.name)) fail(eng::cat(where, ": given twice"));
     std::string type;
     if (!text_field(c, "type", type)) {
       fail(eng::cat(where, ": missing \"type\""));
     } else if (auto t = col_type_from_name(type)) {
-      spec.type = *t;
+      col.type = *t;
     } else {
       fail(eng::cat(where, ": unknown type \"", type, "\""));
     }
@@ -120,30 +120,30 @@ std::optional<Schema> parse_schema(const Json& doc, std::string_view file, std::
         if (!t) {
           fail(eng::cat(where, ": unknown \"", k, "\" type ", it->dump()));
         } else if (k == "of") {
-          spec.of = t;
+          col.of = t;
         } else {
-          spec.values = t;
+          col.values = t;
         }
       } else if (k == "ref" || k == "keys") {
         if (!it->is_string() || it->get<std::string>().empty()) {
           fail(eng::cat(where, ": \"", k, "\" must be a table name or a vocabulary"));
         } else {
-          (k == "ref" ? spec.ref : spec.keys) = it->get<std::string>();
+          (k == "ref" ? col.ref : col.keys) = it->get<std::string>();
         }
       } else if (k == "optional") {
         if (!it->is_boolean()) {
           fail(eng::cat(where, ": \"optional\" must be true or false"));
         } else {
-          spec.optional = it->get<bool>();
+          col.optional = it->get<bool>();
         }
       } else {
         fail(eng::cat(where, ": unknown entry \"", k, "\""));
       }
     }
-    if (spec.of && spec.type != ColType::list) fail(eng::cat(where, ": \"of\" is only for lists"));
-    if (spec.values && spec.type != ColType::map) fail(eng::cat(where, ": \"values\" is only for maps"));
-    if (!spec.keys.empty() && spec.type != ColType::map) fail(eng::cat(where, ": \"keys\" is only for maps"));
-    schema.columns.push_back(std::move(spec));
+    if (col.of && col.type != ColType::list) fail(eng::cat(where, ": \"of\" is only for lists"));
+    if (col.values && col.type != ColType::map) fail(eng::cat(where, ": \"values\" is only for maps"));
+    if (!col.keys.empty() && col.type != ColType::map) fail(eng::cat(where, ": \"keys\" is only for maps"));
+    schema.columns.push_back(std::move(col));
   }
   if (problems.size() != before) return std::nullopt;
   return schema;
