@@ -10,24 +10,16 @@
 //   BM_ResolveWeaponHit         one hit resolved, without the overlap pass
 //   BM_CombatSystems            buff ticking and both regenerations, one fixed step
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/core/main_loop.h"
-#include "engine/core/message_queue.h"
 #include "engine/core/rng.h"
-#include "engine/core/scene_registry.h"
-#include "engine/core/scene_tree.h"
 #include "engine/ecs/entity_registry.h"
-#include "engine/io/os.h"
-#include "engine/io/project_settings.h"
 #include "engine/physics/collision_object_2d.h"
 #include "engine/physics/physics_world.h"
 #include "game/combat/battle_util.h"
@@ -43,6 +35,7 @@
 #include "game/core/challenge_service.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
+#include "support/game_world.h"
 
 namespace {
 
@@ -77,51 +70,20 @@ const std::vector<std::string> kHeroBuffs = {"b-t-300006", "b-t-300030", "b-e-30
 const std::vector<std::string> kThornedMonsterBuffs = {"b-90009", "b-e-301351", "b-t-300030", "b-t-300006",
                                                        "b-t-300014"};
 
-struct World {
-  std::string user_dir;
-  eng::SceneRegistry scenes;
-  std::unique_ptr<eng::SceneTree> tree;
-  std::unique_ptr<eng::MainLoop> loop;
-  std::unique_ptr<eng::OS> os;
-  std::unique_ptr<eng::ProjectSettings> settings;
-  std::unique_ptr<eng::ResourceLoader> loader;
-  std::unique_ptr<Services> services;
+struct World : test_support::GameWorld {
   std::vector<Fighter*> monsters;
   std::vector<Shot*> shots;
   eng::Rng rng{20240601};
 
   explicit World(int scale, const std::vector<std::string>& monster_buffs = kMonsterBuffs) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kelvaron-bench-XXXXXX").string();
-    user_dir = ::mkdtemp(tmpl.data()) ? tmpl : "/tmp";
-    ::setenv("KELVARON_USER_DIR", user_dir.c_str(), 1);
-    ::setenv("KELVARON_OVERRIDE_DIR", user_dir.c_str(), 1);
     eng::log::set_console(false);
-    tree = std::make_unique<eng::SceneTree>();
-    loop = std::make_unique<eng::MainLoop>(*tree);
-    os = std::make_unique<eng::OS>();
-    settings = std::make_unique<eng::ProjectSettings>();
-    loader = std::make_unique<eng::ResourceLoader>(scenes);
-    loop->set_resource_loader(loader.get());
-    Platform p;
-    p.tree = tree.get();
-    p.loop = loop.get();
-    p.os = os.get();
-    p.settings = settings.get();
-    p.loader = loader.get();
-    services = std::make_unique<Services>(p);
+    open();
     services->start();
-    eng::PhysicsWorld::of(*tree).attach(*loop);
-    services->entities().attach(*loop);
     loop->iteration(1.0 / 60);
     build(scale, monster_buffs);
   }
   ~World() {
-    services.reset();
-    loader.reset();
-    tree.reset();
-    eng::message_queue().clear();
-    std::error_code ec;
-    std::filesystem::remove_all(user_dir, ec);
+    close();
     eng::log::set_console(true);
   }
 

@@ -7,11 +7,9 @@
 //                       targets and the shots, to show how it grows)
 //   BM_FireCycleOnly    the weapon systems of one frame, nothing else
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,14 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/core/main_loop.h"
-#include "engine/core/message_queue.h"
 #include "engine/core/rng.h"
-#include "engine/core/scene_registry.h"
-#include "engine/core/scene_tree.h"
 #include "engine/ecs/entity_registry.h"
-#include "engine/io/os.h"
-#include "engine/io/project_settings.h"
 #include "engine/physics/physics_world.h"
 #include "game/battle/playgrounds/arena.h"
 #include "game/combat/c_bullet.h"
@@ -38,33 +30,17 @@
 #include "game/player/player_scene.h"
 #include "game/projectiles/bullet.h"
 #include "game/weapons/weapon_base.h"
+#include "support/game_world.h"
 
 namespace {
 
 using namespace kel;
 
-struct World {
+struct World : test_support::GameWorld {
   explicit World(int scale) {
-    std::filesystem::path tmp = std::filesystem::temp_directory_path() / "kelvaron-bench-weapons";
-    std::filesystem::create_directories(tmp);
-    ::setenv("KELVARON_USER_DIR", tmp.c_str(), 1);
-    ::setenv("KELVARON_OVERRIDE_DIR", tmp.c_str(), 1);
-    ::setenv("KELVARON_DATA_DIR", KELVARON_SOURCE_ROOT "/data", 0);
     eng::log::set_console(false);
+    open();
     eng::global_rng().set_seed(77);
-    tree = std::make_unique<eng::SceneTree>();
-    loop = std::make_unique<eng::MainLoop>(*tree);
-    loader = std::make_unique<eng::ResourceLoader>(registry);
-    loop->set_resource_loader(loader.get());
-    Platform p;
-    p.tree = tree.get();
-    p.loop = loop.get();
-    p.os = &os;
-    p.settings = &settings;
-    p.loader = loader.get();
-    services = std::make_unique<Services>(p);
-    eng::PhysicsWorld::of(*tree).attach(*loop);
-    services->entities().attach(*loop);
     services->start();
     loop->iteration(1.0 / 60);
     register_player_scenes(eng::scenes());
@@ -95,7 +71,7 @@ struct World {
     }
     // Shots in flight that neither end nor stop: they bounce off the room's bounds and
     // pierce whatever they meet.
-    eng::Node* layer = services->gd_if_any() ? combat_layer() : nullptr;
+    eng::Node* layer = services->gd_if_any() ? projectile_layer() : nullptr;
     for (int i = 0; i < 500 * scale && layer; ++i) {
       std::unique_ptr<Bullet> b = build_bullet();
       const eng::Vec2 at{rng.randf_range(300, size.x - 300), rng.randf_range(400, size.y - 400)};
@@ -110,27 +86,13 @@ struct World {
     loop->iteration(1.0 / 60);
   }
   ~World() {
-    services.reset();
-    loader.reset();
-    loop.reset();
-    tree.reset();
-    eng::message_queue().clear();
+    close();
     eng::log::set_console(true);
   }
-  static eng::Node* combat_layer();
 
-  eng::SceneRegistry registry;
-  eng::OS os;
-  eng::ProjectSettings settings;
-  std::unique_ptr<eng::SceneTree> tree;
-  std::unique_ptr<eng::MainLoop> loop;
-  std::unique_ptr<eng::ResourceLoader> loader;
-  std::unique_ptr<Services> services;
   ArenaRoom* room = nullptr;
   Player* player = nullptr;
 };
-
-eng::Node* World::combat_layer() { return projectile_layer(); }
 
 void BM_WeaponsFrame(benchmark::State& state) {
   World w(static_cast<int>(state.range(0)));

@@ -12,35 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace io_test {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kelvaron-io-XXXXXX").string();
-    char* made = ::mkdtemp(tmpl.data());
-    if (!made) throw std::runtime_error("mkdtemp failed");
-    _path = made;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    // Tests may leave read-only folders behind; give write access back first.
-    for (auto it = std::filesystem::recursive_directory_iterator(_path, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                   ec);
-    }
-    std::filesystem::remove_all(_path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return _path; }
-  std::string file(const std::string& name) const { return _path + "/" + name; }
-
- private:
-  std::string _path;
-};
+using test_support::TempDir;
 
 class ScopedEnv {
  public:

@@ -22,12 +22,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-class QuietConsole : public ::testing::Environment {
- public:
-  void SetUp() override { eng::log::set_console(false); }
-  void TearDown() override { eng::log::set_console(true); }
-};
-const auto* const kQuiet = ::testing::AddGlobalTestEnvironment(new QuietConsole);
+// (setting_test.cpp keeps the console of this test program quiet.)
 
 std::unique_ptr<Setting> started() {
   auto s = std::make_unique<Setting>();
