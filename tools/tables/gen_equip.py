@@ -19,9 +19,8 @@ import sys
 from collections import Counter, OrderedDict
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
-TABLES = ROOT / "data" / "tables"
-SCHEMAS = ROOT / "data" / "schema"
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from tablefile import SCHEMAS, TABLES, schema_text, table_text, write_or_check  # noqa: E402
 
 # Slot digit of the key (1 body, 2 hat, 3 glass, 4 waist, 5 shoe).
 SLOT_OF_DIGIT = {1: "body", 2: "hat", 3: "glass", 4: "waist", 5: "shoe"}
@@ -1420,19 +1419,8 @@ def schema(table, order, cols):
     return OrderedDict([("table", table), ("key", "text"), ("columns", columns)])
 
 
-def dump(value):
-    return json.dumps(value, ensure_ascii=False, separators=(", ", ": "))
-
-
-def table_text(rows):
-    body = ",\n".join("  %s: %s" % (dump(k), dump(v)) for k, v in rows.items())
-    return "{\n" + body + "\n}\n"
-
-
-def schema_text(sch):
-    cols = ",\n".join("    " + dump(c) for c in sch["columns"])
-    return '{\n  "table": %s,\n  "key": %s,\n  "columns": [\n%s\n  ]\n}\n' % (
-        dump(sch["table"]), dump(sch["key"]), cols)
+def schema_file(sch):
+    return schema_text(sch["table"], sch["key"], sch["columns"])
 
 
 def main(argv):
@@ -1448,23 +1436,13 @@ def main(argv):
     outputs = {
         TABLES / "equip.json": table_text(equip),
         TABLES / "suit.json": table_text(suits),
-        SCHEMAS / "equip.json": schema_text(equip_schema()),
-        SCHEMAS / "suit.json": schema_text(suit_schema()),
+        SCHEMAS / "equip.json": schema_file(equip_schema()),
+        SCHEMAS / "suit.json": schema_file(suit_schema()),
     }
     # Round trip: what is written reads back as the rows, in order.
     check_eq(list(json.loads(outputs[TABLES / "equip.json"], object_pairs_hook=OrderedDict)), list(equip),
              "equip.json round trip")
-    stale = []
-    for path, text in outputs.items():
-        if only_check:
-            if not path.exists() or path.read_text(encoding="utf-8") != text:
-                stale.append(path)
-        else:
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_text(text, encoding="utf-8")
-    if stale:
-        for path in stale:
-            print("gen_equip: %s is not what the rules give" % path.relative_to(ROOT), file=sys.stderr)
+    if not write_or_check("gen_equip", outputs, only_check):
         return 1
     print("gen_equip: %d equipment rows, %d suits %s" % (
         len(equip), len(suits), "match" if only_check else "written"))

@@ -8,10 +8,8 @@ tier by tier), then the skill rows grouped by what fires them: combat events,
 weapon attack counts, and gold / healing / time / hit points.
 Run by hand: python3 tools/tables/buff/04-suit.py
 """
-import json
-import os
 
-from buffrow import row  # noqa: E402  (the shared row builder)
+from buffrow import keyed, row, write_fragment  # shared by the fragments
 
 
 SUIT_NAME = {
@@ -357,24 +355,14 @@ def counter_time_rows():
 
 
 def build():
-    rows = {}
     parts = [attr_row(*t) for t in ATTR_TIERS]
     parts += combat_rows() + attack_count_rows() + counter_time_rows()
-    for r in parts:
-        key = r["buff_id"]
-        assert key not in rows, key
-        rows[key] = r
-    return rows
+    return keyed(parts)
 
 
 def main():
-    rows = build()
     assert len(ATTR_TIERS) == 84, len(ATTR_TIERS)
-    assert len(rows) == 105, len(rows)
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "04-suit.json")
-    with open(out, "w", encoding="utf-8") as f:
-        json.dump(rows, f, ensure_ascii=False, indent=2)
-        f.write("\n")
+    write_fragment(__file__, build(), 105)
 
 
 if __name__ == "__main__":

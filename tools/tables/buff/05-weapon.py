@@ -7,10 +7,8 @@ buffs live on the weapon entity, so only that weapon's hits and attacks fire
 them. Nothing is granted on wearing and nothing is taken back on removal.
 Run by hand: python3 tools/tables/buff/05-weapon.py
 """
-import json
-import os
 
-from buffrow import row  # noqa: E402  (the shared row builder)
+from buffrow import keyed, row, write_fragment  # shared by the fragments
 
 
 def crit_pierce(grade, extra):
@@ -94,21 +92,11 @@ def build():
     parts += [katana_slash(g, n) for g, n in zip(range(1, 6), (8, 7, 6, 5, 4))]
     parts += [heal_per_attack(g, h)
               for g, h in zip(range(1, 6), (0.05, 0.1, 0.15, 0.2, 0.25))]
-    rows = {}
-    for r in parts:
-        key = r["buff_id"]
-        assert key not in rows, key
-        rows[key] = r
-    return rows
+    return keyed(parts)
 
 
 def main():
-    rows = build()
-    assert len(rows) == 26, len(rows)
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "05-weapon.json")
-    with open(out, "w", encoding="utf-8") as f:
-        json.dump(rows, f, ensure_ascii=False, indent=2)
-        f.write("\n")
+    write_fragment(__file__, build(), 26)
 
 
 if __name__ == "__main__":

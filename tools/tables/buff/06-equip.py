@@ -7,10 +7,8 @@ not removed with the piece: they run out by themselves. First the rows worn as
 grants or fired by time, then the rows fired by combat events and run counters.
 Run by hand: python3 tools/tables/buff/06-equip.py
 """
-import json
-import os
 
-from buffrow import row  # noqa: E402  (the shared row builder)
+from buffrow import keyed, row, write_fragment  # shared by the fragments
 
 
 def cast_self(buffs):
@@ -218,21 +216,11 @@ def combat_and_counter_rows():
 
 
 def build():
-    rows = {}
-    for r in worn_and_timed_rows() + combat_and_counter_rows():
-        key = r["buff_id"]
-        assert key not in rows, key
-        rows[key] = r
-    return rows
+    return keyed(worn_and_timed_rows() + combat_and_counter_rows())
 
 
 def main():
-    rows = build()
-    assert len(rows) == 29, len(rows)
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "06-equip.json")
-    with open(out, "w", encoding="utf-8") as f:
-        json.dump(rows, f, ensure_ascii=False, indent=2)
-        f.write("\n")
+    write_fragment(__file__, build(), 29)
 
 
 if __name__ == "__main__":

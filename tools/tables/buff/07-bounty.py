@@ -6,10 +6,8 @@ layer's share per removal; the series-2 enemy rows and the series-2 hit-point
 cuts share the live buff of their series-1 twin so that both build one buff.
 Run by hand: python3 tools/tables/buff/07-bounty.py
 """
-import json
-import os
 
-from buffrow import row  # noqa: E402  (the shared row builder)
+from buffrow import keyed, row, write_fragment  # shared by the fragments
 
 
 ATTR_WORD = {"max_hp": "最大生命", "damage_rate": "伤害", "speed": "移动速度"}
@@ -125,12 +123,7 @@ def build():
 
 
 def main():
-    rows = build()
-    assert len(rows) == 45, len(rows)
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "07-bounty.json")
-    with open(out, "w", encoding="utf-8") as f:
-        json.dump(rows, f, ensure_ascii=False, indent=2)
-        f.write("\n")
+    write_fragment(__file__, build(), 45)
 
 
 if __name__ == "__main__":

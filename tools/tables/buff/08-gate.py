@@ -6,10 +6,8 @@ on every enemy of the stage; the experience row lives on the player for one stag
 and its removal takes the whole grant back.
 Run by hand: python3 tools/tables/buff/08-gate.py
 """
-import json
-import os
 
-from buffrow import row  # noqa: E402  (the shared row builder)
+from buffrow import keyed, row, write_fragment  # shared by the fragments
 
 
 
@@ -50,12 +48,7 @@ def build():
 
 
 def main():
-    rows = build()
-    assert len(rows) == 5, len(rows)
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "08-gate.json")
-    with open(out, "w", encoding="utf-8") as f:
-        json.dump(rows, f, ensure_ascii=False, indent=2)
-        f.write("\n")
+    write_fragment(__file__, build(), 5)
 
 
 if __name__ == "__main__":

@@ -6,10 +6,8 @@ These are the only buff rows whose text the player reads: it floats above the
 hero when a row is taken, so the texts are kept word for word.
 Run by hand: python3 tools/tables/buff/09-npc.py
 """
-import json
-import os
 
-from buffrow import row  # noqa: E402  (the shared row builder)
+from buffrow import keyed, row, write_fragment  # shared by the fragments
 
 
 
@@ -119,12 +117,7 @@ def build():
 
 
 def main():
-    rows = build()
-    assert len(rows) == 66, len(rows)
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "09-npc.json")
-    with open(out, "w", encoding="utf-8") as f:
-        json.dump(rows, f, ensure_ascii=False, indent=2)
-        f.write("\n")
+    write_fragment(__file__, build(), 66)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 """The buff table's columns and the row builder that the fragment scripts share."""
 import json
+import os
 
 COLUMNS = [
     "id", "desc", "buff_id", "alive_time", "cd", "buff_type", "buff_check",
@@ -33,3 +34,23 @@ def row(key, **cols):
         if name in REAL:
             out[name] = float(out[name])
     return out
+
+
+def keyed(rows):
+    """Rows by key, in the order given; a key given twice is an error."""
+    out = {}
+    for r in rows:
+        key = r["buff_id"]
+        assert key not in out, key
+        out[key] = r
+    return out
+
+
+def write_fragment(script, rows, count):
+    """Writes the fragment named after the script (05-weapon.py -> 05-weapon.json beside it)
+    once it holds the expected number of rows."""
+    assert len(rows) == count, len(rows)
+    out = os.path.splitext(os.path.abspath(script))[0] + ".json"
+    with open(out, "w", encoding="utf-8") as f:
+        json.dump(rows, f, ensure_ascii=False, indent=2)
+        f.write("\n")

@@ -26,9 +26,8 @@ import sys
 from collections import OrderedDict
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[3]
-TABLES = ROOT / "data" / "tables"
-SCHEMAS = ROOT / "data" / "schema"
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
+from tablefile import ROOT, SCHEMAS, TABLES, schema_text, table_text, write_or_check  # noqa: E402
 
 STAGES = list(range(1, 21))      # a run has 20 stages; settlements happen after 1..19
 LAST_SETTLED = 19                 # the 20th pass ends the run: no settlement, shop or gate
@@ -910,21 +909,6 @@ def coerce(rows, schema):
     return out
 
 
-def dump(value):
-    return json.dumps(value, ensure_ascii=False, separators=(", ", ": "))
-
-
-def table_text(rows):
-    body = ",\n".join("  %s: %s" % (dump(k), dump(v)) for k, v in rows.items())
-    return "{\n" + body + "\n}\n"
-
-
-def schema_text(name, schema):
-    key_type, cols = schema
-    body = ",\n".join("    " + dump(c) for c in cols)
-    return '{\n  "table": %s,\n  "key": %s,\n  "columns": [\n%s\n  ]\n}\n' % (dump(name), dump(key_type), body)
-
-
 def build_all():
     buff_rows = json.loads((TABLES / "buff.json").read_text(encoding="utf-8"), object_pairs_hook=OrderedDict)
     tables = OrderedDict()
@@ -1041,17 +1025,9 @@ def main(argv):
     outputs = OrderedDict()
     for name, rows in tables.items():
         outputs[TABLES / (name + ".json")] = table_text(rows)
-        outputs[SCHEMAS / (name + ".json")] = schema_text(name, schemas[name])
-    stale = []
-    for path, text in outputs.items():
-        if only_check:
-            if not path.exists() or path.read_text(encoding="utf-8") != text:
-                stale.append(path)
-        else:
-            path.write_text(text, encoding="utf-8")
-    if stale:
-        for path in stale:
-            print("economy: %s is not what the rules give" % path.relative_to(ROOT), file=sys.stderr)
+        key_type, columns = schemas[name]
+        outputs[SCHEMAS / (name + ".json")] = schema_text(name, key_type, columns)
+    if not write_or_check("economy", outputs, only_check):
         return 1
     print("economy: %s %s" % (", ".join("%s %d" % (n, len(r)) for n, r in tables.items()),
                               "match" if only_check else "written"))

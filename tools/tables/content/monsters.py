@@ -31,8 +31,8 @@ import sys
 from collections import OrderedDict
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[3]
-TABLES = ROOT / "data" / "tables"
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
+from tablefile import TABLES, table_text, write_or_check  # noqa: E402
 
 STAGES = range(1, 21)
 DIFFS = range(1, 6)
@@ -822,15 +822,6 @@ def report(monsters, groups, levels):
 # ---------------------------------------------------------------------------------------
 # Output
 # ---------------------------------------------------------------------------------------
-def dump(value):
-    return json.dumps(value, ensure_ascii=False, separators=(", ", ": "))
-
-
-def table_text(rows):
-    body = ",\n".join("  %s: %s" % (dump(k), dump(v)) for k, v in rows.items())
-    return "{\n" + body + "\n}\n"
-
-
 def build():
     ids = hazard_ids()
     groups = Groups()
@@ -855,16 +846,7 @@ def main(argv):
                TABLES / "difficulty.json": table_text(difficulty_rows())}
     for name, rows in levels.items():
         outputs[TABLES / (name + ".json")] = table_text(rows)
-    stale = []
-    for path, text in outputs.items():
-        if only_check:
-            if not path.exists() or path.read_text(encoding="utf-8") != text:
-                stale.append(path)
-        else:
-            path.write_text(text, encoding="utf-8")
-    if stale:
-        for path in stale:
-            print("monsters: %s is not what the rules give" % path.relative_to(ROOT), file=sys.stderr)
+    if not write_or_check("monsters", outputs, only_check):
         return 1
     missing = sorted(k for k, v in ids.items() if v is None)
     if missing:

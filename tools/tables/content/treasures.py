@@ -35,9 +35,8 @@ import sys
 from collections import OrderedDict
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[3]
-TABLES = ROOT / "data" / "tables"
-SCHEMAS = ROOT / "data" / "schema"
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
+from tablefile import SCHEMAS, TABLES, schema_text, table_text, write_or_check  # noqa: E402
 
 
 class GenError(Exception):
@@ -506,23 +505,7 @@ def treasure_schema():
         ("chapter", {"type": "list", "of": "int"}),
     ])
     check(list(cols) == COLUMNS, "schema column order")
-    columns = [OrderedDict([("name", c)] + list(v.items())) for c, v in cols.items()]
-    return OrderedDict([("table", "treasure"), ("key", "text"), ("columns", columns)])
-
-
-def dump(value):
-    return json.dumps(value, ensure_ascii=False, separators=(", ", ": "))
-
-
-def table_text(rows):
-    body = ",\n".join("  %s: %s" % (dump(k), dump(v)) for k, v in rows.items())
-    return "{\n" + body + "\n}\n"
-
-
-def schema_text(sch):
-    cols = ",\n".join("    " + dump(c) for c in sch["columns"])
-    return '{\n  "table": %s,\n  "key": %s,\n  "columns": [\n%s\n  ]\n}\n' % (
-        dump(sch["table"]), dump(sch["key"]), cols)
+    return [OrderedDict([("name", c)] + list(v.items())) for c, v in cols.items()]
 
 
 def main(argv):
@@ -534,16 +517,11 @@ def main(argv):
         return 1
     outputs = {
         TABLES / "treasure.json": table_text(rows),
-        SCHEMAS / "treasure.json": schema_text(treasure_schema()),
+        SCHEMAS / "treasure.json": schema_text("treasure", "text", treasure_schema()),
     }
-    stale = [p for p, text in outputs.items()
-             if not p.exists() or p.read_text(encoding="utf-8") != text]
     if only_check:
-        for p in stale:
-            print("treasures: %s differs from the rules" % p.relative_to(ROOT), file=sys.stderr)
-        return 1 if stale else 0
-    for p, text in outputs.items():
-        p.write_text(text, encoding="utf-8")
+        return 0 if write_or_check("treasures", outputs, True) else 1
+    write_or_check("treasures", outputs, False)
     print("treasures: %d rows written" % len(rows))
     return 0
 

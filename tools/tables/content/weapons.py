@@ -20,8 +20,8 @@ import sys
 from collections import OrderedDict
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[3]
-TABLES = ROOT / "data" / "tables"
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
+from tablefile import TABLES, table_text, write_or_check  # noqa: E402
 
 RARITIES = (1, 2, 3, 4, 5)
 
@@ -448,15 +448,6 @@ def check_rows(weapons, enemy_weapons):
 
 
 # --- Output ---------------------------------------------------------------------------------
-def dump(value):
-    return json.dumps(value, ensure_ascii=False, separators=(", ", ": "))
-
-
-def table_text(rows):
-    body = ",\n".join("  %s: %s" % (dump(k), dump(v)) for k, v in rows.items())
-    return "{\n" + body + "\n}\n"
-
-
 def summary(weapons):
     """Damage per hit (weapon part, hero bonuses 0) and a rough single-target figure per second."""
     lines = ["weapon             r  hit   interval  per second"]
@@ -495,12 +486,8 @@ def main(argv):
         TABLES / "weapon_detail.json": table_text(hazards),
     }
     if "--check" in argv[1:]:
-        stale = [p for p, text in outputs.items() if not p.exists() or p.read_text(encoding="utf-8") != text]
-        for p in stale:
-            print("weapons: %s differs from its rules" % p.relative_to(ROOT), file=sys.stderr)
-        return 1 if stale else 0
-    for path, text in outputs.items():
-        path.write_text(text, encoding="utf-8")
+        return 0 if write_or_check("weapons", outputs, True) else 1
+    write_or_check("weapons", outputs, False)
     print("weapons: wrote %d weapon, %d enemy weapon and %d hazard rows" % (len(weapons), len(enemy_weapons),
                                                                           len(hazards)))
     return 0
