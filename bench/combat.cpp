@@ -23,16 +23,16 @@
 #include "engine/physics/collision_object_2d.h"
 #include "engine/physics/physics_world.h"
 #include "game/combat/battle_util.h"
-#include "game/combat/c_buff.h"
+#include "game/combat/buff/c_buff.h"
 #include "game/combat/c_bullet.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_round_data.h"
 #include "game/combat/c_weapon.h"
+#include "game/combat/challenge_service.h"
 #include "game/combat/combat_context.h"
 #include "game/combat/fighter_base.h"
 #include "game/combat/hitbox.h"
 #include "game/combat/hurtbox.h"
-#include "game/core/challenge_service.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
 #include "support/game_world.h"
@@ -201,7 +201,13 @@ void BM_CombatFrame(benchmark::State& state) {
   state.counters["hits_per_frame"] = benchmark::Counter(static_cast<double>(hits) / state.iterations());
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CombatFrame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest)->Complexity(benchmark::oN);
+BENCHMARK(BM_CombatFrame)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest)
+    ->Complexity(benchmark::oN);
 
 // A frame of play: the same crowd, the shots flying instead of landing every frame.
 void BM_CombatFrameFlying(benchmark::State& state) {
@@ -217,7 +223,13 @@ void BM_CombatFrameFlying(benchmark::State& state) {
   state.counters["hits_per_frame"] = benchmark::Counter(static_cast<double>(hits) / state.iterations());
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CombatFrameFlying)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest)->Complexity(benchmark::oN);
+BENCHMARK(BM_CombatFrameFlying)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest)
+    ->Complexity(benchmark::oN);
 
 // The same frame outside a battle: the overlap pass and the hurtboxes' dispatch, but no hit
 // is resolved (the part of the frame that belongs to the physics world).
@@ -228,7 +240,13 @@ void BM_CombatFrameNoResolution(benchmark::State& state) {
   for (auto _ : state) w.frame();
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CombatFrameNoResolution)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest)->Complexity(benchmark::oN);
+BENCHMARK(BM_CombatFrameNoResolution)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest)
+    ->Complexity(benchmark::oN);
 
 // The same frame with thorns on every monster: each of the 300 hits also reflects damage.
 void BM_CombatFrameThorned(benchmark::State& state) {
@@ -260,7 +278,13 @@ void BM_CombatSystems(benchmark::State& state) {
   for (auto _ : state) w.reg().run_systems(1.0 / 60);
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CombatSystems)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest)->Complexity(benchmark::oN);
+BENCHMARK(BM_CombatSystems)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 

@@ -11,10 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/rng.h"
@@ -23,12 +22,12 @@
 #include "game/battle/playgrounds/arena.h"
 #include "game/combat/c_bullet.h"
 #include "game/combat/c_role_attr.h"
-#include "game/core/challenge_service.h"
-#include "game/core/data_service.h"
+#include "game/combat/challenge_service.h"
 #include "game/core/services.h"
 #include "game/player/player.h"
 #include "game/player/player_scene.h"
 #include "game/projectiles/bullet.h"
+#include "game/services/data_service.h"
 #include "game/weapons/weapon_base.h"
 #include "support/game_world.h"
 
@@ -75,8 +74,8 @@ struct World : test_support::GameWorld {
     for (int i = 0; i < 500 * scale && layer; ++i) {
       std::unique_ptr<Bullet> b = build_bullet();
       const eng::Vec2 at{rng.randf_range(300, size.x - 300), rng.randf_range(400, size.y - 400)};
-      b->setup(eng::Vec2::from_angle(rng.randf_range(0, eng::kTau)), player->entity_id, eng::kNoEntity,
-               "ranged_damage", at, 1e12);
+      b->setup(eng::Vec2::from_angle(rng.randf_range(0, eng::kTau)), player->entity_id, eng::kNoEntity, "ranged_damage",
+               at, 1e12);
       if (C_Bullet* c = b->bullet()) {
         c->bounce_count = 1'000'000'000;
         c->cfg_pierce_count = 1'000'000'000;

@@ -2,6 +2,8 @@
 // the hero walks on the move actions (stopped by the walls), both guns find targets and
 // fire on their own, the shots resolve through the combat model, targets die and come
 // back, the kills pay experience and gold, and a screenshot shows the scene.
+#include "game/battle/playgrounds/arena.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -11,13 +13,12 @@
 #include <string>
 
 #include "game/app/runtime.h"
-#include "game/battle/playgrounds/arena.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_weapon.h"
-#include "game/core/data_service.h"
 #include "game/core/gd.h"
 #include "game/player/player.h"
 #include "game/projectiles/bullet.h"
+#include "game/services/data_service.h"
 #include "support/game_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // A fresh headless game world, assembled as the runtime does it: its own tree, loop, OS,
 // settings, loader and services, with the user folder and the settings-override folder in a
-// temporary directory, and the physics world and the entity registry on the loop. Tests get
+// temporary directory, and the game's frame steps on the loop. Tests get
 // it through GameFixture; benchmarks use it directly.
 #pragma once
 
@@ -17,7 +17,7 @@
 #include "engine/ecs/entity_registry.h"
 #include "engine/io/os.h"
 #include "engine/io/project_settings.h"
-#include "engine/physics/physics_world.h"
+#include "game/app/game_assembly.h"
 #include "game/core/services.h"
 #include "support/temp_dir.h"
 
@@ -50,14 +50,15 @@ class GameWorld {
     p.os = os.get();
     p.settings = settings.get();
     p.loader = loader.get();
-    services = std::make_unique<kel::Services>(p);
-    // As in the runtime: overlaps are reported after the nodes' step, then the systems run.
-    eng::PhysicsWorld::of(*tree).attach(*loop);
-    services->entities().attach(*loop);
+    // Put together as the runtime does it: the same services and the same frame steps.
+    kel::Game game = kel::assemble_game(p);
+    services = std::move(game.services);
+    frame_steps = std::move(game.frame);
   }
   // Takes it down in the order the pieces depend on each other; nothing when not open.
   void close() {
     if (!tree) return;
+    frame_steps.reset();
     services.reset();
     loader.reset();
     settings.reset();
@@ -83,6 +84,7 @@ class GameWorld {
   std::unique_ptr<eng::ProjectSettings> settings;
   std::unique_ptr<eng::ResourceLoader> loader;
   std::unique_ptr<kel::Services> services;
+  std::unique_ptr<eng::FramePipeline> frame_steps;
 };
 
 }  // namespace test_support

@@ -73,6 +73,15 @@ class PhysicsWorld {
 
   void begin_step();
   void step();
+  // The same with the step's length (what a frame pipeline calls each fixed step).
+  void begin_step(double delta) {
+    step_delta_ = delta;
+    begin_step();
+  }
+  void step(double delta) {
+    step_delta_ = delta;
+    step();
+  }
   uint64_t step_count() const { return steps_; }
 
   // The nearest object on the segment from -> to; ties go to the lower id.
@@ -113,8 +122,8 @@ class PhysicsWorld {
   struct Proxy {
     CollisionShape2D* shape = nullptr;  // null: a free proxy
     uint32_t slot = 0;
-    uint32_t watch = 0;  // mask bits while the owner monitors
-    uint32_t seen = 0;   // layer bits while the owner can be seen
+    uint32_t watch = 0;            // mask bits while the owner monitors
+    uint32_t seen = 0;             // layer bits while the owner can be seen
     uint32_t motion = UINT32_MAX;  // continuous areas: their entry in motions_
     bool use_swept = false;        // this pass tests motions_[motion].swept
     geom::Convex convex;

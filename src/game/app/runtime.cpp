@@ -8,15 +8,15 @@
 #include "engine/core/log.h"
 #include "engine/core/rng.h"
 #include "engine/ecs/entity_registry.h"
-#include "engine/physics/physics_world.h"
 #include "engine/io/user_dir.h"
 #include "engine/render/headless_backend.h"
 #include "engine/render/sdl_window_backend.h"
 #include "engine/ui/control.h"
-#include "game/core/gd.h"
-#include "game/core/setting.h"
-#include "game/core/paths.h"
+#include "game/app/game_assembly.h"
 #include "game/battle/playgrounds/arena.h"
+#include "game/core/gd.h"
+#include "game/core/paths.h"
+#include "game/core/setting.h"
 #include "game/player/player_scene.h"
 #include "game/projectiles/projectile.h"
 #include "game/ui/title_screen.h"
@@ -52,7 +52,9 @@ std::string debug_start_scene(const std::vector<std::string>& args) {
 Runtime::Runtime(RuntimeOptions options) : opt_(std::move(options)) {}
 
 Runtime::~Runtime() {
-  services_.reset();
+  services_ = nullptr;
+  game_.frame.reset();
+  game_.services.reset();
   tree_.reset();
   loop_.reset();
   backend_.reset();
@@ -163,7 +165,8 @@ bool Runtime::init() {
   p.input = input_.get();
   p.loader = &eng::resource_loader();
   p.audio = audio_.get();
-  services_ = std::make_unique<Services>(p);
+  game_ = assemble_game(p);
+  services_ = game_.services.get();
   if (!services_->setting().ok()) {
     // A broken table would only show up as wrong play later: refuse to start instead.
     for (const std::string& e : services_->setting().load_errors()) eng::log_error(e);
@@ -172,10 +175,6 @@ bool Runtime::init() {
     return false;
   }
   services_->start();
-  // Every fixed step: the nodes move, the physics world reports the overlaps (hits resolve
-  // there), then the combat systems tick. Connection order is running order.
-  eng::PhysicsWorld::of(*tree_).attach(*loop_);
-  services_->entities().attach(*loop_);
 
   // A developer start option opens another scene first (the arena, say).
   if (std::string dev = debug_start_scene(opt_.args); !dev.empty()) opt_.first_scene = dev;

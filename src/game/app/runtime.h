@@ -9,17 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_server.h"
 #include "engine/core/clock.h"
 #include "engine/core/main_loop.h"
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_tree.h"
-#include "engine/audio/audio_server.h"
 #include "engine/input/input.h"
 #include "engine/io/os.h"
 #include "engine/io/project_settings.h"
 #include "engine/render/canvas.h"
 #include "engine/render/render_backend.h"
 #include "engine/ui/tree_drawer.h"
+#include "game/app/game_assembly.h"
 #include "game/core/services.h"
 
 namespace kel {
@@ -81,7 +82,8 @@ class Runtime {
   std::unique_ptr<eng::Input> input_;
   std::unique_ptr<eng::RenderBackend> backend_;
   std::unique_ptr<eng::AudioServer> audio_;
-  std::unique_ptr<Services> services_;
+  Game game_;
+  Services* services_ = nullptr;  // game_.services
   eng::Canvas canvas_;
   eng::TreeDrawer drawer_;
   uint64_t last_counter_ = 0;

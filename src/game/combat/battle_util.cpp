@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/rng.h"
-#include "game/combat/buff_handlers.h"
-#include "game/combat/c_buff.h"
+#include "game/combat/buff/c_buff.h"
+#include "game/combat/buff/handler_registry.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_round_data.h"
 #include "game/combat/c_weapon.h"
@@ -24,8 +24,8 @@ namespace {
 
 // The trigger and target texts the resolution asks for, as codes once.
 struct Codes {
-  TypeCode hit = type_code("hit"), crit = type_code("crit"), be_hit = type_code("be_hit"),
-           dodge = type_code("dodge"), hit_kill = type_code("hit_kill"), change = type_code("change_buff_attr");
+  TypeCode hit = type_code("hit"), crit = type_code("crit"), be_hit = type_code("be_hit"), dodge = type_code("dodge"),
+           hit_kill = type_code("hit_kill"), change = type_code("change_buff_attr");
   TypeCode t = type_code("t"), f = type_code("f"), p = type_code("p"), f_attr = type_code("f-attr");
 };
 const Codes& codes() {
@@ -93,8 +93,8 @@ void fire_on(const Selection& list, eng::EntityId receiver, eng::EntityId attack
   }
 }
 
-void fire_on_projectile(const Selection& list, const eng::NodeRef<eng::Node>& projectile,
-                        eng::EntityId attacker, eng::EntityId victim) {
+void fire_on_projectile(const Selection& list, const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker,
+                        eng::EntityId victim) {
   for (const BuffPtr& b : list) {
     if (b->fire_func.empty()) continue;
     eng::Node* n = projectile.get();
@@ -257,8 +257,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   // 14-15: the crit roll, made for every hit.
   bool crit = false;
   if (!must_not_crit) {
-    crit = draw_real_0_100() <
-           atk->get_attr(Attr::crit_rate) + weapon->attr.get(WeaponAttr::crit_rate);
+    crit = draw_real_0_100() < atk->get_attr(Attr::crit_rate) + weapon->attr.get(WeaponAttr::crit_rate);
   }
   if (crit && has_weapon) {
     fire_on(Selection(attacker_buffs, K.crit, K.f), atk_id, atk_id, vic_id);
@@ -280,8 +279,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     value = rate * box.damage_value * (100.0 + atk->get_attr(Attr::damage_rate)) / 100.0;
   } else {
     value = rate * base *
-            (100.0 + atk->get_attr(Attr::damage_rate) + weapon->attr.get(WeaponAttr::damage_rate) +
-             bonus.damage_rate) /
+            (100.0 + atk->get_attr(Attr::damage_rate) + weapon->attr.get(WeaponAttr::damage_rate) + bonus.damage_rate) /
             100.0;
   }
   if (value < 0) value = 0;
@@ -327,9 +325,9 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   // 24: the push.
   if (box.knockback_rate != 0) {
     C_RoleAttr* a = combat::find<C_RoleAttr>(atk_id);
-    const double dist = ((a ? a->get_attr(Attr::knockback_distance) : 0.0) +
-                         weapon->attr.get(WeaponAttr::knockback_distance)) *
-                        box.knockback_rate;
+    const double dist =
+        ((a ? a->get_attr(Attr::knockback_distance) : 0.0) + weapon->attr.get(WeaponAttr::knockback_distance)) *
+        box.knockback_rate;
     ev.set_knockback_distance(dist);
     if (ev.knockback_distance() != 0) {
       ev.knockback_dir = (aim - node_position(atk_id)).normalized();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/ecs/component.h"
-#include "game/combat/c_buff.h"
+#include "game/combat/buff/c_buff.h"
 #include "game/combat/damage_event.h"
 
 namespace eng {

@@ -6,8 +6,8 @@
 #include <unordered_set>
 
 #include "engine/core/log.h"
-#include "game/combat/buff_handlers.h"
-#include "game/combat/c_buff.h"
+#include "game/combat/buff/c_buff.h"
+#include "game/combat/buff/handler_registry.h"
 #include "game/combat/c_round_data.h"
 #include "game/combat/combat_context.h"
 #include "game/combat/fighter_base.h"

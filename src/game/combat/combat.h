@@ -21,9 +21,9 @@
 #pragma once
 
 #include "game/combat/battle_util.h"
-#include "game/combat/buff_handlers.h"
-#include "game/combat/buff_sys.h"
-#include "game/combat/c_buff.h"
+#include "game/combat/buff/buff_sys.h"
+#include "game/combat/buff/c_buff.h"
+#include "game/combat/buff/handler_registry.h"
 #include "game/combat/c_bullet.h"
 #include "game/combat/c_node.h"
 #include "game/combat/c_role_attr.h"

@@ -3,12 +3,11 @@
 #include <vector>
 
 #include "engine/core/log.h"
-
 #include "game/combat/c_bullet.h"
 #include "game/combat/c_round_data.h"
+#include "game/combat/challenge_service.h"
 #include "game/combat/fighter_base.h"
 #include "game/combat/hitbox.h"
-#include "game/core/challenge_service.h"
 #include "game/core/gd.h"
 #include "game/core/services.h"
 
@@ -40,7 +39,7 @@ eng::EntityRegistry* registry() {
 
 ChallengeService* challenge() {
   Services* s = services_if_any();
-  return s ? &s->challenge() : nullptr;
+  return s ? s->challenge_if_any() : nullptr;
 }
 
 EventBus* bus() {
@@ -63,16 +62,6 @@ eng::EntityId player_id() {
 C_RoundData* player_round_data() {
   ChallengeService* c = challenge();
   return c ? find<C_RoundData>(c->p_entity_id) : nullptr;
-}
-
-DataServicePort* data_service() {
-  Services* s = services_if_any();
-  return s ? &s->data_service_port() : nullptr;
-}
-
-EffectServicePort* effect_service() {
-  Services* s = services_if_any();
-  return s ? &s->effect_service_port() : nullptr;
 }
 
 eng::Node2D* effect_layer() {

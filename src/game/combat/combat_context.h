@@ -18,8 +18,6 @@ namespace kel {
 class ChallengeService;
 class EventBus;
 class C_RoundData;
-class DataServicePort;
-class EffectServicePort;
 class VictimNode;
 class Hitbox;
 class BulletNode;
@@ -35,8 +33,6 @@ bool battle_on();
 eng::EntityId player_id();
 // The player's run counters while the player entity exists.
 C_RoundData* player_round_data();
-DataServicePort* data_service();
-EffectServicePort* effect_service();
 // The shared layers of the hub (null before they exist).
 eng::Node2D* effect_layer();
 eng::Node2D* under_effect_layer();

@@ -1,9 +1,9 @@
 #include "game/combat/combat_systems.h"
 
 #include "engine/ecs/entity_registry.h"
-#include "game/combat/buff_sys.h"
+#include "game/combat/buff/buff_sys.h"
+#include "game/combat/buff/c_buff.h"
 #include "game/combat/c_bullet.h"
-#include "game/combat/c_buff.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/regen_sys.h"
 #include "game/combat/weapon_sys.h"

@@ -30,7 +30,6 @@ class Node;
 namespace kel {
 
 class C_Weapon;
-class HandlerRegistry;
 
 // What the cycle asks of a weapon's node, in the order it asks within one tick.
 class FireCycleWeapon {
@@ -43,6 +42,9 @@ class FireCycleWeapon {
   // Only while the weapon is out of its backswing.
   virtual void look(eng::Vec2 target_pos) = 0;
   virtual void atk(eng::Node* target) = 0;
+  // For the shots it fired: up to `count` other enemies in range, in random order, to split
+  // toward (none by default).
+  virtual std::vector<eng::Node*> get_random_enemies(int count, eng::EntityId exclude_id) { return {}; }
 };
 
 class C_WeaponFire final : public eng::Component {
@@ -58,7 +60,7 @@ class C_WeaponFire final : public eng::Component {
       : damage_type(std::move(damage_type)), attr_entity_id(attr_entity_id) {}
   std::string_view type_key() const override { return COMPONENT_TYPE; }
 
-  std::string damage_type;                      // handed to the weapon's hitboxes and projectiles
+  std::string damage_type;                        // handed to the weapon's hitboxes and projectiles
   eng::EntityId attr_entity_id = eng::kNoEntity;  // the owner whose attributes add to the weapon's
   // Enemies inside the weapon's detection area, kept by the weapon node.
   std::vector<eng::NodeRef<eng::Node>> targets;
@@ -88,8 +90,5 @@ double fire_interval(double cd, double owner_atk_speed, double weapon_atk_speed)
 void weapon_sys_step(eng::Entity& entity, C_Weapon& weapon, C_WeaponFire& fire, double delta);
 // Adds the system to a registry at the weapon slot of the combat systems.
 void register_weapon_sys(eng::EntityRegistry& registry);
-
-// set_attr, clear_attr and clear_layer_count_attr on a weapon's attribute record.
-void register_weapon_handlers(HandlerRegistry& reg);
 
 }  // namespace kel

@@ -10,8 +10,6 @@
 #include "engine/io/user_dir.h"
 #include "game/core/constant.h"
 #include "game/core/engine_log_monitor.h"
-#include "game/ui/loading.h"
-#include "game/ui/tips.h"
 
 namespace kel {
 
@@ -56,8 +54,13 @@ void Gd::build_layers() {
   auto pop = std::make_unique<eng::CanvasLayer>("Poplayer");
   pop->set_layer(Constant::DISPLAY_INDEX::POPLAYER);
   pop->set_process_mode(eng::ProcessMode::Pausable);
-  pop->add_child(std::make_unique<TipsContainer>());
-  loading = eng::NodeRef<Loading>(pop->add_child(std::make_unique<Loading>()));
+  // The toast list names itself the hub's once it is ready (toasts asked for before then
+  // are refused with a log line).
+  if (overlay_builders_.toasts) pop->add_child(overlay_builders_.toasts());
+  if (overlay_builders_.loading) loading = eng::NodeRef<eng::Node>(pop->add_child(overlay_builders_.loading()));
+  if (!overlay_builders_.toasts || !overlay_builders_.loading) {
+    eng::log_warning("the hub was given no toast list or loading overlay; toasts and load progress are not shown");
+  }
   poplayer = eng::NodeRef<eng::CanvasLayer>(pop.get());
 
   auto make_layer = [](const char* name, int z) {
@@ -84,8 +87,11 @@ void Gd::build_layers() {
   });
 }
 
+ToastList* Gd::toasts() const { return dynamic_cast<ToastList*>(tips.get()); }
+LoadingOverlay* Gd::loading_overlay() const { return dynamic_cast<LoadingOverlay*>(loading.get()); }
+
 void Gd::show_tips(const std::string& text, double duration, const std::string& icon) {
-  TipsContainer* t = tips.get();
+  ToastList* t = toasts();
   if (!t) {
     eng::log_warning("tips container not ready!!");
     return;
@@ -153,7 +159,7 @@ void Gd::poll_loads() {
     }
   }
   if (any_progress) {
-    if (Loading* l = loading.get()) l->progress = last_progress;
+    if (LoadingOverlay* l = loading_overlay()) l->set_progress(last_progress);
   }
   // Records leave the table before their waiters run: a waiter may ask for a new load.
   for (auto& d : done) loading_.erase(d.path);
@@ -163,7 +169,7 @@ void Gd::poll_loads() {
       loader.load_threaded_get(d.path);
       // Without this the overlay would stay over an unchanged scene and the player would
       // be stuck behind it.
-      if (Loading* l = loading.get(); l && l->visible()) l->fade_out();
+      if (LoadingOverlay* l = loading_overlay(); l && l->shown()) l->fade_out();
       show_tips(kLoadFailedTip);
     }
     d.record->completed.emit(d.scene);
@@ -175,7 +181,8 @@ void Gd::empty_child(eng::Node* node) {
   for (auto& c : node->children()) c->queue_free();
 }
 
-const nlohmann::ordered_json* Gd::list_find(const nlohmann::ordered_json& list, const nlohmann::ordered_json& condition) {
+const nlohmann::ordered_json* Gd::list_find(const nlohmann::ordered_json& list,
+                                            const nlohmann::ordered_json& condition) {
   if (!list.is_array() || !condition.is_object()) return nullptr;
   for (const auto& item : list) {
     if (!item.is_object()) continue;

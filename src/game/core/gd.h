@@ -8,24 +8,22 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/canvas_item.h"
 #include "engine/core/node.h"
 #include "engine/core/scene_registry.h"
 #include "engine/core/signal.h"
 #include "engine/core/task.h"
+#include "game/core/overlays.h"
 #include "game/core/services.h"
 #include "game/core/set_timeout.h"
 #include "game/core/tools.h"
 
 namespace kel {
 
-class TipsContainer;
-class Loading;
 class EngineLogMonitor;
 
 // One pending background load; `completed` carries the scene or null.
@@ -49,8 +47,13 @@ class Gd : public eng::Node {
   eng::NodeRef<eng::Node2D> effectlayer;
   eng::NodeRef<eng::Node2D> under_effect_layer;
   eng::NodeRef<eng::Node2D> babylayer;
-  eng::NodeRef<TipsContainer> tips;
-  eng::NodeRef<Loading> loading;
+  // The toast list and the loading overlay (nodes made by the overlay builders).
+  eng::NodeRef<eng::Node> tips;
+  eng::NodeRef<eng::Node> loading;
+  ToastList* toasts() const;
+  LoadingOverlay* loading_overlay() const;
+  // Before the hub enters the tree.
+  void set_overlay_builders(OverlayBuilders builders) { overlay_builders_ = std::move(builders); }
   eng::Vec2 viewport{kDesignWidth, kDesignHeight};
   double scale_ratio = 1.0;
   int physics_fps = 60;
@@ -84,7 +87,7 @@ class Gd : public eng::Node {
   static void empty_child(eng::Node* node);
   // The first dictionary of `list` that has every key of `condition` with an equal value.
   static const nlohmann::ordered_json* list_find(const nlohmann::ordered_json& list,
-                                                  const nlohmann::ordered_json& condition);
+                                                 const nlohmann::ordered_json& condition);
   bool is_mobile() const;
 
   // Splits "--key=value" and "--flag" arguments (see gd.cpp for the rules).
@@ -116,6 +119,7 @@ class Gd : public eng::Node {
 
   Platform platform_;
   std::map<std::string, std::shared_ptr<LoadAsyncRes>> loading_;
+  OverlayBuilders overlay_builders_;
   bool first_physics_done_ = false;
 };
 

@@ -3,14 +3,11 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/ecs/entity_registry.h"
-#include "game/combat/combat_systems.h"
-#include "game/core/challenge_service.h"
-#include "game/core/data_service.h"
+#include "game/core/effect_service.h"
 #include "game/core/event_bus.h"
 #include "game/core/gd.h"
 #include "game/core/music_res.h"
 #include "game/core/setting.h"
-#include "game/core/skin_service.h"
 
 namespace kel {
 
@@ -31,23 +28,22 @@ Services::Services(const Platform& platform) : platform_(platform) {
   setting_ = std::make_unique<Setting>([]() { return std::vector<std::string>{}; });
   music_owned_ = std::make_unique<MusicRes>();
   music_ = eng::NodeRef<MusicRes>(music_owned_.get());
-  // Fighters are entities of this registry; the run frame holds its default start record.
+  // Fighters are entities of this registry.
   entities_ = std::make_unique<eng::EntityRegistry>();
-  challenge_ = std::make_unique<ChallengeService>();
-  // The run data (its two generators) and the skin service, which only remembers the hero.
-  data_service_ = std::make_unique<DataService>();
-  skin_service_ = std::make_unique<SkinService>();
+  effect_ = std::make_unique<EffectService>();
 }
 
 Services::~Services() {
-  // The run frame and the entities go first: nothing they hold may outlive the services
-  // their teardown would reach. Entities are dropped without teardown hooks (the tree and
-  // its nodes may already be on their way out).
-  challenge_.reset();
+  // The services of higher modules go first (the run frame was handed in last, so it
+  // goes before the run data and the skin service), then the entities: nothing they hold
+  // may outlive the services their teardown would reach. Entities are dropped without
+  // teardown hooks (the tree and its nodes may already be on their way out).
+  while (!owned_.empty()) owned_.pop_back();
+  challenge_ = nullptr;
+  data_service_ = nullptr;
+  skin_service_ = nullptr;
   entities_.reset();
-  if (data_port_ == data_service_.get()) data_port_ = nullptr;
-  skin_service_.reset();
-  data_service_.reset();
+  effect_.reset();
   // The hub leaves the tree before the services it refers to are gone.
   if (MusicRes* m = music_.get()) {
     if (eng::Node* p = m->parent()) p->remove_child(m).reset();
@@ -75,14 +71,10 @@ void Services::start() {
   setting_->start();
   // 3. The sound bank, which lives for the whole process like the hub.
   if (platform_.tree && music_owned_) platform_.tree->root()->add_child(std::move(music_owned_));
-  // 4. The run data and then the run frame connect to the event hub; the run data is the
-  //    combat model's way to the level and the upgrade points. Then the combat systems join
-  //    the registry (the runtime attaches the registry and the physics world to the main
-  //    loop).
-  data_service_->start();
-  set_data_service_port(data_service_.get());
-  challenge_->start();
-  register_combat_systems(*entities_);
+  // 4. The services of higher modules, in the order they were handed in.
+  for (Owned& o : owned_) {
+    if (o.on_start) o.on_start();
+  }
 }
 
 Services* Services::current() { return g_current; }
@@ -103,6 +95,7 @@ eng::EntityRegistry& entities() { return Services::current()->entities(); }
 ChallengeService& challenge_service() { return Services::current()->challenge(); }
 DataService& data_service() { return Services::current()->data_service(); }
 SkinService& skin_service() { return Services::current()->skin_service(); }
+EffectService& effect_service() { return Services::current()->effect(); }
 Services* services_if_any() { return Services::current(); }
 
 }  // namespace kel

@@ -1,13 +1,18 @@
 // The holder of the game's service singletons. They are all constructed first, then
 // started in a fixed order (the hub before the registry, the event hub before anything
 // that connects to it). One holder is current at a time; tests build a fresh one each.
+//
+// The holder makes the kernel's own services itself. Services of higher modules (the run
+// frame, the run data, the skin service, ...) are made by the game's assembly
+// (app/game_assembly), which hands each in with `own` and sets the typed slot the
+// accessors below read; that keeps this module free of includes of the modules above it.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/core/handle.h"
-#include "game/combat/service_ports.h"
 
 namespace eng {
 class SceneTree;
@@ -29,6 +34,7 @@ class MusicRes;
 class ChallengeService;
 class DataService;
 class SkinService;
+class EffectService;
 
 // The engine objects the services run on; owned by the runtime (or a test).
 struct Platform {
@@ -48,9 +54,22 @@ class Services {
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
 
-  // Starts every service in order. The hub enters the tree as the root's first child.
-  // The entity registry gets the combat systems when the run frame has started.
+  // Starts every service in order: the kernel's (the hub enters the tree as the root's
+  // first child, then the registry and the sound bank), then the owned ones in the order
+  // they were handed in.
   void start();
+
+  // Takes a service of a higher module. It is destroyed before the kernel's services, in
+  // the reverse order of hand-in; `on_start` runs in `start`, in the order of hand-in.
+  template <class T>
+  T& own(std::unique_ptr<T> service, std::function<void()> on_start = {}) {
+    T* raw = service.release();
+    owned_.push_back(Owned{Erased(raw, [](void* p) { delete static_cast<T*>(p); }), std::move(on_start)});
+    return *raw;
+  }
+  void set_challenge(ChallengeService& c) { challenge_ = &c; }
+  void set_data_service(DataService& d) { data_service_ = &d; }
+  void set_skin_service(SkinService& k) { skin_service_ = &k; }
   bool started() const { return started_; }
 
   static Services* current();
@@ -62,21 +81,13 @@ class Services {
   MusicRes& music_res();
   Gd* gd_if_any();
   eng::EntityRegistry& entities() { return *entities_; }
+  EffectService& effect() { return *effect_; }
+  // The services of higher modules (the assembly sets them before anything asks).
   ChallengeService& challenge() { return *challenge_; }
   DataService& data_service() { return *data_service_; }
   SkinService& skin_service() { return *skin_service_; }
-
-  // Services built by other modules hand themselves in when they start (null: the
-  // harmless defaults of service_ports.h stand in). They must outlive their registration.
-  void set_data_service_port(DataServicePort* p) { data_port_ = p; }
-  void set_effect_service_port(EffectServicePort* p) { effect_port_ = p; }
-  void set_check_point_port(CheckPointPort* p) { check_point_port_ = p; }
-  void set_bounty_port(BountyPort* p) { bounty_port_ = p; }
-  DataServicePort& data_service_port() { return data_port_ ? *data_port_ : default_data_port_; }
-  EffectServicePort& effect_service_port() { return effect_port_ ? *effect_port_ : default_effect_port_; }
-  // Null when there is no check point service.
-  CheckPointPort* check_point_port() { return check_point_port_; }
-  BountyPort& bounty_port() { return bounty_port_ ? *bounty_port_ : default_bounty_port_; }
+  ChallengeService* challenge_if_any() { return challenge_; }
+  DataService* data_service_if_any() { return data_service_; }
 
  private:
   Platform platform_;
@@ -87,16 +98,16 @@ class Services {
   std::unique_ptr<MusicRes> music_owned_;
   eng::NodeRef<MusicRes> music_;
   std::unique_ptr<eng::EntityRegistry> entities_;
-  std::unique_ptr<ChallengeService> challenge_;
-  std::unique_ptr<DataService> data_service_;
-  std::unique_ptr<SkinService> skin_service_;
-  DataServicePort default_data_port_;
-  EffectServicePort default_effect_port_;
-  BountyPort default_bounty_port_;
-  DataServicePort* data_port_ = nullptr;
-  EffectServicePort* effect_port_ = nullptr;
-  CheckPointPort* check_point_port_ = nullptr;
-  BountyPort* bounty_port_ = nullptr;
+  std::unique_ptr<EffectService> effect_;
+  using Erased = std::unique_ptr<void, void (*)(void*)>;
+  struct Owned {
+    Erased service;
+    std::function<void()> on_start;
+  };
+  std::vector<Owned> owned_;
+  ChallengeService* challenge_ = nullptr;
+  DataService* data_service_ = nullptr;
+  SkinService* skin_service_ = nullptr;
   Services* previous_ = nullptr;
   bool started_ = false;
 };
@@ -111,6 +122,7 @@ eng::EntityRegistry& entities();
 ChallengeService& challenge_service();
 DataService& data_service();
 SkinService& skin_service();
+EffectService& effect_service();
 // Null when no holder is current (code that may run outside a game world asks these).
 Services* services_if_any();
 

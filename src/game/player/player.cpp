@@ -12,24 +12,22 @@
 #include "engine/input/input.h"
 #include "engine/physics/area_2d.h"
 #include "engine/physics/collision_object_2d.h"
-#include "game/combat/c_buff.h"
+#include "game/combat/buff/c_buff.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_round_data.h"
 #include "game/combat/c_weapon.h"
+#include "game/combat/challenge_service.h"
 #include "game/combat/collision_layers.h"
 #include "game/combat/combat_context.h"
 #include "game/combat/hurtbox.h"
-#include "game/combat/service_ports.h"
 #include "game/combat/weapon_sys.h"
-#include "game/core/challenge_service.h"
-#include "game/core/data_service.h"
 #include "game/core/music_res.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
-#include "game/core/skin_service.h"
 #include "game/player/player_items.h"
+#include "game/player/skin_service.h"
 #include "game/tables/row_access.h"
-#include "game/ui/placeholders.h"
+#include "game/view/placeholders.h"
 
 namespace kel {
 
@@ -183,7 +181,7 @@ void Player::build_entity() {
   // The hero starts whole (the record alone would leave it at 0 hit points).
   role->attr.set(Attr::hp, role->get_attr(Attr::max_hp));
   auto round = std::make_unique<C_RoundData>();
-  CheckPointPort* cp = s->check_point_port();
+  CheckPointPort* cp = s->challenge().check_point();
   if (cp && cp->has_data()) {
     if (const Json* saved = cell_of(cp->data(), "round_data"); saved && saved->is_object()) {
       round->set_round_data(*saved);
@@ -216,7 +214,7 @@ eng::Task<> Player::wear_start_items(std::string weapon, std::vector<std::pair<s
   // the hero's.
   eng::Node* p = parent();
   if (p && !p->is_ready()) co_await eng::wait_for(p->ready);
-  if (Services* s = services_if_any()) s->data_service().wear_item(weapon);
+  if (Services* s = services_if_any()) s->challenge().run_data().wear_item(weapon);
   wear_treasures(treasures);
 }
 

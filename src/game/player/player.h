@@ -17,7 +17,7 @@
 #include "engine/anim/skeleton_sprite.h"
 #include "engine/core/clock.h"
 #include "engine/core/task.h"
-#include "game/combat/buff_sys.h"
+#include "game/combat/buff/buff_sys.h"
 #include "game/combat/fighter_base.h"
 #include "game/weapons/weapon_base.h"
 
@@ -58,7 +58,7 @@ class Player : public FighterBase, public BuffTickSource, public WeaponHolder {
 
   // --- members of the hero
   std::optional<RoleState> last_state;  // none handed to the animation tree yet
-  int blend_direction = 1;                 // 1 faces left (the art's own facing), -1 right
+  int blend_direction = 1;              // 1 faces left (the art's own facing), -1 right
   int last_direction = 1;
   bool controlable = true;
   bool guide_move = false;

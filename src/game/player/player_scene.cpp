@@ -7,9 +7,9 @@
 #include "engine/physics/collision_object_2d.h"
 #include "game/combat/collision_layers.h"
 #include "game/combat/hurtbox.h"
-#include "game/core/skin_service.h"
 #include "game/player/player.h"
-#include "game/ui/placeholders.h"
+#include "game/player/skin_service.h"
+#include "game/view/placeholders.h"
 
 namespace kel {
 
@@ -53,7 +53,7 @@ std::unique_ptr<Player> build_player(const std::string& skeleton, const std::str
   parts.hurtbox = parts.skeleton->add_child(std::move(hurt));
 
   parts.skin_attachments = p->make_child<eng::Node2D>("SkinAttachments");
-  const std::pair<const char*, const char*> slots[] = {{"Cap", "head"},   {"Cloth", "body"}, {"Glass", "head"},
+  const std::pair<const char*, const char*> slots[] = {{"Cap", "head"},     {"Cloth", "body"},   {"Glass", "head"},
                                                        {"Shoel", "foot_l"}, {"Shoer", "foot_r"}, {"Waist", "body"},
                                                        {"Beard", "head"}};
   for (const auto& [name, bone] : slots) parts.skin_attachments->make_child<SkinAttachment>(name, bone);

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ecs/entity_registry.h"
-#include "game/combat/c_buff.h"
+#include "game/combat/buff/c_buff.h"
 #include "game/combat/combat_context.h"
 #include "game/combat/hitbox.h"
 #include "game/tables/row_access.h"
@@ -16,8 +16,8 @@ BlowArrowBullet::BlowArrowBullet() {
   ends_on_reset_ = false;
 }
 
-void BlowArrowBullet::setup(eng::Vec2 dir, eng::EntityId shooter, eng::EntityId weapon,
-                            const std::string& damage_type, eng::Vec2 pos, double budget) {
+void BlowArrowBullet::setup(eng::Vec2 dir, eng::EntityId shooter, eng::EntityId weapon, const std::string& damage_type,
+                            eng::Vec2 pos, double budget) {
   setup_base(dir, pos, budget);
   eng::EntityRegistry* r = combat::registry();
   if (!r) return;

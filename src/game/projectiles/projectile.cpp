@@ -8,13 +8,13 @@
 #include "game/combat/battle_util.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_weapon.h"
+#include "game/combat/challenge_service.h"
 #include "game/combat/combat_context.h"
 #include "game/combat/hitbox.h"
-#include "game/core/challenge_service.h"
+#include "game/combat/weapon_sys.h"
 #include "game/core/event_bus.h"
 #include "game/projectiles/bullet.h"
 #include "game/tables/row_access.h"
-#include "game/weapons/weapon_base.h"
 
 namespace kel {
 
@@ -86,13 +86,14 @@ void Projectile::destroy() {
 
 // --- PlayerProjectile
 
-void PlayerProjectile::setup(eng::Vec2 dir, eng::EntityId shooter, eng::EntityId weapon,
-                             const std::string& damage_type, eng::Vec2 pos, double budget) {
+void PlayerProjectile::setup(eng::Vec2 dir, eng::EntityId shooter, eng::EntityId weapon, const std::string& damage_type,
+                             eng::Vec2 pos, double budget) {
   setup_base(dir, pos, budget);
   int bounces = 0;
   if (C_RoleAttr* a = combat::find<C_RoleAttr>(shooter)) bounces += static_cast<int>(a->get_attr(Attr::bounce_count));
   if (weapon != eng::kNoEntity) {
-    if (C_Weapon* w = combat::find<C_Weapon>(weapon)) bounces += static_cast<int>(w->attr.get(WeaponAttr::bounce_count));
+    if (C_Weapon* w = combat::find<C_Weapon>(weapon))
+      bounces += static_cast<int>(w->attr.get(WeaponAttr::bounce_count));
   }
   eng::EntityRegistry* r = combat::registry();
   if (!r) return;
@@ -206,7 +207,7 @@ void PlayerProjectile::split(const DamageEvent& event) {
   C_Bullet* b = bullet();
   // A touch of a bullet-blocking box names no victim and no place to split from.
   if (!b || event.target == eng::kNoEntity) return;
-  auto* weapon = dynamic_cast<WeaponBase*>(combat::node_of(b->weapon_attr_entity_id));
+  auto* weapon = dynamic_cast<FireCycleWeapon*>(combat::node_of(b->weapon_attr_entity_id));
   if (!weapon) return;
   eng::Node* layer = projectile_layer();
   if (!layer) return;

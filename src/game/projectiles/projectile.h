@@ -19,8 +19,8 @@
 #include "game/combat/c_bullet.h"
 #include "game/combat/damage_event.h"
 #include "game/combat/fighter_base.h"
-#include "game/projectiles/projectile_handlers.h"
-#include "game/ui/placeholders.h"
+#include "game/projectiles/projectile_buff_target.h"
+#include "game/view/placeholders.h"
 
 namespace eng {
 class SceneRegistry;
@@ -79,7 +79,7 @@ class Projectile : public eng::Node2D, public eng::EntityNode, public BulletNode
   virtual void frame_step(double delta);
 
   // Variants that differ from the base on entering the tree say so here.
-  bool turns_hitbox_ = true;  // the hitbox turns with the flight (the dart keeps its own)
+  bool turns_hitbox_ = true;   // the hitbox turns with the flight (the dart keeps its own)
   bool ends_on_reset_ = true;  // a run reset ends it (the dart is left to the layer clean-up)
 
   Hitbox* hitbox_ = nullptr;
@@ -99,8 +99,8 @@ class PlayerProjectile : public Projectile, public ProjectileBuffTarget {
 
   // Before the projectile enters the tree: places it and builds its entity. The shot
   // bounces as often as the shooter's `bounce_count` plus the weapon's.
-  void setup(eng::Vec2 dir, eng::EntityId shooter, eng::EntityId weapon, const std::string& damage_type,
-             eng::Vec2 pos, double budget);
+  void setup(eng::Vec2 dir, eng::EntityId shooter, eng::EntityId weapon, const std::string& damage_type, eng::Vec2 pos,
+             double budget);
   void set_pierce_count(int v);
   void set_division(int count, double prob, double damage_rate, double dist);
   void set_hitbox_cfg(DamageEventType type, double rate);

@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "engine/core/log.h"
-#include "game/combat/handler_names.h"
+#include "game/tables/handler_names.h"
 #include "game/tables/validate.h"
 
 namespace kel::tables_detail {

@@ -37,8 +37,9 @@ void TipsPanel::_ready() {
   // A small bounce as it appears.
   auto tw = create_tween();
   set_scale({0.9, 0.9});
-  for (double s : {1.05, 0.9, 1.03, 0.97, 1.0}) tw->tween_property<eng::Vec2>(
-      this, [this] { return scale(); }, [this](eng::Vec2 v) { set_scale(v); }, {s, s}, 0.05);
+  for (double s : {1.05, 0.9, 1.03, 0.97, 1.0})
+    tw->tween_property<eng::Vec2>(
+        this, [this] { return scale(); }, [this](eng::Vec2 v) { set_scale(v); }, {s, s}, 0.05);
   auto* t = make_child<eng::Timer>("Life");
   t->set_one_shot(true);
   t->timeout.connect(this, [this] { queue_free(); });
@@ -52,7 +53,7 @@ TipsContainer::TipsContainer() : VBoxContainer("GlobalTipsContainer") {
 
 void TipsContainer::_ready() {
   set_z_index(Constant::DISPLAY_INDEX::TIPS);
-  if (Gd* hub = gd_if_any()) hub->tips = eng::NodeRef<TipsContainer>(this);
+  if (Gd* hub = gd_if_any()) hub->tips = eng::NodeRef<eng::Node>(this);
 }
 
 void TipsContainer::show_tips(const std::string& text, double duration, const std::string& icon) {

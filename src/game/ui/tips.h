@@ -6,6 +6,7 @@
 
 #include "engine/core/timer.h"
 #include "engine/ui/control.h"
+#include "game/core/overlays.h"
 
 namespace kel {
 
@@ -26,11 +27,11 @@ class TipsPanel : public eng::Panel {
   double duration_ = 1.5;
 };
 
-class TipsContainer : public eng::VBoxContainer {
+class TipsContainer : public eng::VBoxContainer, public ToastList {
  public:
   TipsContainer();
   void _ready() override;
-  void show_tips(const std::string& text, double duration = 1.5, const std::string& icon = {});
+  void show_tips(const std::string& text, double duration = 1.5, const std::string& icon = {}) override;
   int count() const { return child_count(); }
 };
 

@@ -2,7 +2,6 @@
 
 #include "game/core/gd.h"
 #include "game/core/services.h"
-#include "game/ui/loading.h"
 
 namespace kel {
 
@@ -28,7 +27,7 @@ void TitleScreen::_ready() {
   // The screen takes over from the loading overlay once it is up.
   call_deferred([] {
     if (Gd* g = gd_if_any()) {
-      if (Loading* l = g->loading.get(); l && l->visible()) l->fade_out();
+      if (LoadingOverlay* l = g->loading_overlay(); l && l->shown()) l->fade_out();
     }
   });
 }

@@ -11,7 +11,7 @@
 #include "engine/ecs/entity_registry.h"
 #include "engine/physics/area_2d.h"
 #include "engine/physics/collision_object_2d.h"
-#include "game/combat/c_buff.h"
+#include "game/combat/buff/c_buff.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_weapon.h"
 #include "game/combat/collision_layers.h"

@@ -41,7 +41,7 @@ class WeaponBase : public eng::SkeletonSprite, public eng::EntityNode, public Fi
   ~WeaponBase() override;
 
   eng::EntityId entity_id = eng::kNoEntity;
-  double shape_radius = 0.0;  // search radius, px
+  double shape_radius = 0.0;              // search radius, px
   const double offset_angle = -eng::kPi;  // the art points along -x
   double current_offset_angle = -eng::kPi;
   double aim_offset_angle = 0.0;
@@ -72,7 +72,7 @@ class WeaponBase : public eng::SkeletonSprite, public eng::EntityNode, public Fi
   std::vector<eng::Node*> get_nearest_enemies(int count) override;
   // Enemies strictly inside the search radius other than `exclude_id`, shuffled; at most
   // `count` of them.
-  std::vector<eng::Node*> get_random_enemies(int count, eng::EntityId exclude_id);
+  std::vector<eng::Node*> get_random_enemies(int count, eng::EntityId exclude_id) override;
   // The fan of the guns: bullet 0 along dir, odd i turned by +30 x ceil(i/2) degrees, even
   // i by -30 x ceil(i/2) (positive turning from +x toward +y).
   static eng::Vec2 bullet_rot(int i, eng::Vec2 dir);

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "combat_fixture.h"
-#include "game/combat/buff_sys.h"
+#include "game/combat/buff/buff_sys.h"
 #include "game/combat/c_weapon.h"
-#include "game/combat/service_ports.h"
+#include "game/core/effect_service.h"
 
 using namespace combat_test;
 
@@ -18,12 +18,6 @@ class TickHero : public TestFighter, public BuffTickSource {
   int circle_baby_count() const override { return babies; }
   std::vector<eng::EntityId> weapons;
   int babies = 0;
-};
-
-class Blindness : public EffectServicePort {
- public:
-  bool blind_state() const override { return blind; }
-  bool blind = false;
 };
 
 class BuffTickTest : public CombatFixture {
@@ -155,8 +149,11 @@ TEST_F(BuffTickTest, KillBuffsFireOnEveryStepOfKillsStrictly) {
 
 TEST_F(BuffTickTest, CounterStepsFireOncePerLayerWithTheGap) {
   TickHero* hero = make_tick_hero();
-  add_row("t-every", {{"effect_type", "change_data_every"}, {"attr_name", "money"}, {"cd", 1.0},
-                      {"fire_func", "test_fire"}, {"max_layer", 5}});
+  add_row("t-every", {{"effect_type", "change_data_every"},
+                      {"attr_name", "money"},
+                      {"cd", 1.0},
+                      {"fire_func", "test_fire"},
+                      {"max_layer", 5}});
   for (int i = 0; i < 2; ++i) buffs_of(hero->entity_id).set_by_cfg({"t-every"}, hero->entity_id);
   C_RoundData& rd = round_of(hero->entity_id);
   rd.add_money(5);
@@ -207,25 +204,24 @@ TEST_F(BuffTickTest, WeaponAttackCountersFollowTheWornWeapons) {
 }
 
 TEST_F(BuffTickTest, BlindnessFiresEveryTickAndItsEndRunsTheDownHandlerEveryTick) {
-  Blindness fx;
-  services->set_effect_service_port(&fx);
+  bool& blind = services->effect().blind_state;
   TickHero* hero = make_tick_hero();
   add_row("t-blind", {{"effect_type", "blind_eye"}, {"fire_func", "test_fire"}, {"down_func", "test_down"}});
   buffs_of(hero->entity_id).set_by_cfg({"t-blind"}, hero->entity_id);
   ticks(hero->entity_id, 2);
-  fx.blind = true;
+  blind = true;
   ticks(hero->entity_id, 2);
-  fx.blind = false;
+  blind = false;
   ticks(hero->entity_id, 1);
   EXPECT_EQ(call_names(), (std::vector<std::string>{"test_down", "test_down", "test_fire", "test_fire", "test_down"}));
-  services->set_effect_service_port(nullptr);
 }
 
 TEST_F(BuffTickTest, WatchedValuesFireOnEveryChangeAndStandingNeedsTheBattle) {
   TickHero* hero = make_tick_hero();
   add_row("t-attr", {{"effect_type", "change_attr"}, {"attr_name", "speed"}, {"fire_func", "test_fire"}});
   add_row("t-baby", {{"effect_type", "baby_count"}, {"fire_func", "test_fire"}});
-  add_row("t-stand", {{"effect_type", "stand_time"}, {"cd", 3.0}, {"fire_func", "test_fire"}, {"down_func", "test_down"}});
+  add_row("t-stand",
+          {{"effect_type", "stand_time"}, {"cd", 3.0}, {"fire_func", "test_fire"}, {"down_func", "test_down"}});
   buffs_of(hero->entity_id).set_by_cfg({"t-attr", "t-baby", "t-stand"}, hero->entity_id);
   C_RoleAttr& a = attr_of(hero->entity_id);
   ticks(hero->entity_id, 1);

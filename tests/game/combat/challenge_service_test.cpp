@@ -6,6 +6,7 @@
 #include "engine/core/clock.h"
 #include "game/core/event_bus.h"
 #include "game/core/gd.h"
+#include "game/services/data_service.h"
 
 using namespace combat_test;
 
@@ -31,14 +32,12 @@ class FakeCheckPoint : public CheckPointPort {
 
 class FakeBounties : public BountyPort {
  public:
-  Json refresh_reward(int stage, eng::EntityId) override {
-    return Json::array({Json::array({7, ""}), Json::array({7, ""}), Json::array({9, "t-1"})});
-  }
+  std::vector<BountyOffer> refresh_reward(int stage, eng::EntityId) override { return {{7, ""}, {7, ""}, {9, "t-1"}}; }
   std::string accept_reward(eng::EntityId, int64_t mission) override { return eng::cat("item-", mission, "-", ++n); }
   int n = 0;
 };
 
-class Log : public DataServicePort {
+class Log : public RunDataPort {
  public:
   explicit Log(std::vector<std::string>& out) : out_(out) {}
   void set_play_round_id(const std::string& id) override {
@@ -85,9 +84,9 @@ class TestRoom : public RoomBase {
 class ChallengeTest : public CombatFixture {
  protected:
   void TearDown() override {
-    services->set_check_point_port(nullptr);
-    services->set_bounty_port(nullptr);
-    services->set_data_service_port(nullptr);
+    challenge().set_check_point(nullptr);
+    challenge().set_bounties(nullptr);
+    challenge().set_run_data(&services->data_service());
     CombatFixture::TearDown();
   }
   TestRoom* add_room(eng::Vec2 pos, eng::Vec2 size = {3072, 3072}) {
@@ -142,7 +141,7 @@ TEST_F(ChallengeTest, PlacesAndBoundsComeFromTheActiveRoom) {
 
 TEST_F(ChallengeTest, ARunOf59Point9SecondsReportsFiftyNineSeconds) {
   FakeCheckPoint cp;
-  services->set_check_point_port(&cp);
+  challenge().set_check_point(&cp);
   TestFighter* hero = make_player();
   round_of(hero->entity_id).set_type_v("passed_stage", 7);
   challenge().initial_status()["diff"] = 4;
@@ -165,7 +164,7 @@ TEST_F(ChallengeTest, ARunOf59Point9SecondsReportsFiftyNineSeconds) {
 TEST_F(ChallengeTest, ResetTearsTheRunDownInItsFixedOrder) {
   std::vector<std::string> order;
   Log data(order);
-  services->set_data_service_port(&data);
+  challenge().set_run_data(&data);
 
   class Hero : public TestFighter {
    public:
@@ -183,13 +182,14 @@ TEST_F(ChallengeTest, ResetTearsTheRunDownInItsFixedOrder) {
   node->add_to_group("PLAYER");
   Hero* hero = room->add_child(std::move(node));
   hero->reg_ = &reg();
-  hero->entity_id = reg().create(std::make_unique<C_RoleAttr>(), std::make_unique<C_RoundData>(), std::make_unique<C_Buff>());
+  hero->entity_id =
+      reg().create(std::make_unique<C_RoleAttr>(), std::make_unique<C_RoundData>(), std::make_unique<C_Buff>());
   reg().bind_node(hero->entity_id, hero);
   challenge().set_player_id(hero->entity_id);
   TestFighter* mob = make_monster();
   gd().effectlayer->add_child(std::make_unique<LayerNode>(order));
   gd().babylayer->add_child(std::make_unique<eng::Node2D>("PlainFollower"));
-  challenge().reward_tasks().push_back(Json::array({1, ""}));
+  challenge().reward_tasks().push_back({1, ""});
   TestRoom* r = add_room({0, 0});
   challenge().unused_rooms.emplace_back(r);
 
@@ -216,7 +216,7 @@ TEST_F(ChallengeTest, ResetTearsTheRunDownInItsFixedOrder) {
 
 TEST_F(ChallengeTest, ResumeAndRestartSetUpTheStartRecordFromTheCheckPoint) {
   FakeCheckPoint cp;
-  services->set_check_point_port(&cp);
+  challenge().set_check_point(&cp);
   challenge().initial_status()["weapon"] = "w-1";
   challenge().set_check_point_data();
   EXPECT_EQ(challenge().initial_status()["weapon"], "w-1") << "no check point: nothing changes";
@@ -248,7 +248,7 @@ TEST_F(ChallengeTest, ResumeAndRestartSetUpTheStartRecordFromTheCheckPoint) {
 TEST_F(ChallengeTest, ResumeRestoresTheSavedBuffsThenTheSavedAttributes) {
   FakeCheckPoint cp;
   cp.has = true;
-  services->set_check_point_port(&cp);
+  challenge().set_check_point(&cp);
   TestFighter* hero = make_player(attrs({{Attr::max_hp, 10}, {Attr::max_hp_rate, 100}}));
   add_row("t-saved", {{"max_layer", 5}});
   C_Buff saved_store;
@@ -264,7 +264,7 @@ TEST_F(ChallengeTest, ResumeRestoresTheSavedBuffsThenTheSavedAttributes) {
   EXPECT_EQ(buffs_of(hero->entity_id).find("t-saved")->layer_count, 2);
   EXPECT_EQ(attr_of(hero->entity_id).attr.get(Attr::def), 7);
   EXPECT_EQ(attr_of(hero->entity_id).hp(), 80) << "full, with the companion percentage";
-  EXPECT_EQ(challenge().reward_tasks(), cp.record["reward_tasks"]);
+  EXPECT_EQ(challenge().reward_tasks(), (std::vector<BountyOffer>{{5, "e-1"}}));
 
   // The pre-save hook copies the stage's bounty state into the record.
   challenge().accept_missions = {5};
@@ -275,7 +275,7 @@ TEST_F(ChallengeTest, ResumeRestoresTheSavedBuffsThenTheSavedAttributes) {
 
 TEST_F(ChallengeTest, AcceptingTheSameMissionTwiceBindsTheSecondOpenTask) {
   FakeBounties bounties;
-  services->set_bounty_port(&bounties);
+  challenge().set_bounties(&bounties);
   int gold_events = 0;
   services->event_bus().gold_changed.connect([&] { ++gold_events; });
   make_player();
@@ -283,8 +283,7 @@ TEST_F(ChallengeTest, AcceptingTheSameMissionTwiceBindsTheSecondOpenTask) {
   EXPECT_TRUE(challenge().has_reward());
   EXPECT_EQ(challenge().accept_reward(7), "item-7-1");
   EXPECT_EQ(challenge().accept_reward(7), "item-7-2");
-  EXPECT_EQ(challenge().reward_tasks(),
-            Json::array({Json::array({7, "item-7-1"}), Json::array({7, "item-7-2"}), Json::array({9, "t-1"})}));
+  EXPECT_EQ(challenge().reward_tasks(), (std::vector<BountyOffer>{{7, "item-7-1"}, {7, "item-7-2"}, {9, "t-1"}}));
   EXPECT_EQ(challenge().accept_missions, (std::vector<int64_t>{7, 7}));
   EXPECT_EQ(gold_events, 2);
   challenge().gen_reward_task();

@@ -1,3 +1,5 @@
+#include "game/core/gd.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -6,9 +8,8 @@
 #include "engine/core/log.h"
 #include "engine/io/config_file.h"
 #include "engine/io/project_settings.h"
-#include "game/core/event_bus.h"
 #include "game/core/engine_log_monitor.h"
-#include "game/core/gd.h"
+#include "game/core/event_bus.h"
 #include "game/ui/loading.h"
 #include "game/ui/tips.h"
 #include "support/game_fixture.h"
@@ -17,6 +18,10 @@ using namespace kel;
 using test_support::GameFixture;
 
 namespace {
+
+// The hub's overlays as the interface module makes them.
+TipsContainer& toasts(Gd& g) { return *static_cast<TipsContainer*>(g.tips.get()); }
+Loading& overlay(Gd& g) { return *static_cast<Loading*>(g.loading.get()); }
 
 class GdTest : public GameFixture {
  protected:
@@ -49,12 +54,12 @@ TEST_F(GdTest, LayersToastsAndOverlayExistAfterTheFirstFrame) {
   g.show_tips("锁定成功", 2.0);
   g.show_tips("已解除锁定");
   frame();
-  ASSERT_EQ(g.tips->count(), 3);
-  EXPECT_EQ(static_cast<TipsPanel*>(g.tips->child(0))->text(), "当前金币不足");
+  ASSERT_EQ(toasts(g).count(), 3);
+  EXPECT_EQ(static_cast<TipsPanel*>(toasts(g).child(0))->text(), "当前金币不足");
   seconds(1.6);
-  EXPECT_EQ(g.tips->count(), 1);
+  EXPECT_EQ(toasts(g).count(), 1);
   seconds(0.5);
-  EXPECT_EQ(g.tips->count(), 0);
+  EXPECT_EQ(toasts(g).count(), 0);
 }
 
 TEST_F(GdTest, PauseHoldsBackTimeoutsAndLoadsWhileSleepCountsOn) {
@@ -75,7 +80,7 @@ TEST_F(GdTest, PauseHoldsBackTimeoutsAndLoadsWhileSleepCountsOn) {
   g.pause_game();
   seconds(1.0);
   EXPECT_EQ(fired, 0);
-  EXPECT_EQ(slept.size(), 1u);          // sleep counted during the pause
+  EXPECT_EQ(slept.size(), 1u);                // sleep counted during the pause
   EXPECT_EQ(current_scene_name(), "<none>");  // the load waited
   g.resume_game();
   frame();
@@ -111,7 +116,7 @@ TEST_F(GdTest, FailedLoadLogsReleasesTheCallerAndLiftsTheOverlay) {
   start();
   tree->set_current_scene(std::make_unique<eng::Node>("menu"));
   eng::log::Capture log;
-  gd().loading->fade_in();
+  overlay(gd()).fade_in();
   bool resumed = false;
   struct S {
     static eng::Task<> go(Gd* g, bool* r) {
@@ -124,8 +129,8 @@ TEST_F(GdTest, FailedLoadLogsReleasesTheCallerAndLiftsTheOverlay) {
   EXPECT_TRUE(resumed);
   EXPECT_EQ(log.count("load error: rooms/nowhere"), 1);
   EXPECT_EQ(current_scene_name(), "menu");
-  EXPECT_FALSE(gd().loading->visible());
-  EXPECT_EQ(gd().tips->count(), 1);
+  EXPECT_FALSE(overlay(gd()).visible());
+  EXPECT_EQ(toasts(gd()).count(), 1);
 }
 
 TEST_F(GdTest, LoadingOverlayShowsProgressAsWholePercent) {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/input/input.h"
-#include "game/core/data_service.h"
 #include "game/player/player.h"
 #include "game/player/player_items.h"
+#include "game/services/data_service.h"
 #include "game/weapons/fight_fixture.h"
 
 namespace hero_test {
@@ -47,7 +47,8 @@ class HeroFixture : public FightFixture {
   }
 
   // Writes the start record the hero reads when it enters the tree.
-  void start_record(const std::string& character, const Json& weapon = nullptr, const Json& treasures = Json::object()) {
+  void start_record(const std::string& character, const Json& weapon = nullptr,
+                    const Json& treasures = Json::object()) {
     Json& st = challenge().initial_status();
     st["character"] = character;
     st["weapon"] = weapon;

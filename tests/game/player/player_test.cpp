@@ -3,13 +3,13 @@
 // their offsets, hits, and the run-reset teardown.
 #include <gtest/gtest.h>
 
+#include "engine/input/input_event.h"
 #include "engine/physics/collision_object_2d.h"
-#include "game/combat/c_buff.h"
+#include "game/combat/buff/c_buff.h"
 #include "game/combat/collision_layers.h"
 #include "game/combat/hitbox.h"
 #include "game/combat/hurtbox.h"
 #include "game/core/music_res.h"
-#include "engine/input/input_event.h"
 #include "game/ui/touch_stick.h"
 #include "hero_fixture.h"
 
@@ -62,9 +62,9 @@ TEST_F(PlayerTest, ANewRunStartsWith30GoldAndAResumedRunWithItsSavedCounters) {
     void initial_status(int, const std::string&, bool) override {}
     Json record = {{"round_data", {{"money", 77}, {"passed_stage", 4}}}};
   } saved;
-  services->set_check_point_port(&saved);
+  services->challenge().set_check_point(&saved);
   Player* resumed = make_hero();
-  services->set_check_point_port(nullptr);
+  services->challenge().set_check_point(nullptr);
   EXPECT_EQ(round_of(resumed->entity_id).money(), 77);
   EXPECT_EQ(round_of(resumed->entity_id).get_number("passed_stage"), 4);
 }

@@ -9,7 +9,7 @@
 #include "game/core/event_bus.h"
 #include "game/core/music_res.h"
 #include "game/core/setting.h"
-#include "game/ui/placeholders.h"
+#include "game/view/placeholders.h"
 #include "hero_fixture.h"
 
 using namespace hero_test;
@@ -75,8 +75,8 @@ TEST_F(RunDataTest, TheExperienceRangeAtTheLevelsAndBeyondTheLastOne) {
   const struct {
     double xp;
     std::array<double, 3> range;
-  } cases[] = {{0, {0, 10, 0}}, {9.5, {0, 10, 9.5}}, {10, {10, 20, 10}}, {29, {20, 30, 29}}, {30, {30, 30, 30}},
-               {500, {30, 30, 500}}};
+  } cases[] = {{0, {0, 10, 0}},    {9.5, {0, 10, 9.5}}, {10, {10, 20, 10}},
+               {29, {20, 30, 29}}, {30, {30, 30, 30}},  {500, {30, 30, 500}}};
   for (const auto& c : cases) {
     round_of(p->entity_id).set_type_v("exp", c.xp);
     EXPECT_EQ(data().get_exp_range(), c.range) << c.xp;
@@ -114,8 +114,8 @@ TEST_F(RunDataTest, TheRefreshPriceOfTheChoicesGrowsBy18PercentPerPaidRefresh) {
   const struct {
     int level, points, count;
     double price;
-  } cases[] = {{5, 2, 0, 4}, {5, 2, 1, 4}, {5, 2, 2, 5}, {5, 2, 5, 9}, {1, 1, 0, 1},
-               {1, 2, 0, 1}, {1, 4, 0, 1}, {1, 4, 5, 2}};
+  } cases[] = {{5, 2, 0, 4}, {5, 2, 1, 4}, {5, 2, 2, 5}, {5, 2, 5, 9},
+               {1, 1, 0, 1}, {1, 2, 0, 1}, {1, 4, 0, 1}, {1, 4, 5, 2}};
   for (const auto& c : cases) {
     data().level = c.level;
     data().upgrade_point = c.points;
@@ -155,8 +155,8 @@ TEST_F(RunDataTest, NegativeLuckCountsAsNone) {
   CfgTable& pool = services->setting().level_pool;
   pool.data.clear();
   pool.data.assign(RowKey(1), std::make_shared<Json>(Json{{"level", 1},
-                                                           {"w_list", {100.0, 0.0, 0.0, 0.0, 0.0}},
-                                                           {"lucky_w_list", {0.0, 100.0, 0.0, 0.0, 0.0}}}));
+                                                          {"w_list", {100.0, 0.0, 0.0, 0.0, 0.0}},
+                                                          {"lucky_w_list", {0.0, 100.0, 0.0, 0.0, 0.0}}}));
   attr_of(p->entity_id).attr.set(Attr::lucky, -50);
   for (int round = 0; round < 40; ++round) {
     for (const std::string& id : lv_up_list(7, p->entity_id, 3)) {
@@ -170,11 +170,11 @@ TEST_F(RunDataTest, ADrawLevelBelowThePoolTableUsesItsFirstRow) {
   CfgTable& pool = services->setting().level_pool;
   pool.data.clear();
   pool.data.assign(RowKey(1), std::make_shared<Json>(Json{{"level", 1},
-                                                           {"w_list", {100.0, 0.0, 0.0, 0.0, 0.0}},
-                                                           {"lucky_w_list", {0.0, 0.0, 0.0, 0.0, 0.0}}}));
+                                                          {"w_list", {100.0, 0.0, 0.0, 0.0, 0.0}},
+                                                          {"lucky_w_list", {0.0, 0.0, 0.0, 0.0, 0.0}}}));
   pool.data.assign(RowKey(2), std::make_shared<Json>(Json{{"level", 2},
-                                                           {"w_list", {0.0, 0.0, 0.0, 0.0, 100.0}},
-                                                           {"lucky_w_list", {0.0, 0.0, 0.0, 0.0, 0.0}}}));
+                                                          {"w_list", {0.0, 0.0, 0.0, 0.0, 100.0}},
+                                                          {"lucky_w_list", {0.0, 0.0, 0.0, 0.0, 0.0}}}));
   // Level 1 with three points from reward boxes draws for level -2.
   data().level = 1;
   data().upgrade_point = 3;
@@ -373,13 +373,13 @@ TEST_F(RunDataTest, AResetEmptiesTheRunButTheGoldStillReadsTheLastRunUntilTheNex
   EXPECT_EQ(data().p_entity_id, next->entity_id);
 }
 
-TEST_F(RunDataTest, TheServiceIsTheCombatModelsWayToTheLevelAndThePoints) {
+TEST_F(RunDataTest, TheServiceIsTheRunFramesWayToTheLevelAndThePoints) {
   make_hero();
-  EXPECT_EQ(&services->data_service_port(), static_cast<DataServicePort*>(&data()));
-  services->data_service_port().add_upgrade_point(2);
+  EXPECT_EQ(&challenge().run_data(), static_cast<RunDataPort*>(&data()));
+  data().add_upgrade_point(2);
   EXPECT_EQ(data().upgrade_point, 2);
   data().level = 4;
-  EXPECT_EQ(services->data_service_port().get_level(), 4);
+  EXPECT_EQ(challenge().run_data().get_level(), 4);
   const std::string before = data().play_round;
   challenge().reset_game();
   EXPECT_NE(data().play_round, before) << "a reset names the next run anew";

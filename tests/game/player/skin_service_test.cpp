@@ -1,11 +1,12 @@
 // Dressing the hero: the suit parts split into skeleton skins and slot pictures, the empty
 // slots, the flag that never shows with a cloth, the combined hand skin, and the offsets
 // of the side the hero faces.
+#include "game/player/skin_service.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/anim/skeleton_sprite.h"
 #include "game/core/event_bus.h"
-#include "game/core/skin_service.h"
 #include "hero_fixture.h"
 
 using namespace hero_test;

@@ -3,7 +3,7 @@
 // the returning pistol bullet, the homing bullet and the end of a run.
 #include <gtest/gtest.h>
 
-#include "game/combat/c_buff.h"
+#include "game/combat/buff/c_buff.h"
 #include "game/combat/hitbox.h"
 #include "game/core/event_bus.h"
 #include "game/projectiles/blow_arrow_bullet.h"
@@ -175,9 +175,10 @@ TEST_F(ProjectileTest, TheShootersAndTheWeaponsBouncesAddUp) {
 }
 
 TEST_F(ProjectileTest, ACritBuffSavesTheShotOnThatHitButFiresOnlyOncePerShot) {
-  RowPtr row = add_weapon_row("w-test-crit", "weapons/rifle/rifle",
-                              {{"weapon_damage", 5.0}, {"hit_rate", 100.0}, {"crit_rate", 100.0}, {"crit_dam_rate", 150.0}},
-                              {{"buffs", Json::array({"b-w-100011"})}});
+  RowPtr row =
+      add_weapon_row("w-test-crit", "weapons/rifle/rifle",
+                     {{"weapon_damage", 5.0}, {"hit_rate", 100.0}, {"crit_rate", 100.0}, {"crit_dam_rate", 150.0}},
+                     {{"buffs", Json::array({"b-w-100011"})}});
   WeaponBase* gun = mount(row, hero->entity_id, {0, 2000});
   auto mobs = line(3);
   eng::NodeRef<Bullet> b(shoot({0, 0}, {1, 0}, 2000, gun->entity_id));

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "game/combat/handler_names.h"
 #include "game/core/setting.h"
 #include "game/tables/attr_names.h"
+#include "game/tables/handler_names.h"
 
 using namespace kel;
 using Json = nlohmann::ordered_json;

@@ -12,12 +12,12 @@
 
 #include "engine/core/scene_registry.h"
 #include "game/combat/c_weapon.h"
-#include "game/combat/weapon_sys.h"
+#include "game/combat/challenge_service.h"
 #include "game/combat/combat_context.h"
-#include "game/core/challenge_service.h"
+#include "game/combat/combat_fixture.h"
+#include "game/combat/weapon_sys.h"
 #include "game/core/gd.h"
 #include "game/core/setting.h"
-#include "game/combat/combat_fixture.h"
 #include "game/player/player_scene.h"
 #include "game/projectiles/projectile.h"
 #include "game/tables/row_access.h"
@@ -55,10 +55,17 @@ class FightFixture : public CombatFixture {
   // columns.
   kel::RowPtr add_weapon_row(const std::string& id, const std::string& path, const Json& attr,
                              const Json& over = Json::object()) {
-    Json r = {{"weapon_id", id},       {"rarity", 1},          {"attr", attr},
-              {"damage_type", "ranged_damage"}, {"atk_type_rate", Json::object()},
-              {"weapon_type", Json::array({"range"})}, {"buffs", Json::array()}, {"path", path},
-              {"offset", Json::array({0.0, 0.0})},    {"sell_price", 15.0},   {"next_item_id", ""}};
+    Json r = {{"weapon_id", id},
+              {"rarity", 1},
+              {"attr", attr},
+              {"damage_type", "ranged_damage"},
+              {"atk_type_rate", Json::object()},
+              {"weapon_type", Json::array({"range"})},
+              {"buffs", Json::array()},
+              {"path", path},
+              {"offset", Json::array({0.0, 0.0})},
+              {"sell_price", 15.0},
+              {"next_item_id", ""}};
     for (auto it = over.begin(); it != over.end(); ++it) r[it.key()] = it.value();
     auto row = std::make_shared<Json>(r);
     services->setting().weapon.data.assign(kel::RowKey(id), row);

@@ -7,7 +7,7 @@
 
 #include "engine/core/clock.h"
 #include "fight_fixture.h"
-#include "game/combat/c_buff.h"
+#include "game/combat/buff/c_buff.h"
 
 using namespace fight_test;
 using namespace kel;
@@ -41,9 +41,9 @@ class FireCycleTest : public FightFixture {
     rec.set_by_cfg("w-test", Json::object());
     for (auto& [k, v] : values) rec.set(k, v);
     FakeWeapon* w = room->add_child(std::make_unique<FakeWeapon>());
-    const eng::EntityId id = reg().create(std::make_unique<C_Weapon>(rec),
-                                          std::make_unique<C_WeaponFire>("ranged_damage", owner),
-                                          std::make_unique<C_Buff>());
+    const eng::EntityId id =
+        reg().create(std::make_unique<C_Weapon>(rec), std::make_unique<C_WeaponFire>("ranged_damage", owner),
+                     std::make_unique<C_Buff>());
     reg().bind_node(id, w);
     ids[w] = id;
     return w;
@@ -55,11 +55,17 @@ TEST(FireInterval, CooldownShortenedByAttackSpeedWithAFloorUnderTheDivisor) {
   const struct {
     double cd, owner, weapon, expect;
   } cases[] = {
-      {1.0, 25, 0, 0.8},   {1.0, 100, 0, 0.5},   {1.0, 0, 0, 1.0},    {1.4, 10, 10, 1.4 / 120 * 100},
+      {1.0, 25, 0, 0.8},
+      {1.0, 100, 0, 0.5},
+      {1.0, 0, 0, 1.0},
+      {1.4, 10, 10, 1.4 / 120 * 100},
       {1.0, 0, -50, 2.0},  // the weapon's own speed counts too
       // Penalties at or past -100 would give an infinite or negative interval: the divisor
       // stays at 1, so the weapon is at its slowest and never fires on every tick.
-      {1.0, -100, 0, 100.0}, {1.0, -150, 0, 100.0}, {1.0, -99.5, 0, 100.0}, {1.0, -99, 0, 100.0},
+      {1.0, -100, 0, 100.0},
+      {1.0, -150, 0, 100.0},
+      {1.0, -99.5, 0, 100.0},
+      {1.0, -99, 0, 100.0},
   };
   for (const auto& c : cases) {
     const double v = fire_interval(c.cd, c.owner, c.weapon);
@@ -111,10 +117,10 @@ TEST_F(FireCycleTest, TheRangeIsPushedOnlyWhenItMovesByMoreThan20AndIsStoredWhol
 TEST_F(FireCycleTest, PerAttackBuffsFireEveryCdAttacksWithTheWeaponsIdOnTheOwner) {
   record_handler("test_every8", HandlerArity::two);
   record_handler("test_every1", HandlerArity::two);
-  add_row("b-test-every8", {{"effect_type", "the_weapon_atk_counter"}, {"cd", 8.0}, {"fire_func", "test_every8"},
-                             {"max_layer", 1}});
-  add_row("b-test-every1", {{"effect_type", "the_weapon_atk_counter"}, {"cd", 1.0}, {"fire_func", "test_every1"},
-                             {"max_layer", 1}});
+  add_row("b-test-every8",
+          {{"effect_type", "the_weapon_atk_counter"}, {"cd", 8.0}, {"fire_func", "test_every8"}, {"max_layer", 1}});
+  add_row("b-test-every1",
+          {{"effect_type", "the_weapon_atk_counter"}, {"cd", 1.0}, {"fire_func", "test_every1"}, {"max_layer", 1}});
   TestFighter* hero = make_player();
   TestFighter* mob = make_monster({}, "normal", {300, 0});
   // An interval below one tick: one attack per tick.
@@ -201,13 +207,13 @@ TEST_F(FireCycleTest, TwoWeaponsTickIndependentlyAndAGoneOwnerStopsItsWeapon) {
 
 TEST_F(FireCycleTest, AWeaponHeldBuffRaisesTheWeaponsAttributeOnceAndTakesItBackOnRemoval) {
   add_row("b-test-wflat", {{"up_func", "set_attr"},
-                            {"up_func_args", {{"attrName", "weapon_damage"}, {"attrType", "v"}, {"attrValue", 5}}},
-                            {"down_func", "clear_attr"},
-                            {"max_layer", 1}});
+                           {"up_func_args", {{"attrName", "weapon_damage"}, {"attrType", "v"}, {"attrValue", 5}}},
+                           {"down_func", "clear_attr"},
+                           {"max_layer", 1}});
   add_row("b-test-wrate", {{"up_func", "set_attr"},
-                            {"up_func_args", {{"attrName", "crit_rate"}, {"attrType", "%"}, {"attrValue", 50}}},
-                            {"down_func", "clear_attr"},
-                            {"max_layer", 1}});
+                           {"up_func_args", {{"attrName", "crit_rate"}, {"attrType", "%"}, {"attrValue", 50}}},
+                           {"down_func", "clear_attr"},
+                           {"max_layer", 1}});
   TestFighter* hero = make_player();
   FakeWeapon* w = make_weapon(hero->entity_id, {{WeaponAttr::weapon_damage, 10}, {WeaponAttr::crit_rate, 20}});
   const eng::EntityId wid = ids[w];

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "fight_fixture.h"
-#include "game/combat/c_buff.h"
+#include "game/combat/buff/c_buff.h"
 #include "game/projectiles/blow_arrow_bullet.h"
 #include "game/projectiles/bullet.h"
 
@@ -67,9 +67,13 @@ TEST_F(GunsTest, TheAk47ScattersEachBulletByAWholeNumberOfDegreesUpTo15) {
 }
 
 TEST_F(GunsTest, PistolBulletsCarryTheWeaponsSplitAndNeverSplitAtAChanceOfZero) {
-  fire("weapons/pistol/pistol",
-       {{"bullet_count", 1.0}, {"weapon_damage", 5.0}, {"hit_rate", 100.0}, {"division_count", 3.0},
-        {"division_prob", 0.0}, {"division_damage_rate", 0.5}, {"division_distance", 300.0}});
+  fire("weapons/pistol/pistol", {{"bullet_count", 1.0},
+                                 {"weapon_damage", 5.0},
+                                 {"hit_rate", 100.0},
+                                 {"division_count", 3.0},
+                                 {"division_prob", 0.0},
+                                 {"division_damage_rate", 0.5},
+                                 {"division_distance", 300.0}});
   make_monster({}, "normal", {400, 200});
   auto bullets = shots<Bullet>();
   ASSERT_EQ(bullets.size(), 1u);

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "fight_fixture.h"
-#include "game/combat/c_buff.h"
+#include "game/combat/buff/c_buff.h"
 
 using namespace fight_test;
 using namespace kel;

@@ -13,22 +13,21 @@
 #include "engine/physics/collision_object_2d.h"
 #include "engine/physics/physics_body_2d.h"
 #include "engine/ui/control.h"
-#include "game/combat/c_buff.h"
+#include "game/combat/buff/c_buff.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/collision_layers.h"
 #include "game/combat/combat_context.h"
 #include "game/combat/hurtbox.h"
 #include "game/core/constant.h"
-#include "game/core/data_service.h"
 #include "game/core/event_bus.h"
 #include "game/core/gd.h"
 #include "game/core/music_res.h"
 #include "game/core/services.h"
 #include "game/player/player.h"
 #include "game/player/player_scene.h"
-#include "game/ui/loading.h"
-#include "game/ui/placeholders.h"
+#include "game/services/data_service.h"
 #include "game/ui/touch_stick.h"
+#include "game/view/placeholders.h"
 
 namespace kel {
 
@@ -206,13 +205,14 @@ void Arena::_ready() {
   c.set_player_id(player_->entity_id);
   if (C_RoleAttr* a = player_->c_role_attr()) a->attr.add(Attr::bounce_count, kTrainingBounces);
   ready.connect(
-      this, [] {
+      this,
+      [] {
         if (Services* sv = services_if_any()) sv->data_service().wear_item(kSecondGun);
       },
       eng::CONNECT_ONE_SHOT);
   s->music_res().music_play("bgm_battle");
   if (Gd* g = gd_if_any()) {
-    if (Loading* l = g->loading.get(); l && l->visible()) l->fade_out();
+    if (LoadingOverlay* l = g->loading_overlay(); l && l->shown()) l->fade_out();
   }
   if (eng::CameraHost* host = find_child_of_type<eng::CameraHost>(false)) host->update(0.0);
   camera_->snap_to_target();
@@ -237,8 +237,8 @@ void Arena::on_target_died(eng::Node* node) {
   }
   // It comes back somewhere else in the room's middle part.
   eng::Rng& rng = eng::global_rng();
-  const eng::Vec2 at = room_centre() + eng::Vec2::from_angle(rng.randf_range(0.0, eng::kTau)) *
-                                           rng.randf_range(300.0, 800.0);
+  const eng::Vec2 at =
+      room_centre() + eng::Vec2::from_angle(rng.randf_range(0.0, eng::kTau)) * rng.randf_range(300.0, 800.0);
   start(respawn(t->stats(), at));
 }
 

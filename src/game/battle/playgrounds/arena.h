@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/canvas_item.h"
+#include "game/combat/challenge_service.h"
 #include "game/combat/fighter_base.h"
-#include "game/core/challenge_service.h"
 
 namespace eng {
 class CameraHost;

@@ -1,10 +1,10 @@
-#include "game/combat/c_buff.h"
+#include "game/combat/buff/c_buff.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "game/combat/buff_handlers.h"
+#include "game/combat/buff/handler_registry.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_weapon.h"
 #include "game/combat/combat_context.h"

@@ -1,4 +1,4 @@
-#include "game/ui/placeholders.h"
+#include "game/view/placeholders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,8 +78,8 @@ void FighterTag::_draw(eng::Canvas& c) {
   const double h = 12.0;
   c.draw_rect({{-bar_width / 2, -h / 2}, {bar_width, h}}, {0, 0, 0, 0.7f});
   if (f > 0) {
-    const eng::Color fill = f > 0.5 ? eng::Color{0.3f, 0.85f, 0.35f} : (f > 0.25 ? eng::Color{0.95f, 0.75f, 0.2f}
-                                                                                  : eng::Color{0.9f, 0.25f, 0.2f});
+    const eng::Color fill = f > 0.5 ? eng::Color{0.3f, 0.85f, 0.35f}
+                                    : (f > 0.25 ? eng::Color{0.95f, 0.75f, 0.2f} : eng::Color{0.9f, 0.25f, 0.2f});
     c.draw_rect({{-bar_width / 2, -h / 2}, {bar_width * f, h}}, fill);
   }
   c.draw_rect_outline({{-bar_width / 2, -h / 2}, {bar_width, h}}, eng::colors::black, 2.0);
@@ -161,8 +161,7 @@ void GoldDisplay::_process(double delta) {
 
 void GoldDisplay::_draw(eng::Canvas& c) {
   if (quiet_ >= kRestart || sum_ == 0) return;
-  c.draw_text({0, 0}, "+" + whole_text(sum_), 34, eng::Color{1, 0.84f, 0.2f}, eng::HAlign::center,
-              eng::VAlign::bottom);
+  c.draw_text({0, 0}, "+" + whole_text(sum_), 34, eng::Color{1, 0.84f, 0.2f}, eng::HAlign::center, eng::VAlign::bottom);
 }
 
 // --- RoomFloor

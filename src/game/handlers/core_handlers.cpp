@@ -4,15 +4,17 @@
 #include <nlohmann/json.hpp>
 
 #include "game/combat/battle_util.h"
-#include "game/combat/buff_data.h"
-#include "game/combat/buff_handlers.h"
+#include "game/combat/buff/buff_data.h"
+#include "game/combat/buff/handler_registry.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/combat_context.h"
 #include "game/combat/earthquake_effect.h"
 #include "game/combat/fighter_base.h"
 #include "game/combat/heal_effect.h"
-#include "game/combat/service_ports.h"
 #include "game/core/event_bus.h"
+#include "game/core/services.h"
+#include "game/handlers/handler_families.h"
+#include "game/services/data_service.h"
 #include "game/tables/row_access.h"
 
 namespace kel {
@@ -57,13 +59,14 @@ HandlerResult fire_earthquake(C_RoleAttr& self, const HandlerCall& c) {
   const eng::EntityId host = c.buff.be_attacker;
   auto* node = dynamic_cast<FighterBase*>(combat::node_of(host));
   if (!node || node->state != RoleState::Walk) return {};
-  spawn_earthquake(node->global_position(), host, text_of(c.args, "damage_type"),
-                   real_of(c.args, "damage_const_rate"));
+  spawn_earthquake(node->global_position(), host, text_of(c.args, "damage_type"), real_of(c.args, "damage_const_rate"));
   return {};
 }
 
 HandlerResult choose_attr_panel(C_RoleAttr&, const HandlerCall& c) {
-  if (DataServicePort* d = combat::data_service()) d->add_upgrade_point(static_cast<int>(int_of(c.args, "count")));
+  if (Services* s = services_if_any(); s && s->data_service_if_any()) {
+    s->data_service().add_upgrade_point(static_cast<int>(int_of(c.args, "count")));
+  }
   if (EventBus* bus = combat::bus()) bus->need_choose_attr.emit();
   return {};
 }
@@ -96,7 +99,7 @@ HandlerResult prob_heal(C_RoleAttr& self, const HandlerCall& c) {
 
 }  // namespace
 
-void register_role_attr_core_handlers(HandlerRegistry& reg) {
+void register_core_handlers(HandlerRegistry& reg) {
   reg.add_role("anti_buff_damage", anti_buff_damage);
   reg.add_role("fire_earthquake", fire_earthquake);
   reg.add_role("choose_attr_panel", choose_attr_panel);

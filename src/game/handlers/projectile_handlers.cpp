@@ -1,9 +1,10 @@
-#include "game/projectiles/projectile_handlers.h"
-
+// Buffs aimed at the hitting projectile ("p" rows).
 #include <nlohmann/json.hpp>
 
 #include "engine/core/node.h"
-#include "game/combat/buff_handlers.h"
+#include "game/combat/buff/handler_registry.h"
+#include "game/handlers/handler_families.h"
+#include "game/projectiles/projectile_buff_target.h"
 
 namespace kel {
 

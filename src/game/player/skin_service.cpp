@@ -1,4 +1,4 @@
-#include "game/core/skin_service.h"
+#include "game/player/skin_service.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,9 +26,9 @@ struct Offsets {
 
 // The hero's attachment offsets in pixels by facing.
 constexpr Offsets kHero01Sk[] = {
-    {"cap", {-16, -42}, {22, -44}},  {"cloth", {44, -15}, {-40, -15}}, {"glass", {-95, -30}, {95, -30}},
-    {"shoel", {17, 7}, {-10, 2}},    {"shoer", {7, 10}, {-5, 8}},      {"waist", {37, 14}, {-31, 14}},
-    {"beard", {-5, 55}, {5, 55}},    {"flag", {180, 0}, {-180, 0}},
+    {"cap", {-16, -42}, {22, -44}}, {"cloth", {44, -15}, {-40, -15}}, {"glass", {-95, -30}, {95, -30}},
+    {"shoel", {17, 7}, {-10, 2}},   {"shoer", {7, 10}, {-5, 8}},      {"waist", {37, 14}, {-31, 14}},
+    {"beard", {-5, 55}, {5, 55}},   {"flag", {180, 0}, {-180, 0}},
 };
 
 bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }

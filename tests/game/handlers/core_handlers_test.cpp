@@ -2,22 +2,17 @@
 // damage over time they build on.
 #include <gtest/gtest.h>
 
-#include "combat_fixture.h"
+#include "game/combat/combat_fixture.h"
 #include "game/combat/earthquake_effect.h"
 #include "game/combat/heal_effect.h"
 #include "game/combat/hitbox.h"
 #include "game/core/event_bus.h"
 #include "game/core/gd.h"
+#include "game/services/data_service.h"
 
 using namespace combat_test;
 
 namespace {
-
-class UpgradePoints : public DataServicePort {
- public:
-  void add_upgrade_point(int count) override { points += count; }
-  int points = 0;
-};
 
 class CoreHandlersTest : public CombatFixture {
  protected:
@@ -38,11 +33,10 @@ TEST_F(CoreHandlersTest, SetHpCutsDownToItsTargetThroughTheShield) {
     double hp, shield;
     double hp_after, shield_after;
   } cases[] = {
-      {"b-r-100040", 80, 0, 50, 0},  // 50 % of 100
-      {"b-r-100040", 40, 0, 40, 0},  // already below: nothing
-      {"b-r-100041", 80, 0, 30, 0},
-      {"b-r-10005", 80, 0, 1, 0},    // down to 1 hit point
-      {"b-r-100040", 80, 50, 80, 20},  // the shield absorbs the cut first
+      {"b-r-100040", 80, 0, 50, 0},                                // 50 % of 100
+      {"b-r-100040", 40, 0, 40, 0},                                // already below: nothing
+      {"b-r-100041", 80, 0, 30, 0},   {"b-r-10005", 80, 0, 1, 0},  // down to 1 hit point
+      {"b-r-100040", 80, 50, 80, 20},                              // the shield absorbs the cut first
   };
   for (const Case& c : cases) {
     TestFighter* hero = make_player(attrs({{Attr::max_hp, 100}, {Attr::hp, c.hp}, {Attr::sheild, c.shield}}));
@@ -76,8 +70,6 @@ TEST_F(CoreHandlersTest, ProbHealHealsOnARealDrawBelowItsChance) {
 }
 
 TEST_F(CoreHandlersTest, ChooseAttrPanelAddsTheBoxCountToTheUpgradePoints) {
-  UpgradePoints points;
-  services->set_data_service_port(&points);
   int asked = 0;
   services->event_bus().need_choose_attr.connect([&] { ++asked; });
   TestFighter* hero = make_player();
@@ -85,10 +77,9 @@ TEST_F(CoreHandlersTest, ChooseAttrPanelAddsTheBoxCountToTheUpgradePoints) {
   Json args = (*buff_table().row("b-c-100702"))["fire_func_args"];
   args["count"] = 3;
   fire("b-c-100702", hero->entity_id, 0, 0, &args);
-  EXPECT_EQ(points.points, 3);
+  EXPECT_EQ(services->data_service().upgrade_point, 3);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ((*buff_table().row("b-c-100702"))["fire_func_args"]["count"], 0);
-  services->set_data_service_port(nullptr);
 }
 
 TEST_F(CoreHandlersTest, TheEarthquakeShakesOnlyUnderAWalkingHeroAndStrikesWhatStandsThere) {
@@ -119,7 +110,8 @@ TEST_F(CoreHandlersTest, TheEarthquakeShakesOnlyUnderAWalkingHeroAndStrikesWhatS
 }
 
 TEST_F(CoreHandlersTest, BuffDamageFollowsTheCastersAttributesAndTheVictimsArmour) {
-  TestFighter* hero = make_player(attrs({{Attr::poison_damage, 6}, {Attr::damage_rate, 10}, {Attr::b_poison_damage_rate, 20}}));
+  TestFighter* hero =
+      make_player(attrs({{Attr::poison_damage, 6}, {Attr::damage_rate, 10}, {Attr::b_poison_damage_rate, 20}}));
   TestFighter* mob = make_monster(attrs({{Attr::hp, 100}, {Attr::def, 5}}));
   BuffPtr poison = buff_of_row("b_poison", mob->entity_id, hero->entity_id);
   poison->layer_count = 4;

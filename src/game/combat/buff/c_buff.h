@@ -5,15 +5,14 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/core/clock.h"
 #include "engine/ecs/component.h"
-#include "game/combat/buff_data.h"
+#include "game/combat/buff/buff_data.h"
 
 namespace kel {
 

@@ -10,7 +10,6 @@
 namespace kel {
 
 class BuffData;
-class HandlerRegistry;
 
 // A projectile node that takes "p" buffs.
 class ProjectileBuffTarget {
@@ -21,8 +20,5 @@ class ProjectileBuffTarget {
   virtual void set_attr(const nlohmann::ordered_json& record, BuffData& buff, eng::EntityId attacker,
                         eng::EntityId victim) = 0;
 };
-
-// set_attr on the projectile.
-void register_projectile_handlers(HandlerRegistry& reg);
 
 }  // namespace kel

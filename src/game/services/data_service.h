@@ -11,19 +11,20 @@
 
 #include <array>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/signal.h"
 #include "engine/ecs/component.h"
-#include "game/combat/service_ports.h"
+#include "game/combat/run_frame_ports.h"
 #include "game/core/tools.h"
+#include "game/run/level_up.h"
+#include "game/view/attr_display.h"
 
 namespace eng {
 class Node;
@@ -34,38 +35,15 @@ namespace kel {
 class C_RoundData;
 class Player;
 
-// One level-up choice as the choice screen shows it.
-struct UpgradePick {
-  std::string id;     // the choice row's level_attr_id
-  std::string res;    // its icon, empty for none
-  std::string title;  // the attribute's label
-  std::string desc;   // the value as text, "%" behind percentages
-  double origin_value = 0.0;
-  int rarity = 1;
-};
-
-// One shown attribute: label, value text, the number itself and the tooltip.
-struct AttrDisplayEntry {
-  std::string title;
-  std::string value;
-  double origin_value = 0.0;
-  std::string tips;
-};
-// Attribute name -> entry, in the order of the display table.
-using AttrDisplay = std::vector<std::pair<std::string, AttrDisplayEntry>>;
-
 struct WeaponDamage {
   double damage = 0.0;
   double base_damage = 0.0;
 };
 
-class DataService : public DataServicePort {
+class DataService : public RunDataPort {
  public:
   // The paid refreshes of the level-up choices grow by this factor each.
   static constexpr double kRefreshGrowth = 1.18;
-  // Armour constant of damage resolution and the armour shown at most.
-  static constexpr double kDefConst = 15.0;
-  static constexpr double kDefShownMax = 60.0;
 
   DataService();
   ~DataService() override;
@@ -122,17 +100,19 @@ class DataService : public DataServicePort {
 
   // --- items (what the hero needs of the shop services)
   // 0, or -1 when the bag was full and nothing changed.
-  int wear_item(const std::string& item_id);
+  int wear_item(const std::string& item_id) override;
   // "r" before "l"; nothing when both hands hold a weapon.
   std::optional<std::string> get_unused_weapon_slot() const;
   WeaponDamage calc_weapon_damage(const nlohmann::ordered_json& cfg) const;
   // The hero's live run-counter map (null without a hero).
   nlohmann::ordered_json* get_round_data_struct();
 
-  // --- the port the combat model calls
+  // --- what the run frame and the hero ask (RunDataPort)
   void set_play_round_id(const std::string& id) override { play_round = id; }
   int get_level() const override { return level; }
-  void add_upgrade_point(int count) override { upgrade_point += count; }
+  void notify_gold_changed() override;
+  // Level-up choices granted on top of the levels (the choose-attribute buff).
+  void add_upgrade_point(int count) { upgrade_point += count; }
 
   // The hook of the event hub's game_reset (also called by tests).
   void on_game_reset();
@@ -149,19 +129,5 @@ class DataService : public DataServicePort {
   bool has_remembered_position_ = false;
   eng::ScopedConnection reset_conn_;
 };
-
-// --- the level-up rules and the attribute display that the run data leans on
-
-// `count` level-up choice ids for a level, in draw order, never two on the same attribute:
-// a rarity drawn from the level's pool row (the last row for a level beyond it) with the
-// hero's luck, then a choice drawn by weight from that rarity.
-std::vector<std::string> lv_up_list(int level, eng::EntityId player, int count);
-// Adds the choice row's `v` to the hero's attribute named by its `attr_name`.
-void lv_up_add_attr(eng::EntityId player, const std::string& choice_id);
-// The choice card of a row, or nothing when its attribute has no display entry.
-std::optional<UpgradePick> parse_upgrade_attr(const nlohmann::ordered_json& row);
-// A number as the screens print it: whole numbers without a fraction, others with up to
-// two decimals.
-std::string number_text(double v);
 
 }  // namespace kel

@@ -1,4 +1,4 @@
-#include "game/core/challenge_service.h"
+#include "game/combat/challenge_service.h"
 
 #include <nlohmann/json.hpp>
 
@@ -7,11 +7,10 @@
 #include "engine/core/rng.h"
 #include "engine/core/scene_tree.h"
 #include "engine/ecs/entity_registry.h"
-#include "game/combat/c_buff.h"
+#include "game/combat/buff/c_buff.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_round_data.h"
 #include "game/combat/fighter_base.h"
-#include "game/combat/service_ports.h"
 #include "game/core/event_bus.h"
 #include "game/core/gd.h"
 #include "game/core/services.h"
@@ -34,7 +33,6 @@ Json default_initial_status() {
   s["innerworld"] = false;
   return s;
 }
-
 
 eng::Task<void> call_next_frame(eng::NodeRef<RoomBase> room, bool enter) {
   RoomBase* r = room.get();
@@ -60,9 +58,21 @@ void after_a_frame(RoomBase* room, bool enter) {
   }
 }
 
-CheckPointPort* check_point() {
-  Services* s = services_if_any();
-  return s ? s->check_point_port() : nullptr;
+// A saved offer: [mission id, item id].
+std::vector<BountyOffer> offers_of(const Json* list) {
+  std::vector<BountyOffer> out;
+  if (!list || !list->is_array()) return out;
+  for (const Json& o : *list) {
+    if (!o.is_array() || o.size() < 2 || !o[0].is_number()) continue;
+    out.push_back({as_int(o[0]), o[1].is_string() ? o[1].get<std::string>() : std::string()});
+  }
+  return out;
+}
+
+Json offers_json(const std::vector<BountyOffer>& offers) {
+  Json out = Json::array();
+  for (const BountyOffer& o : offers) out.push_back(Json::array({o.mission_id, o.item_id}));
+  return out;
 }
 
 }  // namespace
@@ -89,7 +99,6 @@ void clear_layer(eng::Node* layer) {
 
 ChallengeService::ChallengeService()
     : initial_status_(std::make_unique<Json>(default_initial_status())),
-      reward_tasks_(std::make_unique<Json>(Json::array())),
       award_reward_result_(std::make_unique<Json>(Json::array())) {}
 
 ChallengeService::~ChallengeService() = default;
@@ -99,6 +108,15 @@ void ChallengeService::start() {
   if (!s) return;
   presave_conn_ = s->event_bus().game_presave.connect([this] { on_game_presave(); });
   final_boss_conn_ = s->event_bus().final_boss_game_over.connect([this] { on_final_boss_game_over(); });
+}
+
+CheckPointPort* ChallengeService::check_point() const {
+  static bool said = false;
+  if (!check_point_ && !said) {
+    said = true;
+    eng::log_warning("no check point service is wired; runs are not saved between stages");
+  }
+  return check_point_;
 }
 
 // --- rooms and places
@@ -216,23 +234,20 @@ int ChallengeService::get_passed_stage_id() const {
   return rd ? static_cast<int>(rd->get_number("passed_stage")) : 0;
 }
 
-Json& ChallengeService::gen_reward_task() {
+std::vector<BountyOffer>& ChallengeService::gen_reward_task() {
   accept_missions.clear();
-  Json offers = Json::array();
-  if (Services* s = services_if_any()) offers = s->bounty_port().refresh_reward(get_passed_stage_id(), p_entity_id);
-  *reward_tasks_ = offers.is_array() ? std::move(offers) : Json::array();
-  return *reward_tasks_;
+  reward_tasks_ = bounties().refresh_reward(get_passed_stage_id(), p_entity_id);
+  return reward_tasks_;
 }
 
 std::string ChallengeService::accept_reward(int64_t mission_id) {
   Services* s = services_if_any();
-  std::string item = s ? s->bounty_port().accept_reward(p_entity_id, mission_id) : std::string();
-  if (s) s->event_bus().gold_changed.emit();
+  std::string item = bounties().accept_reward(p_entity_id, mission_id);
+  run_data().notify_gold_changed();
   accept_missions.push_back(mission_id);
-  for (Json& task : *reward_tasks_) {
-    if (!task.is_array() || task.size() < 2) continue;
-    if (as_int(task[0], -1) == mission_id && task[1].is_string() && task[1].get<std::string>().empty()) {
-      task[1] = item;
+  for (BountyOffer& task : reward_tasks_) {
+    if (task.mission_id == mission_id && task.item_id.empty()) {
+      task.item_id = item;
       break;
     }
   }
@@ -240,19 +255,18 @@ std::string ChallengeService::accept_reward(int64_t mission_id) {
 }
 
 Json& ChallengeService::award_reward() {
-  Services* s = services_if_any();
-  *award_reward_result_ = s ? s->bounty_port().award_reward(p_entity_id) : Json::array();
-  if (s) s->event_bus().gold_changed.emit();
+  *award_reward_result_ = bounties().award_reward(p_entity_id);
+  run_data().notify_gold_changed();
   return *award_reward_result_;
 }
 
-Json ChallengeService::get_reward_data() const {
+Json ChallengeService::get_reward_data() {
   Services* s = services_if_any();
   if (!s || !s->entities().contains(p_entity_id)) return Json::array();
-  return s->bounty_port().get_round_reward_data(p_entity_id);
+  return bounties().get_round_reward_data(p_entity_id);
 }
 
-bool ChallengeService::has_reward() const { return !reward_tasks_->empty(); }
+bool ChallengeService::has_reward() const { return !reward_tasks_.empty(); }
 
 std::string ChallengeService::get_character_id() const {
   Services* s = services_if_any();
@@ -304,7 +318,7 @@ const RunResult& ChallengeService::game_over(bool win) {
   r.time = (eng::clock().ticks_msec() - start_time) / 1000;
   Services* s = services_if_any();
   C_RoundData* rd = player_round_data();
-  const int service_level = s ? s->data_service_port().get_level() : 0;
+  const int service_level = run_data().get_level();
   r.level = service_level > 0 ? service_level : (rd ? rd->get_level() : 1);
   r.stage = get_passed_stage_id();
   r.diff = static_cast<int>(int_of(*initial_status_, "diff", 1));
@@ -316,10 +330,10 @@ const RunResult& ChallengeService::game_over(bool win) {
 }
 
 void ChallengeService::reset_game() {
-  reward_tasks_->clear();
+  reward_tasks_.clear();
   unused_rooms.clear();
+  run_data().set_play_round_id(eng::uuid4());
   Services* s = services_if_any();
-  if (s) s->data_service_port().set_play_round_id(eng::uuid4());
   if (Gd* g = gd_if_any()) {
     clear_layer(g->effectlayer.get());
     clear_layer(g->under_effect_layer.get());
@@ -358,9 +372,8 @@ void ChallengeService::on_game_presave() {
     return;
   }
   d["accept_missions"] = accept_missions;
-  d["reward_tasks"] = *reward_tasks_;
-  Services* s = services_if_any();
-  d["reward_data"] = s ? s->bounty_port().reward_raw_data(p_entity_id) : Json::array();
+  d["reward_tasks"] = offers_json(reward_tasks_);
+  d["reward_data"] = bounties().reward_raw_data(p_entity_id);
 }
 
 void ChallengeService::resume_check_point() {
@@ -368,10 +381,9 @@ void ChallengeService::resume_check_point() {
   Services* s = services_if_any();
   if (!cp || !s) return;
   const Json& d = cp->data();
-  const Json* tasks = cell_of(d, "reward_tasks");
-  *reward_tasks_ = tasks && tasks->is_array() ? *tasks : Json::array();
+  reward_tasks_ = offers_of(cell_of(d, "reward_tasks"));
   if (const Json* raws = cell_of(d, "reward_data"); raws && raws->is_array()) {
-    for (const Json& raw : *raws) s->bounty_port().resume_reward(p_entity_id, Json(raw));
+    for (const Json& raw : *raws) bounties().resume_reward(p_entity_id, Json(raw));
   }
   C_RoundData* rd = player_round_data();
   if (!rd) return;

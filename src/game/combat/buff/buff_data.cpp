@@ -1,4 +1,4 @@
-#include "game/combat/buff_data.h"
+#include "game/combat/buff/buff_data.h"
 
 #include <functional>
 #include <nlohmann/json.hpp>

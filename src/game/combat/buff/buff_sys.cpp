@@ -1,15 +1,15 @@
-#include "game/combat/buff_sys.h"
+#include "game/combat/buff/buff_sys.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "game/combat/buff_handlers.h"
-#include "game/combat/c_buff.h"
+#include "game/combat/buff/c_buff.h"
+#include "game/combat/buff/handler_registry.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_round_data.h"
 #include "game/combat/c_weapon.h"
 #include "game/combat/combat_context.h"
-#include "game/combat/service_ports.h"
+#include "game/core/effect_service.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
 #include "game/tables/row_access.h"
@@ -158,8 +158,8 @@ void visit(const Tick& t, const BuffPtr& rec) {
       break;
     }
     case EffectKind::blind_eye: {
-      EffectServicePort* fx = combat::effect_service();
-      if (fx && fx->blind_state()) {
+      Services* s = services_if_any();
+      if (s && s->effect().blind_state) {
         t.fire(b, 2);
       } else {
         t.down(b);

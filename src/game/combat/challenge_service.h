@@ -7,17 +7,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/canvas_item.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/signal.h"
 #include "engine/ecs/component.h"
+#include "game/combat/run_frame_ports.h"
 
 namespace kel {
 
@@ -75,6 +75,15 @@ class ChallengeService {
   // Connects the check-point hook and the final-boss end to the event hub.
   void start();
 
+  // --- the services the run frame leans on (null: the stand-ins of run_frame_ports.h)
+  void set_run_data(RunDataPort* p) { run_data_ = p; }
+  void set_check_point(CheckPointPort* p) { check_point_ = p; }
+  void set_bounties(BountyPort* p) { bounties_ = p; }
+  RunDataPort& run_data() { return run_data_ ? *run_data_ : stand_in_run_data_; }
+  BountyPort& bounties() { return bounties_ ? *bounties_ : stand_in_bounties_; }
+  // Null when there is no check point service (logged once).
+  CheckPointPort* check_point() const;
+
   // --- members
   // {diff, weapon, character, treasures, chapter, innerworld}
   nlohmann::ordered_json& initial_status() { return *initial_status_; }
@@ -88,8 +97,7 @@ class ChallengeService {
   int64_t start_time = 0;
   bool is_game_over = false;
   std::vector<int64_t> accept_missions;
-  // [[mission id, item id], ...]
-  nlohmann::ordered_json& reward_tasks() { return *reward_tasks_; }
+  std::vector<BountyOffer>& reward_tasks() { return reward_tasks_; }
   nlohmann::ordered_json& award_reward_result() { return *award_reward_result_; }
   std::optional<RunResult> result;
   bool can_save_check_point = false;
@@ -122,10 +130,10 @@ class ChallengeService {
   eng::Vec2 bullet_max_pos() const { return room_max_pos() - BULLET_PADDING; }
 
   // --- bounties
-  nlohmann::ordered_json& gen_reward_task();
+  std::vector<BountyOffer>& gen_reward_task();
   std::string accept_reward(int64_t mission_id);
   nlohmann::ordered_json& award_reward();
-  nlohmann::ordered_json get_reward_data() const;
+  nlohmann::ordered_json get_reward_data();
   bool has_reward() const;
   int get_passed_stage_id() const;
   // The hero row key of the player ("1001"); empty without a player.
@@ -148,11 +156,16 @@ class ChallengeService {
   C_RoundData* player_round_data() const;
 
   std::unique_ptr<nlohmann::ordered_json> initial_status_;
-  std::unique_ptr<nlohmann::ordered_json> reward_tasks_;
+  std::vector<BountyOffer> reward_tasks_;
   std::unique_ptr<nlohmann::ordered_json> award_reward_result_;
   eng::NodeRef<eng::Node> main_scene_;
   eng::ScopedConnection presave_conn_;
   eng::ScopedConnection final_boss_conn_;
+  RunDataPort* run_data_ = nullptr;
+  CheckPointPort* check_point_ = nullptr;
+  BountyPort* bounties_ = nullptr;
+  RunDataPort stand_in_run_data_;
+  BountyPort stand_in_bounties_;
 };
 
 // Ends every node on a layer: `_destroy` where the node has one, else freed (end of frame).

@@ -1,0 +1,70 @@
+#include "game/app/game_assembly.h"
+
+#include "engine/core/main_loop.h"
+#include "engine/core/scene_tree.h"
+#include "engine/ecs/entity_registry.h"
+#include "engine/physics/physics_world.h"
+#include "game/combat/buff/handler_registry.h"
+#include "game/combat/challenge_service.h"
+#include "game/combat/combat_systems.h"
+#include "game/core/gd.h"
+#include "game/handlers/handler_families.h"
+#include "game/player/skin_service.h"
+#include "game/services/data_service.h"
+#include "game/ui/loading.h"
+#include "game/ui/tips.h"
+
+namespace kel {
+
+Game::~Game() {
+  frame.reset();
+  services.reset();
+}
+
+std::unique_ptr<Services> assemble_services(const Platform& platform) {
+  auto s = std::make_unique<Services>(platform);
+  // The process-wide handler registry: every family, once (a second assembly in the same
+  // process registers the same functions again, which changes nothing).
+  register_builtin_handlers(buff_handlers());
+
+  s->gd().set_overlay_builders(OverlayBuilders{
+      [] { return std::unique_ptr<eng::Node>(std::make_unique<TipsContainer>()); },
+      [] { return std::unique_ptr<eng::Node>(std::make_unique<Loading>()); },
+  });
+
+  // Start order: the run data and the skin service, then the run frame (which leans on the
+  // run data) and the combat systems in the registry.
+  Services* raw = s.get();
+  DataService& data = s->own(std::make_unique<DataService>(), [raw] { raw->data_service().start(); });
+  s->set_data_service(data);
+  SkinService& skin = s->own(std::make_unique<SkinService>());
+  s->set_skin_service(skin);
+  ChallengeService& challenge = s->own(std::make_unique<ChallengeService>(), [raw] {
+    raw->challenge().set_run_data(&raw->data_service());
+    raw->challenge().start();
+    register_combat_systems(raw->entities());
+  });
+  s->set_challenge(challenge);
+  return s;
+}
+
+std::unique_ptr<eng::FramePipeline> assemble_frame(const Platform& platform, Services& services) {
+  auto frame = std::make_unique<eng::FramePipeline>(*platform.loop);
+  eng::PhysicsWorld& physics = eng::PhysicsWorld::of(*platform.tree);
+  eng::EntityRegistry& entities = services.entities();
+  using Phase = eng::FramePipeline::Phase;
+  frame->add("physics: take positions", Phase::before_physics, [&physics](double d) { physics.begin_step(d); });
+  frame->add("physics: overlaps and hits", Phase::after_physics, [&physics](double d) { physics.step(d); });
+  frame->add("combat systems", Phase::after_physics, [&entities](double d) { entities.run_systems(d); });
+  frame->add("entities: drop removed", Phase::after_process, [&entities](double) { entities.collect(); });
+  return frame;
+}
+
+Game assemble_game(const Platform& platform) {
+  Game g;
+  g.services = assemble_services(platform);
+  if (platform.loop && platform.tree) g.frame = assemble_frame(platform, *g.services);
+  return g;
+}
+
+}  // namespace kel

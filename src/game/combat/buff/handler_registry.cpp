@@ -1,0 +1,90 @@
+#include "game/combat/buff/handler_registry.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+
+namespace kel {
+
+namespace {
+const char* arity_text(HandlerArity a) {
+  switch (a) {
+    case HandlerArity::two:
+      return "2";
+    case HandlerArity::four:
+      return "4";
+    case HandlerArity::two_to_four:
+      return "2 to 4";
+  }
+  return "?";
+}
+}  // namespace
+
+HandlerRegistry::Entry* HandlerRegistry::entry_for(std::string_view name, HandlerArity arity) {
+  auto it = entries_.find(name);
+  if (it == entries_.end()) it = entries_.emplace(std::string(name), Entry{}).first;
+  it->second.arity = arity;
+  return &it->second;
+}
+
+const HandlerRegistry::Entry* HandlerRegistry::find(std::string_view name) const {
+  auto it = entries_.find(name);
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+const HandlerInfo* HandlerRegistry::known(std::string_view name) {
+  const HandlerInfo* info = find_handler(name);
+  if (!info) eng::log_error(eng::cat("buff handler '", name, "' is not in the list of known handlers; not registered"));
+  return info;
+}
+
+bool HandlerRegistry::remove(std::string_view name) {
+  auto it = entries_.find(name);
+  if (it == entries_.end()) return false;
+  entries_.erase(it);
+  return true;
+}
+
+bool HandlerRegistry::first_time(NameSet& set, std::string_view name) {
+  if (set.find(name) != set.end()) return false;
+  set.emplace(name);
+  return true;
+}
+
+int HandlerRegistry::reported() const {
+  size_t n = wrong_arity_.size();
+  for (const NameSet& s : undefined_) n += s.size();
+  return static_cast<int>(n);
+}
+
+void HandlerRegistry::clear_reported() {
+  wrong_arity_.clear();
+  for (NameSet& s : undefined_) s.clear();
+}
+
+const HandlerRegistry::Entry* HandlerRegistry::callable(std::string_view name, int values, int receiver,
+                                                        const char* label, bool defined) {
+  if (!defined) {
+    if (first_time(undefined_[receiver], name)) {
+      eng::log_warning(eng::cat("buff handler '", name, "' is not defined on the ", label, "; the call does nothing"));
+    }
+    return nullptr;
+  }
+  const Entry* e = find(name);
+  if (!takes_values(e->arity, values)) {
+    if (first_time(wrong_arity_, name)) {
+      eng::log_warning(eng::cat("buff handler '", name, "' takes ", arity_text(e->arity),
+                                " values but was called with ", values, "; the call does nothing"));
+    }
+    return nullptr;
+  }
+  return e;
+}
+
+HandlerRegistry& buff_handlers() {
+  // Never destroyed: handlers may still be asked for while other statics go down.
+  static HandlerRegistry* reg = new HandlerRegistry();
+  return *reg;
+}
+
+}  // namespace kel

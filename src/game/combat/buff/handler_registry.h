@@ -1,0 +1,172 @@
+// The buff handler registry: every operation that a buff row may name in `up_func`,
+// `fire_func` or `down_func`, by that name, with the number of values it takes and the
+// receivers that define it (the attribute set, a weapon component, a projectile node).
+//
+// Calling convention: up handlers get (arguments, buff, 0, 0), down handlers (arguments,
+// buff), fire handlers two or four values as their dispatcher says. A name that the
+// receiver does not define, or a call with a number of values the handler does not take,
+// has no effect; it is logged once per name, so a broken row shows up in the log without
+// flooding it. An empty name is no handler and is silently skipped.
+//
+// The handlers themselves live in src/game/handlers, one file per family, each family
+// registered by one line of handlers/handler_list.cpp.
+#pragma once
+
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+
+#include "engine/ecs/component.h"
+#include "game/combat/damage_event.h"
+#include "game/tables/handler_names.h"
+
+namespace eng {
+class Node;
+}
+
+namespace kel {
+
+class BuffData;
+class C_RoleAttr;
+class C_Weapon;
+
+// The bonus an "f-attr" hit handler hands back: `attr_v` added to the hit's `attr_name`.
+struct AttrBonus {
+  std::string attr_name;
+  double attr_v = 0.0;
+};
+
+// What a handler returns: nothing, a number (counts, price factors), a hit bonus or the
+// damage event it caused.
+using HandlerResult = std::variant<std::monostate, double, AttrBonus, DamageEvent>;
+
+struct HandlerCall {
+  nlohmann::ordered_json& args;
+  BuffData& buff;
+  eng::EntityId attacker = eng::kNoEntity;
+  eng::EntityId victim = eng::kNoEntity;
+  int values = 4;  // 2 or 4, as the dispatcher called it
+};
+
+// The receivers a handler may run on: the fighter's attribute set, a weapon entity's
+// weapon component (buffs held by a weapon), the hitting projectile node ("p" rows).
+template <class R>
+using Handler = std::function<HandlerResult(R&, const HandlerCall&)>;
+using RoleHandler = Handler<C_RoleAttr>;
+using WeaponHandler = Handler<C_Weapon>;
+using ProjectileHandler = Handler<eng::Node>;
+
+template <class R>
+struct ReceiverTraits;
+template <>
+struct ReceiverTraits<C_RoleAttr> {
+  static constexpr int index = 0;
+  static constexpr const char* label = "attribute set";
+};
+template <>
+struct ReceiverTraits<C_Weapon> {
+  static constexpr int index = 1;
+  static constexpr const char* label = "weapon";
+};
+template <>
+struct ReceiverTraits<eng::Node> {
+  static constexpr int index = 2;
+  static constexpr const char* label = "projectile";
+};
+
+class HandlerRegistry {
+ public:
+  // The arity comes from handler_names.h; a name missing there is refused (logged).
+  template <class R>
+  bool add(std::string_view name, Handler<R> fn) {
+    const HandlerInfo* info = known(name);
+    if (!info) return false;
+    add<R>(name, info->arity, std::move(fn));
+    return true;
+  }
+  // With an explicit arity, for names outside the list (tests and tools).
+  template <class R>
+  void add(std::string_view name, HandlerArity arity, Handler<R> fn) {
+    std::get<Handler<R>>(entry_for(name, arity)->handlers) = std::move(fn);
+  }
+  bool remove(std::string_view name);
+
+  template <class R>
+  bool has(std::string_view name) const {
+    const Entry* e = find(name);
+    return e && static_cast<bool>(std::get<Handler<R>>(e->handlers));
+  }
+
+  // Invoke by name with 2 or 4 values (for 2 the ids are 0).
+  template <class R>
+  HandlerResult call(std::string_view name, R& receiver, nlohmann::ordered_json& args, BuffData& buff, int values,
+                     eng::EntityId attacker = eng::kNoEntity, eng::EntityId victim = eng::kNoEntity) {
+    if (name.empty()) return {};
+    const Entry* e = callable(name, values, ReceiverTraits<R>::index, ReceiverTraits<R>::label, has<R>(name));
+    if (!e) return {};
+    if (values == 2) attacker = victim = eng::kNoEntity;
+    return std::get<Handler<R>>(e->handlers)(receiver, HandlerCall{args, buff, attacker, victim, values});
+  }
+
+  // The names as the callers spell them.
+  bool add_role(std::string_view name, RoleHandler fn) { return add<C_RoleAttr>(name, std::move(fn)); }
+  bool add_weapon(std::string_view name, WeaponHandler fn) { return add<C_Weapon>(name, std::move(fn)); }
+  bool add_projectile(std::string_view name, ProjectileHandler fn) { return add<eng::Node>(name, std::move(fn)); }
+  void add_role(std::string_view name, HandlerArity arity, RoleHandler fn) {
+    add<C_RoleAttr>(name, arity, std::move(fn));
+  }
+  bool has_role(std::string_view name) const { return has<C_RoleAttr>(name); }
+  bool has_weapon(std::string_view name) const { return has<C_Weapon>(name); }
+  bool has_projectile(std::string_view name) const { return has<eng::Node>(name); }
+  template <class... A>
+  HandlerResult call_role(std::string_view name, C_RoleAttr& receiver, A&&... a) {
+    return call<C_RoleAttr>(name, receiver, std::forward<A>(a)...);
+  }
+  template <class... A>
+  HandlerResult call_weapon(std::string_view name, C_Weapon& receiver, A&&... a) {
+    return call<C_Weapon>(name, receiver, std::forward<A>(a)...);
+  }
+  template <class... A>
+  HandlerResult call_projectile(std::string_view name, eng::Node& receiver, A&&... a) {
+    return call<eng::Node>(name, receiver, std::forward<A>(a)...);
+  }
+
+  // Problems reported so far (each once); tests clear them.
+  int reported() const;
+  void clear_reported();
+
+ private:
+  struct Entry {
+    HandlerArity arity = HandlerArity::two_to_four;
+    std::tuple<RoleHandler, WeaponHandler, ProjectileHandler> handlers;
+  };
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  // The list's entry for a name, or null (logged).
+  static const HandlerInfo* known(std::string_view name);
+  Entry* entry_for(std::string_view name, HandlerArity arity);
+  const Entry* find(std::string_view name) const;
+  // The entry when the call may run, else null (and the problem logged once).
+  const Entry* callable(std::string_view name, int values, int receiver, const char* label, bool defined);
+  // True the first time a name is reported in a set (a broken row may fire every frame, so
+  // the message is only made then).
+  using NameSet = std::unordered_set<std::string, Hash, std::equal_to<>>;
+  static bool first_time(NameSet& set, std::string_view name);
+
+  std::unordered_map<std::string, Entry, Hash, std::equal_to<>> entries_;
+  NameSet undefined_[3];  // by receiver
+  NameSet wrong_arity_;
+};
+
+// The process-wide registry. The game's assembly fills it with every built-in handler
+// family (handlers/handler_list.cpp) before the first fight.
+HandlerRegistry& buff_handlers();
+
+}  // namespace kel

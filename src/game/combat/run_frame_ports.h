@@ -1,0 +1,73 @@
+// What the run frame (and the hero, which starts from it) asks of services that modules
+// above the combat model provide: the run data, the check point and the bounty rules. Each
+// provider hands itself to the run frame when it starts. Until one does, a stand-in answers
+// as "nothing there" (no round id kept, no level known, no bounties) and says so once in the
+// log, so a service that was never wired shows up instead of silently doing nothing.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/ecs/component.h"
+
+namespace kel {
+
+// The run data service (`DataService`): the hero's level, the run's round id and the
+// wearing of items go through it.
+class RunDataPort {
+ public:
+  virtual ~RunDataPort() = default;
+  // A new play-round id for the next run (a version-4 UUID text).
+  virtual void set_play_round_id(const std::string& id);
+  // The player's level; 0 when the service does not know it (callers then ask the run
+  // counters themselves).
+  virtual int get_level() const;
+  // Wears an item on the hero (a weapon into a free hand); 0, or -1 when nothing changed.
+  virtual int wear_item(const std::string& item_id);
+  // The gold changed outside the service's own operations (a bounty charged or paid): the
+  // service tells the screens, as it does for its own changes.
+  virtual void notify_gold_changed();
+};
+
+// The check point (`CheckPoint`): the saved record of the run between stages.
+class CheckPointPort {
+ public:
+  virtual ~CheckPointPort() = default;
+  virtual bool has_data() const = 0;
+  // The record (a dictionary with the fields of a check point).
+  virtual nlohmann::ordered_json& data() = 0;
+  virtual void clear() = 0;
+  // Writes the three set-up fields of a fresh run.
+  virtual void initial_status(int diff, const std::string& character, bool innerworld) = 0;
+};
+
+// One bounty offer of a stage: the mission row and the item bound to it (empty until the
+// bounty is accepted, for bounties that pay an item).
+struct BountyOffer {
+  int64_t mission_id = 0;
+  std::string item_id;
+  bool operator==(const BountyOffer&) const = default;
+};
+
+// The bounty rules (`RewardUtil` and the hero's `C_Reward`). The records they keep are
+// still dictionaries: their fields are the bounty rows' own.
+class BountyPort {
+ public:
+  virtual ~BountyPort() = default;
+  // New offers for the stage: the running bounties first.
+  virtual std::vector<BountyOffer> refresh_reward(int stage_id, eng::EntityId player);
+  // Accepts (and charges) a bounty; the item id bound to it.
+  virtual std::string accept_reward(eng::EntityId player, int64_t mission_id);
+  // Pays the bounties that are due; the settled records.
+  virtual nlohmann::ordered_json award_reward(eng::EntityId player);
+  // The running bounty records of the player, as the screens read them.
+  virtual nlohmann::ordered_json get_round_reward_data(eng::EntityId player);
+  // For the check point: each running bounty's raw record with its progress `now`.
+  virtual nlohmann::ordered_json reward_raw_data(eng::EntityId player);
+  // At resume: rebuilds one bounty from its saved raw record and resumes it.
+  virtual void resume_reward(eng::EntityId player, const nlohmann::ordered_json& raw);
+};
+
+}  // namespace kel

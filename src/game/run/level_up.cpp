@@ -1,0 +1,110 @@
+#include "game/run/level_up.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/rng.h"
+#include "game/combat/c_role_attr.h"
+#include "game/combat/combat_context.h"
+#include "game/core/services.h"
+#include "game/core/setting.h"
+#include "game/tables/row_access.h"
+#include "game/view/attr_display.h"
+
+namespace kel {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// The weighted draws of the level-up rules: the first index whose running sum reaches a
+// uniform real draw on [0, total] of the global generator.
+size_t weighted_index(const std::vector<double>& weights) {
+  double total = 0.0;
+  for (double w : weights) total += w;
+  const double d = eng::global_rng().randf_range(0.0, total);
+  double sum = 0.0;
+  for (size_t i = 0; i < weights.size(); ++i) {
+    sum += weights[i];
+    if (sum >= d) return i;
+  }
+  return weights.empty() ? 0 : weights.size() - 1;
+}
+
+}  // namespace
+
+std::vector<std::string> lv_up_list(int level, eng::EntityId player, int count) {
+  std::vector<std::string> out;
+  Services* s = services_if_any();
+  C_RoleAttr* attr = combat::find<C_RoleAttr>(player);
+  if (!s || !attr) return out;
+  Setting& setting = s->setting();
+  const Row* row = setting.level_pool.row(RowKey(level));
+  if (!row && setting.level_pool.size() > 0) {
+    // Beyond the table the last row holds. Points granted by buffs on top of the levels
+    // gained can push the draw level below the first row: that is the weakest row, not
+    // the strongest.
+    const Row& first = *setting.level_pool.data.at_index(0).second;
+    row = level < int_of(first, "level", 1)
+              ? &first
+              : setting.level_pool.data.at_index(setting.level_pool.size() - 1).second.get();
+  }
+  if (!row) return out;
+  const std::vector<double> w = reals_of(*row, "w_list");
+  const std::vector<double> lw = reals_of(*row, "lucky_w_list");
+  const double luck = std::max(0.0, attr->get_attr(Attr::lucky));
+  const size_t usable =
+      std::min(w.size(), static_cast<size_t>(std::max(0.0, attr->get_attr(Attr::lv_attr_pool_rarity))));
+  std::vector<double> weights;
+  for (size_t j = 0; j < usable; ++j) weights.push_back(w[j] + (j < lw.size() ? lw[j] : 0.0) * luck);
+  if (weights.empty()) return out;
+  // A copy: the shared pool is never changed by a draw.
+  RarityPool pools = setting.lv_attr_pool;
+  auto attr_name_of = [&setting](const std::string& id) {
+    const Row* r = setting.choose_attr.row(id);
+    return r ? text_of(*r, "attr_name") : std::string();
+  };
+  for (int n = 0; n < count; ++n) {
+    const int rarity = static_cast<int>(weighted_index(weights)) + 1;
+    std::vector<WeightedPair>* list = pools.find(rarity);
+    // A rarity with nothing left offers nothing this time.
+    if (!list || list->empty()) continue;
+    std::vector<double> pw;
+    for (const WeightedPair& p : *list) pw.push_back(p.weight);
+    const std::string choice = (*list)[weighted_index(pw)].id;
+    const std::string name = attr_name_of(choice);
+    for (auto& [r, pairs] : pools) {
+      std::erase_if(pairs, [&](const WeightedPair& p) { return attr_name_of(p.id) == name; });
+    }
+    out.push_back(choice);
+  }
+  return out;
+}
+
+void lv_up_add_attr(eng::EntityId player, const std::string& choice_id) {
+  Services* s = services_if_any();
+  C_RoleAttr* attr = combat::find<C_RoleAttr>(player);
+  if (!s || !attr) return;
+  const Row* row = s->setting().choose_attr.row(choice_id);
+  if (!row) {
+    eng::log_warning(eng::cat("no level-up choice '", choice_id, "'"));
+    return;
+  }
+  attr->add_name_attr(text_of(*row, "attr_name"), real_of(*row, "v"));
+}
+
+std::optional<UpgradePick> parse_upgrade_attr(const Json& row) {
+  const FieldDisplay* f = field_display(text_of(row, "attr_name"));
+  if (!f) return std::nullopt;
+  UpgradePick p;
+  p.id = text_of(row, "level_attr_id");
+  p.res = text_of(row, "icon_res");
+  p.title = f->label;
+  p.origin_value = real_of(row, "v");
+  p.desc = number_text(p.origin_value) + (f->percent ? "%" : "");
+  p.rarity = static_cast<int>(int_of(row, "attr_rarity", 1));
+  return p;
+}
+
+}  // namespace kel

@@ -1,0 +1,336 @@
+#include "game/services/data_service.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/rng.h"
+#include "engine/core/task.h"
+#include "engine/ecs/entity_registry.h"
+#include "engine/io/os.h"
+#include "game/combat/c_role_attr.h"
+#include "game/combat/c_round_data.h"
+#include "game/combat/c_weapon.h"
+#include "game/combat/combat_context.h"
+#include "game/core/event_bus.h"
+#include "game/core/music_res.h"
+#include "game/core/services.h"
+#include "game/core/setting.h"
+#include "game/player/player.h"
+#include "game/player/player_items.h"
+#include "game/run/level_up.h"
+#include "game/tables/row_access.h"
+#include "game/view/attr_display.h"
+#include "game/view/placeholders.h"
+
+namespace kel {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// The level-up effect plays out on the hero, then the bar moves.
+eng::Task<> level_up_effect_done(eng::NodeRef<LevelUpEffect> effect) {
+  LevelUpEffect* e = effect.get();
+  if (!e) co_return;
+  co_await eng::wait_for(e->finished);
+  if (LevelUpEffect* again = effect.get()) again->queue_free();
+  if (Services* s = services_if_any()) s->data_service().finish_exp();
+}
+
+}  // namespace
+
+// --- DataService
+
+DataService::DataService()
+    : equip_shop_list_(std::make_unique<Json>(Json::array())),
+      equip_lock_list_(std::make_unique<Json>(Json::object())),
+      demon_item_list_(std::make_unique<Json>(Json::array())) {}
+
+DataService::~DataService() = default;
+
+void DataService::start() {
+  if (Services* s = services_if_any()) {
+    reset_conn_ = s->event_bus().game_reset.connect([this] { on_game_reset(); });
+  }
+  begger_rng.init_seed(begger_rng.gen_seed(10));
+  wheel_rng.init_seed(wheel_rng.gen_seed(10));
+  platform = eng::OS::get_name();
+  // A run id of its own until the run frame renews it.
+  play_round = eng::uuid4();
+}
+
+Player* DataService::player() const { return player_.get(); }
+
+C_RoundData* DataService::round_data() const { return combat::find<C_RoundData>(p_entity_id); }
+
+double DataService::gold() const {
+  if (C_RoundData* rd = round_data()) return rd->money();
+  return last_gold_;
+}
+
+void DataService::setup(Player* p) {
+  // A room position belongs to the hero that was moved into a panel.
+  if (p != player_.get()) has_remembered_position_ = false;
+  player_ = eng::NodeRef<Player>(p);
+  p_entity_id = p ? p->entity_id : eng::kNoEntity;
+  if (C_RoundData* rd = round_data()) {
+    level = rd->get_level();
+    exp_range = get_exp_range();
+  }
+}
+
+std::array<double, 3> DataService::get_exp_range() const {
+  C_RoundData* rd = round_data();
+  const double xp = rd ? rd->get_number("exp") : 0.0;
+  Services* s = services_if_any();
+  if (!s || s->setting().exp.size() == 0) return {0, 0, xp};
+  const TableData& rows = s->setting().exp.data;
+  // The current level is the last row whose threshold is not above the experience, and at
+  // least the first row.
+  size_t cur = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (real_of(*rows.at_index(i).second, "exp") <= xp) cur = i;
+  }
+  const double begin = real_of(*rows.at_index(cur).second, "exp");
+  const double next = cur + 1 < rows.size() ? real_of(*rows.at_index(cur + 1).second, "exp") : begin;
+  return {begin, next, xp};
+}
+
+void DataService::add_exp(double value) {
+  C_RoundData* rd = round_data();
+  C_RoleAttr* attr = combat::find<C_RoleAttr>(p_entity_id);
+  if (!rd || !attr) return;
+  const double amount = value * (100.0 + attr->get_attr(Attr::exp_rate)) / 100.0;
+  const int before = rd->get_level();
+  if (!rd->add_exp(amount)) {
+    finish_exp();
+    return;
+  }
+  const int now = rd->get_level();
+  upgrade_point += now - before;
+  // The bar (the third element) moves only once the level-up effect has played out.
+  const double shown = exp_range[2];
+  exp_range = get_exp_range();
+  exp_range[2] = shown;
+  level = now;
+  Services* s = services_if_any();
+  if (s) {
+    s->music_res().ui_sound_play("lv_up");
+    s->event_bus().level_changed.emit(level);
+  }
+  Player* p = player_.get();
+  if (!p || !p->is_inside_tree()) {
+    finish_exp();
+    return;
+  }
+  LevelUpEffect* effect = p->add_child(std::make_unique<LevelUpEffect>());
+  effect->start(level_up_effect_done(eng::NodeRef<LevelUpEffect>(effect)));
+}
+
+void DataService::finish_exp() {
+  C_RoundData* rd = round_data();
+  exp_range[2] = rd ? rd->get_number("exp") : exp_range[2];
+  if (Services* s = services_if_any()) s->event_bus().exp_changed.emit();
+}
+
+void DataService::add_gold(double value) {
+  if (C_RoundData* rd = round_data()) rd->add_money(value);
+  notify_gold_changed();
+  if (Services* s = services_if_any()) s->music_res().ui_sound_pick(static_cast<int>(value));
+}
+
+void DataService::cost_gold(double value, const std::string& cost_type) {
+  if (C_RoundData* rd = round_data()) {
+    rd->add_money(-value);
+    if (cost_type == "shop") rd->round_type_add("shop_cost", value);
+  }
+  notify_gold_changed();
+}
+
+void DataService::add_attr(const std::string& attr_id) {
+  attr_records.push_back(attr_id);
+  // The hero's attribute set announces the change (role_attr_changed) itself.
+  lv_up_add_attr(p_entity_id, attr_id);
+}
+
+void DataService::notify_gold_changed() {
+  if (Services* s = services_if_any()) s->event_bus().gold_changed.emit();
+}
+
+std::vector<UpgradePick> DataService::gen_upgrade_list() {
+  std::vector<UpgradePick> picks;
+  Services* s = services_if_any();
+  if (s) {
+    for (const std::string& id : lv_up_list(level - upgrade_point, p_entity_id, 4)) {
+      if (const Row* row = s->setting().choose_attr.row(id)) {
+        if (auto pick = parse_upgrade_attr(*row)) picks.push_back(std::move(*pick));
+      }
+    }
+  }
+  upgrade_pick_list = picks;
+  return picks;
+}
+
+double DataService::calc_attr_refresh_price(int count) const {
+  // Buff-granted points can outnumber the levels; the base stays at least 1 so that a
+  // refresh is never free for good, nor pays out gold through a negative cost.
+  const int base = std::max(1, level + 1 - upgrade_point);
+  return std::floor(base * std::pow(kRefreshGrowth, count));
+}
+
+AttrDisplay DataService::get_role_attrs() const {
+  C_RoleAttr* attr = combat::find<C_RoleAttr>(p_entity_id);
+  return attr ? role_attr_display(*attr) : AttrDisplay{};
+}
+
+AttrDisplay DataService::parse_role_attrs(const Json& attrs) { return attr_map_display(attrs); }
+
+void DataService::drop_gold_show(double value, eng::Vec2) {
+  // The gold pickup that flies to the hero comes with the pickups; until then the gold is
+  // booked at once, as picking it up would.
+  add_gold(value);
+}
+
+void DataService::move_character_to(eng::Node* target_parent, bool to_new) {
+  Player* p = player_.get();
+  if (!p || !target_parent) return;
+  if (to_new) {
+    // The inventory moves the hero in at every full redraw: only the first move keeps the
+    // room position, later ones would remember the panel's.
+    if (!has_remembered_position_) {
+      remembered_position_ = p->global_position();
+      has_remembered_position_ = true;
+    }
+    p->set_active(false);
+    p->set_global_position({0, 0});
+    C_RoleAttr* attr = combat::find<C_RoleAttr>(p_entity_id);
+    if (attr && attr->hp() <= 0) {
+      p->set_physics_process(false);
+      p->state = RoleState::Dead;
+      if (eng::SkeletonSprite* sk = p->skeleton_sprite()) sk->set_animation(0, "die2", true);
+    } else {
+      p->last_state = RoleState::Idle;
+      p->state = RoleState::Idle;
+      p->state_change();
+    }
+  } else {
+    p->set_active(true);
+    // The room position is used up on the way back; a hero that was never shown in a panel
+    // (the popup host closes after popups without one) stays where it stands.
+    if (has_remembered_position_) p->set_global_position(remembered_position_);
+    has_remembered_position_ = false;
+  }
+  // Re-parented at the end of the frame: the player may be moved from inside its own step.
+  const eng::Vec2 keep = p->global_position();
+  eng::NodeRef<Player> ref(p);
+  eng::NodeRef<eng::Node> to(target_parent);
+  p->call_deferred([ref, to, to_new, keep] {
+    Player* pl = ref.get();
+    eng::Node* dest = to.get();
+    if (!pl || !dest || !pl->parent()) return;
+    std::unique_ptr<eng::Node> held = pl->parent()->remove_child(pl);
+    dest->add_child(std::move(held));
+    if (to_new) {
+      // At the anchor's origin, whatever parent it came from (a redraw moves it from the
+      // panel into the panel again).
+      pl->set_position({0, 0});
+    } else {
+      pl->set_global_position(keep);
+    }
+  });
+}
+
+void DataService::set_begger_seed(const SeedData& seed) { begger_rng.set_seed(seed.seed, seed.state); }
+void DataService::set_wheel_seed(const SeedData& seed) { wheel_rng.set_seed(seed.seed, seed.state); }
+
+// --- items
+
+std::optional<std::string> DataService::get_unused_weapon_slot() const {
+  Player* p = player_.get();
+  if (!p) return std::nullopt;
+  if (p->hand_free("r")) return "r";
+  if (p->hand_free("l")) return "l";
+  return std::nullopt;
+}
+
+int DataService::wear_item(const std::string& item_id) {
+  Services* s = services_if_any();
+  Player* p = player_.get();
+  if (!s || !p || item_id.empty()) return 0;
+  EventBus& bus = s->event_bus();
+  switch (item_id.front()) {
+    case 'w': {
+      if (auto hand = get_unused_weapon_slot()) {
+        p->wear_weapon(item_id, p_entity_id, *hand);
+        bus.wear_equip_changed.emit();
+        return 0;
+      }
+      const Row* row = s->setting().weapon.row(item_id);
+      const std::string next = row ? text_of(*row, "next_item_id") : std::string();
+      for (const char* hand : {"l", "r"}) {
+        if (p->hand_weapon(hand) != item_id) continue;
+        if (next.empty()) break;
+        p->drop_weapon(hand);
+        p->wear_weapon(next, p_entity_id, hand);
+        bus.wear_equip_changed.emit();
+        return 0;
+      }
+      if (!player_items().in_bag(p_entity_id, item_id)) return -1;
+      bus.wear_equip_changed.emit();
+      return 0;
+    }
+    case 'e': {
+      const int r = player_items().wear_equip_item(p_entity_id, item_id);
+      if (r != -1) bus.wear_equip_changed.emit();
+      return r;
+    }
+    case 't':
+      player_items().wear_treasure(p_entity_id, item_id);
+      bus.treasure_changed.emit();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+WeaponDamage DataService::calc_weapon_damage(const Json& cfg) const {
+  WeaponDamage out;
+  if (const Json* attrs = cell_of(cfg, "attr")) out.base_damage = real_of(*attrs, "weapon_damage");
+  out.damage = out.base_damage;
+  C_RoleAttr* attr = combat::find<C_RoleAttr>(p_entity_id);
+  if (!attr) return out;
+  double d = out.base_damage;
+  if (const Json* rates = cell_of(cfg, "atk_type_rate"); rates && rates->is_object()) {
+    for (auto it = rates->begin(); it != rates->end(); ++it) d += attr->get_attr(it.key()) * as_real(*it);
+  }
+  out.damage = std::floor(d);
+  return out;
+}
+
+Json* DataService::get_round_data_struct() {
+  C_RoundData* rd = round_data();
+  return rd ? &rd->round_data_dic() : nullptr;
+}
+
+void DataService::on_game_reset() {
+  // The last run's money stays readable until the next hero arrives.
+  if (C_RoundData* rd = round_data()) last_gold_ = rd->money();
+  level = 0;
+  p_entity_id = eng::kNoEntity;
+  upgrade_point = 0;
+  refresh_count = 0;
+  attr_refresh_count = 0;
+  attr_records.clear();
+  *equip_shop_list_ = Json::array();
+  upgrade_pick_list.clear();
+  *demon_item_list_ = Json::array();
+  *equip_lock_list_ = Json::object();
+  player_ = {};
+  has_remembered_position_ = false;
+  begger_rng.init_seed(begger_rng.gen_seed(10));
+  wheel_rng.init_seed(wheel_rng.gen_seed(10));
+}
+
+}  // namespace kel
