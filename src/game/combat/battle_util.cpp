@@ -171,7 +171,7 @@ void BattleUtil::host_cast_buff(eng::EntityId attacker, eng::EntityId victim, co
 std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& victim, bool must_hit,
                                               bool must_not_crit) {
   const Codes& K = codes();
-  // 1-3: the battle, the attacker, the victim.
+  // The battle, the attacker, the victim.
   if (!combat::battle_on()) return std::nullopt;
   const eng::EntityId atk_id = box.fighter_entity_id;
   const eng::EntityId vic_id = victim.entity_id;
@@ -180,10 +180,10 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   if (!victim.node || victim.node->victim_destroyed() || !victim.attr) return std::nullopt;
   if (excluded(box, vic_id)) return std::nullopt;
   if (!combat::find<C_RoleAttr>(vic_id)) return std::nullopt;
-  // 4: the aim point is the event's position and the push target.
+  // The aim point is the event's position and the push target.
   const eng::Vec2 aim = victim.node->victim_aim_position();
 
-  // 5: the weapon side.
+  // The weapon side.
   const bool has_weapon = box.weapon_entity_id != eng::kNoEntity;
   const C_Weapon* weapon = &unarmed();
   double base = 0.0;
@@ -200,7 +200,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     base = box.damage_type == "hp_over_add" ? 0.0 : atk->get_attr(box.damage_type);
   }
 
-  // 6: the projectile.
+  // The projectile.
   eng::NodeRef<eng::Node> projectile;
   if (box.bullet_entity_id != eng::kNoEntity) {
     eng::Entity* pe = combat::find_entity(box.bullet_entity_id);
@@ -208,14 +208,14 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     projectile = eng::NodeRef<eng::Node>(pe->node());
   }
 
-  // 7: the victim must expose its buff store; the hero and the shield machine do not.
+  // The victim must expose its buff store; the hero and the shield machine do not.
   C_Buff* victim_store = victim.node->c_buff();
   if (!victim_store) return std::nullopt;
   // Each dispatch below selects from the live lists afresh; the selection is its own copy.
   const std::vector<BuffPtr>& victim_buffs = victim_store->buff_data_list();
   const std::vector<BuffPtr>& attacker_buffs = buffs_of(atk_id);
 
-  // 8: a buff area casts and resolves nothing else.
+  // A buff area casts and resolves nothing else.
   if (box.damage_event_type == DamageEventType::BUFF_HOST) {
     if (box.buffs.empty() || (victim.as_node && victim.as_node->is_in_group("BOSS"))) return std::nullopt;
     if (draw_int_0_100() >= box.const_prob_rate) return std::nullopt;
@@ -223,7 +223,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     return std::nullopt;
   }
 
-  // 9-11: the hit roll.
+  // The hit roll.
   if (atk->get_attr(Attr::must_hit) != 0) must_hit = true;
   if (!must_hit) {
     const double chance =
@@ -234,7 +234,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     }
   }
 
-  // 12: the weapon's own hit buffs.
+  // The weapon's own hit buffs.
   DamageAttr bonus;
   const bool weapon_hit = has_weapon && box.damage_event_type == DamageEventType::WEAPON_DAMAGE;
   if (weapon_hit) {
@@ -245,7 +245,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     fire_on(Selection(*weapon_buffs, K.hit, K.t), atk_id, atk_id, vic_id);
     fire_on_projectile(Selection(*weapon_buffs, K.hit, K.p), projectile, atk_id, vic_id);
   }
-  // 13: the victim's buffs of being hit.
+  // The victim's buffs of being hit.
   fire_on(Selection(victim_buffs, K.be_hit, K.f), atk_id, atk_id, vic_id);
   fire_on(Selection(victim_buffs, K.be_hit, K.t), vic_id, atk_id, vic_id);
 
@@ -254,7 +254,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   C_RoleAttr* vic = combat::find<C_RoleAttr>(vic_id);
   if (!atk || !vic) return std::nullopt;
 
-  // 14-15: the crit roll, made for every hit.
+  // The crit roll, made for every hit.
   bool crit = false;
   if (!must_not_crit) {
     crit = draw_real_0_100() < atk->get_attr(Attr::crit_rate) + weapon->attr.get(WeaponAttr::crit_rate);
@@ -269,7 +269,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     if (!atk || !vic) return std::nullopt;
   }
 
-  // 16-19: the value.
+  // The value.
   const double rate = box.damage_const_rate;
   double value;
   if (box.damage_type == "money") {
@@ -287,11 +287,11 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   value = apply_armour(value, vic->get_attr(Attr::def), vic->get_attr(Attr::damage_reduce));
   value = whole_damage(value);
 
-  // 20: shield first, then hit points.
+  // Shield first, then hit points.
   const double hp_before = vic->hp();
   value = vic->hp_lose(value, atk_id, vic_id);
 
-  // 21: the kill (once: a victim already at 0 is not killed again).
+  // The kill (once: a victim already at 0 is not killed again).
   if (hp_before > 0 && vic->hp() <= 0) {
     fire_on(Selection(*weapon_buffs, K.hit_kill, K.f, weapon), atk_id, atk_id, vic_id);
     fire_on(Selection(attacker_buffs, K.hit_kill, K.f, weapon), atk_id, atk_id, vic_id);
@@ -304,7 +304,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     }
   }
 
-  // 22: lifesteal.
+  // Lifesteal.
   if (weapon_hit && !box.must_not_steal) {
     if (C_RoleAttr* a = combat::find<C_RoleAttr>(atk_id)) {
       const double steal = a->get_attr(Attr::hp_steal);
@@ -312,7 +312,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     }
   }
 
-  // 23: the event.
+  // The event.
   DamageEvent ev;
   ev.fighter = atk_id;
   ev.set_damage_value(value);
@@ -322,7 +322,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   ev.pos = aim;
   ev.target = vic_id;
 
-  // 24: the push.
+  // The push.
   if (box.knockback_rate != 0) {
     C_RoleAttr* a = combat::find<C_RoleAttr>(atk_id);
     const double dist =

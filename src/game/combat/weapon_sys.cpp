@@ -69,16 +69,16 @@ void fire_attack_buffs(eng::EntityId weapon_id, int atk_counter, eng::EntityId o
 }  // namespace
 
 void weapon_sys_step(eng::Entity& entity, C_Weapon& weapon, C_WeaponFire& fire, double delta) {
-  // 1. Nothing runs, timers included, while no stage is fought.
+  // Nothing runs, timers included, while no stage is fought.
   if (!combat::battle_on()) return;
-  // 2-3. Both clocks run; at most one tick per frame, the surplus carried.
+  // Both clocks run; at most one tick per frame, the surplus carried.
   const eng::Nanos d = eng::to_nanos(delta);
   fire.delta_sum_ns += d;
   fire.atk_delta_sum_ns += d;
   if (fire.atk_delta_sum_ns < C_WeaponFire::kAtkDeltaCd) return;
   fire.atk_delta_sum_ns -= C_WeaponFire::kAtkDeltaCd;
 
-  // 4. The owner, and its node, which must be shown.
+  // The owner, and its node, which must be shown.
   C_RoleAttr* owner = combat::find<C_RoleAttr>(fire.attr_entity_id);
   if (!owner) return;
   auto* owner_item = dynamic_cast<eng::CanvasItem*>(combat::node_of(fire.attr_entity_id));
@@ -86,23 +86,23 @@ void weapon_sys_step(eng::Entity& entity, C_Weapon& weapon, C_WeaponFire& fire, 
   auto* node = dynamic_cast<FireCycleWeapon*>(entity.node());
   if (!node) return;
 
-  // 5. The range, pushed only when it moved far enough.
+  // The range, pushed only when it moved far enough.
   const double range = weapon.attr.get(WeaponAttr::atk_range) + owner->get_attr(Attr::atk_range);
   if (std::abs(range - fire.real_distance) > C_WeaponFire::kRangeStep) {
     fire.real_distance = static_cast<int>(std::trunc(range));
     node->set_range(range);
   }
 
-  // 6. The target.
+  // The target.
   const std::vector<eng::Node*> found = node->get_nearest_enemies(1);
   if (found.empty() || !found.front()) return;
   eng::Node* target = found.front();
   VictimNode* victim = combat::victim_of(target);
 
-  // 7. Out of the backswing the weapon turns.
+  // Out of the backswing the weapon turns.
   if (fire.delta_sum_ns > 0 && victim) node->look(victim->victim_aim_position());
 
-  // 8-9. The attack.
+  // The attack.
   const double interval = fire_interval(weapon.attr.get(WeaponAttr::cd), owner->get_attr(Attr::atk_speed),
                                         weapon.attr.get(WeaponAttr::atk_speed));
   if (fire.delta_sum() > interval) {

@@ -61,17 +61,17 @@ Services::~Services() {
 void Services::start() {
   if (started_) return;
   started_ = true;
-  // 1. The hub, as the root's first child: it starts when it enters the tree.
+  // The hub, as the root's first child: it starts when it enters the tree.
   if (platform_.tree && gd_owned_) {
     eng::Node* root = platform_.tree->root();
     root->add_child(std::move(gd_owned_));
     root->move_child(gd_.get(), 0);
   }
-  // 2. The registry: catalogue and pools for all chapters (it reads the career unlocks).
+  // The registry: catalogue and pools for all chapters (it reads the career unlocks).
   setting_->start();
-  // 3. The sound bank, which lives for the whole process like the hub.
+  // The sound bank, which lives for the whole process like the hub.
   if (platform_.tree && music_owned_) platform_.tree->root()->add_child(std::move(music_owned_));
-  // 4. The services of higher modules, in the order they were handed in.
+  // The services of higher modules, in the order they were handed in.
   for (Owned& o : owned_) {
     if (o.on_start) o.on_start();
   }

@@ -120,14 +120,14 @@ int Player::circle_baby_count() const {
 // --- start-up
 
 void Player::_ready() {
-  // 1. The skin slots by node name (a later one of the same name replaces an earlier one).
+  // The skin slots by node name (a later one of the same name replaces an earlier one).
   for (eng::Node2D* box : {skin_attachments_, behinds_}) {
     if (!box) continue;
     for (const auto& c : box->children()) {
       if (auto* n = dynamic_cast<eng::Node2D*>(c.get())) attachments[n->name()] = eng::NodeRef<eng::Node2D>(n);
     }
   }
-  // 2. The skin service, the animation tree, the hand bones, the first state.
+  // The skin service, the animation tree, the hand bones, the first state.
   Services* s = services_if_any();
   if (s) s->skin_service().setup(this);
   if (animation_tree_) animation_tree_->set_active(true);
@@ -138,10 +138,10 @@ void Player::_ready() {
   state_change();
   if (!s) return;
 
-  // 3-8. The hero's entity.
+  // The hero's entity.
   build_entity();
 
-  // 9-10. The start weapon and treasures.
+  // The start weapon and treasures.
   const Json& st = s->challenge().initial_status();
   const std::string weapon = text_of(st, "weapon");
   auto treasures = treasures_of(st);
@@ -159,8 +159,8 @@ void Player::build_entity() {
   const Row* row = s->setting().character.row(character);
   if (!row) eng::log_error(eng::cat("no hero row '", character, "'; the hero starts with the base values"));
 
-  // 4. The record: base values first (the hero rows were balanced on top of them), then the
-  //    row's attributes added.
+  // The record: base values first (the hero rows were balanced on top of them), then the
+  // row's attributes added.
   PlayerAttr attr;
   attr.set_by_cfg(character, Json::object());
   attr.set(Attr::max_hp, kBaseMaxHp);
@@ -172,10 +172,10 @@ void Player::build_entity() {
       if (auto a = attr_from_name(it.key())) attr.add(*a, as_real(*it));
     }
   }
-  // 5. (The run-start analytics ping belongs to the analytics service, which sends it from
-  //    its own start hook.)
+  // The run-start analytics ping belongs to the analytics service, which sends it from
+  // its own start hook.
 
-  // 6. The components; a resumed run takes its saved counters, a new one 30 gold.
+  // The components; a resumed run takes its saved counters, a new one 30 gold.
   auto role = std::make_unique<C_RoleAttr>(attr);
   role->role_type = "player";
   // The hero starts whole (the record alone would leave it at 0 hit points).
@@ -195,11 +195,11 @@ void Player::build_entity() {
   list.push_back(std::make_unique<C_Buff>());
   for (auto& c : player_items().make_components()) list.push_back(std::move(c));
 
-  // 7. The entity, bound to this node.
+  // The entity, bound to this node.
   entity_id = s->entities().create(std::move(list));
   s->entities().bind_node(entity_id, this);
 
-  // 8. Difficulty and chapter into the run counters, the item records, the hero's skills.
+  // Difficulty and chapter into the run counters, the item records, the hero's skills.
   C_RoundData* rd = s->entities().get<C_RoundData>(entity_id);
   rd->set_type_v("difficulty", int_of(st, "diff", 1));
   rd->set_type_v("chapter", int_of(st, "chapter", 1));
@@ -240,15 +240,15 @@ eng::Vec2 Player::get_movement() const {
 }
 
 void Player::physics_process(double delta) {
-  // 1. The wanted direction.
+  // The wanted direction.
   direction = get_movement();
-  // 2. Nothing more before start-up or after the teardown.
+  // Nothing more before start-up or after the teardown.
   if (entity_id == eng::kNoEntity) return;
   C_RoleAttr* attr = c_role_attr();
   if (!attr) return;
 
-  // 3. The immunity window after a hit; a hurtbox switched off for any reason comes back
-  //    after the same half second.
+  // The immunity window after a hit; a hurtbox switched off for any reason comes back
+  // after the same half second.
   if (hurtbox_) {
     if (is_hurt) {
       hurtbox_->set_disabled(true);
@@ -263,12 +263,12 @@ void Player::physics_process(double delta) {
     }
   }
 
-  // 4. Speed: a speed attribute of -100 stands still, below it the hero creeps at 1 px/s.
+  // Speed: a speed attribute of -100 stands still, below it the hero creeps at 1 px/s.
   double real_speed = kBaseSpeed * (attr->get_attr(Attr::speed) + 100.0) / 100.0;
   if (real_speed < 0) real_speed = 1.0;
   eng::Vec2 velocity = direction * real_speed;
 
-  // 5. The stand and move clocks.
+  // The stand and move clocks.
   if (C_RoundData* rd = combat::find<C_RoundData>(entity_id)) {
     if (!velocity.is_zero_approx()) {
       rd->stand_time = 0.0;
@@ -279,18 +279,18 @@ void Player::physics_process(double delta) {
     }
   }
 
-  // 6. A pending push, spent within this frame.
+  // A pending push, spent within this frame.
   if (delta > 0) velocity += acceleration / delta;
   acceleration = {};
 
-  // 7. Slide along the room.
+  // Slide along the room.
   set_velocity(velocity);
   move_and_slide(delta);
 
-  // 8. The state from what the slide left.
+  // The state from what the slide left.
   state = this->velocity().is_zero_approx() ? RoleState::Idle : RoleState::Walk;
 
-  // 9. Facing: kept while the horizontal input is zero.
+  // Facing: kept while the horizontal input is zero.
   const int facing = direction.x < 0 ? 1 : (direction.x > 0 ? -1 : last_direction);
   last_direction = facing;
   if (facing != blend_direction) {
@@ -298,7 +298,6 @@ void Player::physics_process(double delta) {
     set_skeleton_scale(facing);
   }
 
-  // 10-11.
   update_gun_position();
   if (state != last_state) {
     last_state = state;
@@ -360,18 +359,18 @@ bool Player::wear_weapon(const std::string& weapon_id, eng::EntityId owner, cons
     eng::log_error(eng::cat("weapon ", weapon_id, ": no weapon scene at ", path));
     return false;
   }
-  // 1. The weapon's entity, before its node enters the tree.
+  // The weapon's entity, before its node enters the tree.
   const eng::EntityId wid = weapon->setup(*row, owner);
-  // 2. The equipment's record of the hands.
+  // The equipment's record of the hands.
   player_items().wear_weapon_suit(entity_id, hand, weapon_id, wid);
-  // 3. On the hand's gun mark (it enters the tree and aims from there).
+  // On the hand's gun mark (it enters the tree and aims from there).
   eng::Node2D* mark = gun_mark(hand);
   if (mark) {
     mark->add_child(std::move(weapon));
   } else {
     eng::log_error("the hero's scene has no gun mark for hand " + hand);
   }
-  // 4. The row's offset places the weapon against the hand; (0, 0) keeps the hand's offset.
+  // The row's offset places the weapon against the hand; (0, 0) keeps the hand's offset.
   const std::vector<double> off = reals_of(**row, "offset");
   const eng::Vec2 offset{off.size() > 0 ? off[0] : 0.0, off.size() > 1 ? off[1] : 0.0};
   if (offset != eng::Vec2{}) {
@@ -382,7 +381,6 @@ bool Player::wear_weapon(const std::string& weapon_id, eng::EntityId owner, cons
     }
     update_gun_position();
   }
-  // 5.
   weapon_entities_.push_back(wid);
   hands_[hand] = {weapon_id, wid};
   return true;

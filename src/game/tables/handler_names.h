@@ -6,8 +6,8 @@
 // Arity: how many values a handler takes. Up handlers are always called with
 // (arguments, buff, 0, 0), down handlers with (arguments, buff), fire handlers with two or
 // four values depending on the dispatcher. A call with a count the handler does not take
-// has no effect, which some shipped rows rely on (a "stand_time" row firing a four-value
-// handler with two values, a "crit" row firing a two-value handler with four).
+// has no effect, and some rows of the buff table rely on that (a "stand_time" row firing a
+// four-value handler with two values, a "crit" row firing a two-value handler with four).
 #pragma once
 
 #include <cstdint>

@@ -223,7 +223,7 @@ std::shared_ptr<const TableSet> TableSet::load_shared(const std::string& data_di
 
 TableSet TableSet::load(const std::string& data_dir, const std::vector<std::string>& names) {
   TableSet set;
-  // 1. Read every schema and every table.
+  // Read every schema and every table.
   for (const std::string& name : names) {
     TableSource& src = set.tables_[name];
     const std::string schema_label = "schema/" + name + ".json";
@@ -283,7 +283,7 @@ TableSet TableSet::load(const std::string& data_dir, const std::vector<std::stri
     src.usable = true;
   }
 
-  // 2. What references can reach.
+  // What references can reach.
   RefContext refs;
   refs.tables = &set.tables_;
   for (const auto& [name, src] : set.tables_) {
@@ -310,7 +310,7 @@ TableSet TableSet::load(const std::string& data_dir, const std::vector<std::stri
     }
   }
 
-  // 3. Every schema's references must name something, then every row is checked.
+  // Every schema's references must name something, then every row is checked.
   for (const auto& [name, src] : set.tables_) {
     if (!src.usable) continue;
     Reporter schema_report(set.problems_, "schema/" + name + ".json");

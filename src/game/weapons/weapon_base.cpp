@@ -92,12 +92,12 @@ void WeaponBase::_process(double delta) {
 // --- aiming
 
 void WeaponBase::look(eng::Vec2 target_pos) {
-  // 1. Mirroring, judged on the rotation the previous look left (so it follows the aim one
-  //    look late).
+  // Mirroring, judged on the rotation the previous look left (so it follows the aim one
+  // look late).
   const double deg = rotation_degrees();
   const bool facing_right = mirrored() ? (deg > -90 && deg < 90) : (deg > -270 && deg < -90);
   set_scale({facing_right ? -const_scale : const_scale, const_scale});
-  // 2. The offsets of the side.
+  // The offsets of the side.
   if (mirrored()) {
     current_offset_angle = 0.0;
     current_aim_offset_angle = -aim_offset_angle;
@@ -105,7 +105,7 @@ void WeaponBase::look(eng::Vec2 target_pos) {
     current_offset_angle = -eng::kPi;
     current_aim_offset_angle = aim_offset_angle;
   }
-  // 3. Turn.
+  // Turn.
   set_rotation(global_position().angle_to_point(target_pos) + current_offset_angle - current_aim_offset_angle);
 }
 

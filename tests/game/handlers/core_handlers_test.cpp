@@ -1,4 +1,4 @@
-// The attribute set's own handlers, run by name on rows of the shipped buff table, and the
+// The attribute set's own handlers, run by name on rows of the game's buff table, and the
 // damage over time they build on.
 #include <gtest/gtest.h>
 

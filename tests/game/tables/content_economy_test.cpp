@@ -495,7 +495,7 @@ TEST(EconomyLevels, EveryLevelDrawsFourDifferentDisplayableChoices) {
       }
     }
   };
-  check_rows("as shipped");
+  check_rows("as committed");
   // The hero skill that moves the weights of rarities 3 to 5 onto rarity 2, in every row.
   for (auto& [key, row] : s.level_pool.data) {
     for (const char* col : {"w_list", "lucky_w_list"}) {

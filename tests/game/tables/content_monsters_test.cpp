@@ -219,7 +219,7 @@ TEST(MonsterContent, EveryBossIsMetInItsChapterAndEndsItsStage) {
       EXPECT_EQ(sent.count(mid) == 1, expected) << lv.where() << ": mid boss " << mid;
     }
   }
-  // Every run ends with a boss, and the bosses of all Parts are met.
+  // Every run ends with a boss, and every boss is met somewhere.
   std::set<std::int64_t> met;
   for (const auto& [chapter, stages] : kBossStages) {
     EXPECT_EQ(stages.count(20), 1u) << chapter;

@@ -310,7 +310,7 @@ def elite_count(L, d):
 # ---------------------------------------------------------------------------------------
 # Milestones: mid bosses beside the waves, boss stages
 # ---------------------------------------------------------------------------------------
-# Every boss in the chapter its Parts point to: 2101 and 3101 are the first chapter's (the
+# Every boss in the chapter its own attacks belong to: 2101 and 3101 are the first chapter's (the
 # oil-barrel boss throws the bricks and fire bottles of its thugs), 31012 the polluted inner
 # world's (sewage bombs, nuclear pipes), 2201, 3007 and 3201 the second chapter's (the
 # difficulty panel shows 3007 for chapter 2; 3007 and 3201 both throw bones), 2301 and 3301
