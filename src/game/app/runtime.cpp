@@ -14,12 +14,15 @@
 #include "engine/ui/control.h"
 #include "game/app/game_assembly.h"
 #include "game/battle/playgrounds/arena.h"
+#include "game/bosses/boss_scenes.h"
 #include "game/core/gd.h"
 #include "game/core/paths.h"
 #include "game/core/setting.h"
+#include "game/enemies/enemy_scenes.h"
 #include "game/player/player_scene.h"
 #include "game/projectiles/projectile.h"
-#include "game/ui/title_screen.h"
+#include "game/ui/popups/popup_modules.h"
+#include "game/ui/screens/screen_scenes.h"
 #include "game/weapons/weapon_base.h"
 
 namespace kel {
@@ -32,10 +35,13 @@ constexpr double kMaxRealDelta = 0.25;
 
 void register_game_scenes() {
   eng::SceneRegistry& reg = eng::scenes();
-  reg.add("main/title", [] { return std::make_unique<TitleScreen>(); });
+  register_screen_scenes(reg);
+  register_popup_scenes(reg);
   register_player_scenes(reg);
   register_weapon_scenes(reg);
   register_projectile_scenes(reg);
+  register_enemy_scenes(reg);
+  register_boss_scenes(reg);
   // Developer scenes: reached only through the debug start option below.
   register_playground_scenes(reg);
 }

@@ -1,4 +1,4 @@
-#include "game/ui/title_screen.h"
+#include "game/ui/screens/title_screen.h"
 
 #include "game/core/gd.h"
 #include "game/core/services.h"

@@ -1,0 +1,14 @@
+// The boss and mid-boss scenes by their paths ("entities/enemy/<id>/<id>"), each boss a file
+// of its own in this folder on the boss framework, registered by one line of
+// boss_scenes.cpp.
+#pragma once
+
+namespace eng {
+class SceneRegistry;
+}
+
+namespace kel {
+
+void register_boss_scenes(eng::SceneRegistry& registry);
+
+}  // namespace kel

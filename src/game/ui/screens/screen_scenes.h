@@ -1,0 +1,14 @@
+// The screens that fill the window by their scene paths (title, main menu, the run set-up
+// wizard, settings, bestiary), one file each in this folder, registered by one line of
+// screen_scenes.cpp. Popups that open over a run live in ui/popups.
+#pragma once
+
+namespace eng {
+class SceneRegistry;
+}
+
+namespace kel {
+
+void register_screen_scenes(eng::SceneRegistry& registry);
+
+}  // namespace kel
