@@ -48,20 +48,29 @@ const std::vector<BuffPtr>& buffs_of(eng::EntityId id) {
   return b ? b->buff_data_list() : no_buffs();
 }
 
-// A selection of buffs, taken from a pool of lists so that the dispatch of a hit allocates
-// nothing once the pool is warm. Dispatches nest (a handler may resolve another hit), so
-// each selection holds its own list while it runs.
+// A selection of buffs: a copy of a store's bucket of one trigger and target kind, through
+// the weapon filter. Handlers may change the store while the selection runs, hence the copy;
+// it comes from a pool of lists so that the dispatch of a hit allocates nothing once the
+// pool is warm, and an empty bucket (the common case) takes nothing from it. Dispatches nest
+// (a handler may resolve another hit), so each selection holds its own list while it runs.
 class Selection {
  public:
-  Selection(const std::vector<BuffPtr>& list, TypeCode type, TypeCode target, const C_Weapon* weapon = nullptr) {
+  Selection(const C_Buff* store, TypeCode type, TypeCode target, const C_Weapon* weapon = nullptr) {
+    if (!store) return;
+    const std::vector<BuffPtr>& bucket = store->bucket(type, target);
+    if (bucket.empty()) return;
     auto& p = pool();
     if (!p.empty()) {
       v_ = std::move(p.back());
       p.pop_back();
     }
-    select_type_buff(list, type, target, weapon, v_);
+    pooled_ = true;
+    for (const BuffPtr& b : bucket) {
+      if (filter_damage_buff_weapon_type(weapon, b->weapon_type)) v_.push_back(b);
+    }
   }
   ~Selection() {
+    if (!pooled_) return;
     v_.clear();
     pool().push_back(std::move(v_));
   }
@@ -76,6 +85,7 @@ class Selection {
     return p;
   }
   std::vector<BuffPtr> v_;
+  bool pooled_ = false;
 };
 
 // Runs the fire handlers of a selection on an entity's attribute set, looking the receiver
@@ -86,7 +96,7 @@ void fire_on(const Selection& list, eng::EntityId receiver, eng::EntityId attack
     if (b->fire_func.empty()) continue;
     C_RoleAttr* r = combat::find<C_RoleAttr>(receiver);
     if (!r) return;
-    HandlerResult res = buff_handlers().call_role(b->fire_func, *r, b->fire_func_args(), *b, 4, attacker, victim);
+    HandlerResult res = buff_handlers().call_role(b->fire_func, b->fire_handler, *r, b->fire_func_args(), *b, 4, attacker, victim);
     if (bonus) {
       if (auto* ab = std::get_if<AttrBonus>(&res)) bonus->add(ab->attr_name, ab->attr_v);
     }
@@ -99,7 +109,7 @@ void fire_on_projectile(const Selection& list, const eng::NodeRef<eng::Node>& pr
     if (b->fire_func.empty()) continue;
     eng::Node* n = projectile.get();
     if (!n) return;
-    buff_handlers().call_projectile(b->fire_func, *n, b->fire_func_args(), *b, 4, attacker, victim);
+    buff_handlers().call_projectile(b->fire_func, b->fire_handler, *n, b->fire_func_args(), *b, 4, attacker, victim);
   }
 }
 
@@ -187,7 +197,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   const bool has_weapon = box.weapon_entity_id != eng::kNoEntity;
   const C_Weapon* weapon = &unarmed();
   double base = 0.0;
-  const std::vector<BuffPtr>* weapon_buffs = &no_buffs();
+  const C_Buff* weapon_buffs = nullptr;
   if (has_weapon) {
     eng::Entity* we = combat::find_entity(box.weapon_entity_id);
     if (!we) return std::nullopt;
@@ -195,7 +205,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     if (!weapon) return std::nullopt;
     base = weapon->attr.get(WeaponAttr::weapon_damage);
     for (const auto& [a, factor] : weapon->atk_type_rate()) base += atk->get_attr(a) * factor;
-    if (C_Buff* wb = we->get<C_Buff>()) weapon_buffs = &wb->buff_data_list();
+    weapon_buffs = we->get<C_Buff>();
   } else {
     base = box.damage_type == "hp_over_add" ? 0.0 : atk->get_attr(box.damage_type);
   }
@@ -211,9 +221,10 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   // The victim must expose its buff store; the hero and the shield machine do not.
   C_Buff* victim_store = victim.node->c_buff();
   if (!victim_store) return std::nullopt;
-  // Each dispatch below selects from the live lists afresh; the selection is its own copy.
-  const std::vector<BuffPtr>& victim_buffs = victim_store->buff_data_list();
-  const std::vector<BuffPtr>& attacker_buffs = buffs_of(atk_id);
+  // Each dispatch below selects from the live stores afresh; the selection is its own copy.
+  // (Removed entities keep their components until the frame ends, so the stores stay.)
+  const C_Buff* victim_buffs = victim_store;
+  const C_Buff* attacker_buffs = combat::find<C_Buff>(atk_id);
 
   // A buff area casts and resolves nothing else.
   if (box.damage_event_type == DamageEventType::BUFF_HOST) {
@@ -241,9 +252,9 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     fire_on(Selection(attacker_buffs, K.hit, K.t, weapon), atk_id, atk_id, vic_id);
     fire_on(Selection(attacker_buffs, K.hit, K.f, weapon), atk_id, atk_id, vic_id);
     fire_on(Selection(attacker_buffs, K.hit, K.f_attr, weapon), atk_id, atk_id, vic_id, &bonus);
-    fire_on(Selection(*weapon_buffs, K.hit, K.f), atk_id, atk_id, vic_id);
-    fire_on(Selection(*weapon_buffs, K.hit, K.t), atk_id, atk_id, vic_id);
-    fire_on_projectile(Selection(*weapon_buffs, K.hit, K.p), projectile, atk_id, vic_id);
+    fire_on(Selection(weapon_buffs, K.hit, K.f), atk_id, atk_id, vic_id);
+    fire_on(Selection(weapon_buffs, K.hit, K.t), atk_id, atk_id, vic_id);
+    fire_on_projectile(Selection(weapon_buffs, K.hit, K.p), projectile, atk_id, vic_id);
   }
   // The victim's buffs of being hit.
   fire_on(Selection(victim_buffs, K.be_hit, K.f), atk_id, atk_id, vic_id);
@@ -263,7 +274,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     fire_on(Selection(attacker_buffs, K.crit, K.f), atk_id, atk_id, vic_id);
     fire_on(Selection(attacker_buffs, K.crit, K.t), atk_id, atk_id, vic_id);
     fire_on_projectile(Selection(attacker_buffs, K.crit, K.p), projectile, atk_id, vic_id);
-    fire_on_projectile(Selection(*weapon_buffs, K.crit, K.p), projectile, atk_id, vic_id);
+    fire_on_projectile(Selection(weapon_buffs, K.crit, K.p), projectile, atk_id, vic_id);
     atk = combat::find<C_RoleAttr>(atk_id);
     vic = combat::find<C_RoleAttr>(vic_id);
     if (!atk || !vic) return std::nullopt;
@@ -293,7 +304,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
 
   // The kill (once: a victim already at 0 is not killed again).
   if (hp_before > 0 && vic->hp() <= 0) {
-    fire_on(Selection(*weapon_buffs, K.hit_kill, K.f, weapon), atk_id, atk_id, vic_id);
+    fire_on(Selection(weapon_buffs, K.hit_kill, K.f, weapon), atk_id, atk_id, vic_id);
     fire_on(Selection(attacker_buffs, K.hit_kill, K.f, weapon), atk_id, atk_id, vic_id);
     if (has_weapon) {
       C_RoleAttr* a = combat::find<C_RoleAttr>(atk_id);
@@ -351,13 +362,13 @@ std::optional<DamageEvent> BattleUtil::enemy_damage(Hitbox& box, eng::EntityId v
   const eng::EntityId atk_present = atk ? atk_id : eng::kNoEntity;
 
   if (!(draw_real_0_100() < 100.0 - vic->get_attr(Attr::dodge))) {
-    fire_on(Selection(buffs_of(vic_id), K.dodge, K.t), vic_id, atk_present, vic_id);
+    fire_on(Selection(combat::find<C_Buff>(vic_id), K.dodge, K.t), vic_id, atk_present, vic_id);
     return DamageEvent{};
   }
-  const std::vector<BuffPtr>& victim_buffs = buffs_of(vic_id);
+  const C_Buff* victim_buffs = combat::find<C_Buff>(vic_id);
   if (atk) {
     fire_on(Selection(victim_buffs, K.be_hit, K.f), atk_id, atk_id, vic_id);
-    fire_on(Selection(buffs_of(atk_id), K.hit, K.t), atk_id, atk_id, vic_id);
+    fire_on(Selection(combat::find<C_Buff>(atk_id), K.hit, K.t), atk_id, atk_id, vic_id);
   }
   fire_on(Selection(victim_buffs, K.be_hit, K.t), vic_id, atk_present, vic_id);
 

@@ -154,7 +154,7 @@ void C_RoleAttr::fire_hp_condition(int fire_type, double v) {
     }
     Json copy = b->fire_func_args();
     copy["fire_type"] = fire_type;
-    buff_handlers().call_role(b->fire_func, *this, copy, *b, 4);
+    buff_handlers().call_role(b->fire_func, b->fire_handler, *this, copy, *b, 4);
   }
 }
 
@@ -193,7 +193,7 @@ double C_RoleAttr::hp_lose(double v, eng::EntityId attacker, eng::EntityId victi
       if (C_Buff* store = combat::find<C_Buff>(entity_id())) {
         const eng::EntityId me = victim != eng::kNoEntity ? victim : entity_id();
         for (const BuffPtr& b : find_type_buff(store->buff_data_list(), "dead", "")) {
-          buff_handlers().call_role(b->fire_func, *this, b->fire_func_args(), *b, 4, attacker, me);
+          buff_handlers().call_role(b->fire_func, b->fire_handler, *this, b->fire_func_args(), *b, 4, attacker, me);
         }
       }
     }
@@ -293,7 +293,7 @@ std::optional<DamageEvent> buff_damage(const Json& args, BuffData& buff, eng::En
           // The victim may have been torn down by an earlier handler.
           C_RoleAttr* on = combat::find<C_RoleAttr>(victim);
           if (!on) break;
-          buff_handlers().call_role(b->fire_func, *on, b->fire_func_args(), *b, 4, attacker, victim);
+          buff_handlers().call_role(b->fire_func, b->fire_handler, *on, b->fire_func_args(), *b, 4, attacker, victim);
         }
       }
     }

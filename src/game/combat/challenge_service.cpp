@@ -241,7 +241,6 @@ std::vector<BountyOffer>& ChallengeService::gen_reward_task() {
 }
 
 std::string ChallengeService::accept_reward(int64_t mission_id) {
-  Services* s = services_if_any();
   std::string item = bounties().accept_reward(p_entity_id, mission_id);
   run_data().notify_gold_changed();
   accept_missions.push_back(mission_id);
@@ -316,7 +315,6 @@ const RunResult& ChallengeService::game_over(bool win) {
   is_game_over = true;
   RunResult r;
   r.time = (eng::clock().ticks_msec() - start_time) / 1000;
-  Services* s = services_if_any();
   C_RoundData* rd = player_round_data();
   const int service_level = run_data().get_level();
   r.level = service_level > 0 ? service_level : (rd ? rd->get_level() : 1);

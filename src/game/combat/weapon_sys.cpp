@@ -58,7 +58,7 @@ void fire_attack_buffs(eng::EntityId weapon_id, int atk_counter, eng::EntityId o
     if (atk_counter - b->sum >= b->cd) {
       b->fire_func_args()["w_e_id"] = weapon_id;
       if (C_RoleAttr* attr = combat::find<C_RoleAttr>(owner); attr && !b->fire_func.empty()) {
-        buff_handlers().call_role(b->fire_func, *attr, b->fire_func_args(), *b, 2);
+        buff_handlers().call_role(b->fire_func, b->fire_handler, *attr, b->fire_func_args(), *b, 2);
       }
       b->sum = atk_counter;
     }

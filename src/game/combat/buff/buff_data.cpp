@@ -174,6 +174,7 @@ Json BuffData::to_dic() const {
 }
 
 void BuffData::restore(const Json& s) {
+  up_handler = fire_handler = down_handler = HandlerCache{};
   if (!s.is_object()) return;
   auto real = [&](const char* k, double& f) {
     if (const Json* c = cell_of(s, k); c && c->is_number()) f = as_real(*c);

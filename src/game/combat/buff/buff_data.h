@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/ecs/component.h"
+#include "game/combat/buff/handler_cache.h"
 #include "game/tables/cfg_table.h"
 
 namespace kel {
@@ -71,6 +72,11 @@ class BuffData {
   std::string up_func;
   std::string fire_func;
   std::string down_func;
+  // The three handlers as the registry resolved them on first use (the names do not change
+  // after a record is made or restored; restoring forgets them).
+  mutable HandlerCache up_handler;
+  mutable HandlerCache fire_handler;
+  mutable HandlerCache down_handler;
   int layer_count = 0;
   int r_layer_count = 0;
   int max_layer = 0;

@@ -37,11 +37,11 @@ struct Tick {
 
   void fire(BuffData& b, int values) const {
     if (!receiver || b.fire_func.empty()) return;
-    buff_handlers().call_role(b.fire_func, *receiver, b.fire_func_args(), b, values);
+    buff_handlers().call_role(b.fire_func, b.fire_handler, *receiver, b.fire_func_args(), b, values);
   }
   void down(BuffData& b) const {
     if (!receiver || b.down_func.empty()) return;
-    buff_handlers().call_role(b.down_func, *receiver, b.down_func_args(), b, 2);
+    buff_handlers().call_role(b.down_func, b.down_handler, *receiver, b.down_func_args(), b, 2);
   }
   // The run counter as a number; nothing for an absent key or a value that is no number.
   std::optional<double> counter(const std::string& key) const {

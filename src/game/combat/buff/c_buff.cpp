@@ -33,12 +33,13 @@ Receiver receiver_of(eng::EntityId owner) {
   return r;
 }
 
-void run_handler(const Receiver& r, const std::string& name, Json& args, BuffData& record, int values) {
+void run_handler(const Receiver& r, const std::string& name, HandlerCache& cache, Json& args, BuffData& record,
+                 int values) {
   if (name.empty()) return;
   if (r.role) {
-    buff_handlers().call_role(name, *r.role, args, record, values);
+    buff_handlers().call_role(name, cache, *r.role, args, record, values);
   } else if (r.weapon) {
-    buff_handlers().call_weapon(name, *r.weapon, args, record, values);
+    buff_handlers().call_weapon(name, cache, *r.weapon, args, record, values);
   } else {
     eng::log_warning(eng::cat("buff ", record.buff_id, ": its owner ", record.be_attacker,
                               " has neither attributes nor a weapon; '", name, "' does not run"));
@@ -77,17 +78,18 @@ void C_Buff::add_buff(BuffPtr record, int n) {
       }
       if (record->buff_type == "new_time_add") stored->alive_time = record->alive_time;
       // The variant's own handler and arguments on the kept record.
-      run_handler(recv, record->up_func, record->up_func_args(), *stored, 4);
+      run_handler(recv, record->up_func, record->up_handler, record->up_func_args(), *stored, 4);
     } else if (record->buff_type == "new_time_add") {
       stored->alive_time = record->alive_time;
-      run_handler(recv, record->up_func, record->up_func_args(), *stored, 4);
+      run_handler(recv, record->up_func, record->up_handler, record->up_func_args(), *stored, 4);
     }
     return;
   }
   list_.push_back(record);
+  bucket_add(record);
   if (record->max_layer == 0 || record->layer_count < record->max_layer) cap_layers(*record, n);
   record->r_layer_count += n;
-  run_handler(recv, record->up_func, record->up_func_args(), *record, 4);
+  run_handler(recv, record->up_func, record->up_handler, record->up_func_args(), *record, 4);
 }
 
 void C_Buff::del_buff(const BuffData& record) { del_buff(record.buff_id); }
@@ -102,7 +104,7 @@ void C_Buff::del_buff(std::string_view buff_id) {
   const Receiver recv = receiver_of(stored->be_attacker);
   stored->r_layer_count -= 1;
   if (!stored->down_func.empty()) {
-    run_handler(recv, stored->down_func, stored->down_func_args(), *stored, 2);
+    run_handler(recv, stored->down_func, stored->down_handler, stored->down_func_args(), *stored, 2);
   } else if (stored->layer_count > 0) {
     // Never below 0: the applications beyond the cap granted no layer to take away.
     stored->layer_count -= 1;
@@ -112,7 +114,38 @@ void C_Buff::del_buff(std::string_view buff_id) {
 
 void C_Buff::erase(const BuffData& record) {
   auto it = std::find_if(list_.begin(), list_.end(), [&](const BuffPtr& b) { return b.get() == &record; });
-  if (it != list_.end()) list_.erase(it);
+  if (it == list_.end()) return;
+  bucket_erase(record);
+  list_.erase(it);
+}
+
+const std::vector<BuffPtr>& C_Buff::bucket(TypeCode buff_type, TypeCode target_type) const {
+  static const std::vector<BuffPtr> none;
+  const std::uint32_t key = bucket_key(buff_type, target_type);
+  for (const Bucket& b : buckets_) {
+    if (b.key == key) return b.buffs;
+  }
+  return none;
+}
+
+void C_Buff::bucket_add(const BuffPtr& record) {
+  const std::uint32_t key = bucket_key(record->buff_type_code(), record->target_type_code());
+  for (Bucket& b : buckets_) {
+    if (b.key == key) {
+      b.buffs.push_back(record);
+      return;
+    }
+  }
+  buckets_.push_back(Bucket{key, {record}});
+}
+
+void C_Buff::bucket_erase(const BuffData& record) {
+  const std::uint32_t key = bucket_key(record.buff_type_code(), record.target_type_code());
+  for (Bucket& b : buckets_) {
+    if (b.key != key) continue;
+    std::erase_if(b.buffs, [&](const BuffPtr& p) { return p.get() == &record; });
+    return;
+  }
 }
 
 BuffPtr C_Buff::make_buff(std::string_view row_id) {
@@ -157,6 +190,8 @@ void C_Buff::dic_to_buff(const Json& saved, eng::EntityId owner) {
     }
   }
   list_ = std::move(fresh);
+  buckets_.clear();
+  for (const BuffPtr& b : list_) bucket_add(b);
 }
 
 bool filter_damage_buff_weapon_type(const C_Weapon* weapon, std::string_view buff_weapon_type) {

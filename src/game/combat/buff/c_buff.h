@@ -4,6 +4,7 @@
 // that selected a record before a handler removed it can still run it safely.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -63,8 +64,23 @@ class C_Buff final : public eng::Component {
   // Removes a record outright (no handler), used when a down handler must not run.
   void erase(const BuffData& record);
 
+  // The live buffs of one trigger and target kind, in list order: what a dispatcher asks
+  // for on every hit, kept up to date as buffs come and go instead of filtered each time.
+  const std::vector<BuffPtr>& bucket(TypeCode buff_type, TypeCode target_type) const;
+
  private:
+  struct Bucket {
+    std::uint32_t key;
+    std::vector<BuffPtr> buffs;
+  };
+  static std::uint32_t bucket_key(TypeCode buff_type, TypeCode target_type) {
+    return (static_cast<std::uint32_t>(buff_type) << 16) | target_type;
+  }
+  void bucket_add(const BuffPtr& record);
+  void bucket_erase(const BuffData& record);
+
   std::vector<BuffPtr> list_;
+  std::vector<Bucket> buckets_;
 };
 
 // The live buffs of a list whose buff type and target type are these (exact texts) and that

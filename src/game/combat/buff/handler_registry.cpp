@@ -22,7 +22,10 @@ const char* arity_text(HandlerArity a) {
 
 HandlerRegistry::Entry* HandlerRegistry::entry_for(std::string_view name, HandlerArity arity) {
   auto it = entries_.find(name);
-  if (it == entries_.end()) it = entries_.emplace(std::string(name), Entry{}).first;
+  if (it == entries_.end()) {
+    it = entries_.emplace(std::string(name), Entry{}).first;
+    generation_ = next_generation();
+  }
   it->second.arity = arity;
   return &it->second;
 }
@@ -30,6 +33,11 @@ HandlerRegistry::Entry* HandlerRegistry::entry_for(std::string_view name, Handle
 const HandlerRegistry::Entry* HandlerRegistry::find(std::string_view name) const {
   auto it = entries_.find(name);
   return it == entries_.end() ? nullptr : &it->second;
+}
+
+std::uint32_t HandlerRegistry::next_generation() {
+  static std::uint32_t counter = 0;
+  return ++counter;
 }
 
 const HandlerInfo* HandlerRegistry::known(std::string_view name) {
@@ -42,6 +50,7 @@ bool HandlerRegistry::remove(std::string_view name) {
   auto it = entries_.find(name);
   if (it == entries_.end()) return false;
   entries_.erase(it);
+  generation_ = next_generation();
   return true;
 }
 
@@ -62,23 +71,22 @@ void HandlerRegistry::clear_reported() {
   for (NameSet& s : undefined_) s.clear();
 }
 
-const HandlerRegistry::Entry* HandlerRegistry::callable(std::string_view name, int values, int receiver,
-                                                        const char* label, bool defined) {
+bool HandlerRegistry::callable(const Entry* e, std::string_view name, int values, int receiver, const char* label,
+                               bool defined) {
   if (!defined) {
     if (first_time(undefined_[receiver], name)) {
       eng::log_warning(eng::cat("buff handler '", name, "' is not defined on the ", label, "; the call does nothing"));
     }
-    return nullptr;
+    return false;
   }
-  const Entry* e = find(name);
   if (!takes_values(e->arity, values)) {
     if (first_time(wrong_arity_, name)) {
       eng::log_warning(eng::cat("buff handler '", name, "' takes ", arity_text(e->arity),
                                 " values but was called with ", values, "; the call does nothing"));
     }
-    return nullptr;
+    return false;
   }
-  return e;
+  return true;
 }
 
 HandlerRegistry& buff_handlers() {

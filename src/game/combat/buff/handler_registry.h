@@ -12,6 +12,7 @@
 // registered by one line of handlers/handler_list.cpp.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -22,6 +23,7 @@
 #include <variant>
 
 #include "engine/ecs/component.h"
+#include "game/combat/buff/handler_cache.h"
 #include "game/combat/damage_event.h"
 #include "game/tables/handler_names.h"
 
@@ -107,10 +109,19 @@ class HandlerRegistry {
   HandlerResult call(std::string_view name, R& receiver, nlohmann::ordered_json& args, BuffData& buff, int values,
                      eng::EntityId attacker = eng::kNoEntity, eng::EntityId victim = eng::kNoEntity) {
     if (name.empty()) return {};
-    const Entry* e = callable(name, values, ReceiverTraits<R>::index, ReceiverTraits<R>::label, has<R>(name));
-    if (!e) return {};
-    if (values == 2) attacker = victim = eng::kNoEntity;
-    return std::get<Handler<R>>(e->handlers)(receiver, HandlerCall{args, buff, attacker, victim, values});
+    return run<R>(find(name), name, receiver, args, buff, values, attacker, victim);
+  }
+  // The same through a cache that the caller keeps beside the name.
+  template <class R>
+  HandlerResult call(std::string_view name, HandlerCache& cache, R& receiver, nlohmann::ordered_json& args,
+                     BuffData& buff, int values, eng::EntityId attacker = eng::kNoEntity,
+                     eng::EntityId victim = eng::kNoEntity) {
+    if (name.empty()) return {};
+    if (cache.generation != generation_) {
+      cache.entry = find(name);
+      cache.generation = generation_;
+    }
+    return run<R>(static_cast<const Entry*>(cache.entry), name, receiver, args, buff, values, attacker, victim);
   }
 
   // The names as the callers spell them.
@@ -126,6 +137,18 @@ class HandlerRegistry {
   template <class... A>
   HandlerResult call_role(std::string_view name, C_RoleAttr& receiver, A&&... a) {
     return call<C_RoleAttr>(name, receiver, std::forward<A>(a)...);
+  }
+  template <class... A>
+  HandlerResult call_role(std::string_view name, HandlerCache& cache, C_RoleAttr& receiver, A&&... a) {
+    return call<C_RoleAttr>(name, cache, receiver, std::forward<A>(a)...);
+  }
+  template <class... A>
+  HandlerResult call_weapon(std::string_view name, HandlerCache& cache, C_Weapon& receiver, A&&... a) {
+    return call<C_Weapon>(name, cache, receiver, std::forward<A>(a)...);
+  }
+  template <class... A>
+  HandlerResult call_projectile(std::string_view name, HandlerCache& cache, eng::Node& receiver, A&&... a) {
+    return call<eng::Node>(name, cache, receiver, std::forward<A>(a)...);
   }
   template <class... A>
   HandlerResult call_weapon(std::string_view name, C_Weapon& receiver, A&&... a) {
@@ -153,14 +176,28 @@ class HandlerRegistry {
   static const HandlerInfo* known(std::string_view name);
   Entry* entry_for(std::string_view name, HandlerArity arity);
   const Entry* find(std::string_view name) const;
-  // The entry when the call may run, else null (and the problem logged once).
-  const Entry* callable(std::string_view name, int values, int receiver, const char* label, bool defined);
+  template <class R>
+  HandlerResult run(const Entry* e, std::string_view name, R& receiver, nlohmann::ordered_json& args, BuffData& buff,
+                    int values, eng::EntityId attacker, eng::EntityId victim) {
+    const bool defined = e && static_cast<bool>(std::get<Handler<R>>(e->handlers));
+    if (!callable(e, name, values, ReceiverTraits<R>::index, ReceiverTraits<R>::label, defined)) return {};
+    if (values == 2) attacker = victim = eng::kNoEntity;
+    return std::get<Handler<R>>(e->handlers)(receiver, HandlerCall{args, buff, attacker, victim, values});
+  }
+  // Whether the call may run (else the problem is logged once).
+  bool callable(const Entry* e, std::string_view name, int values, int receiver, const char* label, bool defined);
   // True the first time a name is reported in a set (a broken row may fire every frame, so
   // the message is only made then).
   using NameSet = std::unordered_set<std::string, Hash, std::equal_to<>>;
   static bool first_time(NameSet& set, std::string_view name);
 
+  // Entries never move (a node-based map), so a cached entry stays good until an entry is
+  // removed or a new name arrives; both raise the generation.
   std::unordered_map<std::string, Entry, Hash, std::equal_to<>> entries_;
+  // Drawn from one process-wide counter, so a cache filled by one registry never matches
+  // another.
+  std::uint32_t generation_ = next_generation();
+  static std::uint32_t next_generation();
   NameSet undefined_[3];  // by receiver
   NameSet wrong_arity_;
 };
