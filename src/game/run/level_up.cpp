@@ -9,30 +9,13 @@
 #include "game/combat/combat_context.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
+#include "game/run/random_util.h"
 #include "game/tables/row_access.h"
 #include "game/view/attr_display.h"
 
 namespace kel {
 
 using Json = nlohmann::ordered_json;
-
-namespace {
-
-// The weighted draws of the level-up rules: the first index whose running sum reaches a
-// uniform real draw on [0, total] of the global generator.
-size_t weighted_index(const std::vector<double>& weights) {
-  double total = 0.0;
-  for (double w : weights) total += w;
-  const double d = eng::global_rng().randf_range(0.0, total);
-  double sum = 0.0;
-  for (size_t i = 0; i < weights.size(); ++i) {
-    sum += weights[i];
-    if (sum >= d) return i;
-  }
-  return weights.empty() ? 0 : weights.size() - 1;
-}
-
-}  // namespace
 
 std::vector<std::string> lv_up_list(int level, eng::EntityId player, int count) {
   std::vector<std::string> out;
@@ -66,13 +49,13 @@ std::vector<std::string> lv_up_list(int level, eng::EntityId player, int count) 
     return r ? text_of(*r, "attr_name") : std::string();
   };
   for (int n = 0; n < count; ++n) {
-    const int rarity = static_cast<int>(weighted_index(weights)) + 1;
+    const int rarity = static_cast<int>(*RandomUtil::random_w_list(weights)) + 1;
     std::vector<WeightedPair>* list = pools.find(rarity);
     // A rarity with nothing left offers nothing this time.
     if (!list || list->empty()) continue;
     std::vector<double> pw;
     for (const WeightedPair& p : *list) pw.push_back(p.weight);
-    const std::string choice = (*list)[weighted_index(pw)].id;
+    const std::string choice = (*list)[*RandomUtil::random_w_list(pw)].id;
     const std::string name = attr_name_of(choice);
     for (auto& [r, pairs] : pools) {
       std::erase_if(pairs, [&](const WeightedPair& p) { return attr_name_of(p.id) == name; });
