@@ -1,6 +1,7 @@
 // Draws a scene tree onto a Canvas: the world first (through the cameras' transform), then
 // each canvas layer by its number; inside a layer, by z index and then tree order, parents
-// before children. Hidden items hide their whole subtree.
+// before children. Hidden items hide their whole subtree, and an item that clips its
+// children (a scroll view) clips everything below it, whatever their z index.
 #pragma once
 
 #include <vector>
@@ -22,12 +23,22 @@ class TreeDrawer {
     int layer;
     int z;
     uint32_t seq;
+    int clip;  // index into clips_, or -1
     CanvasItem* item;
     Transform2D base;
   };
-  void collect(Node* n, int layer, const Transform2D& base, SceneTree& tree);
+  struct Clip {
+    int parent;
+    Transform2D xform;
+    Rect2 rect;
+  };
+  void collect(Node* n, int layer, const Transform2D& base, int clip, SceneTree& tree);
+  void switch_clip(Canvas& canvas, int to);
 
   std::vector<Item> items_;
+  std::vector<Clip> clips_;
+  std::vector<int> active_;  // clips pushed on the canvas, outermost first
+  std::vector<int> chain_;
   uint32_t seq_ = 0;
   int drawn_ = 0;
 };
