@@ -11,12 +11,16 @@ namespace eng {
 
 class Canvas;
 class CanvasLayer;
+class Control;  // the interface module's base; named here only for the cheap kind test
 
 class CanvasItem : public Node {
  public:
   using Node::Node;
   CanvasItem* as_canvas_item() override { return this; }
   const CanvasItem* as_canvas_item() const override { return this; }
+  // Layout and input walks visit every item: a virtual call, not a dynamic_cast.
+  virtual Control* as_control() { return nullptr; }
+  virtual const Control* as_control() const { return nullptr; }
 
   bool visible() const { return visible_; }
   void set_visible(bool v);

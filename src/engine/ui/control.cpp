@@ -13,6 +13,9 @@ TextureResolver& resolver() {
   return r;
 }
 uint64_t g_resolver_gen = 1;
+// The layout pass under way (0: none), during which minimum sizes are kept.
+uint64_t g_pass = 0;
+uint64_t g_pass_seq = 0;
 }  // namespace
 
 void set_texture_resolver(TextureResolver r) {
@@ -73,11 +76,20 @@ void Control::set_size(Vec2 s) {
 }
 
 Vec2 Control::combined_minimum_size() const {
+  if (g_pass != 0 && min_cache_pass_ == g_pass) return min_cache_;
   Vec2 m = get_minimum_size();
-  return {std::max(m.x, custom_min_.x), std::max(m.y, custom_min_.y)};
+  m = {std::max(m.x, custom_min_.x), std::max(m.y, custom_min_.y)};
+  if (g_pass != 0) {
+    min_cache_ = m;
+    min_cache_pass_ = g_pass;
+  }
+  return m;
 }
 
 Transform2D Control::get_transform() const {
+  // Most controls neither turn nor scale, and the drawing walk asks for every ancestor
+  // of every item: no trigonometry for them.
+  if (rotation_ == 0.0 && scale_ == Vec2{1, 1}) return Transform2D::translation(position_);
   // Rotate and scale about the pivot, then place.
   Transform2D t = Transform2D::make({}, rotation_, scale_);
   Vec2 pivot_moved = t.basis_xform(pivot_);
@@ -106,7 +118,7 @@ const Theme& Control::effective_theme() const {
   if (theme_cache_gen_ != Theme::generation() || !theme_cache_) {
     theme_cache_ = &Theme::project();
     for (const Node* n = this; n; n = n->parent()) {
-      if (auto* c = dynamic_cast<const Control*>(n)) {
+      if (auto* c = control_of(n)) {
         if (c->theme_) {
           theme_cache_ = c->theme_.get();
           break;
@@ -261,10 +273,35 @@ void ProgressBar::_draw(Canvas& c) {
   if (f > 0) c.draw_rect({{0, 0}, {size().x * f, size().y}}, fill_color);
 }
 
+Control* parent_control(const Node* n) {
+  for (Node* p = n ? n->parent() : nullptr; p; p = p->parent()) {
+    if (p->as_canvas_layer()) return nullptr;
+    if (Control* c = control_of(p)) return c;
+  }
+  return nullptr;
+}
+
+Container::Container(std::string name) : Control(std::move(name)) {
+  tree_entered.connect([this] { outermost_ = -1; });
+}
+
+void Container::_process(double) {
+  if (outermost_ < 0) {
+    outermost_ = 1;
+    for (Node* n = parent(); n && !n->as_canvas_layer(); n = n->parent()) {
+      if (dynamic_cast<Container*>(n)) {
+        outermost_ = 0;
+        break;
+      }
+    }
+  }
+  if (outermost_ == 1) lay_out_controls(this);
+}
+
 Control* Container::as_layout_child(Node* n) {
   auto* ci = n->as_canvas_item();
   if (!ci || !ci->visible()) return nullptr;
-  return dynamic_cast<Control*>(ci);
+  return ci->as_control();
 }
 
 Vec2 BoxContainer::get_minimum_size() const {
@@ -305,10 +342,25 @@ void BoxContainer::layout() {
   });
 }
 
+namespace {
+void lay_out_subtree(Node* n) {
+  if (CanvasItem* ci = n->as_canvas_item()) {
+    if (!ci->visible()) return;  // laid out in the pass of the frame it shows again
+    if (Control* c = ci->as_control()) c->layout();
+  }
+  for (auto& ch : n->children()) {
+    // Another layer runs passes of its own.
+    if (!ch->as_canvas_layer()) lay_out_subtree(ch.get());
+  }
+}
+}  // namespace
+
 void lay_out_controls(Node* root) {
   if (!root) return;
-  if (auto* c = dynamic_cast<Control*>(root)) c->layout();
-  for (auto& ch : root->children()) lay_out_controls(ch.get());
+  bool outer = g_pass == 0;
+  if (outer) g_pass = ++g_pass_seq;
+  lay_out_subtree(root);
+  if (outer) g_pass = 0;
 }
 
 }  // namespace eng

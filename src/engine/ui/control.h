@@ -116,6 +116,8 @@ class Control : public CanvasItem {
 
   Transform2D get_transform() const override;
   Rect2 clip_rect() const override { return {{0, 0}, size_}; }
+  Control* as_control() override { return this; }
+  const Control* as_control() const override { return this; }
 
   // Containers place their children here; the layout pass runs it parents first.
   virtual void layout() {}
@@ -196,6 +198,8 @@ class Control : public CanvasItem {
   mutable const Theme* theme_cache_ = nullptr;
   mutable uint64_t theme_cache_gen_ = 0;
   mutable uint64_t theme_seen_gen_ = 0;
+  mutable Vec2 min_cache_;
+  mutable uint64_t min_cache_pass_ = 0;
   NodeRef<Control> neighbors_[4];
   NodeRef<Control> focus_next_;
   NodeRef<Control> focus_prev_;
@@ -282,12 +286,13 @@ class ProgressBar : public Control {
   void _draw(Canvas& c) override;
 };
 
-// Lays its children out in layout(), which the layout pass calls each frame (from
-// _process, parents before children; lay_out_controls does the same for a subtree).
+// Lays its children out in layout(). Each frame the outermost container of a nest lays
+// the whole nest out in one pass from its _process (parents before children), so each
+// minimum size is worked out once per pass; the containers inside it wait for it.
 class Container : public Control {
  public:
-  using Control::Control;
-  void _process(double) override { layout(); }
+  explicit Container(std::string name = {});
+  void _process(double) override;
   // The visible control children, in order.
   template <typename Fn>
   void for_each_child(Fn&& fn) const {
@@ -297,6 +302,9 @@ class Container : public Control {
     }
   }
   static Control* as_layout_child(Node* n);
+
+ private:
+  int8_t outermost_ = -1;  // -1: not known since it entered the tree
 };
 
 // Lays children out in a column (vertical) or a row, each at its minimum size along the
@@ -325,8 +333,21 @@ class HBoxContainer : public BoxContainer {
   explicit HBoxContainer(std::string name = {}) : BoxContainer(std::move(name), false) {}
 };
 
-// One layout pass over a subtree without the tree's processing: every control's
-// layout(), parents before children (what a frame's _process calls amount to).
+// One layout pass over a subtree: every shown control's layout(), parents before
+// children (what a frame's _process calls amount to). Minimum sizes asked for during
+// the pass are worked out once and kept until it ends.
 void lay_out_controls(Node* root);
+
+// The nearest control above a node, stopping at a canvas layer.
+Control* parent_control(const Node* n);
+// The node as a control, or null.
+inline Control* control_of(Node* n) {
+  CanvasItem* ci = n ? n->as_canvas_item() : nullptr;
+  return ci ? ci->as_control() : nullptr;
+}
+inline const Control* control_of(const Node* n) {
+  const CanvasItem* ci = n ? n->as_canvas_item() : nullptr;
+  return ci ? ci->as_control() : nullptr;
+}
 
 }  // namespace eng

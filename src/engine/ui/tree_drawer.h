@@ -25,14 +25,23 @@ class TreeDrawer {
     uint32_t seq;
     int clip;  // index into clips_, or -1
     CanvasItem* item;
-    Transform2D base;
+    Transform2D xform;  // layer (or view) transform and the item's global one
+    Color modulate;
+  };
+  // What an item's children inherit, worked out once on the way down instead of
+  // walking up from every item.
+  struct Inherited {
+    bool item = false;  // the parent is a canvas item (else the chains start anew)
+    Transform2D global;
+    Color modulate = colors::white;
+    int z = 0;
   };
   struct Clip {
     int parent;
     Transform2D xform;
     Rect2 rect;
   };
-  void collect(Node* n, int layer, const Transform2D& base, int clip, SceneTree& tree);
+  void collect(Node* n, int layer, const Transform2D& base, int clip, const Inherited& from, SceneTree& tree);
   void switch_clip(Canvas& canvas, int to);
 
   std::vector<Item> items_;

@@ -60,14 +60,6 @@ const InputMap& default_ui_input_map() {
   return defaults;
 }
 
-Control* parent_control(const Node* n) {
-  for (Node* p = n ? n->parent() : nullptr; p; p = p->parent()) {
-    if (p->as_canvas_layer()) return nullptr;
-    if (auto* c = dynamic_cast<Control*>(p)) return c;
-  }
-  return nullptr;
-}
-
 UiLayer::UiLayer(std::string name) : CanvasLayer(std::move(name)) {
   // Signals rather than the enter/exit hooks, so subclasses may override those freely.
   tree_entered.connect([this] { entered(); });
@@ -177,7 +169,7 @@ void UiLayer::collect_controls(Node* n, std::vector<Control*>& out) const {
   for (auto& ch : n->children()) {
     Node* node = ch.get();
     if (node->as_canvas_layer()) continue;
-    if (auto* c = dynamic_cast<Control*>(node)) out.push_back(c);
+    if (Control* c = control_of(node)) out.push_back(c);
     collect_controls(node, out);
   }
 }
@@ -299,7 +291,7 @@ Control* UiLayer::hit(Node* n, Vec2 p) const {
     if (node->as_canvas_layer()) continue;
     CanvasItem* ci = node->as_canvas_item();
     if (ci && !ci->visible()) continue;
-    auto* c = dynamic_cast<Control*>(node);
+    Control* c = ci ? ci->as_control() : nullptr;
     // A clipping control hides its children outside itself, so they cannot be hit there.
     if (c && c->clip_children() && !c->has_point(p)) continue;
     if (Control* h = hit(node, p)) return h;

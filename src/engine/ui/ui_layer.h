@@ -127,7 +127,4 @@ class UiLayer : public CanvasLayer, public InputRouter {
 void set_default_ui_input_map(const InputMap* map);
 const InputMap& default_ui_input_map();
 
-// The control a node is or the nearest control above it, stopping at a canvas layer.
-Control* parent_control(const Node* n);
-
 }  // namespace eng
