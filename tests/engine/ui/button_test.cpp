@@ -91,7 +91,9 @@ TEST_P(ButtonScript, PressesAndLooks) {
   for (const std::string& step : k.steps) run_step(w, b, step);
   EXPECT_EQ(count.pressed, k.pressed) << k.what;
   EXPECT_STREQ(state_name(b->draw_state()), state_name(k.state)) << k.what;
-  if (k.state != State::pressed) EXPECT_EQ(w.layer->held_pointers(), 0) << k.what << ": nothing is held any more";
+  if (k.state != State::pressed) {
+    EXPECT_EQ(w.layer->held_pointers(), 0) << k.what << ": nothing is held any more";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

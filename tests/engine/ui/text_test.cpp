@@ -48,7 +48,9 @@ TEST_P(Wrapping, BreaksWhereTheScriptAllows) {
   TextLayout l = layout_text({{GetParam().text, colors::white}}, m, 20, GetParam().width);
   EXPECT_EQ(lines_of(l), GetParam().lines) << GetParam().text << " at " << GetParam().width;
   for (const TextLine& line : l.lines) {
-    if (GetParam().width > 0 && line.run_count > 0) EXPECT_LE(line.width, GetParam().width) << GetParam().text;
+    if (GetParam().width > 0 && line.run_count > 0) {
+      EXPECT_LE(line.width, GetParam().width) << GetParam().text;
+    }
   }
   EXPECT_DOUBLE_EQ(l.size.y, 25.0 * double(l.lines.size()));
 }

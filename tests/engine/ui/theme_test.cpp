@@ -141,7 +141,9 @@ TEST(Ui, WidgetsShowBadTextWithMarksAndSayItOnce) {
     button._draw(c);
     rich._draw(c);
     for (const DrawCommand& cmd : c.commands()) {
-      if (cmd.op == DrawOp::text) EXPECT_TRUE(utf8_valid(c.text(cmd))) << "no bad byte reaches the font";
+      if (cmd.op == DrawOp::text) {
+        EXPECT_TRUE(utf8_valid(c.text(cmd))) << "no bad byte reaches the font";
+      }
     }
   }
   EXPECT_NE(label.text().find("\xef\xbf\xbd"), std::string::npos);
