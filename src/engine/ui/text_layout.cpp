@@ -89,7 +89,7 @@ struct Token {
 
 bool is_space(char32_t c) { return c == U' ' || c == U'\t'; }
 
-// Widths summed from pieces differ from the whole by rounding: a line that fits exactly
+// Widths summed word by word differ from the whole line's by rounding: a line that fits exactly
 // must not break.
 constexpr double kSlack = 1e-6;
 
