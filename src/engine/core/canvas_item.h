@@ -11,12 +11,16 @@ namespace eng {
 
 class Canvas;
 class CanvasLayer;
+class Control;  // the interface module's base; named here only for the cheap kind test
 
 class CanvasItem : public Node {
  public:
   using Node::Node;
   CanvasItem* as_canvas_item() override { return this; }
   const CanvasItem* as_canvas_item() const override { return this; }
+  // Layout and input walks visit every item: a virtual call, not a dynamic_cast.
+  virtual Control* as_control() { return nullptr; }
+  virtual const Control* as_control() const { return nullptr; }
 
   bool visible() const { return visible_; }
   void set_visible(bool v);
@@ -45,6 +49,12 @@ class CanvasItem : public Node {
   // The layer this item draws on, or null for the world.
   CanvasLayer* canvas_layer() const;
 
+  // When set, everything below this item draws only inside clip_rect() (its own space);
+  // the item itself is not clipped.
+  bool clip_children() const { return clip_children_; }
+  void set_clip_children(bool clip) { clip_children_ = clip; }
+  virtual Rect2 clip_rect() const { return {}; }
+
   // Drawn every frame while visible, after its parent and before its children.
   virtual void _draw(Canvas& canvas) {}
 
@@ -56,6 +66,7 @@ class CanvasItem : public Node {
   int z_index_ = 0;
   bool z_relative_ = true;
   bool visible_ = true;
+  bool clip_children_ = false;
 };
 
 class Node2D : public CanvasItem {

@@ -97,8 +97,66 @@ void SceneTree::process(double delta) {
   process_tweens(delta, false);
 }
 
+void SceneTree::add_input_router(InputRouter* router) {
+  if (!router) return;
+  for (const RouterEntry& e : routers_) {
+    if (e.router == router) return;
+  }
+  routers_.push_back({router, ++router_seq_});
+}
+
+void SceneTree::remove_input_router(InputRouter* router) {
+  std::erase_if(routers_, [router](const RouterEntry& e) { return e.router == router; });
+}
+
+bool SceneTree::route_to_routers(const InputEvent& event) {
+  if (routers_.empty()) return false;
+  // A copy: a router may open or close others (a button that shows a popup).
+  std::vector<RouterEntry> order = routers_;
+  std::stable_sort(order.begin(), order.end(), [](const RouterEntry& a, const RouterEntry& b) {
+    int pa = a.router->input_priority(), pb = b.router->input_priority();
+    return pa != pb ? pa > pb : a.seq > b.seq;
+  });
+  auto live = [this](const RouterEntry& e) {
+    return std::any_of(routers_.begin(), routers_.end(), [&](const RouterEntry& r) { return r.seq == e.seq; });
+  };
+  auto usable = [&](const RouterEntry& e) { return live(e) && e.router->input_enabled(); };
+  auto taken = [&](size_t by) {
+    bool blocker = order[by].router->input_blocks_below();
+    for (size_t j = by + 1; j < order.size(); ++j) {
+      if (live(order[j])) order[j].router->input_taken_above(event, blocker);
+    }
+  };
+
+  // A held pointer goes back where it was pressed, unless a modal router opened above.
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (!usable(order[i]) || !order[i].router->input_holds(event)) continue;
+    bool blocked = false;
+    for (size_t j = 0; j < i && !blocked; ++j) blocked = usable(order[j]) && order[j].router->input_blocks_below();
+    if (blocked) {
+      order[i].router->input_taken_above(event, true);
+    } else if (order[i].router->route_input(event)) {
+      taken(i);
+      return true;
+    }
+    break;
+  }
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (!usable(order[i])) continue;
+    if (order[i].router->route_input(event)) {
+      taken(i);
+      return true;
+    }
+  }
+  return false;
+}
+
 void SceneTree::input(const InputEvent& event) {
   input_handled_ = false;
+  if (route_to_routers(event)) {
+    input_handled_ = true;
+    return;
+  }
   std::vector<NodeRef<Node>> order = nodes_in_order();
   // Newest and topmost nodes (last in tree order) see input first.
   for (size_t i = order.size(); i-- > 0 && !input_handled_;) {

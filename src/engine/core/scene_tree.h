@@ -17,6 +17,27 @@ namespace eng {
 
 class Tween;
 
+// Something that is offered input before the nodes' _input hooks: the interface layers.
+// The tree offers each event from the topmost router down (higher priority first, and of
+// equal ones the one registered later); once one uses it up, the nodes never see it.
+class InputRouter {
+ public:
+  virtual ~InputRouter() = default;
+  virtual int input_priority() const = 0;
+  // Whether it takes input now (shown, not paused).
+  virtual bool input_enabled() const = 0;
+  // A modal router: nothing reaches what lies below it.
+  virtual bool input_blocks_below() const { return false; }
+  // A press started on it and the pointer is still down: that pointer's events go to it
+  // first, wherever they land, unless a blocking router above opened meanwhile.
+  virtual bool input_holds(const InputEvent& event) const { return false; }
+  // True when the event was used up.
+  virtual bool route_input(const InputEvent& event) = 0;
+  // A router above used the event up; `by_blocker` when that one is modal, so holds and
+  // hovers below must end (their releases will never come here).
+  virtual void input_taken_above(const InputEvent& event, bool by_blocker) {}
+};
+
 // A one-shot countdown owned by the tree; `timeout` is emitted once and the timer is
 // dropped. process_always timers count on while the tree is paused.
 class SceneTreeTimer {
@@ -58,7 +79,10 @@ class SceneTree {
   // --- frame steps, called by the main loop
   void physics_process(double delta);
   void process(double delta);
+  // Routers first (see InputRouter), then the nodes' _input, then _unhandled_input.
   void input(const InputEvent& event);
+  void add_input_router(InputRouter* router);
+  void remove_input_router(InputRouter* router);
   void set_input_as_handled() { input_handled_ = true; }
   bool is_input_handled() const { return input_handled_; }
   // End of frame: deferred calls, then queued frees, until both are empty.
@@ -113,6 +137,7 @@ class SceneTree {
   void process_timers(Nanos delta, bool physics);
   void process_tweens(double delta, bool physics);
   void add_tween(const std::shared_ptr<Tween>& t);
+  bool route_to_routers(const InputEvent& event);
 
   struct Group {
     std::vector<Node*> members;  // null where a member left; compacted on read
@@ -130,6 +155,12 @@ class SceneTree {
   std::vector<NodeRef<Node>> delete_queue_;
   std::vector<std::shared_ptr<SceneTreeTimer>> timers_;
   std::vector<std::shared_ptr<Tween>> tweens_;
+  struct RouterEntry {
+    InputRouter* router;
+    uint64_t seq;
+  };
+  std::vector<RouterEntry> routers_;
+  uint64_t router_seq_ = 0;
   std::vector<NodeRef<Node>> order_cache_;
   uint64_t order_version_ = ~0ull;
   uint64_t structure_version_ = 0;

@@ -64,6 +64,15 @@ Input::~Input() {
 
 void Input::parse_input_event(const InputEvent& event) {
   apply(event);
+  queue_injected(event);
+  InputEvent touch;
+  if (touch_from_mouse(event, touch)) {
+    apply(touch);
+    queue_injected(touch);
+  }
+}
+
+void Input::queue_injected(const InputEvent& event) {
   if (_injected.size() >= kMaxInjectedQueue) {
     // Nobody drains the queue (a test or tool without a main loop): keep the newest.
     if (!_injected_overflow_warned) {
@@ -298,6 +307,7 @@ void Input::set_mouse_visible(bool visible) {
 }
 
 void Input::release_pressed_events() {
+  _mouse_finger = -1;
   _keys.clear();
   _scancodes.clear();
   _mouse_buttons.clear();
@@ -355,6 +365,47 @@ int Input::device_for_instance(SDL_JoystickID id) const {
 void Input::emit(const InputEvent& e, std::vector<InputEvent>* out) {
   apply(e);
   if (out) out->push_back(e);
+  InputEvent touch;
+  if (touch_from_mouse(e, touch)) {
+    apply(touch);
+    if (out) out->push_back(touch);
+  }
+}
+
+void Input::set_emulate_touch_from_mouse(bool on) {
+  if (!on && _mouse_finger >= 0) {
+    // Let go of the finger the mouse holds, or it would stay down for good.
+    InputEvent up = InputEvent::make_touch(_mouse_finger, false, _mouse_position);
+    up.emulated = true;
+    apply(up);
+    queue_injected(up);
+    _mouse_finger = -1;
+  }
+  _touch_from_mouse = on;
+}
+
+bool Input::touch_from_mouse(const InputEvent& m, InputEvent& touch) {
+  if (!_touch_from_mouse || m.emulated) return false;
+  if (m.type == InputEventType::mouse_button && m.button == SDL_BUTTON_LEFT) {
+    if (m.pressed) {
+      if (_mouse_finger >= 0) return false;
+      // The lowest finger no real touch holds.
+      int f = 0;
+      while (_touches.count(f)) ++f;
+      _mouse_finger = f;
+      touch = InputEvent::make_touch(f, true, m.position);
+    } else {
+      if (_mouse_finger < 0) return false;
+      touch = InputEvent::make_touch(_mouse_finger, false, m.position);
+      _mouse_finger = -1;
+    }
+  } else if (m.type == InputEventType::mouse_motion && _mouse_finger >= 0) {
+    touch = InputEvent::make_drag(_mouse_finger, m.position, m.relative);
+  } else {
+    return false;
+  }
+  touch.emulated = true;
+  return true;
 }
 
 void Input::handle_sdl_event(const SDL_Event& ev, const Letterbox& view, std::vector<InputEvent>* out) {

@@ -74,6 +74,15 @@ class Input {
   void set_mouse_visible(bool visible);
   bool is_mouse_visible() const { return _mouse_visible; }
 
+  // On the desktop the left mouse button can stand in for a finger: each of its presses,
+  // drags and releases is followed by a touch event (marked `emulated`) on a finger of
+  // its own, so that touch widgets work with a mouse. Mouse events that SDL made up from
+  // a real touch never make one.
+  void set_emulate_touch_from_mouse(bool on);
+  bool emulate_touch_from_mouse() const { return _touch_from_mouse; }
+  // The finger the mouse is holding down as a touch, or -1.
+  int mouse_touch_finger() const { return _mouse_finger; }
+
   // Lets go of every key, button, touch and action, as when the window loses focus:
   // nothing stays held because its release went to another window.
   void release_pressed_events();
@@ -124,6 +133,9 @@ class Input {
   void warn_unknown(std::string_view action) const;
   int device_for_instance(SDL_JoystickID id) const;
   void emit(const InputEvent& e, std::vector<InputEvent>* out);
+  void queue_injected(const InputEvent& e);
+  // The touch event a mouse event stands for, when touch emulation is on.
+  bool touch_from_mouse(const InputEvent& mouse, InputEvent& touch);
 
   InputMap _map;
   std::map<std::string, ActionState, std::less<>> _actions;
@@ -136,6 +148,8 @@ class Input {
   std::map<int, Pad> _pads;      // by device number
   std::map<int, Vec2> _touches;  // by finger index
   bool _mouse_visible = true;
+  bool _touch_from_mouse = false;
+  int _mouse_finger = -1;
 
   std::vector<InputEvent> _injected;
   bool _injected_overflow_warned = false;

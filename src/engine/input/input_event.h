@@ -46,7 +46,10 @@ struct InputEvent {
   uint32_t button_mask = 0;  // mouse_motion: SDL_BUTTON(n) bits held during the motion
   Vec2 position;             // design space
   Vec2 relative;             // design space, motion and drag; mouse_wheel: notches (x, y up > 0)
-  bool emulated = false;     // a mouse event that SDL made up from a touch
+  // A mouse event that SDL made up from a touch, or a touch event that Input made up from
+  // the left mouse button (set_emulate_touch_from_mouse). Widgets that take both mouse
+  // and touch ignore these, or they would act twice.
+  bool emulated = false;
 
   // joy_button, joy_axis: device is our small pad number (0 = first pad connected)
   int device = 0;

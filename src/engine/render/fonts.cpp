@@ -119,10 +119,18 @@ int Fonts::line_height(int px) {
 
 Vec2 Fonts::measure(std::string_view utf8, int px) {
   if (utf8.empty() || px <= 0) return {};
-  auto lines = split_lines(utf8);
-  int w = 0;
-  for (std::string_view l : lines) w = std::max(w, line_width(l, px));
-  return {double(w), double(line_height(px) * static_cast<int>(lines.size()))};
+  // Line by line in place: labels are measured whenever their text changes, and a list
+  // of the lines would cost an allocation each time.
+  int w = 0, lines = 0;
+  size_t start = 0;
+  while (true) {
+    size_t nl = utf8.find('\n', start);
+    w = std::max(w, line_width(utf8.substr(start, nl == std::string_view::npos ? nl : nl - start), px));
+    ++lines;
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  return {double(w), double(line_height(px) * lines)};
 }
 
 SDL_Surface* Fonts::render_line(std::string_view line, int px, SDL_Color color) {

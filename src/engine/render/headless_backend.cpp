@@ -41,7 +41,7 @@ void HeadlessBackend::begin_frame(Color clear) {
   _clear = clear;
   _draws = 0;
   _rastering = false;
-  if (!_shots.empty()) start_raster();
+  if (!_shots.empty() || _opt.raster_every_frame) start_raster();
 }
 
 void HeadlessBackend::on_screenshot_requested() {

@@ -17,6 +17,9 @@ class HeadlessBackend : public RenderBackend {
     Vec2 design_size{1080, 1920};
     std::string font_path;   // empty: KELVARON_FONT or the default font
     std::string asset_root;  // relative texture paths start here
+    // Rasterise every frame, not only those a screenshot asks for (benchmarks, and
+    // tests that read the pixels back).
+    bool raster_every_frame = false;
   };
 
   HeadlessBackend() : HeadlessBackend(Options{}) {}

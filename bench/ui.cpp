@@ -1,0 +1,143 @@
+// Cost of an interface frame at 540 x 960: a screen of 150 labels, a grid of 20 buttons
+// and a progress ring (times the argument, 1x / 2x / 4x), measured as the layout pass
+// alone, the layout plus recording the draw list, and rasterising the recorded frame with
+// the headless backend's software renderer (texts already in its cache). A fourth case
+// changes a tenth of the labels' texts every frame, as a HUD's timer and counters do.
+// Allocations per frame are counted by replacing the global operator new.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene_tree.h"
+#include "engine/render/headless_backend.h"
+#include "engine/ui/button.h"
+#include "engine/ui/containers.h"
+#include "engine/ui/tree_drawer.h"
+#include "engine/ui/ui_layer.h"
+#include "engine/ui/widgets.h"
+
+namespace {
+std::atomic<uint64_t> g_allocs{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  g_allocs.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+const char* const kTexts[] = {"金币 x 25", "攻击力 +12%", "Lv 7", "暴击率 5%", "HP 320/400", "移速 +8",
+                              "经验 1200", "护甲 14", "Wave 3", "冷却 -10%"};
+
+struct Screen {
+  eng::SceneTree tree;
+  eng::UiLayer* layer = nullptr;
+  std::vector<eng::Label*> labels;
+  std::vector<eng::Button*> buttons;
+  eng::ProgressRing* ring = nullptr;
+
+  explicit Screen(int scale) {
+    layer = tree.root()->make_child<eng::UiLayer>("Hud");
+    auto* root = layer->make_child<eng::MarginContainer>("Root", 24.0);
+    root->set_rect({{0, 0}, {1080, 1920}});
+    auto* column = root->make_child<eng::VBoxContainer>("Column");
+    auto* rows = column->make_child<eng::HBoxContainer>("Labels");
+    int columns = 3 * scale;
+    std::vector<eng::VBoxContainer*> cols;
+    for (int c = 0; c < columns; ++c) cols.push_back(rows->make_child<eng::VBoxContainer>("C" + std::to_string(c)));
+    for (int i = 0; i < 150 * scale; ++i) {
+      auto* l = cols[static_cast<size_t>(i % columns)]->make_child<eng::Label>("L" + std::to_string(i), kTexts[i % 10]);
+      l->font_size = 22;
+      labels.push_back(l);
+    }
+    auto* grid = column->make_child<eng::GridContainer>("Buttons", 5);
+    for (int i = 0; i < 20 * scale; ++i) {
+      buttons.push_back(grid->make_child<eng::Button>("B" + std::to_string(i), "选择 " + std::to_string(i)));
+    }
+    buttons[3]->set_disabled(true);
+    buttons[0]->grab_focus();
+    ring = column->make_child<eng::ProgressRing>("Ring");
+    ring->set_custom_minimum_size({160, 160});
+    ring->set_value(0.6);
+    // Settle the sizes the way the first frames would.
+    for (int i = 0; i < 3; ++i) eng::lay_out_controls(layer);
+  }
+};
+
+void count_allocs(benchmark::State& state, uint64_t before) {
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(double(g_allocs.load() - before) / double(state.iterations()));
+  state.counters["labels"] = 150.0 * double(state.range(0));
+}
+
+void BM_UiLayout(benchmark::State& state) {
+  Screen s(int(state.range(0)));
+  uint64_t before = g_allocs.load();
+  for (auto _ : state) eng::lay_out_controls(s.layer);
+  count_allocs(state, before);
+}
+BENCHMARK(BM_UiLayout)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+void BM_UiLayoutAndRecord(benchmark::State& state) {
+  Screen s(int(state.range(0)));
+  eng::Canvas canvas;
+  eng::TreeDrawer drawer;
+  canvas.clear();
+  drawer.draw(s.tree, canvas);  // grows the buffers once
+  uint64_t before = g_allocs.load();
+  for (auto _ : state) {
+    eng::lay_out_controls(s.layer);
+    canvas.clear();
+    drawer.draw(s.tree, canvas);
+    benchmark::DoNotOptimize(canvas.commands().data());
+  }
+  count_allocs(state, before);
+  state.counters["commands"] = double(canvas.size());
+}
+BENCHMARK(BM_UiLayoutAndRecord)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+void BM_UiLayoutWithChangingTexts(benchmark::State& state) {
+  Screen s(int(state.range(0)));
+  uint64_t frame = 0;
+  uint64_t before = g_allocs.load();
+  for (auto _ : state) {
+    ++frame;
+    for (size_t i = 0; i < s.labels.size(); i += 10) s.labels[i]->set_text(kTexts[(i + frame) % 10]);
+    eng::lay_out_controls(s.layer);
+  }
+  count_allocs(state, before);
+}
+BENCHMARK(BM_UiLayoutWithChangingTexts)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+void BM_UiRasterFrame(benchmark::State& state) {
+  Screen s(int(state.range(0)));
+  eng::HeadlessBackend::Options o;
+  o.raster_every_frame = true;
+  eng::HeadlessBackend backend(o);
+  eng::Canvas canvas;
+  eng::TreeDrawer drawer;
+  eng::lay_out_controls(s.layer);
+  drawer.draw(s.tree, canvas);
+  auto frame = [&] {
+    backend.begin_frame(eng::Color::hex(0x202020));
+    backend.draw(canvas);
+    backend.end_frame();
+  };
+  frame();  // renders the texts into the cache
+  for (auto _ : state) frame();
+  state.counters["text_renders"] = double(backend.text_cache_stats().renders);
+  state.counters["commands"] = double(canvas.size());
+}
+BENCHMARK(BM_UiRasterFrame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
