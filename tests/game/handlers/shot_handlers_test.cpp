@@ -154,7 +154,9 @@ TEST_F(ShotHandlersTest, CastsRollAgainstLuckTimesLayersAndCarryTheirLayers) {
     fire(b, 4, hero->entity_id, mob->entity_id);
     BuffPtr cast = buffs_of(mob->entity_id).find("b-test-cast");
     EXPECT_EQ(cast ? cast->layer_count : -1, c.layers_cast) << "draw " << c.draw;
-    if (cast) EXPECT_EQ(cast->attacker, hero->entity_id);
+    if (cast) {
+      EXPECT_EQ(cast->attacker, hero->entity_id);
+    }
   }
   // Without a victim the owner casts on itself; a caster that is gone leaves no caster.
   BuffPtr self_cast = buff("target_buff", {{"buffs", {"b-test-cast"}}, {"const_prob_rate", 100}});
