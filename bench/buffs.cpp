@@ -4,7 +4,8 @@
 // status cast on and one taken off each monster and one of the hero's grants sold and
 // bought back. 1x/2x/4x the monsters.
 //   BM_BuffFrame        the combat systems of one fixed step plus that churn
-//   BM_BuffTickOnly     the same world without the churn: the ticking alone
+//   BM_BuffTickOnly     the same world without the churn (the statuses held open): the
+//                       ticking alone
 //   BM_GrantAndRemove   one grant added to and taken off the hero, alone
 // The allocs_per_frame counter counts heap allocations per iteration.
 #include <benchmark/benchmark.h>
@@ -150,6 +151,16 @@ void report(benchmark::State& state, long allocs) {
   state.SetComplexityN(state.range(0));
 }
 
+// The 1x/2x/4x series in microseconds, with the fastest repetition.
+void series(benchmark::internal::Benchmark* b) {
+  b->Arg(1)
+      ->Arg(2)
+      ->Arg(4)
+      ->Unit(benchmark::kMicrosecond)
+      ->ComputeStatistics("min", fastest)
+      ->Complexity(benchmark::oN);
+}
+
 void BM_BuffFrame(benchmark::State& state) {
   World w(static_cast<int>(state.range(0)));
   const long before = g_allocs.load();
@@ -159,27 +170,20 @@ void BM_BuffFrame(benchmark::State& state) {
   }
   report(state, g_allocs.load() - before);
 }
-BENCHMARK(BM_BuffFrame)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", fastest)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_BuffFrame)->Apply(series);
 
 void BM_BuffTickOnly(benchmark::State& state) {
   World w(static_cast<int>(state.range(0)));
+  // Without the churn the statuses would run out after 5 s and leave empty stores: their
+  // lifetimes are held open, so that every tick visits all five.
+  for (Fighter* m : w.monsters) {
+    for (const BuffPtr& b : w.reg().get<C_Buff>(m->entity_id)->buff_data_list()) b->alive_time = 0;
+  }
   const long before = g_allocs.load();
   for (auto _ : state) w.reg().run_systems(1.0 / 60);
   report(state, g_allocs.load() - before);
 }
-BENCHMARK(BM_BuffTickOnly)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", fastest)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_BuffTickOnly)->Apply(series);
 
 void BM_GrantAndRemove(benchmark::State& state) {
   World w(1);
@@ -190,8 +194,8 @@ void BM_GrantAndRemove(benchmark::State& state) {
     hb.set_by_cfg({g}, w.hero);
     hb.del_buff(g);
   }
-  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(g_allocs.load() - before) /
-                                                          state.iterations());
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(g_allocs.load() - before) / state.iterations());
 }
 BENCHMARK(BM_GrantAndRemove)->Unit(benchmark::kNanosecond);
 
