@@ -108,23 +108,29 @@ void C_RoleAttr::after_change(Attr a, bool refill) {
   }
 }
 
-void C_RoleAttr::add_name_attr(std::string_view name, double v) {
+double C_RoleAttr::add_name_attr(std::string_view name, double v) {
   if (name == "refresh_free_count") {
     // Not an attribute: the player's free shop refreshes grow by exactly one.
     if (C_RoundData* rd = combat::player_round_data()) rd->round_type_add("refresh_free_count", 1);
     if (is_player()) {
       if (EventBus* bus = combat::bus()) bus->role_attr_changed.emit();
     }
-    return;
+    return 0.0;
   }
   auto a = attr_from_name(name);
   if (!a) {
     warn_once(eng::cat("add_name_attr: '", name, "' is not an attribute; nothing changes"));
-    return;
+    return 0.0;
   }
-  attr.set(*a, bounded(*a, attr.get(*a) + v));
+  const double before = attr.get(*a);
+  const double wanted = before + v;
+  const double now = bounded(*a, wanted);
+  attr.set(*a, now);
+  // Unclamped, the amount is v itself: a difference of two reals could be off in the last bit.
+  const double applied = now == wanted ? v : now - before;
   const bool hero_in_battle = combat::battle_on() && is_player();
   after_change(*a, !hero_in_battle);
+  return applied;
 }
 
 void C_RoleAttr::modify_attr(std::string_view name, double v) {

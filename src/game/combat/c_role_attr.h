@@ -4,6 +4,7 @@
 // gain. It is also the receiver on which most buff handlers run (buff_handlers.h).
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,8 +12,6 @@
 #include <vector>
 
 #include "engine/core/clock.h"
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/ecs/component.h"
 #include "game/combat/damage_event.h"
 #include "game/combat/player_attr.h"
@@ -49,9 +48,11 @@ class C_RoleAttr final : public eng::Component {
   double get_attr(std::string_view name) const;
   double get_attr(Attr a) const;
 
-  // Adds v to the field within the player's caps and this fighter's floors. Unknown names
-  // do nothing (logged).
-  void add_name_attr(std::string_view name, double v);
+  // Adds v to the field within the player's caps and this fighter's floors and returns
+  // what the field really moved by (a cap or floor may swallow part of v), which is what a
+  // grant ledger must keep to give it back exactly. Unknown names do nothing (logged) and
+  // return 0; "refresh_free_count" is a run counter, not a field, and returns 0 too.
+  double add_name_attr(std::string_view name, double v);
   // Sets the field to v within the same caps; for max_hp the hit points are refilled.
   void modify_attr(std::string_view name, double v);
 

@@ -5,15 +5,15 @@
 
 namespace kel {
 
-HealEffect::HealEffect() : eng::Node2D(combat::spawn_name("HealEffect")) {}
+FollowEffect::FollowEffect(std::string name) : eng::Node2D(std::move(name)) {}
 
-void HealEffect::setup(eng::Node* target, double seconds) {
+void FollowEffect::setup(eng::Node* target, double seconds) {
   target_ = eng::NodeRef<eng::Node>(target);
   left_ = eng::to_nanos(seconds);
   follow();
 }
 
-void HealEffect::follow() {
+void FollowEffect::follow() {
   eng::Node* t = target_.get();
   if (!t) return;
   // A fighter's aim point is kept up to date every physics frame; reading it spares a walk
@@ -35,7 +35,7 @@ void HealEffect::follow() {
   }
 }
 
-void HealEffect::_process(double delta) {
+void FollowEffect::_process(double delta) {
   left_ -= eng::to_nanos(delta);
   if (left_ <= 0 || !target_.valid()) {
     queue_free();
@@ -43,6 +43,8 @@ void HealEffect::_process(double delta) {
   }
   follow();
 }
+
+HealEffect::HealEffect() : FollowEffect(combat::spawn_name("HealEffect")) {}
 
 void spawn_heal_effect(eng::Node* target, double seconds) {
   eng::Node2D* layer = combat::effect_layer();

@@ -15,6 +15,10 @@ class HandlerRegistry;
 // The attribute set's own operations: reflected damage, the earthquake, the level-up
 // choice panel, the stage-start hit-point cut, the chance heal, and damage over time.
 void register_core_handlers(HandlerRegistry& reg);
+// Attribute grants on a fighter and their removal.
+void register_attribute_handlers(HandlerRegistry& reg);
+// Casts, extra bullets, run counters, gold and experience, random strikes.
+void register_shot_handlers(HandlerRegistry& reg);
 // Buffs held by a weapon, on the weapon's own attributes.
 void register_weapon_handlers(HandlerRegistry& reg);
 // Buffs aimed at the hitting projectile ("p" rows).

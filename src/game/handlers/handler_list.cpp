@@ -6,42 +6,14 @@ namespace kel {
 
 void register_builtin_handlers(HandlerRegistry& reg) {
   register_core_handlers(reg);
+  register_attribute_handlers(reg);
+  register_shot_handlers(reg);
   register_weapon_handlers(reg);
   register_projectile_handlers(reg);
 }
 
 const std::vector<HandlerSlot>& handlers_not_yet_built() {
   static const std::vector<HandlerSlot> slots = {
-      // Attribute grants and their removal.
-      {"set_attr", kOnRoleAttr},
-      {"set_suit_attr", kOnRoleAttr},
-      {"set_attr_collector", kOnRoleAttr},
-      {"set_time_attr", kOnRoleAttr},
-      {"set_layer_attr", kOnRoleAttr},
-      {"set_attr_layer_count", kOnRoleAttr},
-      {"set_attr_layer_count_base", kOnRoleAttr},
-      {"fire_set_attr", kOnRoleAttr},
-      {"set_attr_reset", kOnRoleAttr},
-      {"rand_set_attr", kOnRoleAttr},
-      {"change_set_attr_start", kOnRoleAttr},
-      {"change_set_attr", kOnRoleAttr},
-      {"set_buff_attr_round", kOnRoleAttr},
-      {"clear_attr", kOnRoleAttr},
-      {"clear_attr_only", kOnRoleAttr},
-      {"clear_fire_attr", kOnRoleAttr},
-      {"clear_layer_count_attr", kOnRoleAttr},
-      {"clear_layer_count_attr_suit", kOnRoleAttr},
-      {"clear_layer_count_attr_collector", kOnRoleAttr},
-      {"clear_buff_layer_count", kOnRoleAttr},
-      // Casts, extra bullets, run counters, random strikes.
-      {"target_buff", kOnRoleAttr},
-      {"banana_gun_skill", kOnRoleAttr},
-      {"banana_gun", kOnRoleAttr},
-      {"inner_cd_extra_bullet", kOnRoleAttr},
-      {"extra_bullet", kOnRoleAttr},
-      {"set_round_data", kOnRoleAttr},
-      {"add_round_data", kOnRoleAttr},
-      {"random_damage", kOnRoleAttr},
       // Skill effects.
       {"fire_money_bullet", kOnRoleAttr},
       {"foot_bullet", kOnRoleAttr},

@@ -5,12 +5,24 @@
 #include "game/combat/buff/buff_data.h"
 #include "game/combat/buff/handler_registry.h"
 #include "game/combat/c_weapon.h"
+#include "game/handlers/attr_ledger.h"
 #include "game/handlers/handler_families.h"
 #include "game/tables/row_access.h"
 
 namespace kel {
 
 namespace {
+
+// Changes a weapon attribute by name (weapons have no caps: all of v is applied).
+auto weapon_adder(C_Weapon& w) {
+  return [&w](const std::string& name, double v) {
+    auto field = weapon_attr_from_name(name);
+    if (!field || *field == WeaponAttr::weapon_id) return 0.0;
+    w.attr.add(*field, v);
+    return v;
+  };
+}
+
 HandlerResult weapon_set_attr(C_Weapon& w, const HandlerCall& c) {
   BuffData& b = c.buff;
   const std::string name = text_of(c.args, "attrName");
@@ -19,46 +31,25 @@ HandlerResult weapon_set_attr(C_Weapon& w, const HandlerCall& c) {
   // The store has raised layer_count already; a cap of 0 counts as 0 here.
   if (b.layer_count > b.max_layer) return {};
   const auto field = weapon_attr_from_name(name);
-  double amount = 0.0;
-  if (field && *field != WeaponAttr::weapon_id) {
-    const std::string type = text_of(c.args, "attrType");
-    const double v = real_of(c.args, "attrValue");
-    if (type == "v") {
-      amount = v;
-    } else if (type == "%") {
-      amount = w.attr.get(*field) * v / 100.0;
-    }
-    w.attr.add(*field, amount);
-  }
+  const double now = field && *field != WeaponAttr::weapon_id ? w.attr.get(*field) : 0.0;
+  const double amount =
+      weapon_adder(w)(name, ledger::amount_of(text_of(c.args, "attrType"), real_of(c.args, "attrValue"), now));
   b.temp_value += amount;
   b.layer_count += 1;
   return {};
 }
 
 HandlerResult weapon_clear_attr(C_Weapon& w, const HandlerCall& c) {
-  BuffData& b = c.buff;
-  if (b.temp_name.empty()) return {};
-  if (auto field = weapon_attr_from_name(b.temp_name); field && *field != WeaponAttr::weapon_id) {
-    w.attr.add(*field, -b.temp_value);
-  }
-  b.temp_name.clear();
-  b.temp_value = 0.0;
-  b.layer_count = 0;
-  b.r_layer_count = 0;
+  ledger::clear_attr(c.buff, weapon_adder(w));
   return {};
 }
 
 HandlerResult weapon_clear_layer_count_attr(C_Weapon& w, const HandlerCall& c) {
   BuffData& b = c.buff;
   const int count = static_cast<int>(int_of(c.args, "count", 1));
-  double amount = b.temp_value;
-  if (!(count == b.max_layer || b.max_layer == 0) && b.layer_count > 0) {
-    amount = b.temp_value / b.layer_count * count;
-  }
-  if (auto field = weapon_attr_from_name(b.temp_name); field && *field != WeaponAttr::weapon_id) {
-    w.attr.add(*field, -amount);
-  }
-  b.temp_value -= amount;
+  const bool whole = count == b.max_layer || b.max_layer == 0 || b.layer_count <= 0;
+  const double amount = whole ? b.temp_value : ledger::layer_share(b, count);
+  b.temp_value += weapon_adder(w)(b.temp_name, -amount);
   b.layer_count = std::max(0, b.layer_count - count);
   b.r_layer_count = std::max(0, b.r_layer_count - count);
   return {};

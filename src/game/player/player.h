@@ -104,7 +104,7 @@ class Player : public FighterBase, public BuffTickSource, public WeaponHolder {
   void active_skin(const std::vector<std::string>& suits);
   void add_gold_effect(double value = 1.0);
   void set_collect_size(eng::Vec2 v);
-  std::vector<eng::Node*> get_weapon_target() const;
+  std::vector<eng::Node*> get_weapon_target() const override;
   void carry() { is_carry = true; }
   void drop_carry() { is_carry = false; }
   // The hero shows no hit flash.

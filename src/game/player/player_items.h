@@ -33,6 +33,9 @@ class PlayerItemsPort {
   // Wears a piece of equipment as the run data's wear rule says; 0, or -1 when the bag was
   // full and nothing changed.
   virtual int wear_equip_item(eng::EntityId player, const std::string& item_id);
+  // The equipment counts `delta` more pieces of every suit (a buff that stands in for
+  // suit pieces was added or removed).
+  virtual void suit_instead_count_changed(eng::EntityId player, double delta) {}
   // The bounty component lets go of the event hub (the hero's teardown).
   virtual void disconnect_signal(eng::EntityId player) {}
 };

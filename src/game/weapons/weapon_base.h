@@ -33,6 +33,9 @@ class WeaponHolder {
   virtual ~WeaponHolder() = default;
   // The holder's attack pose after a shot.
   virtual void fire_show() {}
+  // The live targets of the holder's main weapon (empty without one); the extra shots of
+  // buffs aim at the first.
+  virtual std::vector<eng::Node*> get_weapon_target() const { return {}; }
 };
 
 class WeaponBase : public eng::SkeletonSprite, public eng::EntityNode, public FireCycleWeapon {

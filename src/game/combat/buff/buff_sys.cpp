@@ -207,11 +207,18 @@ void buff_tick(eng::Entity& entity, C_Buff& store) {
   t.battle = combat::battle_on();
   // The walk goes over the records as they were when the tick began: a record removed by an
   // earlier one (or by its own expiry) is passed over, one added meanwhile waits a tick.
-  const std::vector<BuffPtr> records = store.buff_data_list();
+  // The copy lives in a buffer kept from tick to tick, so a warm tick allocates nothing (a
+  // tick run from inside a handler simply makes its own).
+  thread_local std::vector<BuffPtr> spare;
+  std::vector<BuffPtr> records;
+  records.swap(spare);
+  records.assign(store.buff_data_list().begin(), store.buff_data_list().end());
   for (const BuffPtr& rec : records) {
     if (store.find(rec->buff_id) != rec) continue;
     visit(t, rec);
   }
+  records.clear();
+  if (records.capacity() > spare.capacity()) spare.swap(records);
 }
 
 void buff_sys_step(eng::Entity& entity, C_Buff& store, double delta) {
