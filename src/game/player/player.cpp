@@ -356,7 +356,8 @@ bool Player::wear_weapon(const std::string& weapon_id, eng::EntityId owner, cons
   const std::string path = text_of(**row, "path");
   std::unique_ptr<WeaponBase> weapon = instance_weapon(path);
   if (!weapon) {
-    eng::log_error(eng::cat("weapon ", weapon_id, ": no weapon scene at ", path));
+    report_weapon_fault(weapon_id + "|" + path, eng::cat("weapon ", eng::printable(weapon_id), ": no weapon scene at '",
+                                                         eng::printable(path), "', the hand stays empty"));
     return false;
   }
   // The weapon's entity, before its node enters the tree.

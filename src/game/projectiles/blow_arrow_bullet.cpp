@@ -19,21 +19,12 @@ BlowArrowBullet::BlowArrowBullet() {
 void BlowArrowBullet::setup(eng::Vec2 dir, eng::EntityId shooter, eng::EntityId weapon, const std::string& damage_type,
                             eng::Vec2 pos, double budget) {
   setup_base(dir, pos, budget);
-  eng::EntityRegistry* r = combat::registry();
-  if (!r) return;
-  entity_id = r->create(std::make_unique<C_Bullet>(kSpeed, dir, shooter, weapon, budget, damage_type, 0));
-  r->bind_node(entity_id, this);
+  make_entity(std::make_unique<C_Bullet>(kSpeed, dir, shooter, weapon, budget, damage_type, 0));
 }
-
-C_Bullet* BlowArrowBullet::bullet() const { return combat::find<C_Bullet>(entity_id); }
 
 void BlowArrowBullet::_ready() {
   Projectile::_ready();
-  if (!hitbox_) return;
-  if (C_Bullet* b = bullet()) {
-    hitbox_->setup(b->from_attr_entity_id, b->damage_type, b->weapon_attr_entity_id, entity_id,
-                   DamageEventType::WEAPON_DAMAGE);
-  }
+  setup_hitbox_from_record(DamageEventType::WEAPON_DAMAGE);
 }
 
 void BlowArrowBullet::hit_target(const DamageEvent& event) {

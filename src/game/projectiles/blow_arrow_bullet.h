@@ -5,15 +5,11 @@
 // the run-reset signal: the clean-up of the effect layer ends it.
 #pragma once
 
-#include <limits>
 #include <memory>
 
 #include "game/projectiles/projectile.h"
 
 namespace kel {
-
-// Handed to effect_hit_effect when the flash should keep its own rotation.
-inline constexpr double kNoRotation = std::numeric_limits<double>::quiet_NaN();
 
 class BlowArrowBullet : public Projectile, public ProjectileBuffTarget {
  public:
@@ -22,8 +18,6 @@ class BlowArrowBullet : public Projectile, public ProjectileBuffTarget {
 
   void setup(eng::Vec2 dir, eng::EntityId shooter, eng::EntityId weapon, const std::string& damage_type,
              eng::Vec2 pos, double budget);
-  C_Bullet* bullet() const;
-
   void hit_target(const DamageEvent& event) override;
   void hit_effect(const DamageEvent& event) override;
   void set_attr(const nlohmann::ordered_json& record, BuffData& buff, eng::EntityId attacker,

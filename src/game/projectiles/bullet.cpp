@@ -26,10 +26,7 @@ std::unique_ptr<T> build_shot(ShotSprite::Shape shape, eng::Color color, double 
 }  // namespace
 
 void Bullet::hit_effect(const DamageEvent& event) {
-  if (!combat::find_entity(event.target)) return;
-  if (VictimNode* v = combat::victim_of(event.target)) {
-    v->effect_hit_effect(event.damage_type, event.pos, sprite_ ? sprite_->rotation() : direction.angle());
-  }
+  show_hit_effect(event, event.damage_type, sprite_ ? sprite_->rotation() : direction.angle());
 }
 
 // --- BulletIsPistol

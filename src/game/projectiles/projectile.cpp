@@ -22,7 +22,7 @@ using Json = nlohmann::ordered_json;
 
 // --- Projectile
 
-Projectile::Projectile(std::string name) : eng::Node2D(std::move(name)) {}
+Projectile::Projectile(std::string name) : StrikeNode(std::move(name)) {}
 
 Projectile::~Projectile() = default;
 
@@ -66,24 +66,6 @@ void Projectile::frame_step(double delta) {
   if (distance < 0) _destroy();
 }
 
-void Projectile::_destroy() {
-  if (destroyed) return;
-  destroyed = true;
-  if (hitbox_) hitbox_->set_disabled(true);
-  if (entity_id != eng::kNoEntity) {
-    const eng::EntityId id = entity_id;
-    entity_id = eng::kNoEntity;
-    if (eng::EntityRegistry* r = combat::registry()) r->remove(id);
-  }
-}
-
-void Projectile::destroy() {
-  // The entity is gone (ended here or torn down by a reset): nothing may look it up again.
-  entity_id = eng::kNoEntity;
-  // A projectile that never reached a layer belongs to whoever holds it.
-  if (is_inside_tree() || parent()) queue_free();
-}
-
 // --- PlayerProjectile
 
 void PlayerProjectile::setup(eng::Vec2 dir, eng::EntityId shooter, eng::EntityId weapon, const std::string& damage_type,
@@ -95,13 +77,8 @@ void PlayerProjectile::setup(eng::Vec2 dir, eng::EntityId shooter, eng::EntityId
     if (C_Weapon* w = combat::find<C_Weapon>(weapon))
       bounces += static_cast<int>(w->attr.get(WeaponAttr::bounce_count));
   }
-  eng::EntityRegistry* r = combat::registry();
-  if (!r) return;
-  entity_id = r->create(std::make_unique<C_Bullet>(speed, dir, shooter, weapon, budget, damage_type, bounces));
-  r->bind_node(entity_id, this);
+  make_entity(std::make_unique<C_Bullet>(speed, dir, shooter, weapon, budget, damage_type, bounces));
 }
-
-C_Bullet* PlayerProjectile::bullet() const { return combat::find<C_Bullet>(entity_id); }
 
 void PlayerProjectile::set_pierce_count(int v) {
   if (C_Bullet* b = bullet()) b->cfg_pierce_count = v;
@@ -124,9 +101,7 @@ void PlayerProjectile::set_hitbox_excludes(std::vector<eng::EntityId> ids) { exc
 void PlayerProjectile::_ready() {
   Projectile::_ready();
   if (hitbox_) {
-    if (C_Bullet* b = bullet()) {
-      hitbox_->setup(b->from_attr_entity_id, b->damage_type, b->weapon_attr_entity_id, entity_id, battle_damage_type);
-    }
+    setup_hitbox_from_record(battle_damage_type);
     hitbox_->damage_const_rate = damage_const_rate;
     hitbox_->exclude_ids = exclude_ids;
   }

@@ -9,17 +9,15 @@
 // the same in every run with the same seed.
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/canvas_item.h"
 #include "engine/core/signal.h"
-#include "engine/ecs/component.h"
-#include "game/combat/c_bullet.h"
 #include "game/combat/damage_event.h"
-#include "game/combat/fighter_base.h"
 #include "game/projectiles/projectile_buff_target.h"
+#include "game/projectiles/strike_node.h"
 #include "game/view/placeholders.h"
 
 namespace eng {
@@ -28,9 +26,11 @@ class SceneRegistry;
 
 namespace kel {
 
-class Hitbox;
+// Handed to effect_hit_effect when the flash should keep its own rotation.
+inline constexpr double kNoRotation = std::numeric_limits<double>::quiet_NaN();
 
-class Projectile : public eng::Node2D, public eng::EntityNode, public BulletNode, public Destroyable {
+// A strike that flies (strike_node.h gives the entity, the hitbox and the end).
+class Projectile : public StrikeNode {
  public:
   explicit Projectile(std::string name = {});
   ~Projectile() override;
@@ -38,8 +38,6 @@ class Projectile : public eng::Node2D, public eng::EntityNode, public BulletNode
   double speed = 1000.0;      // px/s
   eng::Vec2 direction{1, 0};  // unit
   double distance = 1000.0;   // budget left, px
-  eng::EntityId entity_id = eng::kNoEntity;
-  bool destroyed = false;
   DamageEventType battle_damage_type = DamageEventType::WEAPON_DAMAGE;
   double damage_const_rate = 1.0;
   int division_count = 0;
@@ -60,13 +58,8 @@ class Projectile : public eng::Node2D, public eng::EntityNode, public BulletNode
   // that pierce and splits rest on.
   virtual void _on_hitbox_hit_target(const DamageEvent& event) {}
 
-  // Ends the projectile once: hitbox off, entity removed (which frees the node). A
-  // projectile without an entity is not freed here; such a variant frees itself.
-  void _destroy() override;
-  // The entity teardown frees the node.
-  void destroy() override;
+  // (A projectile without an entity is not freed by `_destroy`; such a variant frees itself.)
 
-  Hitbox* hitbox() const { return hitbox_; }
   ShotSprite* sprite() const { return sprite_; }
   // Adds the sprite and the hitbox (a circle of `hit_radius`) of a projectile scene.
   void add_parts(ShotSprite::Shape shape, eng::Color color, double hit_radius);
@@ -82,7 +75,6 @@ class Projectile : public eng::Node2D, public eng::EntityNode, public BulletNode
   bool turns_hitbox_ = true;   // the hitbox turns with the flight (the dart keeps its own)
   bool ends_on_reset_ = true;  // a run reset ends it (the dart is left to the layer clean-up)
 
-  Hitbox* hitbox_ = nullptr;
   ShotSprite* sprite_ = nullptr;
 
  private:
@@ -105,9 +97,6 @@ class PlayerProjectile : public Projectile, public ProjectileBuffTarget {
   void set_division(int count, double prob, double damage_rate, double dist);
   void set_hitbox_cfg(DamageEventType type, double rate);
   void set_hitbox_excludes(std::vector<eng::EntityId> ids);
-
-  // The projectile's record; null once it has ended.
-  C_Bullet* bullet() const;
 
   void set_attr(const nlohmann::ordered_json& record, BuffData& buff, eng::EntityId attacker,
                 eng::EntityId victim) override;
