@@ -9,6 +9,12 @@
 #include "game/combat/combat_context.h"
 #include "game/combat/fighter_base.h"
 #include "game/projectiles/blow_arrow_bullet.h"
+#include "game/projectiles/boomerang_bullet.h"
+#include "game/projectiles/laser_bullet.h"
+#include "game/projectiles/melee_bullet.h"
+#include "game/projectiles/snake_bullet.h"
+#include "game/projectiles/spray_bullet.h"
+#include "game/projectiles/yoyo_bullet.h"
 
 namespace kel {
 
@@ -115,6 +121,14 @@ void register_projectile_scenes(eng::SceneRegistry& reg) {
   reg.add("projectiles/range_baby_bullet", [] { return build_range_baby_bullet(); });
   reg.add("projectiles/track_bullet", [] { return build_track_bullet(); });
   reg.add("projectiles/blow_arrow_bullet/blow_arrow_bullet", [] { return build_blow_arrow_bullet(); });
+  reg.add("projectiles/boomerang_bullet/boomerang_bullet", [] { return build_boomerang_bullet(); });
+  reg.add("projectiles/yoyo_bullet/yoyo_bullet", [] { return build_yoyo_bullet(); });
+  reg.add("projectiles/laser_bullet/laser_bullet", [] { return build_laser_bullet(); });
+  reg.add("projectiles/laser_bullet/laser_bullet_attached", [] { return build_laser_bullet_attached(); });
+  reg.add("projectiles/melee_bullet/melee_bullet_base", [] { return build_melee_bullet_base(); });
+  reg.add("projectiles/melee_bullet/melee_bullet_rod", [] { return build_melee_bullet_rod(); });
+  reg.add("projectiles/spray_bullet/spray_bullet", [] { return build_spray_bullet(); });
+  reg.add("projectiles/snake_bullet/snake_bullet", [] { return build_snake_bullet(); });
 }
 
 }  // namespace kel

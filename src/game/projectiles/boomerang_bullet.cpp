@@ -1,0 +1,71 @@
+#include "game/projectiles/boomerang_bullet.h"
+
+#include "game/combat/combat_context.h"
+#include "game/combat/hitbox.h"
+
+namespace kel {
+
+BoomerangBullet::BoomerangBullet() : Projectile("BoomerangBullet") {
+  speed = kSpeed;
+  direction = {};
+}
+
+void BoomerangBullet::setup(eng::Vec2 dir, eng::EntityId shooter, eng::EntityId weapon, const std::string& damage_type,
+                            eng::Vec2 pos, double budget) {
+  setup_base(dir, pos, budget);
+  weapon_attr_id = weapon;
+  make_entity(std::make_unique<C_Bullet>(kSpeed, dir, shooter, weapon, budget, damage_type, 0));
+}
+
+void BoomerangBullet::_ready() {
+  Projectile::_ready();
+  if (!hitbox_) return;
+  setup_hitbox_from_record(DamageEventType::WEAPON_DAMAGE);
+  hitbox_->damage_const_rate = 1.0;
+}
+
+void BoomerangBullet::frame_step(double delta) {
+  if (destroyed) return;
+  if (sprite_) sprite_->rotate(kSpin);
+  const double step = delta * speed;
+  if (!is_back) {
+    distance -= step;
+    translate(direction * step);
+    if (distance < 0) is_back = true;
+    return;
+  }
+  auto* weapon = combat::node2d_of(combat::node_of(weapon_attr_id));
+  if (!weapon) {
+    _destroy();
+    return;
+  }
+  const eng::Vec2 home = weapon->global_position();
+  const double d = global_position().distance_to(home);
+  direction = global_position().direction_to(home);
+  if (C_Bullet* b = bullet()) b->direction = direction;
+  translate(direction * std::min(step, d));
+  if (d <= kReturnDistance) {
+    if (auto* catcher = dynamic_cast<BoomerangCatcher*>(weapon)) catcher->show_back();
+    _destroy();
+  }
+}
+
+void BoomerangBullet::hit_target(const DamageEvent& event) {
+  hit_effect(event);
+  // A touch that names no victim (a bullet-blocking box) is no damaging hit.
+  if (event.target == eng::kNoEntity) return;
+  if (hitbox_) hitbox_->damage_const_rate = kLaterHitRate;
+}
+
+void BoomerangBullet::hit_effect(const DamageEvent& event) {
+  show_hit_effect(event, event.damage_type, sprite_ ? sprite_->rotation() : direction.angle());
+}
+
+std::unique_ptr<BoomerangBullet> build_boomerang_bullet() {
+  auto p = std::make_unique<BoomerangBullet>();
+  p->add_parts(ShotSprite::Shape::boomerang, eng::Color::hex(0xd9a441), 36);
+  if (ShotSprite* s = p->sprite()) s->radius = 26;
+  return p;
+}
+
+}  // namespace kel
