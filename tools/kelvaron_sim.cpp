@@ -32,7 +32,11 @@ struct Step {
 void usage() {
   std::fprintf(stderr,
                "usage: kelvaron-sim [--frames N] [--delta SECONDS] [--seed N] [--scene PATH]\n"
-               "                    [--script FILE] [--screenshot FRAME:PATH]... [--size WxH]\n");
+               "                    [--script FILE] [--screenshot FRAME:PATH]... [--size WxH]\n"
+               "                    [--hero ID] [--weapons ID[,ID]]\n"
+               "  --hero, --weapons   the developer arena (--scene playgrounds/arena): the hero row\n"
+               "                      and the weapon rows it wears, one per hand\n"
+               "                      (e.g. --hero 1002 --weapons w-100071,w-100111)\n");
 }
 
 bool parse_int(const std::string& s, long long* out) {
@@ -128,6 +132,10 @@ int main(int argc, char** argv) {
       opt.seed = static_cast<uint64_t>(n);
     } else if (a == "--scene") {
       if (!value(&opt.first_scene)) return usage(), 2;
+    } else if (a == "--hero" || a == "--weapons") {
+      // Read by the arena from the command line, as the game binary's debug start does.
+      if (!value(&v) || v.empty()) return usage(), 2;
+      opt.args.push_back(a + "=" + v);
     } else if (a == "--script") {
       if (!value(&v) || !load_script(v, &steps)) return 2;
     } else if (a == "--screenshot") {

@@ -9,6 +9,7 @@
 #include "engine/core/rng.h"
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_tree.h"
+#include "engine/io/os.h"
 #include "engine/ecs/entity_registry.h"
 #include "engine/physics/collision_object_2d.h"
 #include "engine/physics/physics_body_2d.h"
@@ -23,9 +24,11 @@
 #include "game/core/gd.h"
 #include "game/core/music_res.h"
 #include "game/core/services.h"
+#include "game/core/setting.h"
 #include "game/player/player.h"
 #include "game/player/player_scene.h"
 #include "game/services/data_service.h"
+#include "game/tables/row_access.h"
 #include "game/ui/touch_stick.h"
 #include "game/view/placeholders.h"
 
@@ -125,14 +128,69 @@ void TrainingTarget::destroy() { queue_free(); }
 
 // --- Arena
 
-Arena::Arena() : eng::Node2D("Arena") {
+ArenaSetup ArenaSetup::from_args(const std::vector<std::string>& args) {
+  ArenaSetup out;
+  for (size_t i = 0; i < args.size(); ++i) {
+    for (const char* key : {"--hero", "--weapons"}) {
+      const std::string k = key;
+      std::string value;
+      if (args[i].rfind(k + "=", 0) == 0) {
+        value = args[i].substr(k.size() + 1);
+      } else if (args[i] == k && i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        continue;
+      }
+      if (k == "--hero") {
+        out.hero = value;
+        continue;
+      }
+      out.weapons.clear();
+      for (size_t from = 0; from <= value.size();) {
+        const size_t comma = std::min(value.find(',', from), value.size());
+        if (comma > from) out.weapons.push_back(value.substr(from, comma - from));
+        from = comma + 1;
+      }
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// The setup with every row checked against the loaded tables.
+ArenaSetup checked(ArenaSetup setup, Services* s) {
+  if (!s) return setup;
+  if (!s->setting().character.data.find(setup.hero)) {
+    eng::log_error(eng::cat("arena: no hero row '", eng::printable(setup.hero), "', the hero is ", Arena::kHero));
+    setup.hero = Arena::kHero;
+  }
+  std::vector<std::string> worn;
+  for (const std::string& id : setup.weapons) {
+    const Row* row = s->setting().weapon.row(id);
+    // The towers' rows are weapons of the snake stick, never held in a hand.
+    if (!row || int_of(*row, "hide") != 0) {
+      eng::log_error(eng::cat("arena: '", eng::printable(id), "' is no hand weapon row, it is left out"));
+    } else if (worn.size() == 2) {
+      eng::log_error(eng::cat("arena: the hero has two hands, '", eng::printable(id), "' is left out"));
+    } else {
+      worn.push_back(id);
+    }
+  }
+  setup.weapons = std::move(worn);
+  return setup;
+}
+
+}  // namespace
+
+Arena::Arena(ArenaSetup setup) : eng::Node2D("Arena"), setup_(checked(std::move(setup), services_if_any())) {
   Services* s = services_if_any();
   // The start record the hero reads when it enters the tree (a fresh run, no check point).
   if (s) {
     Json& st = s->challenge().initial_status();
     st["diff"] = 1;
-    st["weapon"] = kFirstGun;
-    st["character"] = kHero;
+    st["weapon"] = setup_.weapons.empty() ? std::string() : setup_.weapons.front();
+    st["character"] = setup_.hero;
     st["treasures"] = Json::object();
     st["chapter"] = 1;
     st["innerworld"] = false;
@@ -141,7 +199,9 @@ Arena::Arena() : eng::Node2D("Arena") {
 
   // The hero is a child of the scene itself, built now so that it enters the tree (and
   // waits for the scene to be ready before it wears its start weapon) with the scene.
-  std::unique_ptr<Player> hero = build_player("player_01", kHero);
+  std::string model = "01";
+  if (const Row* row = s ? s->setting().character.row(setup_.hero) : nullptr) model = text_of(*row, "model_no");
+  std::unique_ptr<Player> hero = build_player("player_" + model, setup_.hero);
   hero->set_position(room_centre());
   player_ = add_child(std::move(hero));
 
@@ -206,8 +266,9 @@ void Arena::_ready() {
   if (C_RoleAttr* a = player_->c_role_attr()) a->attr.add(Attr::bounce_count, kTrainingBounces);
   ready.connect(
       this,
-      [] {
-        if (Services* sv = services_if_any()) sv->data_service().wear_item(kSecondGun);
+      [this] {
+        Services* sv = services_if_any();
+        for (size_t i = 1; sv && i < setup_.weapons.size(); ++i) sv->data_service().wear_item(setup_.weapons[i]);
       },
       eng::CONNECT_ONE_SHOT);
   s->music_res().music_play("bgm_battle");
@@ -248,7 +309,11 @@ eng::Task<> Arena::respawn(TrainingTarget::Stats stats, eng::Vec2 at) {
 }
 
 void register_playground_scenes(eng::SceneRegistry& reg) {
-  reg.add(Arena::kPath, [] { return std::make_unique<Arena>(); });
+  reg.add(Arena::kPath, [] {
+    Services* s = services_if_any();
+    eng::OS* os = s ? s->platform().os : nullptr;
+    return std::make_unique<Arena>(ArenaSetup::from_args(os ? os->get_cmdline_args() : std::vector<std::string>{}));
+  });
 }
 
 }  // namespace kel

@@ -1,9 +1,10 @@
-// The developer arena ("playgrounds/arena"): a walled room with the hero of row "1001"
-// wearing two guns, and training targets standing around. It is not on the player's path:
-// the run driver opens it with `--scene playgrounds/arena` and the game binary with its
-// debug start option `--scene=playgrounds/arena`. The guns aim at the nearest target
-// (elites first) and fire on their own; hits resolve through the combat model, targets
-// die, grant experience and gold, and come back after a while.
+// The developer arena ("playgrounds/arena"): a walled room with a hero (row "1001" unless
+// `--hero=ID` names another) wearing two weapons (a rifle and an ak47 unless
+// `--weapons=ID,ID` names others), and training targets standing around. It is not on the
+// player's path: the run driver opens it with `--scene playgrounds/arena` and the game
+// binary with its debug start option `--scene=playgrounds/arena`. The weapons aim at the
+// nearest target (elites first) and attack on their own; hits resolve through the combat
+// model, targets die, grant experience and gold, and come back after a while.
 #pragma once
 
 #include <memory>
@@ -61,19 +62,35 @@ class TrainingTarget : public FighterBase {
   int hits_ = 0;
 };
 
+// Who fights in the arena: the hero row and the weapon rows worn, one per hand.
+struct ArenaSetup {
+  static constexpr const char* kHero = "1001";
+  static constexpr const char* kFirstGun = "w-100011";   // rifle
+  static constexpr const char* kSecondGun = "w-100021";  // ak47
+  std::string hero = kHero;
+  std::vector<std::string> weapons = {kFirstGun, kSecondGun};
+  // Reads "--hero=ID" and "--weapons=ID,ID" (or the value as the next argument); what is
+  // not given keeps the default. The rows are checked when the arena is built.
+  static ArenaSetup from_args(const std::vector<std::string>& args);
+};
+
 class Arena : public eng::Node2D {
  public:
   static constexpr const char* kPath = "playgrounds/arena";
   static constexpr double kRespawn = 2.0;  // seconds before a killed target comes back
-  // The arena's two guns (rows of the weapon table) and the hero's row.
-  static constexpr const char* kHero = "1001";
-  static constexpr const char* kFirstGun = "w-100011";   // rifle
-  static constexpr const char* kSecondGun = "w-100021";  // ak47
+  // The hero's row and the two guns it wears unless told otherwise.
+  static constexpr const char* kHero = ArenaSetup::kHero;
+  static constexpr const char* kFirstGun = ArenaSetup::kFirstGun;
+  static constexpr const char* kSecondGun = ArenaSetup::kSecondGun;
   // Shots bounce once off the room's bounds here, so that a bounce can be watched.
   static constexpr double kTrainingBounces = 1.0;
 
-  Arena();
+  // A hero row that does not exist falls back to the default hero, weapon rows that do not
+  // exist or are no hand weapons are left out, and at most two are worn (each reported).
+  explicit Arena(ArenaSetup setup = {});
   ~Arena() override;
+
+  const ArenaSetup& setup() const { return setup_; }
 
   ArenaRoom* room() const { return room_; }
   Player* player() const { return player_; }
@@ -89,6 +106,7 @@ class Arena : public eng::Node2D {
   void on_target_died(eng::Node* node);
   eng::Task<> respawn(TrainingTarget::Stats stats, eng::Vec2 at);
 
+  ArenaSetup setup_;
   ArenaRoom* room_ = nullptr;
   Player* player_ = nullptr;
   eng::VirtualCamera2D* camera_ = nullptr;
