@@ -26,17 +26,18 @@ void BoomerangBullet::_ready() {
 
 void BoomerangBullet::frame_step(double delta) {
   if (destroyed) return;
+  // Sold or merged while it flies: nothing to come back to.
+  auto* weapon = combat::node2d_of(combat::node_of(weapon_attr_id));
+  if (!weapon) {
+    _destroy();
+    return;
+  }
   if (sprite_) sprite_->rotate(kSpin);
   const double step = delta * speed;
   if (!is_back) {
     distance -= step;
     translate(direction * step);
     if (distance < 0) is_back = true;
-    return;
-  }
-  auto* weapon = combat::node2d_of(combat::node_of(weapon_attr_id));
-  if (!weapon) {
-    _destroy();
     return;
   }
   const eng::Vec2 home = weapon->global_position();

@@ -9,7 +9,8 @@ namespace kel {
 YoyoBullet::YoyoBullet() : StrikeNode("YoyoBullet") {
   auto* look = make_child<ShotSprite>("Sprite", ShotSprite::Shape::yoyo, eng::Color::hex(0xe04b5a));
   look->radius = kRadius * 0.8;
-  add_hitbox(eng::CircleShape2D{kRadius});
+  // Off from the start: switched off once in the tree it would strike for a frame first.
+  add_hitbox(eng::CircleShape2D{kRadius})->set_disabled(true);
 }
 
 void YoyoBullet::setup(eng::EntityId from, eng::EntityId weapon, const std::string& type) {
@@ -31,10 +32,7 @@ void YoyoBullet::set_disabled(bool v) {
 
 bool YoyoBullet::disabled() const { return !hitbox_ || hitbox_->disabled(); }
 
-void YoyoBullet::_ready() {
-  set_hitbox();
-  set_disabled(true);
-}
+void YoyoBullet::_ready() { set_hitbox(); }
 
 void YoyoBullet::hit_target(const DamageEvent& event) { show_hit_effect(event, damage_type, kNoRotation); }
 

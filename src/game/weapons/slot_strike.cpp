@@ -15,6 +15,8 @@ void SlotStrikeWeapon::add_slot_hitbox(eng::Shape2D shape, StrikeLook* look) {
   if (!muzzel_slot_) return;
   auto box = std::make_unique<Hitbox>("Hitbox", HitSide::player);
   box->make_child<eng::CollisionShape2D>("Shape", std::move(shape));
+  // Off from the start: switched off once in the tree it would strike for a frame first.
+  box->set_disabled(true);
   hitbox_ = muzzel_slot_->add_child(std::move(box));
   look_ = look;
   if (look_) look_->hide();
@@ -25,7 +27,6 @@ void SlotStrikeWeapon::init() {
   length_ = muzzel_slot_ ? -muzzel_slot_->position().x : 0.0;
   if (!hitbox_) return;
   hitbox_->setup(owner_id(), damage_type(), entity_id, eng::kNoEntity, DamageEventType::WEAPON_DAMAGE);
-  hitbox_->set_disabled(true);
   hitbox_->hit_target.connect(this, [this](const DamageEvent& e) { on_hit(e); });
 }
 

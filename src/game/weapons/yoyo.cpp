@@ -20,11 +20,7 @@ void clear_weapon_art(eng::SkeletonSprite& s) {
 
 // --- Yoyo
 
-double Yoyo::string_length() const {
-  const double size = std::max(1e-6, std::abs(scale().x));
-  const double reach = std::max(YoyoString::kRest, shape_radius * YoyoString::kReachShare / size);
-  return YoyoString::kRest + (reach - YoyoString::kRest) * extension_;
-}
+double Yoyo::string_length() const { return YoyoString::kRest + (reach_ - YoyoString::kRest) * extension_; }
 
 void Yoyo::_ready() {
   // Its own entering step: no aim offset, no rescale; a range handed over before is taken.
@@ -42,11 +38,15 @@ void Yoyo::look(eng::Vec2) {
   update_idle_angle();
 }
 
-void Yoyo::atk(eng::Node*) {
+void Yoyo::atk(eng::Node* target) {
   if (entity_id == eng::kNoEntity) return;
   const double size = weapon_attr(WeaponAttr::bullet_scale) + owner_attr(Attr::area_w_rate);
   const_scale = size;
   set_scale({size, size});
+  if (VictimNode* v = combat::victim_of(target)) {
+    const double far = std::min(global_position().distance_to(v->victim_aim_position()), shape_radius);
+    reach_ = std::max(YoyoString::kRest, far / std::max(1e-6, std::abs(size)));
+  }
   if (WeaponHolder* h = holder()) h->fire_show();
   add_animation(0, "out", false);
   if (YoyoBullet* b = yoyo_bullet()) {

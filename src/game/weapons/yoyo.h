@@ -2,7 +2,8 @@
 // yoyo_bullet.h) on its slot. An attack pays the string out and switches the yoyo on for
 // the weapon's alive time; with a `bullet_count` above 1 it adds copies of itself
 // (`YoyoShow`) spread evenly around it, each with a yoyo of its own that lives on its own
-// clock for the same time. It never turns toward its target: the spin does the aiming.
+// clock for the same time. It never turns toward its target: the spin sweeps the string,
+// paid out to the target's distance, around the hero.
 // Its search radius is the range the fire cycle hands over.
 #pragma once
 
@@ -19,11 +20,11 @@ namespace kel {
 
 class WeaponLook;
 
-// How far out a yoyo's string runs, and how fast it is paid out and wound in.
+// How far out a yoyo's string runs: at rest to the muzzle; while attacking out to where
+// its target stood (never past the search radius), so that the spin sweeps through it.
 struct YoyoString {
-  static constexpr double kRest = 64.0;       // px, at the muzzle
-  static constexpr double kReachShare = 0.9;  // of the search radius, while attacking
-  static constexpr double kRate = 8.0;        // of the full length per second
+  static constexpr double kRest = 64.0;  // px
+  static constexpr double kRate = 8.0;   // of the full length per second
 };
 
 class Yoyo : public GunBase {
@@ -50,6 +51,7 @@ class Yoyo : public GunBase {
   eng::NodeRef<YoyoBullet> bullet_;
   WeaponLook* look_ = nullptr;
   double extension_ = 0.0;  // 0 at rest .. 1 fully out
+  double reach_ = YoyoString::kRest;  // px, in the yoyo's own space
 };
 
 // A copy of the yoyo made by one of its attacks: a child of the yoyo that spins on top of
