@@ -103,8 +103,12 @@ TEST_F(MeleeTest, AnExtraSlashComesEveryCdAttacksOfTheKatanasOwn) {
       watch<MeleeBulletBase>(room, blades);
       watch<KatanaMore>(gd().effectlayer.get(), slashes);
       // None before the cd-th attack of its own, one more after the 2cd-th.
-      if (static_cast<int>(blades.size()) == c.cd - 1) EXPECT_EQ(slashes.size(), 0u) << c.row;
-      if (static_cast<int>(blades.size()) == 2 * c.cd - 1) EXPECT_EQ(slashes.size(), 1u) << c.row;
+      if (static_cast<int>(blades.size()) == c.cd - 1) {
+        EXPECT_EQ(slashes.size(), 0u) << c.row;
+      }
+      if (static_cast<int>(blades.size()) == 2 * c.cd - 1) {
+        EXPECT_EQ(slashes.size(), 1u) << c.row;
+      }
     }
     ASSERT_EQ(static_cast<int>(blades.size()), 2 * c.cd + 1) << c.row;
     EXPECT_EQ(slashes.size(), 2u) << c.row << ": on attacks " << c.cd << " and " << 2 * c.cd;

@@ -172,7 +172,9 @@ TEST_F(WeaponBuffsTest, EveryWeaponRowDoesWhatItsTriggerAndHandlerSay) {
         for (const auto& ch : gd().effectlayer->children()) {
           if (auto* s = dynamic_cast<KatanaMore*>(ch.get()); s && s->entity_id) slashes.insert(s->entity_id);
         }
-        if (static_cast<int>(blades.size()) < cd) EXPECT_TRUE(slashes.empty()) << key << " after " << blades.size();
+        if (static_cast<int>(blades.size()) < cd) {
+          EXPECT_TRUE(slashes.empty()) << key << " after " << blades.size();
+        }
       }
       frame();
       ASSERT_EQ(static_cast<int>(blades.size()), cd) << key;
