@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "engine/core/log.h"
 #include "engine/core/rng.h"
 #include "engine/ecs/entity_registry.h"
@@ -39,17 +40,6 @@
 #include "game/weapons/weapon_base.h"
 #include "support/game_world.h"
 
-namespace {
-std::atomic<long> g_allocs{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -129,10 +119,10 @@ void BM_ArsenalFrame(benchmark::State& state) {
   const std::string weapon = kWeapons[state.range(0)];
   World w(weapon, static_cast<int>(state.range(1)));
   state.SetLabel(weapon);
-  const long before = g_allocs.load();
+  const long before = bench_support::heap_allocations();
   for (auto _ : state) w.loop->iteration(1.0 / 60);
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(g_allocs.load() - before) / state.iterations());
+      benchmark::Counter(static_cast<double>(bench_support::heap_allocations() - before) / state.iterations());
   w.count(state);
 }
 BENCHMARK(BM_ArsenalFrame)

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "engine/core/log.h"
 #include "engine/ecs/entity_registry.h"
 #include "game/combat/battle_util.h"
@@ -32,17 +33,6 @@
 #include "game/tables/row_access.h"
 #include "support/game_world.h"
 
-namespace {
-std::atomic<long> g_allocs{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -163,12 +153,12 @@ void series(benchmark::internal::Benchmark* b) {
 
 void BM_BuffFrame(benchmark::State& state) {
   World w(static_cast<int>(state.range(0)));
-  const long before = g_allocs.load();
+  const long before = bench_support::heap_allocations();
   for (auto _ : state) {
     w.churn();
     w.reg().run_systems(1.0 / 60);
   }
-  report(state, g_allocs.load() - before);
+  report(state, bench_support::heap_allocations() - before);
 }
 BENCHMARK(BM_BuffFrame)->Apply(series);
 
@@ -179,9 +169,9 @@ void BM_BuffTickOnly(benchmark::State& state) {
   for (Fighter* m : w.monsters) {
     for (const BuffPtr& b : w.reg().get<C_Buff>(m->entity_id)->buff_data_list()) b->alive_time = 0;
   }
-  const long before = g_allocs.load();
+  const long before = bench_support::heap_allocations();
   for (auto _ : state) w.reg().run_systems(1.0 / 60);
-  report(state, g_allocs.load() - before);
+  report(state, bench_support::heap_allocations() - before);
 }
 BENCHMARK(BM_BuffTickOnly)->Apply(series);
 
@@ -189,13 +179,13 @@ void BM_GrantAndRemove(benchmark::State& state) {
   World w(1);
   C_Buff& hb = *w.reg().get<C_Buff>(w.hero);
   const std::string& g = w.grants.front();
-  const long before = g_allocs.load();
+  const long before = bench_support::heap_allocations();
   for (auto _ : state) {
     hb.set_by_cfg({g}, w.hero);
     hb.del_buff(g);
   }
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(g_allocs.load() - before) / state.iterations());
+      benchmark::Counter(static_cast<double>(bench_support::heap_allocations() - before) / state.iterations());
 }
 BENCHMARK(BM_GrantAndRemove)->Unit(benchmark::kNanosecond);
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/headless_backend.h"
 #include "engine/ui/button.h"
@@ -20,17 +21,6 @@
 #include "engine/ui/ui_layer.h"
 #include "engine/ui/widgets.h"
 
-namespace {
-std::atomic<uint64_t> g_allocs{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -72,15 +62,15 @@ struct Screen {
   }
 };
 
-void count_allocs(benchmark::State& state, uint64_t before) {
+void count_allocs(benchmark::State& state, std::int64_t before) {
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(double(g_allocs.load() - before) / double(state.iterations()));
+      benchmark::Counter(double(bench_support::heap_allocations() - before) / double(state.iterations()));
   state.counters["labels"] = 150.0 * double(state.range(0));
 }
 
 void BM_UiLayout(benchmark::State& state) {
   Screen s(int(state.range(0)));
-  uint64_t before = g_allocs.load();
+  std::int64_t before = bench_support::heap_allocations();
   for (auto _ : state) eng::lay_out_controls(s.layer);
   count_allocs(state, before);
 }
@@ -92,7 +82,7 @@ void BM_UiLayoutAndRecord(benchmark::State& state) {
   eng::TreeDrawer drawer;
   canvas.clear();
   drawer.draw(s.tree, canvas);  // grows the buffers once
-  uint64_t before = g_allocs.load();
+  std::int64_t before = bench_support::heap_allocations();
   for (auto _ : state) {
     eng::lay_out_controls(s.layer);
     canvas.clear();
@@ -107,7 +97,7 @@ BENCHMARK(BM_UiLayoutAndRecord)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicros
 void BM_UiLayoutWithChangingTexts(benchmark::State& state) {
   Screen s(int(state.range(0)));
   uint64_t frame = 0;
-  uint64_t before = g_allocs.load();
+  std::int64_t before = bench_support::heap_allocations();
   for (auto _ : state) {
     ++frame;
     for (size_t i = 0; i < s.labels.size(); i += 10) s.labels[i]->set_text(kTexts[(i + frame) % 10]);
