@@ -133,7 +133,10 @@ BENCHMARK(BM_ArsenalFrame)
 
 void BM_CrowdOnly(benchmark::State& state) {
   World w("", static_cast<int>(state.range(0)));
+  const long before = bench_support::heap_allocations();
   for (auto _ : state) w.loop->iteration(1.0 / 60);
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(bench_support::heap_allocations() - before) / state.iterations());
 }
 BENCHMARK(BM_CrowdOnly)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
