@@ -98,6 +98,10 @@ void NavigationAgent2D::update_path() {
   NavGrid* map = world_ ? &world_->map() : nullptr;
   const bool open = !map || !map->has_obstacles();
   const uint32_t version = map ? map->version() : 1;
+  // Asked again with nothing changed (an owner asks both queries every tick).
+  if (pos == updated_at_ && target_ == updated_for_ && version == path_version_) return;
+  updated_at_ = pos;
+  updated_for_ = target_;
   bool remake = path_version_ != version || path_.empty();
   if (!remake && open) {
     // Nothing can block: the path is the target, wherever it went.

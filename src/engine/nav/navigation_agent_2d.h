@@ -113,6 +113,8 @@ class NavigationAgent2D : public Node {
   Vec2 end_target_;        // the target the path's end was last moved for
   Vec2 leg_start_;         // where the current leg of the path began
   uint32_t path_version_ = 0;  // of the walkable region the path was made on; 0 = no path
+  Vec2 updated_at_;            // where the agent stood, and its target, at the last update
+  Vec2 updated_for_;
   bool finished_ = true;
 
   bool avoidance_ = false;
