@@ -12,6 +12,7 @@ namespace {
 // More cells than this and the grid coarsens: a room is never that fine-grained.
 constexpr size_t kMaxCells = size_t{1} << 20;
 constexpr double kSqrt2 = 1.4142135623730951;
+constexpr size_t kReservedSearchCells = 8192;
 
 bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -81,6 +82,11 @@ bool NavGrid::configure(const NavRegion& region) {
   seen_.assign(n, 0);
   closed_.assign(n, 0);
   stamp_ = 0;
+  // Room for the searches of a room-sized grid up front, so paths made later allocate nothing.
+  const size_t room = std::min(n, kReservedSearchCells);
+  open_.reserve(room);
+  chain_.reserve(room);
+  points_.reserve(room);
   has_region_ = true;
   changed();
   return true;

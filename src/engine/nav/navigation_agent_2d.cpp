@@ -7,6 +7,10 @@
 #include "engine/nav/navigation_world.h"
 
 namespace eng {
+namespace {
+// Room for the corners of a path round a few obstacles, so remade paths rarely allocate.
+constexpr size_t kPathCorners = 8;
+}  // namespace
 
 NavigationAgent2D::NavigationAgent2D(std::string name) : Node(std::move(name)) {
   // Signals rather than the overridable hooks: subclasses override _enter_tree freely.
@@ -130,6 +134,7 @@ void NavigationAgent2D::update_path() {
     if (pos.distance_to(a + ab * t) > path_max_distance_) remake = true;
   }
   if (remake) {
+    path_.reserve(kPathCorners);
     if (map) {
       map->find_path(pos, target_, path_);
     } else {
