@@ -6,11 +6,11 @@
 // off the answer is the wanted velocity, no faster than max_speed.
 //
 // Paths are kept up lazily by the queries (is_navigation_finished, get_next_path_position).
-// In a region without obstacles the path is the (clamped) target itself. Otherwise it is
-// remade only when the target moves more than a grid cell from the one the path was made
-// for, the agent strays more than path_max_distance from it, or the walkable region
-// changes; smaller moves of the target carry the path's end along while its last leg
-// still sees it.
+// In a region without obstacles the path is the (clamped) target itself. Otherwise the
+// path's end follows the target while the path's last leg still sees where it went, and
+// the path is remade only when that leg is blocked and the target has moved more than a
+// grid cell since the path last fitted it, when the agent strays more than
+// path_max_distance from the path, or when the walkable region changes.
 #pragma once
 
 #include <vector>
