@@ -82,6 +82,22 @@ constexpr double kIntMin = -2147483648.0;
 constexpr double kIntMax = 2147483647.0;
 constexpr double kMaxReal = std::numeric_limits<double>::max();
 
+// nlohmann's document builder, keeping where and why the parser stopped: on its own it
+// keeps only that it failed, or throws a number too large for a double without its place.
+struct PlacedDomParser : nlohmann::detail::json_sax_dom_parser<ojson> {
+  using Base = nlohmann::detail::json_sax_dom_parser<ojson>;
+  explicit PlacedDomParser(ojson& root) : Base(root, false) {}
+  // Hides the base's: the parser calls it by the reader's own type.
+  template <class Exception>
+  bool parse_error(std::size_t read, const std::string& token, const Exception& ex) {
+    stop = read;
+    why = ex.what();
+    return Base::parse_error(read, token, ex);
+  }
+  std::size_t stop = 0;
+  std::string why;
+};
+
 const std::set<std::string>& known_cues() {
   static const std::set<std::string> c{"none", "pulse", "flash", "fall", "bob", "breathe", "grow", "spin"};
   return c;
@@ -436,10 +452,9 @@ bool SkeletonLibrary::load_json_text(std::string_view text, std::vector<std::str
   source_ = source;
   std::vector<std::string> problems;
   ojson root;
-  try {
-    root = ojson::parse(text.begin(), text.end());
-  } catch (const ojson::parse_error& e) {
-    if (errors) errors->push_back(cat(source, ": ", json_syntax_error(text, e.byte, e.what()).message()));
+  PlacedDomParser reader(root);
+  if (!ojson::sax_parse(text.begin(), text.end(), &reader)) {
+    if (errors) errors->push_back(cat(source, ": ", json_syntax_error(text, reader.stop, reader.why).message()));
     return false;
   }
   if (!root.is_object()) {

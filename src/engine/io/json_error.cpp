@@ -21,11 +21,15 @@ std::string JsonSyntaxError::message() const { return cat("bad JSON at line ", a
 JsonSyntaxError json_syntax_error(std::string_view text, std::size_t bytes_read, std::string_view what) {
   JsonSyntaxError e;
   e.at = text_position(text, bytes_read > 0 ? bytes_read - 1 : 0);
-  // Keep what follows "parse error ...: ", the parser's position being counted differently.
-  e.why = std::string(what);
-  if (std::size_t p = what.find("parse error"); p != std::string_view::npos) {
-    if (std::size_t colon = what.find(": ", p); colon != std::string_view::npos) e.why = std::string(what.substr(colon + 2));
+  // Drop the exception's name ("[json.exception.out_of_range.406] ") and a position of the
+  // parser's own ("parse error at line 1, column 2: "), which counts differently.
+  if (what.rfind("[json.exception.", 0) == 0) {
+    if (std::size_t close = what.find("] "); close != std::string_view::npos) what.remove_prefix(close + 2);
   }
+  if (what.rfind("parse error", 0) == 0) {
+    if (std::size_t colon = what.find(": "); colon != std::string_view::npos) what.remove_prefix(colon + 2);
+  }
+  e.why = std::string(what);
   return e;
 }
 

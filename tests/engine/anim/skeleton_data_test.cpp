@@ -224,6 +224,11 @@ TEST(SkeletonFile, ATruncatedFileGivesTheLineAndColumnWhereReadingStopped) {
   EXPECT_EQ(errors[0],
             "s.json: bad JSON at line 2, column 9: syntax error while parsing object key - unexpected end of input; "
             "expected string literal");
+  // A number too large for a double is a syntax error with its place too, not an exception.
+  errors.clear();
+  EXPECT_FALSE(lib.load_json_text(R"({"skeletons": {"a": {"bones": [{"name": "r", "x": 1e5555}]}}})", &errors, "s.json"));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "s.json: bad JSON at line 1, column 56: number overflow parsing '1e5555'");
 }
 
 }  // namespace

@@ -231,6 +231,8 @@ std::vector<BrokenCase> broken_cases() {
        edit(edit(base, e, R"("e-300051": {)", "\"" + std::string(100000, 'k') + "\": {"), e, R"("chapter": []})",
             R"("chapter": ["x"]})"),
        kBaseTables, "equip.json: row " + std::string(57, 'k') + "..., column chapter[0]: expected int, found text \"x\""},
+      {"a number too large for a double", edit(base, "tables/suit.json", "true", "1e400"), kBaseTables,
+       "suit.json: bad JSON at line 1, column 35: number overflow parsing '1e400'"},
       {"nesting too deep", edit(base, e, R"("chapter": []})", "\"chapter\": " + std::string(40, '[') + std::string(40, ']') + "}"),
        kBaseTables, "equip.json: bad JSON at line 4, column 128: nested deeper than 32 levels"},
   };
