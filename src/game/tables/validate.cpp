@@ -43,6 +43,26 @@ std::string format_bound(double b) {
   return eng::cat(b);
 }
 
+// The quick look that nearly every cell passes; places are only spelled out for a problem.
+bool within(const Json& v, double lo, double hi) {
+  switch (v.type()) {
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float: {
+      const double d = v.get<double>();
+      return d >= lo && d <= hi;
+    }
+    case Json::value_t::array:
+    case Json::value_t::object:
+      for (const Json& e : v) {
+        if (!within(e, lo, hi)) return false;
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
 void range_walk(const ColumnSpec& col, const Json& v, const std::string& key, Reporter& report,
                 const std::function<std::string()>& where) {
   if (v.is_number()) {
@@ -82,6 +102,7 @@ std::string brief(const Json& v) {
 std::string in_quotes(std::string_view text) { return "'" + eng::printable(clip_text(text, kMaxValue)) + "'"; }
 
 void check_range(const ColumnSpec& col, const Json& v, const std::string& key, Reporter& report) {
+  if (within(v, col.min, col.max)) return;
   range_walk(col, v, key, report, [&] { return col.name; });
 }
 
