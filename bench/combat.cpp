@@ -123,9 +123,8 @@ struct World : test_support::GameWorld {
     reg().get<C_Buff>(hero->entity_id)->set_by_cfg(kHeroBuffs, hero->entity_id);
     // The shots come from a rifle of the weapon table, whose own row buff rides along.
     const std::string rifle = "w-100011";
-    const RowPtr* row = services->setting().weapon.data.find(rifle);
-    const eng::EntityId weapon =
-        reg().create(std::make_unique<C_Weapon>(rifle, row ? *row : nullptr), std::make_unique<C_Buff>());
+    const eng::EntityId weapon = reg().create(std::make_unique<C_Weapon>(rifle, services->setting().weapons.share(rifle)),
+                                              std::make_unique<C_Buff>());
     reg().get<C_Buff>(weapon)->set_by_cfg({"b-w-100011"}, hero->entity_id);
     for (int i = 0; i < 100 * scale; ++i) {
       PlayerAttr a;

@@ -197,12 +197,10 @@ void Setting::enter_chapter(int chapter) {
 
 void Setting::reset() { enter_chapter(0); }
 
-void Setting::character_drop_fix(const Json& prefs) {
-  if (!prefs.is_object()) return;
+void Setting::character_drop_fix(const DropWeights& prefs) {
   std::unordered_map<std::string, int> weights;
-  for (auto it = prefs.begin(); it != prefs.end(); ++it) {
-    const int w = static_cast<int>(as_int(*it));
-    if (w > 0) weights.emplace(it.key(), w);
+  for (const auto& [tag, w] : prefs) {
+    if (w > 0) weights.emplace(tag, w);
   }
   if (weights.empty()) return;
   for (auto& [drop_id, rarities] : drop_pool) {

@@ -59,6 +59,7 @@ struct ItemCfg : ItemColumns {
 using RarityPool = OrderedMap<int, std::vector<WeightedPair>>;  // rarity -> pairs
 using LevelTables = OrderedMap<int, CfgTable>;                  // difficulty -> level table
 using LevelRows = OrderedMap<int, RowTable<LevelCfg>>;          // difficulty -> typed level table
+using DropWeights = std::vector<std::pair<std::string, int>>;   // preference tag -> weight
 
 class Setting {
  public:
@@ -86,8 +87,9 @@ class Setting {
   // enter_chapter for all chapters, at the end of a run.
   void reset();
 
-  // Hero preferences at a run start: a map preference id -> weight.
-  void character_drop_fix(const nlohmann::ordered_json& prefs);
+  // Hero preferences at a run start (the hero row's `drop_w_cfg`): every pair whose item
+  // lists the tag gains the weight (weights of 0 or less add nothing).
+  void character_drop_fix(const DropWeights& prefs);
   // Purchase preferences: the bought item's type tags.
   void choose_drop_fix(const std::vector<std::string>& tags);
   // The shop has just offered `item_id` from this drop id and rarity.

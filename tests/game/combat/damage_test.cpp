@@ -25,7 +25,8 @@ class DamageTest : public CombatFixture {
   }
   // A weapon entity of a row made here.
   eng::EntityId make_weapon(const Json& attr_map, const Json& weapon_type, const Json& atk_type_rate = Json::object()) {
-    auto row = std::make_shared<Json>(Json{{"attr", attr_map}, {"weapon_type", weapon_type}, {"atk_type_rate", atk_type_rate}});
+    auto row = std::make_shared<const WeaponCfg>(
+        WeaponCfg::from(Json{{"attr", attr_map}, {"weapon_type", weapon_type}, {"atk_type_rate", atk_type_rate}}));
     return reg().create(std::make_unique<C_Weapon>("w-test", row), std::make_unique<C_Buff>());
   }
   std::vector<std::unique_ptr<Hitbox>> boxes_;

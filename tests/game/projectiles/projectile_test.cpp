@@ -74,7 +74,7 @@ TEST_F(ProjectileTest, ASplitHappensWhenTheWholeNumberDrawIsBelowTheChance) {
     double draw;
     bool splits;
   } cases[] = {{100, 99, true}, {100, 100, false}, {0, 0, false}, {10, 9, true}, {10, 10, false}};
-  RowPtr row = add_weapon_row("w-test-split", "weapons/pistol/pistol", {{"weapon_damage", 5.0}, {"hit_rate", 100.0}});
+  auto row = add_weapon_row("w-test-split", "weapons/pistol/pistol", {{"weapon_damage", 5.0}, {"hit_rate", 100.0}});
   WeaponBase* gun = mount(row, hero->entity_id, {0, 2000});
   gun->shape_radius = 100000;
   double y = 0;
@@ -96,7 +96,7 @@ TEST_F(ProjectileTest, ASplitHappensWhenTheWholeNumberDrawIsBelowTheChance) {
 }
 
 TEST_F(ProjectileTest, SplitBulletsFlyAtOtherEnemiesAndNeverHurtTheOneThatWasHit) {
-  RowPtr row = add_weapon_row("w-test-split", "weapons/pistol/pistol", {{"weapon_damage", 5.0}, {"hit_rate", 100.0}});
+  auto row = add_weapon_row("w-test-split", "weapons/pistol/pistol", {{"weapon_damage", 5.0}, {"hit_rate", 100.0}});
   WeaponBase* gun = mount(row, hero->entity_id, {0, 2000});
   gun->shape_radius = 100000;
   auto hit = line(1);
@@ -168,14 +168,14 @@ TEST_F(ProjectileTest, AShotFiredFromBeyondABoundFliesInAndKeepsItsBounceForTheF
 
 TEST_F(ProjectileTest, TheShootersAndTheWeaponsBouncesAddUp) {
   attr_of(hero->entity_id).attr.set(Attr::bounce_count, 2);
-  RowPtr row = add_weapon_row("w-test-bouncy", "weapons/rifle/rifle", {{"bounce_count", 3.0}});
+  auto row = add_weapon_row("w-test-bouncy", "weapons/rifle/rifle", {{"bounce_count", 3.0}});
   WeaponBase* gun = mount(row, hero->entity_id, {0, 2000});
   EXPECT_EQ(shoot({0, 0}, {1, 0}, 100, gun->entity_id)->bullet()->bounce_count, 5);
   EXPECT_EQ(shoot({0, 0}, {1, 0}, 100)->bullet()->bounce_count, 2);
 }
 
 TEST_F(ProjectileTest, ACritBuffSavesTheShotOnThatHitButFiresOnlyOncePerShot) {
-  RowPtr row =
+  auto row =
       add_weapon_row("w-test-crit", "weapons/rifle/rifle",
                      {{"weapon_damage", 5.0}, {"hit_rate", 100.0}, {"crit_rate", 100.0}, {"crit_dam_rate", 150.0}},
                      {{"buffs", Json::array({"b-w-100011"})}});

@@ -338,7 +338,7 @@ TEST(TreasurePrefs, EveryTagIsWeightedAndSkillTrinketsLeanTowardTheirHero) {
   std::map<std::string, std::map<std::string, int>> weight;  // trinket -> hero -> weight
   for (const auto& [hk, hero] : s.character.data) {
     enter(with, 1);
-    with.character_drop_fix((*hero)["drop_w_cfg"]);
+    with.character_drop_fix(s.characters.find(hk)->drop_w_cfg);
     for (const std::string& t : ids) {
       const int rarity = (*s.treasure.row(t))["rarity"];
       for (const WeightedPair& p : *with.drop_pool.find("d-2")->find(rarity)) {

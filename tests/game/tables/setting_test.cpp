@@ -94,7 +94,7 @@ WeightedPair* pair_of(Setting& s, const std::string& drop_id, int rarity, const 
   return nullptr;
 }
 
-const Json& hero_prefs(const Setting& s, const char* hero) { return (*s.character.row(hero))["drop_w_cfg"]; }
+const DropWeights& hero_prefs(const Setting& s, const char* hero) { return s.characters.find(hero)->drop_w_cfg; }
 
 TEST(SettingCatalogue, HoldsEveryItemRowWithItsKindAndId) {
   Registry r;
