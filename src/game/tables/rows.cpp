@@ -67,8 +67,8 @@ std::vector<MapWeaponEntry> map_weapons_of(const Row& row) {
         e[2].size() != 2 || !e[2][0].is_number_integer() || !e[2][1].is_number_integer() || !e[3].is_number()) {
       continue;
     }
-    out.push_back({e[0].get<std::int64_t>(), e[1].get<double>(), e[2][0].get<int>(), e[2][1].get<int>(),
-                   e[3].get<double>()});
+    out.push_back(
+        {e[0].get<std::int64_t>(), e[1].get<double>(), e[2][0].get<int>(), e[2][1].get<int>(), e[3].get<double>()});
   }
   return out;
 }

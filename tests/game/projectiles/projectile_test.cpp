@@ -31,7 +31,7 @@ class ProjectileTest : public FightFixture {
   }
   template <typename T = Bullet>
   T* shoot(std::unique_ptr<T> p, eng::Vec2 from, eng::Vec2 dir, double budget = 2000, eng::EntityId weapon = 0) {
-    p->setup(dir.normalized(), hero->entity_id, weapon, "ranged_damage", from, budget);
+    p->setup({.dir = dir.normalized(), .pos = from, .shooter = hero->entity_id, .weapon = weapon, .distance = budget});
     return static_cast<T*>(add_to_effect_layer(std::move(p)));
   }
   Bullet* shoot(eng::Vec2 from, eng::Vec2 dir, double budget = 2000, eng::EntityId weapon = 0) {
@@ -240,7 +240,8 @@ TEST_F(ProjectileTest, TheHomingBulletTurnsTowardAnotherLiveEnemyUntilItsCountIs
 TEST_F(ProjectileTest, ARunResetEndsBulletsWhileTheDartIsLeftToTheLayerCleanUp) {
   eng::NodeRef<Bullet> bullet(shoot({0, 0}, {0, 1}, 5000));
   auto dart = build_blow_arrow_bullet();
-  dart->setup({0, 1}, hero->entity_id, eng::kNoEntity, "poison_damage", {100, 0}, 5000);
+  dart->setup(
+      {.dir = {0, 1}, .pos = {100, 0}, .shooter = hero->entity_id, .damage_type = "poison_damage", .distance = 5000});
   eng::NodeRef<BlowArrowBullet> d(services->gd().effectlayer.get()->add_child(std::move(dart)));
   frame();
   services->event_bus().game_reset.emit();
@@ -266,3 +267,30 @@ TEST_F(ProjectileTest, ABudgetSpentOrTheRoomLeftEndsTheShotAndItsEntity) {
 }
 
 }  // namespace
+
+TEST_F(ProjectileTest, ASpecSpeedOverridesTheKindsOwnAndZeroKeepsIt) {
+  // Far from every monster: only the flight is measured, over ten physics frames.
+  const struct {
+    bool dart;
+    double speed, per_second;
+  } cases[] = {{false, 0, 1000}, {false, 2400, 2400}, {true, 0, BlowArrowBullet::kSpeed}, {true, 600, 600}};
+  for (const auto& c : cases) {
+    const ProjectileSpec spec{.dir = {0, 1}, .pos = {-2000, 0}, .shooter = hero->entity_id, .speed = c.speed};
+    std::unique_ptr<Projectile> p;
+    if (c.dart) {
+      auto dart = build_blow_arrow_bullet();
+      dart->setup(spec);
+      p = std::move(dart);
+    } else {
+      auto bullet = build_bullet();
+      bullet->setup(spec);
+      p = std::move(bullet);
+    }
+    Projectile* shot = services->gd().effectlayer.get()->add_child(std::move(p));
+    frame(10);
+    EXPECT_NEAR(shot->global_position().y, c.per_second * 10 / 60, 1e-6) << c.dart << " " << c.speed;
+    EXPECT_EQ(reg().get<C_Bullet>(shot->entity_id)->speed, c.per_second) << "the record flies as fast";
+    clear_layer(services->gd().effectlayer.get());
+    frame();
+  }
+}

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "game/core/setting.h"
-#include "started_setting.h"
 #include "game/tables/row_access.h"
+#include "started_setting.h"
 
 using namespace kel;
 using Json = nlohmann::ordered_json;

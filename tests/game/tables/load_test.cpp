@@ -9,9 +9,9 @@
 
 #include "engine/core/log.h"
 #include "game/core/setting.h"
-#include "started_setting.h"
 #include "game/tables/attr_names.h"
 #include "game/tables/handler_names.h"
+#include "started_setting.h"
 
 using namespace kel;
 using Json = nlohmann::ordered_json;

@@ -34,11 +34,26 @@ void expect_every_column(const std::string& table, const Json& row) {
 }
 
 TEST(TypedRows, EveryColumnOfAMonsterAndAGroupReachesItsField) {
-  const Json monster = {{"id", 1207},          {"name", "奶油喷枪手"},     {"desc", "d"},          {"res", "moster_1207/x"},
-                        {"first", "1-3"},      {"rarity", 2},             {"hp", 11.5},            {"bonus_hp", 3.0},
-                        {"attack", 2.0},       {"bonus_attack", 0.75},    {"speed", 120.0},        {"bonus_speed", 2.0},
-                        {"max_speed", 180.0},  {"def", 1.5},              {"hit_rate", 4.0},       {"tenacity", 30.0},
-                        {"gold_drop", {2, 3, 4}}, {"exp", 2.5},           {"behavior", "stand"},   {"monster_type", "elite"},
+  const Json monster = {{"id", 1207},
+                        {"name", "奶油喷枪手"},
+                        {"desc", "d"},
+                        {"res", "moster_1207/x"},
+                        {"first", "1-3"},
+                        {"rarity", 2},
+                        {"hp", 11.5},
+                        {"bonus_hp", 3.0},
+                        {"attack", 2.0},
+                        {"bonus_attack", 0.75},
+                        {"speed", 120.0},
+                        {"bonus_speed", 2.0},
+                        {"max_speed", 180.0},
+                        {"def", 1.5},
+                        {"hit_rate", 4.0},
+                        {"tenacity", 30.0},
+                        {"gold_drop", {2, 3, 4}},
+                        {"exp", 2.5},
+                        {"behavior", "stand"},
+                        {"monster_type", "elite"},
                         {"affix", 1}};
   expect_every_column("monster", monster);
   const MonsterCfg m = MonsterCfg::from(monster);
@@ -48,8 +63,8 @@ TEST(TypedRows, EveryColumnOfAMonsterAndAGroupReachesItsField) {
   EXPECT_EQ(m.res, "moster_1207/x");
   EXPECT_EQ(m.first, "1-3");
   EXPECT_EQ(m.rarity, 2);
-  EXPECT_EQ(std::vector<double>({m.hp, m.bonus_hp, m.attack, m.bonus_attack, m.speed, m.bonus_speed, m.max_speed,
-                                 m.def, m.hit_rate, m.tenacity, m.exp}),
+  EXPECT_EQ(std::vector<double>({m.hp, m.bonus_hp, m.attack, m.bonus_attack, m.speed, m.bonus_speed, m.max_speed, m.def,
+                                 m.hit_rate, m.tenacity, m.exp}),
             std::vector<double>({11.5, 3.0, 2.0, 0.75, 120.0, 2.0, 180.0, 1.5, 4.0, 30.0, 2.5}));
   EXPECT_EQ(m.gold_drop, std::vector<int>({2, 3, 4}));
   EXPECT_EQ(m.behavior, "stand");
@@ -96,8 +111,8 @@ TEST(TypedRows, EveryColumnOfAWeaponReachesItsFieldAndTheEnemyWeaponsShareTheStr
   EXPECT_EQ(w.name, "手枪");
   EXPECT_EQ(w.desc, "d");
   EXPECT_EQ(w.weapon_id, "w-100032");
-  EXPECT_EQ(w.attr, WeaponAttrValues({{WeaponAttr::weapon_damage, 6.0}, {WeaponAttr::cd, 0.95},
-                                      {WeaponAttr::bullet_count, 3.0}}));
+  EXPECT_EQ(w.attr, WeaponAttrValues(
+                        {{WeaponAttr::weapon_damage, 6.0}, {WeaponAttr::cd, 0.95}, {WeaponAttr::bullet_count, 3.0}}));
   EXPECT_EQ(w.damage_type, "ranged_damage");
   EXPECT_EQ(w.atk_type_rate, AttrValues({{Attr::ranged_damage, 1.1}, {Attr::lucky, 0.11}}));
   EXPECT_EQ(w.weapon_type, std::vector<std::string>({"range"}));

@@ -53,8 +53,8 @@ class FightFixture : public CombatFixture {
 
   // A weapon row: the columns the weapon code reads, `attr` as given, `over` replacing
   // columns; put into the weapon table and its typed rows.
-  std::shared_ptr<const kel::WeaponCfg> add_weapon_row(const std::string& id, const std::string& path,
-                                                       const Json& attr, const Json& over = Json::object()) {
+  std::shared_ptr<const kel::WeaponCfg> add_weapon_row(const std::string& id, const std::string& path, const Json& attr,
+                                                       const Json& over = Json::object()) {
     Json r = {{"weapon_id", id},
               {"rarity", 1},
               {"attr", attr},

@@ -106,8 +106,8 @@ TEST_F(GunsTest, ADartUnderItsBuffPassesThroughPoisonedEnemiesAndStopsAtTheFirst
   for (int i = 0; i < 5; ++i) line.push_back(make_monster(tough, "normal", {150.0 + 100 * i, 0}));
   for (int i = 0; i < 3; ++i) buffs_of(line[i]->entity_id).add_buff(buff_of_row("b_poison", line[i]->entity_id));
   auto row = add_weapon_row("w-test-arrow", "weapons/blow_arrow/blow_arrow",
-                              {{"bullet_count", 1.0}, {"weapon_damage", 5.0}, {"hit_rate", 100.0}},
-                              {{"damage_type", "poison_damage"}, {"buffs", Json::array({"b-w-100061"})}});
+                            {{"bullet_count", 1.0}, {"weapon_damage", 5.0}, {"hit_rate", 100.0}},
+                            {{"damage_type", "poison_damage"}, {"buffs", Json::array({"b-w-100061"})}});
   WeaponBase* w = mount(row, hero->entity_id, {0, 0});
   fire_of(w->entity_id).real_distance = 1000;
   w->atk(line[0]);
