@@ -51,6 +51,7 @@ std::vector<WaveEntry> waves_of(const Row& row) {
   std::vector<WaveEntry> out;
   const Row* c = cell_of(row, "config");
   if (!c || !c->is_array()) return out;
+  out.reserve(c->size());
   for (const Row& e : *c) {
     if (!e.is_array() || e.size() != 2 || !e[0].is_number_integer() || !e[1].is_number()) continue;
     out.push_back({e[0].get<std::int64_t>(), e[1].get<double>()});
@@ -62,6 +63,7 @@ std::vector<MapWeaponEntry> map_weapons_of(const Row& row) {
   std::vector<MapWeaponEntry> out;
   const Row* c = cell_of(row, "map_weapon");
   if (!c || !c->is_array()) return out;
+  out.reserve(c->size());
   for (const Row& e : *c) {
     if (!e.is_array() || e.size() != 4 || !e[0].is_number_integer() || !e[1].is_number() || !e[2].is_array() ||
         e[2].size() != 2 || !e[2][0].is_number_integer() || !e[2][1].is_number_integer() || !e[3].is_number()) {
