@@ -59,7 +59,6 @@ struct ItemCfg : ItemColumns {
 using RarityPool = OrderedMap<int, std::vector<WeightedPair>>;  // rarity -> pairs
 using LevelTables = OrderedMap<int, CfgTable>;                  // difficulty -> level table
 using LevelRows = OrderedMap<int, RowTable<LevelCfg>>;          // difficulty -> typed level table
-using DropWeights = std::vector<std::pair<std::string, int>>;   // preference tag -> weight
 
 class Setting {
  public:

@@ -34,6 +34,8 @@ using Row = nlohmann::ordered_json;
 using AttrValues = std::vector<std::pair<Attr, double>>;
 // A weapon attribute map cell (`weapon_id`, a text, is never in it).
 using WeaponAttrValues = std::vector<std::pair<WeaponAttr, double>>;
+// Drop preferences: preference tag ("d-w-...") -> the weight it adds.
+using DropWeights = std::vector<std::pair<std::string, int>>;
 
 // The columns every item row has for the catalogue and the pools (weapon, equipment,
 // treasure and enemy-weapon rows).
@@ -143,7 +145,7 @@ struct WeaponCfg {
   double sell_price = 0.0;
   std::string icon_res{};
   std::string next_item_id{};  // the same weapon one rarity up; "" at the top
-  ItemColumns item{};
+  ItemColumns item{};          // rarity, pools, tags and chapters, as every item row has them
 
   static WeaponCfg from(const Row& row);
 };
@@ -175,7 +177,7 @@ struct CharacterCfg {
   std::string unlock_desc{};
   std::vector<std::string> treasures{};  // trinkets given at the run start
   std::string name{};
-  std::vector<std::pair<std::string, int>> drop_w_cfg{};  // preference tag -> added weight
+  DropWeights drop_w_cfg{};  // what the run start adds to the pools
   std::string choose_sound{};
   std::string win_sound{};
   bool ban = false;  // left out of the roster

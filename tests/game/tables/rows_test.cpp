@@ -176,7 +176,7 @@ TEST(TypedRows, EveryColumnOfAHeroAndABossOverrideReachesItsField) {
   EXPECT_EQ(c.unlock_desc, "u");
   EXPECT_EQ(c.treasures, std::vector<std::string>({"t-100001"}));
   EXPECT_EQ(c.name, "老板");
-  EXPECT_EQ(c.drop_w_cfg, (std::vector<std::pair<std::string, int>>{{"d-w-1001", 100}, {"d-w-1013", 1000}}));
+  EXPECT_EQ(c.drop_w_cfg, DropWeights({{"d-w-1001", 100}, {"d-w-1013", 1000}}));
   EXPECT_EQ(c.choose_sound, "c_v_1003");
   EXPECT_EQ(c.win_sound, "c_v_v_1003");
   EXPECT_TRUE(c.ban);
