@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/core/setting.h"
+#include "game/tables/table_loader.h"
 #include "started_setting.h"
 
 using namespace kel;
@@ -197,7 +198,7 @@ TEST(TypedRows, EveryColumnOfALevelReachesItsFieldAndBadEntriesAreSkipped) {
                       {"config", {{110105, 12.4}, {"bad"}, {111008, 47}}},
                       {"map_weapon", {{5, 0.0, {2, 3}, 16.0}, {1, 20.0, {1}, 22.0}, {1, 20, {1, 1}, 22}}},
                       {"rate", {1.06, 1.04}}};
-  expect_every_column("levels11", level);
+  for (const std::string& table : level_table_names()) expect_every_column(table, level);
   const LevelCfg l = LevelCfg::from(level);
   EXPECT_EQ(l.level, 13);
   EXPECT_EQ(l.time, 60.0);
