@@ -39,7 +39,7 @@ class FireCycleTest : public FightFixture {
   // A weapon entity [C_Weapon, C_WeaponFire, C_Buff, node] with the given record.
   FakeWeapon* make_weapon(eng::EntityId owner, std::initializer_list<std::pair<WeaponAttr, double>> values) {
     WeaponAttrRecord rec;
-    rec.set_by_cfg("w-test", Json::object());
+    rec.set_by_cfg("w-test");
     for (auto& [k, v] : values) rec.set(k, v);
     FakeWeapon* w = room->add_child(std::make_unique<FakeWeapon>());
     const eng::EntityId id =
