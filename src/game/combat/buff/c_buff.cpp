@@ -1,6 +1,7 @@
 #include "game/combat/buff/c_buff.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -44,6 +45,33 @@ void run_handler(const Receiver& r, const std::string& name, HandlerCache& cache
     eng::log_warning(eng::cat("buff ", record.buff_id, ": its owner ", record.be_attacker,
                               " has neither attributes nor a weapon; '", name, "' does not run"));
   }
+}
+
+// A live buff copies the prototype of its row instead of reading the row's columns by name
+// each time (casts make buffs on every hit). A row object's copied columns never change
+// while its table lives (run-time writes go into the shared argument maps, which a copy
+// shares too), so one prototype per row object serves; a table re-created for a new run
+// brings new row objects, and prototypes of dead rows are swept as they pile up.
+const BuffData& prototype_of(const RowPtr& row) {
+  struct Entry {
+    std::weak_ptr<const Json> row;
+    std::unique_ptr<BuffData> proto;
+  };
+  static std::unordered_map<const Json*, Entry> cache;
+  static size_t sweep_at = 1024;
+  auto it = cache.find(row.get());
+  if (it != cache.end()) {
+    if (it->second.row.lock() == row) return *it->second.proto;
+    cache.erase(it);  // a freed row's address taken by a new one
+  }
+  if (cache.size() >= sweep_at) {
+    std::erase_if(cache, [](const auto& kv) { return kv.second.row.expired(); });
+    sweep_at = std::max<size_t>(1024, cache.size() * 2);
+  }
+  Entry& e = cache[row.get()];
+  e.row = row;
+  e.proto = std::make_unique<BuffData>(row);
+  return *e.proto;
 }
 
 void cap_layers(BuffData& b, int n) {
@@ -155,7 +183,7 @@ BuffPtr C_Buff::make_buff(std::string_view row_id) {
     eng::log_error(eng::cat("no buff row '", row_id, "'"));
     return nullptr;
   }
-  return std::make_shared<BuffData>(*row);
+  return std::make_shared<BuffData>(prototype_of(*row));
 }
 
 void C_Buff::set_by_cfg(const std::vector<std::string>& buff_ids, eng::EntityId entity) {
@@ -180,7 +208,7 @@ void C_Buff::dic_to_buff(const Json& saved, eng::EntityId owner) {
     for (auto it = saved.begin(); it != saved.end(); ++it) {
       Services* s = services_if_any();
       const RowPtr* row = s ? s->setting().buff.data.find(it.key()) : nullptr;
-      auto b = row ? std::make_shared<BuffData>(*row) : std::make_shared<BuffData>();
+      auto b = row ? std::make_shared<BuffData>(prototype_of(*row)) : std::make_shared<BuffData>();
       if (!row) eng::log_warning(eng::cat("saved buff '", it.key(), "' has no row any more; kept as saved"));
       b->restore(it.value());
       if (b->buff_id.empty()) b->buff_id = it.key();
