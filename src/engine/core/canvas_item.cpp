@@ -1,5 +1,7 @@
 #include "engine/core/canvas_item.h"
 
+#include <cmath>
+
 namespace eng {
 
 void CanvasItem::set_visible(bool v) {
@@ -41,14 +43,20 @@ int CanvasItem::effective_z() const {
   return z;
 }
 
-Transform2D CanvasItem::get_global_transform() const {
-  Transform2D t = get_transform();
-  for (const Node* n = parent(); n; n = n->parent()) {
-    auto* ci = n->as_canvas_item();
-    if (!ci) break;  // a layer or a plain node ends the chain
-    t = ci->get_transform() * t;
+void CanvasItem::update_global_transform() const {
+  // A layer or a plain node ends the chain.
+  const CanvasItem* p = parent() ? static_cast<const Node*>(parent())->as_canvas_item() : nullptr;
+  global_ = p ? p->get_global_transform() * get_transform() : get_transform();
+  global_dirty_ = false;
+}
+
+void CanvasItem::transform_changed() {
+  if (global_dirty_) return;  // and so is everything below
+  global_dirty_ = true;
+  global_transform_changed();
+  for (const auto& c : children()) {
+    if (CanvasItem* ci = c->as_canvas_item()) ci->transform_changed();
   }
-  return t;
 }
 
 CanvasLayer* CanvasItem::canvas_layer() const {
@@ -70,6 +78,14 @@ void Node2D::set_global_position(Vec2 p) {
 void Node2D::set_global_rotation(double r) {
   auto* pci = (parent() ? static_cast<const Node*>(parent())->as_canvas_item() : nullptr);
   set_rotation(pci ? r - pci->get_global_transform().rotation() : r);
+}
+
+void Node2D::set_rotation(double r) {
+  if (r == rotation_) return;
+  rotation_ = r;
+  cos_ = std::cos(r);
+  sin_ = std::sin(r);
+  transform_changed();
 }
 
 void Node2D::look_at(Vec2 global_point) {
