@@ -58,7 +58,8 @@ class Blackboard {
   void set(BlackboardKey key, T&& value) {
     if (!key.valid()) return;
     using D = std::decay_t<T>;
-    Value v;
+    // Straight into the slot: a value of the kind it holds is overwritten in place.
+    Value& v = slot(key.id());
     if constexpr (std::is_same_v<D, bool>) {
       v = static_cast<bool>(value);
     } else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) {
@@ -66,13 +67,16 @@ class Blackboard {
     } else if constexpr (std::is_floating_point_v<D>) {
       v = static_cast<double>(value);
     } else if constexpr (std::is_convertible_v<D, std::string_view>) {
-      v = std::string(std::string_view(value));
+      if (auto* text = std::get_if<std::string>(&v)) {
+        text->assign(std::string_view(value));
+      } else {
+        v = std::string(std::string_view(value));
+      }
     } else if constexpr (std::is_same_v<D, Vec2>) {
       v = value;
     } else {
       v = std::any(std::forward<T>(value));
     }
-    slot(key.id()) = std::move(v);
   }
   template <typename T>
   void set(std::string_view key, T&& value) {

@@ -6,31 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/core/rng.h"
 #include "physics_fixture.h"
+#include "support/trace.h"
 
 namespace {
 
 using namespace physics_test;
 
-struct Trace {
-  Lines lines;
-  void add(std::string s) { lines.push_back(std::move(s)); }
-  uint64_t digest() const {
-    uint64_t h = 1469598103934665603ull;
-    for (const std::string& l : lines) {
-      for (unsigned char c : l) h = (h ^ c) * 1099511628211ull;
-      h = (h ^ '\n') * 1099511628211ull;
-    }
-    return h;
-  }
-};
+using test_support::Trace;
 
 std::string fixed(Vec2 v) {
   char buf[64];
@@ -206,13 +194,7 @@ TEST(WorldTrace, ProcessingAndOverlapsHappenInTheStoredOrder) {
   // cached; a different digest means a change in what happens or in its order.
   EXPECT_EQ(w.trace.lines.size(), 8447u);
   EXPECT_EQ(w.trace.digest(), 3467893253194677103u);
-  // To find where two engines part: KELVARON_TRACE_OUT=file writes the whole trace.
-  if (const char* out = std::getenv("KELVARON_TRACE_OUT")) {
-    if (FILE* f = std::fopen(out, "w")) {
-      for (const std::string& l : w.trace.lines) std::fprintf(f, "%s\n", l.c_str());
-      std::fclose(f);
-    }
-  }
+  w.trace.write_if_asked();
 }
 
 }  // namespace
