@@ -96,13 +96,13 @@ bool EntityRegistry::wants(const System& s, const Entity& e) const {
 }
 
 void EntityRegistry::join_view(System& s, Entity& e) {
-  if (s.view.empty() || s.view.back()->id_ < e.id_) {
-    s.view.push_back(&e);  // the usual case: a new entity has the highest id
+  if (s.view.empty() || s.view.back() < e.id_) {
+    s.view.push_back(e.id_);  // the usual case: a new entity has the highest id
     return;
   }
-  auto at = std::lower_bound(s.view.begin(), s.view.end(), e.id_, [](const Entity* x, EntityId id) { return x->id_ < id; });
+  auto at = std::lower_bound(s.view.begin(), s.view.end(), e.id_);
   const auto pos = static_cast<size_t>(at - s.view.begin());
-  s.view.insert(at, &e);
+  s.view.insert(at, e.id_);
   // Ahead of the running system's place, it is visited in this run; behind it, not.
   if (s.running && pos < s.cursor) ++s.cursor;
 }
@@ -122,7 +122,7 @@ void EntityRegistry::join_views(Entity& e, ComponentKey key) {
 void EntityRegistry::fill_view(System& s) {
   s.view.clear();
   for (const auto& e : entities_) {
-    if (wants(s, *e)) s.view.push_back(e.get());
+    if (wants(s, *e)) s.view.push_back(e->id_);
   }
 }
 
@@ -179,6 +179,7 @@ bool EntityRegistry::remove(EntityId id) {
   e->alive_ = false;
   --live_;
   ++removed_waiting_;
+  ++removed_in_views_;
   // The hook runs last: it sees the entity already gone, and may remove it again (or
   // others) without harm.
   if (e->node_) {
@@ -216,8 +217,13 @@ void EntityRegistry::collect() {
     }
     entities_.resize(w);
     removed_waiting_ = 0;
-    for (auto* list : {&systems_, &new_systems_}) {
-      for (System& sys : *list) std::erase_if(sys.view, [](const Entity* x) { return !x->alive_; });
+    // Swept once removed ids could make up a fifth of a view, so that a fight where
+    // something dies every frame does not go through every view every frame.
+    if (removed_in_views_ * 4 > live_) {
+      for (auto* list : {&systems_, &new_systems_}) {
+        for (System& sys : *list) std::erase_if(sys.view, [this](EntityId id) { return find(id) == nullptr; });
+      }
+      removed_in_views_ = 0;
     }
     // Destroyed outside the list: a component's destructor may build or remove entities.
     dead.clear();
@@ -312,9 +318,10 @@ void EntityRegistry::run_systems(double delta) {
       System& s = systems_[si];
       s.running = true;
       for (s.cursor = 0; s.cursor < s.view.size() && !s.removed;) {
-        Entity& e = *s.view[s.cursor++];
-        if (e.id_ >= first_new) break;
-        if (e.alive_ && (!s.needs_node || e.node() != nullptr)) s.fn(e, delta);
+        const EntityId id = s.view[s.cursor++];
+        if (id >= first_new) break;
+        Entity* e = find(id);  // null once removed
+        if (e && (!s.needs_node || e->node() != nullptr)) s.fn(*e, delta);
       }
       s.running = false;
     }

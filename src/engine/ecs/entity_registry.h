@@ -224,8 +224,10 @@ class EntityRegistry {
     bool needs_node;
     SystemFn fn;
     bool removed = false;
-    std::vector<Entity*> view;  // in id order; removed entities stay until the safe point
-    size_t cursor = 0;          // while running: the view entry it visits next
+    // Ids in id order. A removed entity's id finds nothing and is skipped; the ids of
+    // removed entities are swept out now and then, not at every removal.
+    std::vector<EntityId> view;
+    size_t cursor = 0;  // while running: the view entry it visits next
     bool running = false;
   };
 
@@ -244,6 +246,7 @@ class EntityRegistry {
   std::vector<System> new_systems_;                // joined at the start of the next run
   int live_ = 0;
   int removed_waiting_ = 0;
+  int removed_in_views_ = 0;  // removed since the views were last swept
   int next_system_id_ = 1;
   bool running_systems_ = false;
   bool collecting_ = false;
