@@ -44,18 +44,20 @@ int CanvasItem::effective_z() const {
 }
 
 void CanvasItem::update_global_transform() const {
+  // Node2D's own, without the virtual call: most of what is read here is Node2Ds.
+  const Transform2D local = canvas_kind_ == 2 ? static_cast<const Node2D*>(this)->Node2D::get_transform() : get_transform();
   // A layer or a plain node ends the chain.
-  const CanvasItem* p = parent() ? static_cast<const Node*>(parent())->as_canvas_item() : nullptr;
-  global_ = p ? p->get_global_transform() * get_transform() : get_transform();
-  global_dirty_ = false;
+  const Node* p = parent();
+  global_ = p && p->canvas_kind_ ? static_cast<const CanvasItem*>(p)->get_global_transform() * local : local;
+  transform_stale_ = false;
 }
 
 void CanvasItem::transform_changed() {
-  if (global_dirty_) return;  // and so is everything below
-  global_dirty_ = true;
+  if (transform_stale_) return;  // and so is everything below
+  transform_stale_ = true;
   global_transform_changed();
   for (const auto& c : children()) {
-    if (CanvasItem* ci = c->as_canvas_item()) ci->transform_changed();
+    if (c->canvas_kind_) static_cast<CanvasItem*>(c.get())->transform_changed();
   }
 }
 

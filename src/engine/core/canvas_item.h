@@ -20,7 +20,7 @@ class CanvasLayer;
 
 class CanvasItem : public Node {
  public:
-  using Node::Node;
+  explicit CanvasItem(std::string name = {}) : Node(std::move(name)) { canvas_kind_ = 1; }
   CanvasItem* as_canvas_item() override { return this; }
   const CanvasItem* as_canvas_item() const override { return this; }
 
@@ -48,7 +48,7 @@ class CanvasItem : public Node {
   virtual Transform2D get_transform() const { return {}; }
   // Transform within its layer (or the world), parents applied.
   Transform2D get_global_transform() const {
-    if (global_dirty_) update_global_transform();
+    if (transform_stale_) update_global_transform();
     return global_;
   }
   // The layer this item draws on, or null for the world.
@@ -65,12 +65,12 @@ class CanvasItem : public Node {
   // Heard when this item's cached global transform goes from fresh to stale.
   virtual void global_transform_changed() {}
   void parent_changed() override { transform_changed(); }
+  static bool transform_stale(const CanvasItem* c) { return c->transform_stale_; }
 
  private:
   void update_global_transform() const;
 
-  mutable Transform2D global_;
-  mutable bool global_dirty_ = true;
+  mutable Transform2D global_;  // valid while transform_stale_ is false
   Color modulate_ = colors::white;
   Color self_modulate_ = colors::white;
   int z_index_ = 0;
@@ -80,7 +80,7 @@ class CanvasItem : public Node {
 
 class Node2D : public CanvasItem {
  public:
-  using CanvasItem::CanvasItem;
+  explicit Node2D(std::string name = {}) : CanvasItem(std::move(name)) { canvas_kind_ = 2; }
 
   Vec2 position() const { return position_; }
   void set_position(Vec2 p) {

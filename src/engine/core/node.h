@@ -24,9 +24,29 @@ class Tween;
 class CanvasItem;
 class CanvasLayer;
 
-enum class ProcessMode { Inherit, Pausable, WhenPaused, Always, Disabled };
+enum class ProcessMode : uint8_t { Inherit, Pausable, WhenPaused, Always, Disabled };
 
 class Node : private detail::TaskOwner {
+  // What the walks and the transform updates read of every node they pass, first and
+  // together: one cache line per node (nodes are big, and a crowd of them is cold).
+  Node* parent_ = nullptr;
+  SceneTree* tree_ = nullptr;
+  std::vector<std::unique_ptr<Node>> children_;
+  // Nodes of this subtree (itself included) on the process / physics walk: the tree's
+  // walk skips subtrees where both are zero.
+  uint32_t walkers_[2] = {1, 1};
+  ProcessMode process_mode_ = ProcessMode::Inherit;
+  ProcessMode effective_mode_ = ProcessMode::Inherit;  // process_mode_ with Inherit resolved
+  uint8_t no_hook_ = 0;  // bit 0: Node's own _process ran; bit 1: its _physics_process
+  bool process_ = true;
+  bool physics_process_ = true;
+  bool input_ = true;
+  // CanvasItem's, kept on the same line: what kind of canvas item this node is (so that
+  // the transform updates need no virtual call to tell), and whether its cached global
+  // transform is out of date.
+  uint8_t canvas_kind_ = 0;  // 0: no canvas item; 1: a canvas item; 2: a Node2D
+  mutable bool transform_stale_ = true;
+
  public:
   explicit Node(std::string name = {});
   ~Node() override;
@@ -161,6 +181,8 @@ class Node : private detail::TaskOwner {
 
  private:
   friend class SceneTree;
+  friend class CanvasItem;
+  friend class Node2D;
 
   static constexpr int kProcessWalk = 0;
   static constexpr int kPhysicsWalk = 1;
@@ -184,9 +206,6 @@ class Node : private detail::TaskOwner {
   void task_finished(std::coroutine_handle<> h) override;
 
   std::string name_;
-  Node* parent_ = nullptr;
-  SceneTree* tree_ = nullptr;
-  std::vector<std::unique_ptr<Node>> children_;
   // Names of the children, kept once a node has many of them (layers holding hundreds of
   // shots), so that adding one does not compare its name with every sibling.
   std::unique_ptr<std::unordered_map<std::string, int>> child_names_;
@@ -196,16 +215,7 @@ class Node : private detail::TaskOwner {
   std::vector<std::coroutine_handle<>> tasks_;
   uint32_t slot_ = 0;
   uint32_t generation_ = 0;
-  // Nodes of this subtree (itself included) on the process / physics walk: the tree's
-  // walk skips subtrees where both are zero.
-  uint32_t walkers_[2] = {1, 1};
-  ProcessMode process_mode_ = ProcessMode::Inherit;
-  ProcessMode effective_mode_ = ProcessMode::Inherit;  // process_mode_ with Inherit resolved
   uint64_t entered_walk_ = 0;  // the tree's walk under way when this node entered, if any
-  uint8_t no_hook_ = 0;  // bit 0: Node's own _process ran; bit 1: its _physics_process
-  bool process_ = true;
-  bool physics_process_ = true;
-  bool input_ = true;
   bool unique_name_ = false;
   bool ready_done_ = false;
   bool queued_free_ = false;

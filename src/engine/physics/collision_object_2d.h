@@ -108,7 +108,9 @@ class CollisionShape2D : public Node2D {
   void on_enter_tree();
   void on_exit_tree();
   void global_transform_changed() override {
-    if (owner_) owner_->changed();
+    // An owner whose transform is stale has told the world already, and is placed with
+    // its shapes.
+    if (owner_ && !transform_stale(owner_)) owner_->changed();
   }
 
   Shape2D shape_;
