@@ -70,12 +70,13 @@ class CanvasItem : public Node {
  private:
   void update_global_transform() const;
 
-  mutable Transform2D global_;  // valid while transform_stale_ is false
   Color modulate_ = colors::white;
   Color self_modulate_ = colors::white;
   int z_index_ = 0;
   bool z_relative_ = true;
   bool visible_ = true;
+  // Last, next to a Node2D's own position, rotation and scale: updating it reads both.
+  mutable Transform2D global_;  // valid while transform_stale_ is false
 };
 
 class Node2D : public CanvasItem {
