@@ -67,7 +67,11 @@ void Grid::link(uint32_t id, Entry& e) {
     return;
   }
   for (int32_t y = e.y0; y <= e.y1; ++y) {
-    for (int32_t x = e.x0; x <= e.x1; ++x) cell_at(x, y).items.push_back(id);
+    for (int32_t x = e.x0; x <= e.x1; ++x) {
+      Cell& c = cell_at(x, y);
+      c.items.push_back(id);
+      c.watchers += e.watch != 0;
+    }
   }
 }
 
@@ -81,18 +85,23 @@ void Grid::unlink(uint32_t id, Entry& e) {
     return;
   }
   for (int32_t y = e.y0; y <= e.y1; ++y) {
-    for (int32_t x = e.x0; x <= e.x1; ++x) leave_cell(id, x, y);
+    for (int32_t x = e.x0; x <= e.x1; ++x) leave_cell(id, x, y, e.watch != 0);
   }
 }
 
-void Grid::leave_cell(uint32_t id, int32_t x, int32_t y) {
+void Grid::leave_cell(uint32_t id, int32_t x, int32_t y, bool watching) {
   Cell* c = find_cell(x, y);
   if (!c) return;
   auto it = std::find(c->items.begin(), c->items.end(), id);
   if (it == c->items.end()) return;
   *it = c->items.back();
   c->items.pop_back();
+  c->watchers -= watching;
   if (c->items.empty()) ++empty_cells_;
+}
+
+void Grid::count_watcher(int32_t x, int32_t y, int by) {
+  if (Cell* c = find_cell(x, y)) c->watchers = static_cast<uint32_t>(static_cast<int>(c->watchers) + by);
 }
 
 void Grid::set(uint32_t id, const Aabb& box, uint32_t watch, uint32_t seen) {
@@ -100,24 +109,40 @@ void Grid::set(uint32_t id, const Aabb& box, uint32_t watch, uint32_t seen) {
   Entry& e = entries_[id];
   int32_t x0 = coord(box.lo.x), y0 = coord(box.lo.y), x1 = coord(box.hi.x), y1 = coord(box.hi.y);
   e.box = box;
-  e.watch = watch;
   e.seen = seen;
-  if (e.used && x0 == e.x0 && y0 == e.y0 && x1 == e.x1 && y1 == e.y1) return;
+  const bool was_watching = e.watch != 0, watching = watch != 0;
+  const bool same_cells = e.used && x0 == e.x0 && y0 == e.y0 && x1 == e.x1 && y1 == e.y1;
+  if (same_cells && watching == was_watching) {
+    e.watch = watch;
+    return;
+  }
   const double span = (static_cast<double>(x1) - x0 + 1) * (static_cast<double>(y1) - y0 + 1);
-  if (e.used && !e.big && span <= kMaxCells) {
+  if (same_cells || (e.used && !e.big && span <= kMaxCells)) {
     // A box that moved on by a cell or two keeps most of its cells: only the cells it
-    // left and the ones it reached change.
+    // left and the ones it reached change (and the ones it kept, when it starts or stops
+    // watching).
     auto inside = [](int32_t x, int32_t y, int32_t ax0, int32_t ay0, int32_t ax1, int32_t ay1) {
       return x >= ax0 && x <= ax1 && y >= ay0 && y <= ay1;
     };
+    e.watch = watch;
+    if (e.big) return;  // same cells: a big box is in none
+    const int turned = watching == was_watching ? 0 : (watching ? 1 : -1);
     for (int32_t y = e.y0; y <= e.y1; ++y) {
       for (int32_t x = e.x0; x <= e.x1; ++x) {
-        if (!inside(x, y, x0, y0, x1, y1)) leave_cell(id, x, y);
+        if (!inside(x, y, x0, y0, x1, y1)) {
+          leave_cell(id, x, y, was_watching);
+        } else if (turned) {
+          count_watcher(x, y, turned);
+        }
       }
     }
+    if (same_cells) return;
     for (int32_t y = y0; y <= y1; ++y) {
       for (int32_t x = x0; x <= x1; ++x) {
-        if (!inside(x, y, e.x0, e.y0, e.x1, e.y1)) cell_at(x, y).items.push_back(id);
+        if (inside(x, y, e.x0, e.y0, e.x1, e.y1)) continue;
+        Cell& c = cell_at(x, y);
+        c.items.push_back(id);
+        c.watchers += watching;
       }
     }
     e.x0 = x0;
@@ -128,11 +153,12 @@ void Grid::set(uint32_t id, const Aabb& box, uint32_t watch, uint32_t seen) {
     return;
   }
   if (e.used) {
-    unlink(id, e);
+    unlink(id, e);  // with the watch bits it was filed with
   } else {
     e.used = true;
     ++count_;
   }
+  e.watch = watch;
   e.x0 = x0;
   e.y0 = y0;
   e.x1 = x1;

@@ -97,6 +97,7 @@ class Grid {
   struct Cell {
     int32_t x = 0, y = 0;
     std::vector<uint32_t> items;
+    uint32_t watchers = 0;  // items with watch bits: a cell without any yields no pair
   };
   struct Item {
     Aabb box;
@@ -119,7 +120,8 @@ class Grid {
   Cell& cell_at(int32_t x, int32_t y);
   Cell* find_cell(int32_t x, int32_t y);
   void unlink(uint32_t id, Entry& e);
-  void leave_cell(uint32_t id, int32_t x, int32_t y);
+  void leave_cell(uint32_t id, int32_t x, int32_t y, bool watching);
+  void count_watcher(int32_t x, int32_t y, int by);
   void link(uint32_t id, Entry& e);
   void compact();
   uint32_t next_stamp();
@@ -142,7 +144,7 @@ void Grid::for_each_pair(F&& f) {
   std::vector<Item>& items = scratch_;
   for (Cell& c : cells_) {
     const size_t n = c.items.size();
-    if (n < 2) continue;
+    if (n < 2 || c.watchers == 0) continue;  // walls among walls: nobody to tell
     // A copy of the cell's boxes, sorted by left edge: each box is then only compared with
     // those that start before it ends. The cell keeps that order, so next time the
     // insertion sort finds its items almost sorted.
