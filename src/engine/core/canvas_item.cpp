@@ -53,11 +53,21 @@ void CanvasItem::update_global_transform() const {
 }
 
 void CanvasItem::transform_changed() {
+  // The item itself hears of every change, even when stale already (a stale item may
+  // never have been read back: the physics places shapes without reading theirs).
+  if (transform_stale_) {
+    global_transform_changed();
+    return;  // everything below is stale too
+  }
+  mark_stale();
+}
+
+void CanvasItem::mark_stale() {
   if (transform_stale_) return;  // and so is everything below
   transform_stale_ = true;
   global_transform_changed();
   for (const auto& c : children()) {
-    if (c->canvas_kind_) static_cast<CanvasItem*>(c.get())->transform_changed();
+    if (c->canvas_kind_) static_cast<CanvasItem*>(c.get())->mark_stale();
   }
 }
 

@@ -4,10 +4,10 @@
 // world view). Drawing itself is done by the render module, which calls _draw.
 //
 // Global transforms are cached. Changing a transform or a parent marks the item and the
-// canvas items below it dirty (stopping at items already dirty: below a dirty item every
-// item is dirty too), and the next read recomputes it from the parent's cached one. Each
-// item that turns dirty hears global_transform_changed(), which the physics uses to
-// re-place only what moved.
+// canvas items below it stale (stopping at items already stale: below a stale item every
+// item is stale too), and the next read recomputes it from the parent's cached one. Each
+// item that turns stale, and an item whose own transform changes, hears
+// global_transform_changed(), which the physics uses to re-place only what moved.
 #pragma once
 
 #include "engine/core/math.h"
@@ -66,9 +66,15 @@ class CanvasItem : public Node {
   virtual void global_transform_changed() {}
   void parent_changed() override { transform_changed(); }
   static bool transform_stale(const CanvasItem* c) { return c->transform_stale_; }
+  // Whether the node's parent is a canvas item whose transform is stale (read from the
+  // node's own first line).
+  static bool parent_transform_stale(const Node* n) {
+    return n->parent_ && n->parent_->canvas_kind_ && n->parent_->transform_stale_;
+  }
 
  private:
   void update_global_transform() const;
+  void mark_stale();
 
   Color modulate_ = colors::white;
   Color self_modulate_ = colors::white;

@@ -108,9 +108,9 @@ class CollisionShape2D : public Node2D {
   void on_enter_tree();
   void on_exit_tree();
   void global_transform_changed() override {
-    // An owner whose transform is stale has told the world already, and is placed with
-    // its shapes.
-    if (owner_ && !transform_stale(owner_)) owner_->changed();
+    // An owner (the parent) whose transform is stale has told the world already, and is
+    // placed with its shapes.
+    if (!parent_transform_stale(this) && owner_) owner_->changed();
   }
 
   Shape2D shape_;

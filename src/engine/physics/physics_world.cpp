@@ -220,11 +220,9 @@ void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
   rec.queued = false;
   rec.watch_epoch = o->watch_epoch_;
   rec.seen_epoch = o->seen_epoch_;
-  if (o->shapes_.empty()) {
-    // Read all the same: a fresh transform is what makes the next move report.
-    (void)o->get_global_transform();
-    return;
-  }
+  // Read even without shapes: a fresh transform is what makes the next move report.
+  const Transform2D t = o->get_global_transform();
+  if (o->shapes_.empty()) return;
   uint32_t watch = 0, seen = o->layer_;
   bool continuous = false;
   if (o->kind_ == Kind::Area) {
@@ -240,8 +238,9 @@ void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
     p.watch = watch;
     p.seen = seen;
     p.use_swept = false;
-    const Transform2D st = s->get_global_transform();  // t times the shape's own
-    if (!s->disabled_) s->shape_.place(st, p.convex);
+    // The shape's own transform under its owner's, leaving the shape's cache alone: the
+    // shape tells its owner of its own changes whether or not it was ever read.
+    if (!s->disabled_) s->shape_.place(t * s->Node2D::get_transform(), p.convex);
     if (s->disabled_ || p.convex.empty()) {
       grid_.remove(idx);
       if (pass && p.motion != UINT32_MAX) motions_[p.motion].has_last = false;
@@ -542,13 +541,14 @@ std::optional<KinematicCollision2D> PhysicsWorld::body_motion(PhysicsBody2D* bod
                                                               double margin, Vec2& moved) {
   moved = motion;
   ensure_fresh(false, true);
+  const Transform2D t = from ? *from : body->get_global_transform();
   body_shapes_.resize(body->shapes_.size());
   size_t n = 0;
   geom::Aabb box{};
   for (CollisionShape2D* s : body->shapes_) {
     if (s->disabled_) continue;
     geom::Convex& c = body_shapes_[n];
-    s->shape_.place(from ? *from * s->get_transform() : s->get_global_transform(), c);
+    s->shape_.place(t * s->Node2D::get_transform(), c);
     if (c.empty()) continue;
     box = n == 0 ? c.box : box.merged(c.box);
     ++n;
