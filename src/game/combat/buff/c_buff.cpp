@@ -92,27 +92,32 @@ BuffPtr C_Buff::find(std::string_view buff_id) const {
   return nullptr;
 }
 
+bool C_Buff::stack_onto(const BuffData& record, eng::EntityId owner, int n) {
+  BuffPtr stored = find(record.buff_id);
+  if (!stored) return false;
+  const Receiver recv = receiver_of(owner);
+  stored->r_layer_count += n;
+  if (stored->max_layer == 0 || stored->layer_count < stored->max_layer) {
+    cap_layers(*stored, n);
+    stored->no_need_fire = 0;
+    if (record.buff_type == "new_time") {
+      stored->alive_time = record.alive_time;
+      return true;
+    }
+    if (record.buff_type == "new_time_add") stored->alive_time = record.alive_time;
+    // The variant's own handler and arguments on the kept record.
+    run_handler(recv, record.up_func, record.up_handler, record.up_func_args(), *stored, 4);
+  } else if (record.buff_type == "new_time_add") {
+    stored->alive_time = record.alive_time;
+    run_handler(recv, record.up_func, record.up_handler, record.up_func_args(), *stored, 4);
+  }
+  return true;
+}
+
 void C_Buff::add_buff(BuffPtr record, int n) {
   if (!record) return;
+  if (stack_onto(*record, record->be_attacker, n)) return;
   const Receiver recv = receiver_of(record->be_attacker);
-  if (BuffPtr stored = find(record->buff_id)) {
-    stored->r_layer_count += n;
-    if (stored->max_layer == 0 || stored->layer_count < stored->max_layer) {
-      cap_layers(*stored, n);
-      stored->no_need_fire = 0;
-      if (record->buff_type == "new_time") {
-        stored->alive_time = record->alive_time;
-        return;
-      }
-      if (record->buff_type == "new_time_add") stored->alive_time = record->alive_time;
-      // The variant's own handler and arguments on the kept record.
-      run_handler(recv, record->up_func, record->up_handler, record->up_func_args(), *stored, 4);
-    } else if (record->buff_type == "new_time_add") {
-      stored->alive_time = record->alive_time;
-      run_handler(recv, record->up_func, record->up_handler, record->up_func_args(), *stored, 4);
-    }
-    return;
-  }
   list_.push_back(record);
   bucket_add(record);
   if (record->max_layer == 0 || record->layer_count < record->max_layer) cap_layers(*record, n);
@@ -176,14 +181,19 @@ void C_Buff::bucket_erase(const BuffData& record) {
   }
 }
 
-BuffPtr C_Buff::make_buff(std::string_view row_id) {
+const BuffData* C_Buff::prototype(std::string_view row_id) {
   Services* s = services_if_any();
   const RowPtr* row = s ? s->setting().buff.data.find(row_id) : nullptr;
   if (!row) {
     eng::log_error(eng::cat("no buff row '", row_id, "'"));
     return nullptr;
   }
-  return std::make_shared<BuffData>(prototype_of(*row));
+  return &prototype_of(*row);
+}
+
+BuffPtr C_Buff::make_buff(std::string_view row_id) {
+  const BuffData* proto = prototype(row_id);
+  return proto ? std::make_shared<BuffData>(*proto) : nullptr;
 }
 
 void C_Buff::set_by_cfg(const std::vector<std::string>& buff_ids, eng::EntityId entity) {
