@@ -6,6 +6,9 @@
 //   <frame> press <action> [strength]
 //   <frame> release <action>
 //   <frame> tip <text>          shows a toast through the global hub
+//   <frame> touch <x> <y>       a finger goes down at a point of the 1080 x 1920 screen
+//   <frame> drag <x> <y>        the finger moves there
+//   <frame> lift <x> <y>        the finger comes up there
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/log.h"
+#include "engine/input/input_event.h"
 #include "game/app/runtime.h"
 #include "game/core/gd.h"
 
@@ -27,7 +32,11 @@ struct Step {
   std::string verb;
   std::string arg;
   double strength = 1.0;
+  double x = 0.0;
+  double y = 0.0;
 };
+
+bool is_touch_verb(const std::string& v) { return v == "touch" || v == "drag" || v == "lift"; }
 
 void usage() {
   std::fprintf(stderr,
@@ -67,11 +76,22 @@ bool load_script(const std::string& path, std::multimap<long long, Step>* steps)
     std::string frame_s, verb;
     ls >> frame_s >> verb;
     long long frame = 0;
-    if (!parse_int(frame_s, &frame) || frame < 0 || (verb != "press" && verb != "release" && verb != "tip")) {
-      std::fprintf(stderr, "kelvaron-sim: %s:%d: expected '<frame> press|release|tip ...'\n", path.c_str(), n);
+    if (!parse_int(frame_s, &frame) || frame < 0 ||
+        (verb != "press" && verb != "release" && verb != "tip" && !is_touch_verb(verb))) {
+      std::fprintf(stderr, "kelvaron-sim: %s:%d: expected '<frame> press|release|tip|touch|drag|lift ...'\n",
+                   path.c_str(), n);
       return false;
     }
     Step s{verb, "", 1.0};
+    if (is_touch_verb(verb)) {
+      std::string xs, ys;
+      if (!(ls >> xs >> ys) || !parse_double(xs, &s.x) || !parse_double(ys, &s.y)) {
+        std::fprintf(stderr, "kelvaron-sim: %s:%d: %s wants a point: <x> <y>\n", path.c_str(), n, verb.c_str());
+        return false;
+      }
+      steps->emplace(frame, s);
+      continue;
+    }
     if (verb == "tip") {
       std::getline(ls >> std::ws, s.arg);
     } else {
@@ -94,6 +114,8 @@ bool load_script(const std::string& path, std::multimap<long long, Step>* steps)
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Standard output carries the JSON summary alone; the log goes to standard error.
+  eng::log::set_info_to_stderr(true);
   long long frames = 600;
   double delta = 1.0 / 60.0;
   kel::RuntimeOptions opt;
@@ -167,6 +189,10 @@ int main(int argc, char** argv) {
       const Step& s = it->second;
       if (s.verb == "tip") {
         kel::gd().show_tips(s.arg);
+      } else if (s.verb == "touch" || s.verb == "lift") {
+        rt.inject_event(eng::InputEvent::make_touch(0, s.verb == "touch", {s.x, s.y}));
+      } else if (s.verb == "drag") {
+        rt.inject_event(eng::InputEvent::make_drag(0, {s.x, s.y}, {}));
       } else {
         rt.inject_action(s.arg, s.verb == "press", s.strength);
       }
