@@ -25,8 +25,18 @@ class BlindOverlay : public eng::Control {
   }
 };
 
+// A tint that costs nothing while it is clear: a full-screen blend is the dearest thing a
+// software frame draws.
+class Tint : public eng::ColorRect {
+ public:
+  using ColorRect::ColorRect;
+  void _draw(eng::Canvas& c) override {
+    if (color.a > 0.0f) ColorRect::_draw(c);
+  }
+};
+
 eng::ColorRect* overlay(eng::Node* parent, const char* name, eng::Color c) {
-  auto* r = parent->make_child<eng::ColorRect>(name);
+  auto* r = parent->make_child<Tint>(name);
   r->set_rect({{0, 0}, kScreen});
   r->color = c;
   r->set_mouse_filter(eng::MouseFilter::ignore);
