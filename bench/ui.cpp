@@ -131,24 +131,30 @@ void BM_UiLayoutWithChangingTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_UiLayoutWithChangingTexts)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
 
-void BM_UiRasterFrame(benchmark::State& state) {
-  Screen s(int(state.range(0)));
+// Rasterises the recorded frame of a tree over and over with the software renderer, after
+// one frame that puts the texts into the cache.
+void raster_frames(benchmark::State& state, eng::SceneTree& tree) {
   eng::HeadlessBackend::Options o;
   o.raster_every_frame = true;
   eng::HeadlessBackend backend(o);
   eng::Canvas canvas;
   eng::TreeDrawer drawer;
-  eng::lay_out_controls(s.layer);
-  drawer.draw(s.tree, canvas);
+  drawer.draw(tree, canvas);
   auto frame = [&] {
     backend.begin_frame(eng::Color::hex(0x202020));
     backend.draw(canvas);
     backend.end_frame();
   };
-  frame();  // renders the texts into the cache
+  frame();
   for (auto _ : state) frame();
   state.counters["text_renders"] = double(backend.text_cache_stats().renders);
   state.counters["commands"] = double(canvas.size());
+}
+
+void BM_UiRasterFrame(benchmark::State& state) {
+  Screen s(int(state.range(0)));
+  eng::lay_out_controls(s.layer);
+  raster_frames(state, s.tree);
 }
 BENCHMARK(BM_UiRasterFrame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
@@ -240,23 +246,9 @@ BENCHMARK(BM_BattleHudLayoutAndRecord)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::
 
 void BM_BattleHudRasterFrame(benchmark::State& state) {
   BattleHudFrame f(int(state.range(0)));
-  eng::HeadlessBackend::Options o;
-  o.raster_every_frame = true;
-  eng::HeadlessBackend backend(o);
-  eng::Canvas canvas;
-  eng::TreeDrawer drawer;
   f.layout();
-  drawer.draw(f.tree, canvas);
-  auto frame = [&] {
-    backend.begin_frame(eng::Color::hex(0x202020));
-    backend.draw(canvas);
-    backend.end_frame();
-  };
-  frame();  // renders the texts into the cache
-  for (auto _ : state) frame();
+  raster_frames(state, f.tree);
   state.counters["live_texts"] = double(f.live);
-  state.counters["commands"] = double(canvas.size());
-  state.counters["text_renders"] = double(backend.text_cache_stats().renders);
 }
 BENCHMARK(BM_BattleHudRasterFrame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
