@@ -69,7 +69,8 @@ void VirtualJoystick::_enter_tree() {
 }
 
 void VirtualJoystick::_exit_tree() {
-  reset();
+  // A finger still on it when it leaves will never be lifted here.
+  if (touch_index_ >= 0) reset();
   if (registered_) registered_->remove_input_router(this);
   registered_ = nullptr;
 }

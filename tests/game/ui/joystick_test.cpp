@@ -35,8 +35,8 @@ class JoystickTest : public ::testing::Test {
   void lift(eng::Vec2 p, int finger = 0) { tree.input(InputEvent::make_touch(finger, false, p)); }
   double strength(const char* a) { return input.get_action_strength(a); }
 
+  eng::Input input;  // outlives the tree, as the game's does
   eng::SceneTree tree;
-  eng::Input input;
   eng::UiLayer* hud = nullptr;
   VirtualJoystick* stick = nullptr;
   int starts = 0;
