@@ -120,9 +120,15 @@ TEST_F(DamageTextTest, AFullPoolQueuesTheNewestTwoHundredAndDrainsThemShortened)
   // oldest request left ("1050") at once, with a weight of 1 - 199/200: it merely flashes.
   frames(6);
   std::vector<std::string> shown;
-  for (DamageLabel* l : labels(true)) shown.push_back(l->text());
-  EXPECT_NE(std::find(shown.begin(), shown.end(), "1050"), shown.end());
+  DamageLabel* flashing = nullptr;
+  for (DamageLabel* l : labels(true)) {
+    shown.push_back(l->text());
+    if (l->text() == "1050") flashing = l;
+  }
+  ASSERT_NE(flashing, nullptr);
   EXPECT_EQ(std::find(shown.begin(), shown.end(), "1049"), shown.end());
+  frames(2);
+  EXPECT_NE(flashing->text(), "1050") << "shown for one frame, then on to the next request";
   frames(120);
   EXPECT_EQ(manager->overflow_count(), 0u) << "the backlog drains quickly";
 }
