@@ -57,10 +57,21 @@ bool parse_script(std::string_view text, const std::string& source, std::multima
     std::string frame_s, verb;
     ls >> frame_s >> verb;
     long long frame = 0;
-    if (!parse_int(frame_s, &frame) || frame < 0 || (verb != "press" && verb != "release" && verb != "tip")) {
-      return fail("expected '<frame> press|release|tip ...'");
+    const bool touch = verb == "touch" || verb == "drag" || verb == "lift";
+    if (!parse_int(frame_s, &frame) || frame < 0 || (verb != "press" && verb != "release" && verb != "tip" && !touch)) {
+      return fail("expected '<frame> press|release|tip|touch|drag|lift ...'");
     }
     Step s{verb, "", 1.0};
+    if (touch) {
+      std::string xs, ys, extra;
+      if (!(ls >> xs >> ys) || !parse_double(xs, &s.x) || !parse_double(ys, &s.y) || !std::isfinite(s.x) ||
+          !std::isfinite(s.y)) {
+        return fail(verb + " wants a point: <x> <y>");
+      }
+      if (ls >> extra) return fail("unexpected '" + extra + "' after the point");
+      steps.emplace(frame, std::move(s));
+      continue;
+    }
     if (verb == "tip") {
       std::getline(ls >> std::ws, s.arg);
     } else {

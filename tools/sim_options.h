@@ -13,11 +13,14 @@
 
 namespace sim {
 
-// One scripted input: press or release an action, or show a toast.
+// One scripted input: press or release an action, show a toast, or a finger going down,
+// moving or coming up at a point of the 1080 x 1920 screen.
 struct Step {
-  std::string verb;  // "press", "release" or "tip"
+  std::string verb;  // "press", "release", "tip", "touch", "drag" or "lift"
   std::string arg;   // the action, or the toast's text
   double strength = 1.0;
+  double x = 0.0;
+  double y = 0.0;
 };
 
 inline constexpr int kMinSide = 16;
@@ -53,7 +56,8 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
 
 // Adds the script's steps; at the first bad line, false and "<source>:<line>: <what>".
 // Lines: "<frame> press <action> [strength 0..1]", "<frame> release <action>",
-// "<frame> tip <text>"; blank lines and lines starting with # are skipped.
+// "<frame> tip <text>", "<frame> touch|drag|lift <x> <y>"; blank lines and lines starting
+// with # are skipped.
 bool parse_script(std::string_view text, const std::string& source, std::multimap<long long, Step>& steps,
                   std::string& error);
 

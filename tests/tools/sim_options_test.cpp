@@ -102,7 +102,10 @@ TEST(SimScript, EachBadLineIsNamedAndGoodLinesAreRead) {
   const Case cases[] = {
       {"# walk\n\n  \t\n10 press move_up 0.5\n20 release move_up\n30 tip 当前 金币\n", ""},
       {"10 press\n", "s.txt:1: missing action or text"},
-      {"1 tip a\nten press a\n", "s.txt:2: expected '<frame> press|release|tip ...'"},
+      {"1 tip a\nten press a\n", "s.txt:2: expected '<frame> press|release|tip|touch|drag|lift ...'"},
+      {"5 touch 540\n", "s.txt:1: touch wants a point: <x> <y>"},
+      {"5 drag 1 inf\n", "s.txt:1: drag wants a point"},
+      {"5 lift 1 2 3\n", "s.txt:1: unexpected '3' after the point"},
       {"-1 press a\n", "s.txt:1: expected"},
       {"5 jump a\n", "s.txt:1: expected"},
       {"5 press a 2\n", "s.txt:1: strength '2' is not between 0 and 1"},

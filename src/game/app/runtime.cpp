@@ -12,8 +12,10 @@
 #include "engine/render/headless_backend.h"
 #include "engine/render/sdl_window_backend.h"
 #include "engine/ui/control.h"
+#include "engine/ui/ui_layer.h"
 #include "game/app/game_assembly.h"
 #include "game/battle/playgrounds/arena.h"
+#include "game/battle/playgrounds/playground_scenes.h"
 #include "game/bosses/boss_scenes.h"
 #include "game/core/gd.h"
 #include "game/core/paths.h"
@@ -65,6 +67,8 @@ Runtime::~Runtime() {
   loop_.reset();
   backend_.reset();
   audio_.reset();  // before SDL_Quit
+  // The interface layers read actions through the game's map; it goes with the input.
+  if (input_) eng::set_default_ui_input_map(nullptr);
   input_.reset();
   if (os_) os_->detach_window(nullptr);
   os_.reset();
@@ -156,6 +160,12 @@ bool Runtime::init() {
   input_ = std::make_unique<eng::Input>();
   input_->start_sdl();
   add_game_actions();
+  // The interface shares the game's key bindings (Enter, the pad's A, ...).
+  eng::set_default_ui_input_map(&input_->map());
+  // On the desktop the left mouse button stands in for a finger, so the touch stick and the
+  // on-screen buttons work with a mouse.
+  const std::string os_name = eng::OS::get_name();
+  if (os_name != "Android" && os_name != "iOS") input_->set_emulate_touch_from_mouse(true);
 
   tree_ = std::make_unique<eng::SceneTree>();
   loop_ = std::make_unique<eng::MainLoop>(*tree_);
@@ -252,6 +262,8 @@ void Runtime::request_screenshot(const std::string& path) {
 }
 
 bool Runtime::last_screenshot_ok() const { return backend_ && backend_->last_screenshot_ok(); }
+
+void Runtime::inject_event(const eng::InputEvent& event) { input_->parse_input_event(event); }
 
 void Runtime::inject_action(const std::string& action, bool pressed, double strength) {
   // Queued like a device's event: the nodes get it at the start of the next frame.

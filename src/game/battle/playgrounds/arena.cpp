@@ -26,7 +26,12 @@
 #include "game/player/player.h"
 #include "game/player/player_scene.h"
 #include "game/services/data_service.h"
-#include "game/ui/touch_stick.h"
+#include "game/core/effect_service.h"
+#include "game/core/shaky_camera_2d.h"
+#include "game/ui/level_time_label.h"
+#include "game/view/box.h"
+#include "game/view/damage_text.h"
+#include "game/view/gate.h"
 #include "game/view/placeholders.h"
 
 namespace kel {
@@ -51,6 +56,7 @@ eng::Vec2 room_centre() { return kRoomSize / 2.0; }
 ArenaRoom::ArenaRoom(eng::Vec2 size) : RoomBase("ArenaRoom") {
   viewport = size;
   make_child<RoomFloor>(size);
+  objects_ = make_child<eng::Node2D>("Objects");
   // Walls just inside the edges keep the hero in; shots meet the bullet bounds first.
   auto* walls = make_child<eng::StaticBody2D>("Walls");
   walls->set_collision_layer(CollisionLayer::WALL);
@@ -157,27 +163,37 @@ Arena::Arena() : eng::Node2D("Arena") {
   spawn_target({eng::cat("E", 1), "elite", 180, 5, 0}, c + eng::Vec2{-850, -520});
   spawn_target({eng::cat("E", 2), "elite", 180, 5, 0}, c + eng::Vec2{820, 640});
 
-  auto* host = make_child<eng::CameraHost>();
-  host->set_limits({{0, 0}, kRoomSize});
-  camera_ = make_child<eng::VirtualCamera2D>("PlayerCamera");
-  camera_->set_priority(Constant::CAMERA::PLAYER);
-  camera_->set_follow_target(player_);
-  camera_->set_follow_offset({0, -60});
-  camera_->set_follow_smoothing(true, 6.0);
-  camera_->set_limits({{0, 0}, kRoomSize});
-  camera_->set_position(room_centre());
+  // Texts over the fighters, above them.
+  effect_manager_ = make_child<EffectManager>();
+  effect_manager_->set_z_index(Constant::DISPLAY_INDEX::EFFECT + 1);
+  gate_ = make_child<Gate>();
+  gate_->set_position(room_centre() + kGateOffset);
+  gate_->set_gate_id(kGateId);
+  place_box();
 
-  auto* ui = make_child<eng::CanvasLayer>("UI");
-  ui->set_layer(10);
-  ui->make_child<TouchStick>();
-  hud_ = ui->make_child<eng::Label>("Hud", "");
-  hud_->font_size = 40;
-  hud_->font_color = eng::Color::hex(0xf2c94c);
-  hud_->set_rect({{30, 40}, {1020, 60}});
-  auto* hint = ui->make_child<eng::Label>("Hint", "训练场  WASD / 方向键 / 摇杆 / 拖动 移动");
+  camera_ = make_child<ShakyCamera2D>("Camera");
+  camera_->host()->set_limits({{0, 0}, kRoomSize});
+  camera_->set_flow_target(player_);
+  player_camera_ = make_child<eng::VirtualCamera2D>("PlayerCamera");
+  player_camera_->set_priority(Constant::CAMERA::PLAYER);
+  player_camera_->set_follow_target(player_);
+  player_camera_->set_follow_offset({0, -60});
+  player_camera_->set_follow_smoothing(true, 6.0);
+  player_camera_->set_limits({{0, 0}, kRoomSize});
+  player_camera_->set_position(room_centre());
+
+  hud_ = make_child<BattleHud>();
+  // Not a stage: no time runs out here.
+  hud_->level_time()->hide();
+  info_ = hud_->make_child<eng::Label>("Hud", "");
+  info_->font_size = 40;
+  info_->font_color = eng::Color::hex(0xf2c94c);
+  info_->set_rect({{30, 40}, {1020, 60}});
+  auto* hint = hud_->make_child<eng::Label>("Hint", "训练场  WASD / 方向键 / 摇杆 / 拖动 移动   E 长按 开箱");
   hint->font_size = 30;
   hint->font_color = eng::Color{1, 1, 1, 0.7f};
   hint->set_rect({{30, 1850}, {1020, 50}});
+  set_effect_parts(hud_, camera_);
 }
 
 Arena::~Arena() = default;
@@ -187,14 +203,61 @@ TrainingTarget* Arena::spawn_target(const TrainingTarget::Stats& stats, eng::Vec
   t->set_position(at);
   TrainingTarget* raw = add_child(std::move(t));
   raw->died.connect(this, [this](eng::Node* node) { on_target_died(node); });
+  eng::NodeRef<TrainingTarget> ref(raw);
+  raw->took_damage.connect(this, [this, ref](DamageEvent e) {
+    if (TrainingTarget* target = ref.get()) show_hit(target, e, false);
+  });
   std::erase_if(targets_, [](const eng::NodeRef<TrainingTarget>& r) { return !r.valid(); });
   targets_.emplace_back(raw);
   return raw;
 }
 
+Box* Arena::box() const { return box_.get(); }
+
+void Arena::place_box() {
+  auto box = std::make_unique<Box>();
+  box->box_type = Constant::BOX_TYPE::NORMAL;
+  for (const char* id : kBoxItems) box->drop_items.emplace_back(id);
+  box->set_position(room_centre() + kBoxOffset);
+  Box* raw = add_child(std::move(box));
+  raw->box_opened.connect(this, [this](Box*) { start(box_back()); });
+  box_ = eng::NodeRef<Box>(raw);
+}
+
+eng::Task<> Arena::box_back() {
+  co_await eng::tree_sleep(*tree(), kBoxBack, false);
+  // The items it threw last time are picked up by nobody here: the room is swept first.
+  if (eng::Node* objects = room_->objects()) Gd::empty_child(objects);
+  place_box();
+}
+
+void Arena::show_hit(eng::Node* target, const DamageEvent& event, bool on_hero) {
+  // Heals are not shown.
+  if (event.damage_value() <= 0) return;
+  const eng::Color colour = on_hero ? eng::Color{1, 0, 0, 1}
+                                    : (event.is_crit ? eng::Color::hex(0xFFFF00) : eng::colors::white);
+  effect_manager_->display_text(eng::cat(event.damage_value()), target, colour, 0.5, false);
+}
+
 void Arena::_ready() {
   Services* s = services_if_any();
   if (!s) return;
+  // The scene hands itself to the screen effects, whose camera and HUD it carries.
+  s->effect().setup(this);
+  gate_->set_disabled(false);
+  player_->took_damage.connect(this, [this](DamageEvent e) {
+    show_hit(player_, e, true);
+    C_RoleAttr* a = player_->c_role_attr();
+    if (a && a->hp() > 0) effect_service().hurt_effect();
+  });
+  s->event_bus().took_buff.connect(this, [this](std::string text, int kind) {
+    static const eng::Color kinds[3] = {eng::Color{128 / 255.0f, 0, 128 / 255.0f, 1}, eng::Color{1, 0, 0, 1},
+                                        eng::Color{0, 0, 1, 1}};
+    effect_manager_->display_text(text, player_, kinds[std::clamp(kind, 0, 2)], 3.0, true);
+  });
+  s->event_bus().hide_info_node.connect(this, [this](double alpha) {
+    if (info_) info_->set_modulate(eng::Color{1, 1, 1, static_cast<float>(alpha)});
+  });
   ChallengeService& c = s->challenge();
   c.setup(this);
   c.set_battle_status(true);
@@ -214,15 +277,15 @@ void Arena::_ready() {
   if (Gd* g = gd_if_any()) {
     if (LoadingOverlay* l = g->loading_overlay(); l && l->shown()) l->fade_out();
   }
-  if (eng::CameraHost* host = find_child_of_type<eng::CameraHost>(false)) host->update(0.0);
-  camera_->snap_to_target();
+  camera_->host()->update(0.0);
+  player_camera_->snap_to_target();
 }
 
 void Arena::_process(double) {
   Services* s = services_if_any();
-  if (!s || !hud_) return;
+  if (!s || !info_) return;
   DataService& d = s->data_service();
-  hud_->set_text(eng::cat("金币 ", number_text(d.gold()), "   等级 ", d.level, "   经验 ", number_text(d.exp_range[2]),
+  info_->set_text(eng::cat("金币 ", number_text(d.gold()), "   等级 ", d.level, "   经验 ", number_text(d.exp_range[2]),
                           "   击杀 ", kills_));
 }
 
@@ -245,10 +308,6 @@ void Arena::on_target_died(eng::Node* node) {
 eng::Task<> Arena::respawn(TrainingTarget::Stats stats, eng::Vec2 at) {
   co_await eng::tree_sleep(*tree(), kRespawn, false);
   spawn_target(stats, at);
-}
-
-void register_playground_scenes(eng::SceneRegistry& reg) {
-  reg.add(Arena::kPath, [] { return std::make_unique<Arena>(); });
 }
 
 }  // namespace kel
