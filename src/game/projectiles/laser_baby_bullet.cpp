@@ -1,0 +1,62 @@
+#include "game/projectiles/laser_baby_bullet.h"
+
+#include "engine/physics/collision_object_2d.h"
+#include "game/combat/combat_context.h"
+#include "game/combat/hitbox.h"
+#include "game/view/follower_looks.h"
+
+namespace kel {
+
+LaserBabyBullet::LaserBabyBullet() : EffectNode(combat::spawn_name("LaserBabyBullet")) {
+  line_ = make_child<BeamLine>();
+  add_hitbox(eng::SegmentShape2D{});
+  shape_ = hitbox_->find_child_of_type<eng::CollisionShape2D>(false);
+}
+
+eng::EntityId LaserBabyBullet::setup(eng::EntityId attacker, const std::string& damage_type, double rate,
+                                     eng::Node* start, eng::Vec2 end) {
+  start_ = eng::NodeRef<eng::Node>(start);
+  source_ = dynamic_cast<BeamSource*>(start);
+  damage_rate = rate;
+  end_point = end;
+  near_ = source_ ? source_->beam_origin() : end;
+  place_ends();
+  return make_entity(still_record(attacker, damage_type));
+}
+
+void LaserBabyBullet::_ready() {
+  setup_hitbox(*hitbox_, DamageEventType::EXTEND_DAMAGE, damage_rate);
+  place_ends();
+}
+
+void LaserBabyBullet::place_ends() {
+  if (source_ && start_.valid()) near_ = source_->beam_origin();
+  // The node sits on the near end; the segment and the line run from there to the far end.
+  set_global_position(near_);
+  const eng::Vec2 far = end_point - near_;
+  if (shape_) shape_->set_shape(eng::SegmentShape2D{{0, 0}, far});
+  if (line_) {
+    line_->from = {0, 0};
+    line_->to = far;
+    line_->strength = 1.0 - age / alive_time;
+  }
+}
+
+void LaserBabyBullet::_physics_process(double delta) {
+  if (destroyed) return;
+  age += delta;
+  place_ends();
+  if (age > alive_time) _destroy();
+}
+
+void LaserBabyBullet::hit_target(const DamageEvent& event) {
+  if (event.damage_value() == 0 || !combat::find_entity(event.target)) return;
+  if (VictimNode* v = combat::victim_of(event.target)) {
+    C_Bullet* b = bullet();
+    v->effect_hit_effect(b ? b->damage_type : event.damage_type, event.pos, 0.0);
+  }
+}
+
+std::unique_ptr<LaserBabyBullet> build_laser_baby_bullet() { return std::make_unique<LaserBabyBullet>(); }
+
+}  // namespace kel
