@@ -32,7 +32,8 @@ struct Step {
 void usage() {
   std::fprintf(stderr,
                "usage: kelvaron-sim [--frames N] [--delta SECONDS] [--seed N] [--scene PATH]\n"
-               "                    [--script FILE] [--screenshot FRAME:PATH]... [--size WxH]\n");
+               "                    [--script FILE] [--screenshot FRAME:PATH]... [--size WxH]\n"
+               "                    [--treasures t-ID,t-ID...]  (the arena's hero wears them)\n");
 }
 
 bool parse_int(const std::string& s, long long* out) {
@@ -128,6 +129,9 @@ int main(int argc, char** argv) {
       opt.seed = static_cast<uint64_t>(n);
     } else if (a == "--scene") {
       if (!value(&opt.first_scene)) return usage(), 2;
+    } else if (a == "--treasures") {
+      if (!value(&v)) return usage(), 2;
+      opt.args.push_back("--treasures=" + v);
     } else if (a == "--script") {
       if (!value(&v) || !load_script(v, &steps)) return 2;
     } else if (a == "--screenshot") {

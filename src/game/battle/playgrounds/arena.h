@@ -3,10 +3,13 @@
 // the run driver opens it with `--scene playgrounds/arena` and the game binary with its
 // debug start option `--scene=playgrounds/arena`. The guns aim at the nearest target
 // (elites first) and fire on their own; hits resolve through the combat model, targets
-// die, grant experience and gold, and come back after a while.
+// die, grant experience and gold, and come back after a while. `--treasures=t-…,t-…` on
+// the command line has the hero wear those treasures (the follower ones bring their
+// followers).
 #pragma once
 
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,10 @@ class Arena : public eng::Node2D {
 
   Arena();
   ~Arena() override;
+
+  // The treasures of `--treasures=t-…,t-…` (also `--treasures t-…`) as the start record
+  // holds them: id -> count, a treasure named twice worn twice.
+  static nlohmann::ordered_json treasures_from_args(const std::vector<std::string>& args);
 
   ArenaRoom* room() const { return room_; }
   Player* player() const { return player_; }
