@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_count.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/headless_backend.h"
 #include "engine/ui/button.h"
@@ -19,18 +20,6 @@
 #include "engine/ui/tree_drawer.h"
 #include "engine/ui/ui_layer.h"
 #include "engine/ui/widgets.h"
-
-namespace {
-std::atomic<uint64_t> g_allocs{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

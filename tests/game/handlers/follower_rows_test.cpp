@@ -134,8 +134,7 @@ TEST_F(FollowerRowsTest, TheCollarGrantsPerFollowerAndKeepsCountingAFollowerWhos
   for (const auto& c : cases) {
     Watch w(c.key);
     no_followers();
-    for (const std::string& id :
-         {"b-t-4000120", "b-t-4000121", "b-t-4000122", "b-t-300045", "b-t-400010", "b-t-300047"}) {
+    for (const char* id : {"b-t-4000120", "b-t-4000121", "b-t-4000122", "b-t-300045", "b-t-400010", "b-t-300047"}) {
       while (buffs_of(hero->entity_id).has(id)) buffs_of(hero->entity_id).del_buff(id);
     }
     const double base = attr_of(hero->entity_id).attr.get(c.attr);

@@ -427,6 +427,11 @@ TEST_F(FollowerTest, FollowersOutliveStagePassesAndEndWithTheRun) {
   wear("b-t-300045");
   frame();
   ASSERT_EQ(followers().size(), 3u);
+  // A stage pass sweeps the effect layers only.
+  clear_layer(gd().effectlayer.get());
+  clear_layer(gd().under_effect_layer.get());
+  frame(2);
+  EXPECT_EQ(followers().size(), 3u);
   challenge().reset_game();
   frame(2);
   EXPECT_TRUE(followers().empty());
