@@ -48,11 +48,11 @@ void Bomb::_ready() {
 
 void Bomb::_physics_process(double delta) {
   if (destroyed) return;
-  delta_sum += delta;
-  if (look_) look_->strength = 1.0 - delta_sum / kAnimationLength;
-  if (delta_sum > bomb_buff_time) bomb_buff();
+  age_ns += eng::to_nanos(delta);
+  if (look_) look_->strength = 1.0 - delta_sum() / kAnimationLength;
+  if (age_ns > eng::to_nanos(bomb_buff_time)) bomb_buff();
   if (destroyed) return;
-  if (delta_sum > alive_time && !hitbox_->disabled()) hitbox_->set_disabled(true);
+  if (age_ns > eng::to_nanos(alive_time) && !hitbox_->disabled()) hitbox_->set_disabled(true);
 }
 
 // --- BuffBomb

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/clock.h"
 #include "game/projectiles/effect_node.h"
 
 namespace eng {
@@ -29,7 +30,9 @@ class Bomb : public EffectNode {
 
   Bomb();
 
-  double delta_sum = 0.0;  // age, s
+  // Age in whole nanoseconds, so that a blast ends on the same frame in every run.
+  eng::Nanos age_ns = 0;
+  double delta_sum() const { return eng::to_seconds(age_ns); }
   double damage_const_rate = 1.0;
   double alive_time = 0.5;      // the hitbox is switched off after this
   double bomb_buff_time = 0.3;  // `bomb_buff` runs every frame from then on

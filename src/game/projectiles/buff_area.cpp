@@ -34,9 +34,9 @@ void BuffArea::_ready() {
 
 void BuffArea::_physics_process(double delta) {
   if (destroyed) return;
-  delta_sum += delta;
-  if (look_ && alive_time > 0) look_->strength = 1.0 - 0.6 * delta_sum / alive_time;
-  if (delta_sum > alive_time) _destroy();
+  age_ns += eng::to_nanos(delta);
+  if (look_ && alive_time > 0) look_->strength = 1.0 - 0.6 * delta_sum() / alive_time;
+  if (age_ns > eng::to_nanos(alive_time)) _destroy();
 }
 
 // --- PoisonPool

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/clock.h"
 #include "game/projectiles/effect_node.h"
 
 namespace eng {
@@ -24,7 +25,8 @@ class BuffArea : public EffectNode {
   BuffArea(std::string name, double radius, eng::Color color);
 
   double alive_time = 0.0;  // s
-  double delta_sum = 0.0;   // age, s
+  eng::Nanos age_ns = 0;    // whole nanoseconds, so the end falls on the same frame every run
+  double delta_sum() const { return eng::to_seconds(age_ns); }
   std::vector<std::string> buff_ids;
   double hitbox_scale = 1.0;
   int const_prob_rate = 100;

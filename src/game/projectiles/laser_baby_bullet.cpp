@@ -38,15 +38,15 @@ void LaserBabyBullet::place_ends() {
   if (line_) {
     line_->from = {0, 0};
     line_->to = far;
-    line_->strength = 1.0 - age / alive_time;
+    line_->strength = 1.0 - age() / alive_time;
   }
 }
 
 void LaserBabyBullet::_physics_process(double delta) {
   if (destroyed) return;
-  age += delta;
+  age_ns += eng::to_nanos(delta);
   place_ends();
-  if (age > alive_time) _destroy();
+  if (age_ns > eng::to_nanos(alive_time)) _destroy();
 }
 
 void LaserBabyBullet::hit_target(const DamageEvent& event) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/clock.h"
 #include "engine/core/handle.h"
 #include "game/projectiles/effect_node.h"
 
@@ -38,7 +39,8 @@ class LaserBabyBullet : public EffectNode {
   double damage_rate = 1.0;
   eng::Vec2 end_point;
   double alive_time = kAliveTime;
-  double age = 0.0;
+  eng::Nanos age_ns = 0;  // whole nanoseconds: the end falls on the same frame every run
+  double age() const { return eng::to_seconds(age_ns); }
 
   // Before it enters the tree; the beam's entity id. `start` is the shooter (a BeamSource);
   // once it is gone the near end stays where it last was.

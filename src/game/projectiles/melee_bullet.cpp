@@ -42,12 +42,12 @@ void MeleeBulletBase::_ready() {
 void MeleeBulletBase::_physics_process(double delta) {
   if (destroyed) return;
   const double step = delta * speed;
-  delta_sum += delta;
+  age_ns += eng::to_nanos(delta);
   if (distance > 0) {
     distance = static_cast<int>(distance - step);
     set_position(position() + direction * step);
   }
-  if (is_time_destroy && delta_sum > alive_time) _destroy();
+  if (is_time_destroy && age_ns > eng::to_nanos(alive_time)) _destroy();
 }
 
 void MeleeBulletBase::hit_target(const DamageEvent& event) {

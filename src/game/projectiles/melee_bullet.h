@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/clock.h"
 #include "game/projectiles/effect_node.h"
 
 namespace eng {
@@ -24,7 +25,8 @@ class MeleeBulletBase : public EffectNode {
   eng::Vec2 direction{1, 0};
   int distance = 0;  // travel left, whole px
   double alive_time = 0.0;
-  double delta_sum = 0.0;
+  eng::Nanos age_ns = 0;  // whole nanoseconds: the end falls on the same frame every run
+  double delta_sum() const { return eng::to_seconds(age_ns); }
   bool is_time_destroy = true;
   DamageEventType battle_damage_type = DamageEventType::WEAPON_DAMAGE;
   double damage_const_rate = 1.0;
