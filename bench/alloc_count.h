@@ -1,6 +1,6 @@
-// Counts the heap allocations of a benchmark program. Include it in the program's one
-// source file (it replaces the global operator new and delete) and compare `g_allocs`
-// before and after the timed loop: the per-frame figure shows what a frame allocates.
+// Counts the heap allocations of the whole program, so that a benchmark can report its
+// allocations per frame. Include it in one source file of a benchmark program only: it
+// replaces the global operator new.
 #pragma once
 
 #include <atomic>
@@ -8,12 +8,13 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
-std::atomic<std::uint64_t> g_allocs{0};
-}  // namespace
+namespace bench_alloc {
+inline std::atomic<uint64_t> g_count{0};
+inline uint64_t count() { return g_count.load(std::memory_order_relaxed); }
+}  // namespace bench_alloc
 
 void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
+  bench_alloc::g_count.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }

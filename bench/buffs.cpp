@@ -152,12 +152,12 @@ void series(benchmark::internal::Benchmark* b) {
 
 void BM_BuffFrame(benchmark::State& state) {
   World w(static_cast<int>(state.range(0)));
-  const std::uint64_t before = g_allocs.load();
+  const std::uint64_t before = bench_alloc::count();
   for (auto _ : state) {
     w.churn();
     w.reg().run_systems(1.0 / 60);
   }
-  report(state, g_allocs.load() - before);
+  report(state, bench_alloc::count() - before);
 }
 BENCHMARK(BM_BuffFrame)->Apply(series);
 
@@ -168,9 +168,9 @@ void BM_BuffTickOnly(benchmark::State& state) {
   for (Fighter* m : w.monsters) {
     for (const BuffPtr& b : w.reg().get<C_Buff>(m->entity_id)->buff_data_list()) b->alive_time = 0;
   }
-  const std::uint64_t before = g_allocs.load();
+  const std::uint64_t before = bench_alloc::count();
   for (auto _ : state) w.reg().run_systems(1.0 / 60);
-  report(state, g_allocs.load() - before);
+  report(state, bench_alloc::count() - before);
 }
 BENCHMARK(BM_BuffTickOnly)->Apply(series);
 
@@ -178,13 +178,13 @@ void BM_GrantAndRemove(benchmark::State& state) {
   World w(1);
   C_Buff& hb = *w.reg().get<C_Buff>(w.hero);
   const std::string& g = w.grants.front();
-  const std::uint64_t before = g_allocs.load();
+  const std::uint64_t before = bench_alloc::count();
   for (auto _ : state) {
     hb.set_by_cfg({g}, w.hero);
     hb.del_buff(g);
   }
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(g_allocs.load() - before) / state.iterations());
+      benchmark::Counter(static_cast<double>(bench_alloc::count() - before) / state.iterations());
 }
 BENCHMARK(BM_GrantAndRemove)->Unit(benchmark::kNanosecond);
 

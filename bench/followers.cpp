@@ -108,13 +108,13 @@ struct World : test_support::GameWorld {
 void frame_of(benchmark::State& state, bool with_followers) {
   World w(static_cast<int>(state.range(0)), with_followers);
   long effects = 0;
-  const std::uint64_t before = g_allocs.load();
+  const std::uint64_t before = bench_alloc::count();
   for (auto _ : state) {
     w.step();
     effects += static_cast<long>(projectile_layer()->child_count());
   }
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(g_allocs.load() - before) / static_cast<double>(state.iterations()));
+      benchmark::Counter(static_cast<double>(bench_alloc::count() - before) / static_cast<double>(state.iterations()));
   state.counters["effects_per_frame"] =
       benchmark::Counter(static_cast<double>(effects) / static_cast<double>(state.iterations()));
   state.counters["followers"] = w.followers();

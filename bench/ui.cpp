@@ -63,13 +63,13 @@ struct Screen {
 
 void count_allocs(benchmark::State& state, uint64_t before) {
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(double(g_allocs.load() - before) / double(state.iterations()));
+      benchmark::Counter(double(bench_alloc::count() - before) / double(state.iterations()));
   state.counters["labels"] = 150.0 * double(state.range(0));
 }
 
 void BM_UiLayout(benchmark::State& state) {
   Screen s(int(state.range(0)));
-  uint64_t before = g_allocs.load();
+  uint64_t before = bench_alloc::count();
   for (auto _ : state) eng::lay_out_controls(s.layer);
   count_allocs(state, before);
 }
@@ -81,7 +81,7 @@ void BM_UiLayoutAndRecord(benchmark::State& state) {
   eng::TreeDrawer drawer;
   canvas.clear();
   drawer.draw(s.tree, canvas);  // grows the buffers once
-  uint64_t before = g_allocs.load();
+  uint64_t before = bench_alloc::count();
   for (auto _ : state) {
     eng::lay_out_controls(s.layer);
     canvas.clear();
@@ -96,7 +96,7 @@ BENCHMARK(BM_UiLayoutAndRecord)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicros
 void BM_UiLayoutWithChangingTexts(benchmark::State& state) {
   Screen s(int(state.range(0)));
   uint64_t frame = 0;
-  uint64_t before = g_allocs.load();
+  uint64_t before = bench_alloc::count();
   for (auto _ : state) {
     ++frame;
     for (size_t i = 0; i < s.labels.size(); i += 10) s.labels[i]->set_text(kTexts[(i + frame) % 10]);

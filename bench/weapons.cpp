@@ -74,8 +74,10 @@ struct World : test_support::GameWorld {
     for (int i = 0; i < 500 * scale && layer; ++i) {
       std::unique_ptr<Bullet> b = build_bullet();
       const eng::Vec2 at{rng.randf_range(300, size.x - 300), rng.randf_range(400, size.y - 400)};
-      b->setup(eng::Vec2::from_angle(rng.randf_range(0, eng::kTau)), player->entity_id, eng::kNoEntity, "ranged_damage",
-               at, 1e12);
+      b->setup({.dir = eng::Vec2::from_angle(rng.randf_range(0, eng::kTau)),
+                .pos = at,
+                .shooter = player->entity_id,
+                .distance = 1e12});
       if (C_Bullet* c = b->bullet()) {
         c->bounce_count = 1'000'000'000;
         c->cfg_pierce_count = 1'000'000'000;

@@ -35,25 +35,17 @@ void CollisionObject2D::set_collision_mask_value(int layer, bool on) {
 }
 
 void CollisionObject2D::on_enter_tree() {
-  chain_.clear();
-  for (const Node* n = this; n; n = n->parent()) {
-    auto* item = dynamic_cast<const CanvasItem*>(n);
-    if (!item) break;
-    chain_.push_back({item, dynamic_cast<const Node2D*>(item)});
-  }
+  chain_.build(this);
   PhysicsWorld::of(*tree()).add_object(this);
 }
 
 void CollisionObject2D::on_exit_tree() {
+  chain_.clear();
   if (world_) world_->remove_object(this);
 }
 
 Transform2D CollisionObject2D::world_transform() const {
-  auto local = [](const Link& l) { return l.node ? detail::node_local_transform(*l.node) : l.item->get_transform(); };
-  if (chain_.empty()) return detail::node_local_transform(*this);
-  Transform2D t = local(chain_.back());
-  for (size_t i = chain_.size() - 1; i-- > 0;) t = t * local(chain_[i]);
-  return t;
+  return chain_.empty() ? detail::node_local_transform(*this) : chain_.global_transform();
 }
 
 void CollisionObject2D::attach_shape(CollisionShape2D* s) {

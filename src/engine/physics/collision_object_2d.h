@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ancestor_chain.h"
 #include "engine/core/canvas_item.h"
 #include "engine/physics/shape_2d.h"
 
@@ -15,17 +16,6 @@ namespace eng {
 
 class PhysicsWorld;
 class CollisionShape2D;
-
-namespace detail {
-// A Node2D's transform relative to its parent (what get_transform() gives), without the
-// trigonometry for the common unrotated node.
-inline Transform2D node_local_transform(const Node2D& n) {
-  double r = n.rotation();
-  Vec2 s = n.scale();
-  if (r == 0.0) return {{s.x, 0.0}, {0.0, s.y}, n.position()};
-  return Transform2D::make(n.position(), r, s);
-}
-}  // namespace detail
 
 class CollisionObject2D : public Node2D {
  public:
@@ -67,11 +57,6 @@ class CollisionObject2D : public Node2D {
   friend class PhysicsWorld;
   friend class CollisionShape2D;
 
-  struct Link {
-    const CanvasItem* item;
-    const Node2D* node;  // the same item when it is a Node2D (its transform is read directly)
-  };
-
   void on_enter_tree();
   void on_exit_tree();
   void attach_shape(CollisionShape2D* s);
@@ -87,9 +72,7 @@ class CollisionObject2D : public Node2D {
   uint32_t watch_epoch_ = 0;
   uint32_t seen_epoch_ = 0;
   std::vector<CollisionShape2D*> shapes_;
-  // Canvas-item ancestors from this object up, fixed while it is in the tree (moving a
-  // node elsewhere makes it leave and enter again).
-  std::vector<Link> chain_;
+  AncestorChain chain_;  // while in the tree
 };
 
 class CollisionShape2D : public Node2D {

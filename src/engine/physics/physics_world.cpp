@@ -6,43 +6,17 @@
 #include "engine/core/log.h"
 #include "engine/core/main_loop.h"
 #include "engine/core/scene_tree.h"
+#include "engine/core/tree_registry.h"
 #include "engine/physics/area_2d.h"
 #include "engine/physics/ray_cast_2d.h"
 
 namespace eng {
-namespace {
-
-struct WorldEntry {
-  SceneTree* tree;
-  NodeRef<Node> root;  // tells a live tree from a new one made at a freed tree's address
-  std::unique_ptr<PhysicsWorld> world;
-};
-
-// Never destroyed: objects of trees that outlive static destruction still find it.
-std::vector<WorldEntry>& registry() {
-  static auto* r = new std::vector<WorldEntry>();
-  return *r;
-}
-
-void purge_dead_worlds() {
-  std::erase_if(registry(), [](const WorldEntry& e) { return !e.root.valid(); });
-}
-
-}  // namespace
 
 PhysicsWorld& PhysicsWorld::of(SceneTree& tree) {
-  if (PhysicsWorld* w = find(tree)) return *w;
-  purge_dead_worlds();
-  registry().push_back({&tree, tree.root()->ref(), std::unique_ptr<PhysicsWorld>(new PhysicsWorld(&tree))});
-  return *registry().back().world;
+  return TreeRegistry<PhysicsWorld>::of(tree, [&] { return std::unique_ptr<PhysicsWorld>(new PhysicsWorld(&tree)); });
 }
 
-PhysicsWorld* PhysicsWorld::find(const SceneTree& tree) {
-  for (WorldEntry& e : registry()) {
-    if (e.tree == &tree && e.root.valid() && e.root.get() == tree.root()) return e.world.get();
-  }
-  return nullptr;
-}
+PhysicsWorld* PhysicsWorld::find(const SceneTree& tree) { return TreeRegistry<PhysicsWorld>::find(tree); }
 
 PhysicsWorld::PhysicsWorld(SceneTree* tree) : tree_(tree), root_(tree->root()->ref()) {}
 

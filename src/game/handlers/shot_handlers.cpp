@@ -69,10 +69,15 @@ struct Volley {
 
 std::unique_ptr<PlayerProjectile> make_bullet(const Volley& v, eng::Vec2 dir) {
   std::unique_ptr<PlayerProjectile> p = build_bullet();
-  p->setup(dir, v.owner, eng::kNoEntity, v.damage_type, v.from, v.distance);
+  p->setup(ProjectileSpec{.dir = dir,
+                           .pos = v.from,
+                           .shooter = v.owner,
+                           .damage_type = v.damage_type,
+                           .distance = v.distance,
+                           .battle_damage_type = DamageEventType::EXTEND_DAMAGE,
+                           .damage_const_rate = v.damage_rate});
   if (!v.texture.empty()) p->inst_texture = v.texture;
   p->set_pierce_count(v.pierce_count);
-  p->set_hitbox_cfg(DamageEventType::EXTEND_DAMAGE, v.damage_rate);
   if (v.bounce_count) {
     const Json extra = {
         {"attrName", "bounce_count"}, {"attrValue", *v.bounce_count}, {"attrType", "v"}, {"fire_times", 100}};

@@ -16,12 +16,12 @@ BlowArrowBullet::BlowArrowBullet() {
   ends_on_reset_ = false;
 }
 
-void BlowArrowBullet::setup(eng::Vec2 dir, eng::EntityId shooter, eng::EntityId weapon, const std::string& damage_type,
-                            eng::Vec2 pos, double budget) {
-  setup_base(dir, pos, budget);
+void BlowArrowBullet::setup(const ProjectileSpec& spec) {
+  setup_base(spec);
   eng::EntityRegistry* r = combat::registry();
   if (!r) return;
-  entity_id = r->create(std::make_unique<C_Bullet>(kSpeed, dir, shooter, weapon, budget, damage_type, 0));
+  entity_id =
+      r->create(std::make_unique<C_Bullet>(speed, direction, spec.shooter, spec.weapon, distance, spec.damage_type, 0));
   r->bind_node(entity_id, this);
 }
 
@@ -29,11 +29,7 @@ C_Bullet* BlowArrowBullet::bullet() const { return combat::find<C_Bullet>(entity
 
 void BlowArrowBullet::_ready() {
   Projectile::_ready();
-  if (!hitbox_) return;
-  if (C_Bullet* b = bullet()) {
-    hitbox_->setup(b->from_attr_entity_id, b->damage_type, b->weapon_attr_entity_id, entity_id,
-                   DamageEventType::WEAPON_DAMAGE);
-  }
+  if (C_Bullet* b = bullet(); hitbox_ && b) hitbox_->setup(shot_hit_spec(*b));
 }
 
 void BlowArrowBullet::hit_target(const DamageEvent& event) {

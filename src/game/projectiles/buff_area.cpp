@@ -24,8 +24,8 @@ void BuffArea::place(eng::Vec2 position, eng::EntityId attacker, double seconds,
 
 void BuffArea::_ready() {
   setup_hitbox(*hitbox_, DamageEventType::BUFF_HOST, 1.0);
-  hitbox_->buffs = buff_ids;
-  hitbox_->const_prob_rate = const_prob_rate;
+  hitbox_->spec.buffs = buff_ids;
+  hitbox_->spec.const_prob_rate = const_prob_rate;
   if (auto* shape = hitbox_->find_child_of_type<eng::CollisionShape2D>(false)) {
     shape->set_scale({hitbox_scale, hitbox_scale});
   }

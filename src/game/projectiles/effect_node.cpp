@@ -35,8 +35,12 @@ Hitbox* EffectNode::add_hitbox(eng::Shape2D shape) {
 void EffectNode::setup_hitbox(Hitbox& box, DamageEventType kind, double rate) const {
   C_Bullet* b = bullet();
   if (!b) return;
-  box.setup(b->from_attr_entity_id, b->damage_type, b->weapon_attr_entity_id, entity_id, kind);
-  box.damage_const_rate = rate;
+  box.setup({.fighter_entity_id = b->from_attr_entity_id,
+             .damage_type = b->damage_type,
+             .weapon_entity_id = b->weapon_attr_entity_id,
+             .bullet_entity_id = entity_id,
+             .damage_event_type = kind,
+             .damage_const_rate = rate});
 }
 
 void EffectNode::_destroy() {

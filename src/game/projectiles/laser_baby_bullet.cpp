@@ -3,6 +3,7 @@
 #include "engine/physics/collision_object_2d.h"
 #include "game/combat/combat_context.h"
 #include "game/combat/hitbox.h"
+#include "game/projectiles/blow_arrow_bullet.h"
 #include "game/view/follower_looks.h"
 
 namespace kel {
@@ -53,7 +54,7 @@ void LaserBabyBullet::hit_target(const DamageEvent& event) {
   if (event.damage_value() == 0 || !combat::find_entity(event.target)) return;
   if (VictimNode* v = combat::victim_of(event.target)) {
     C_Bullet* b = bullet();
-    v->effect_hit_effect(b ? b->damage_type : event.damage_type, event.pos, 0.0);
+    v->effect_hit_effect(b ? b->damage_type : event.damage_type, event.pos, kNoRotation);
   }
 }
 

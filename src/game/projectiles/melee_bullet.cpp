@@ -6,6 +6,7 @@
 #include "engine/physics/shape_2d.h"
 #include "game/combat/combat_context.h"
 #include "game/combat/hitbox.h"
+#include "game/projectiles/blow_arrow_bullet.h"
 
 namespace kel {
 
@@ -54,7 +55,7 @@ void MeleeBulletBase::hit_target(const DamageEvent& event) {
   if (!combat::find_entity(event.target)) return;
   if (VictimNode* v = combat::victim_of(event.target)) {
     C_Bullet* b = bullet();
-    v->effect_hit_effect(b ? b->damage_type : event.damage_type, event.pos, 0.0);
+    v->effect_hit_effect(b ? b->damage_type : event.damage_type, event.pos, kNoRotation);
   }
 }
 

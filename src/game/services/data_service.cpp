@@ -267,8 +267,8 @@ int DataService::wear_item(const std::string& item_id) {
         bus.wear_equip_changed.emit();
         return 0;
       }
-      const Row* row = s->setting().weapon.row(item_id);
-      const std::string next = row ? text_of(*row, "next_item_id") : std::string();
+      const WeaponCfg* row = s->setting().weapons.find(item_id);
+      const std::string next = row ? row->next_item_id : std::string();
       for (const char* hand : {"l", "r"}) {
         if (p->hand_weapon(hand) != item_id) continue;
         if (next.empty()) break;
@@ -295,16 +295,16 @@ int DataService::wear_item(const std::string& item_id) {
   }
 }
 
-WeaponDamage DataService::calc_weapon_damage(const Json& cfg) const {
+WeaponDamage DataService::calc_weapon_damage(const WeaponCfg& cfg) const {
   WeaponDamage out;
-  if (const Json* attrs = cell_of(cfg, "attr")) out.base_damage = real_of(*attrs, "weapon_damage");
+  WeaponAttrRecord record;
+  record.set_by_cfg(cfg.weapon_id, cfg.attr);
+  out.base_damage = record.get(WeaponAttr::weapon_damage);
   out.damage = out.base_damage;
   C_RoleAttr* attr = combat::find<C_RoleAttr>(p_entity_id);
   if (!attr) return out;
   double d = out.base_damage;
-  if (const Json* rates = cell_of(cfg, "atk_type_rate"); rates && rates->is_object()) {
-    for (auto it = rates->begin(); it != rates->end(); ++it) d += attr->get_attr(it.key()) * as_real(*it);
-  }
+  for (const auto& [a, factor] : cfg.atk_type_rate) d += attr->get_attr(a) * factor;
   out.damage = std::floor(d);
   return out;
 }

@@ -24,6 +24,7 @@
 #include "game/combat/run_frame_ports.h"
 #include "game/core/tools.h"
 #include "game/run/level_up.h"
+#include "game/tables/rows.h"
 #include "game/view/attr_display.h"
 
 namespace eng {
@@ -103,7 +104,7 @@ class DataService : public RunDataPort {
   int wear_item(const std::string& item_id) override;
   // "r" before "l"; nothing when both hands hold a weapon.
   std::optional<std::string> get_unused_weapon_slot() const;
-  WeaponDamage calc_weapon_damage(const nlohmann::ordered_json& cfg) const;
+  WeaponDamage calc_weapon_damage(const WeaponCfg& cfg) const;
   // The hero's live run-counter map (null without a hero).
   nlohmann::ordered_json* get_round_data_struct();
 

@@ -407,7 +407,7 @@ TEST_F(FollowerTest, TheNutSwingsRoundTheHeroAndBlocksEnemyBullets) {
   auto box = std::make_unique<Hitbox>("EnemyShot", HitSide::enemy);
   box->make_child<eng::CollisionShape2D>("Shape", eng::CircleShape2D{10});
   Hitbox* shot = room->add_child(std::move(box));
-  shot->setup(eng::kNoEntity, "ranged_damage", eng::kNoEntity, eng::kNoEntity, DamageEventType::ENEMY_BULLET_DAMAGE);
+  shot->setup({.damage_type = "ranged_damage", .damage_event_type = DamageEventType::ENEMY_BULLET_DAMAGE});
   std::vector<DamageEvent> answers;
   shot->hit_target.connect(shot, [&](const DamageEvent& e) { answers.push_back(e); });
   shot->set_global_position(nut->hurtbox()->global_position());

@@ -185,7 +185,9 @@ TEST_F(PlayerTest, AHitOpensHalfASecondOfImmunityFromTheNextPhysicsFrame) {
     auto box = std::make_unique<Hitbox>("Hitbox", HitSide::enemy);
     box->make_child<eng::CollisionShape2D>("Shape", eng::CircleShape2D{20});
     box->set_position(at);
-    box->setup(mob->entity_id, "melee_damage", 0, 0, DamageEventType::ENEMY_BODY_DAMAGE);
+    box->setup({.fighter_entity_id = mob->entity_id,
+                .damage_type = "melee_damage",
+                .damage_event_type = DamageEventType::ENEMY_BODY_DAMAGE});
     return room->add_child(std::move(box));
   };
   const double hp0 = attr_of(p->entity_id).hp();

@@ -17,8 +17,13 @@ void RangedBabyFollower::baby_move(double) {
   const eng::Vec2 dir = origin.direction_to(t->victim_aim_position());
   if (sprite_) sprite_->set_animation(1, "attack", false);
   std::unique_ptr<RangeBabyBullet> shot = build_range_baby_bullet();
-  shot->setup(dir, master_entity(), eng::kNoEntity, "ranged_damage", origin + dir * kMuzzle, kDistance);
-  shot->set_hitbox_cfg(DamageEventType::EXTEND_DAMAGE, damage_rate);
+  shot->setup({.dir = dir,
+               .pos = origin + dir * kMuzzle,
+               .shooter = master_entity(),
+               .damage_type = "ranged_damage",
+               .distance = kDistance,
+               .battle_damage_type = DamageEventType::EXTEND_DAMAGE,
+               .damage_const_rate = damage_rate});
   add_to_effect_layer(std::move(shot));
   sound("sound_baby_range");
   start(end_pose());
