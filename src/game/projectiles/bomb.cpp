@@ -22,7 +22,7 @@ void play_sound(const char* name) {
 
 // --- Bomb
 
-Bomb::Bomb() : EffectNode(combat::spawn_name("Bomb")) {
+Bomb::Bomb() : StrikeNode(combat::spawn_name("Bomb")) {
   look_ = make_child<AreaRing>(kRadius, eng::Color::hex(0xff9b3d));
   add_hitbox(eng::CircleShape2D{kRadius});
   player_ = make_child<eng::AnimationPlayer>("AnimationPlayer");
@@ -33,13 +33,14 @@ Bomb::Bomb() : EffectNode(combat::spawn_name("Bomb")) {
 void Bomb::setup(eng::Vec2 position, eng::EntityId attacker, const std::string& damage_type, double damage_rate) {
   set_global_position(position);
   damage_const_rate = damage_rate;
-  make_entity(still_record(attacker, damage_type));
+  make_entity(std::make_unique<C_Bullet>(0.0, eng::Vec2{}, attacker, eng::kNoEntity, 0.0, damage_type));
 }
 
 void Bomb::sound() { play_sound("sound_bomb"); }
 
 void Bomb::_ready() {
-  setup_hitbox(*hitbox_, DamageEventType::EXTEND_DAMAGE, damage_const_rate);
+  setup_hitbox_from_record(DamageEventType::EXTEND_DAMAGE);
+  hitbox_->spec.damage_const_rate = damage_const_rate;
   init();
   player_->animation_finished.connect(this, [this](const std::string&) { _destroy(); });
   player_->play("default");
@@ -71,7 +72,7 @@ void BuffBomb::bomb_buff() {
     pool->set_visible(false);
     pool->setup(global_position(), b ? b->from_attr_entity_id : eng::kNoEntity, 0.5, {id}, "poison");
     pool->const_prob_rate = buff_const_prob_rate;
-    add_effect(std::move(pool));
+    place_or_end(combat::effect_layer(), std::move(pool));
   }
   _destroy();
 }

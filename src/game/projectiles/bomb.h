@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/clock.h"
-#include "game/projectiles/effect_node.h"
+#include "game/projectiles/strike_node.h"
 
 namespace eng {
 class AnimationPlayer;
@@ -22,7 +22,7 @@ namespace kel {
 
 class AreaRing;
 
-class Bomb : public EffectNode {
+class Bomb : public StrikeNode {
  public:
   static constexpr double kRadius = 150.0;
   // The "default" animation: the blast ends when it has played.

@@ -10,7 +10,7 @@ namespace kel {
 
 // --- BuffArea
 
-BuffArea::BuffArea(std::string name, double radius, eng::Color color) : EffectNode(std::move(name)) {
+BuffArea::BuffArea(std::string name, double radius, eng::Color color) : StrikeNode(std::move(name)) {
   look_ = make_child<AreaRing>(radius, color);
   add_hitbox(eng::CircleShape2D{radius});
 }
@@ -19,11 +19,11 @@ void BuffArea::place(eng::Vec2 position, eng::EntityId attacker, double seconds,
   set_global_position(position);
   alive_time = seconds;
   buff_ids = std::move(ids);
-  make_entity(still_record(attacker, ""));
+  make_entity(std::make_unique<C_Bullet>(0.0, eng::Vec2{}, attacker, eng::kNoEntity, 0.0, ""));
 }
 
 void BuffArea::_ready() {
-  setup_hitbox(*hitbox_, DamageEventType::BUFF_HOST, 1.0);
+  setup_hitbox_from_record(DamageEventType::BUFF_HOST);
   hitbox_->spec.buffs = buff_ids;
   hitbox_->spec.const_prob_rate = const_prob_rate;
   if (auto* shape = hitbox_->find_child_of_type<eng::CollisionShape2D>(false)) {

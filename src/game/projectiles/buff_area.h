@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/clock.h"
-#include "game/projectiles/effect_node.h"
+#include "game/projectiles/strike_node.h"
 
 namespace eng {
 class SceneRegistry;
@@ -20,7 +20,7 @@ namespace kel {
 
 class AreaRing;
 
-class BuffArea : public EffectNode {
+class BuffArea : public StrikeNode {
  public:
   BuffArea(std::string name, double radius, eng::Color color);
 

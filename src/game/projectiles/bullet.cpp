@@ -12,7 +12,6 @@
 #include "game/projectiles/bomb.h"
 #include "game/projectiles/buff_area.h"
 #include "game/projectiles/laser_baby_bullet.h"
-#include "game/projectiles/melee_bullet.h"
 #include "game/projectiles/poison_baby_bullet.h"
 
 namespace kel {
@@ -127,7 +126,6 @@ void register_projectile_scenes(eng::SceneRegistry& reg) {
   reg.add("projectiles/poison_baby_bullet", [] { return build_poison_baby_bullet(); });
   register_bomb_scenes(reg);
   register_buff_area_scenes(reg);
-  register_melee_bullet_scenes(reg);
 }
 
 }  // namespace kel

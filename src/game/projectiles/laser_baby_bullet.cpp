@@ -8,7 +8,7 @@
 
 namespace kel {
 
-LaserBabyBullet::LaserBabyBullet() : EffectNode(combat::spawn_name("LaserBabyBullet")) {
+LaserBabyBullet::LaserBabyBullet() : StrikeNode(combat::spawn_name("LaserBabyBullet")) {
   line_ = make_child<BeamLine>();
   add_hitbox(eng::SegmentShape2D{});
   shape_ = hitbox_->find_child_of_type<eng::CollisionShape2D>(false);
@@ -22,11 +22,13 @@ eng::EntityId LaserBabyBullet::setup(eng::EntityId attacker, const std::string& 
   end_point = end;
   near_ = source_ ? source_->beam_origin() : end;
   place_ends();
-  return make_entity(still_record(attacker, damage_type));
+  make_entity(std::make_unique<C_Bullet>(0.0, eng::Vec2{}, attacker, eng::kNoEntity, 0.0, damage_type));
+  return entity_id;
 }
 
 void LaserBabyBullet::_ready() {
-  setup_hitbox(*hitbox_, DamageEventType::EXTEND_DAMAGE, damage_rate);
+  setup_hitbox_from_record(DamageEventType::EXTEND_DAMAGE);
+  hitbox_->spec.damage_const_rate = damage_rate;
   place_ends();
 }
 
@@ -51,11 +53,9 @@ void LaserBabyBullet::_physics_process(double delta) {
 }
 
 void LaserBabyBullet::hit_target(const DamageEvent& event) {
-  if (event.damage_value() == 0 || !combat::find_entity(event.target)) return;
-  if (VictimNode* v = combat::victim_of(event.target)) {
-    C_Bullet* b = bullet();
-    v->effect_hit_effect(b ? b->damage_type : event.damage_type, event.pos, kNoRotation);
-  }
+  if (event.damage_value() == 0) return;
+  C_Bullet* b = bullet();
+  show_hit_effect(event, b ? b->damage_type : event.damage_type, kNoRotation);
 }
 
 std::unique_ptr<LaserBabyBullet> build_laser_baby_bullet() { return std::make_unique<LaserBabyBullet>(); }

@@ -11,7 +11,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/handle.h"
-#include "game/projectiles/effect_node.h"
+#include "game/projectiles/strike_node.h"
 
 namespace eng {
 class CollisionShape2D;
@@ -30,7 +30,7 @@ class BeamSource {
   virtual eng::Vec2 beam_origin() const = 0;
 };
 
-class LaserBabyBullet : public EffectNode {
+class LaserBabyBullet : public StrikeNode {
  public:
   static constexpr double kAliveTime = 0.3;
 

@@ -7,7 +7,7 @@
 
 namespace kel {
 
-PoisonBabyBullet::PoisonBabyBullet() : EffectNode(combat::spawn_name("PoisonBabyBullet")) {
+PoisonBabyBullet::PoisonBabyBullet() : StrikeNode(combat::spawn_name("PoisonBabyBullet")) {
   sprite_ = make_child<ShotSprite>("Sprite", ShotSprite::Shape::disc, eng::Color::hex(0x7bc043));
   sprite_->radius = kHitRadius;
   add_hitbox(eng::CircleShape2D{kHitRadius});
@@ -25,7 +25,8 @@ void PoisonBabyBullet::setup(eng::Vec2 dir, eng::EntityId attacker, eng::EntityI
 
 void PoisonBabyBullet::_ready() {
   if (sprite_) sprite_->set_rotation(direction.angle());
-  setup_hitbox(*hitbox_, battle_damage_type, damage_rate);
+  setup_hitbox_from_record(battle_damage_type);
+  hitbox_->spec.damage_const_rate = damage_rate;
 }
 
 void PoisonBabyBullet::_physics_process(double delta) {
@@ -43,7 +44,7 @@ void PoisonBabyBullet::hit_target(const DamageEvent&) {
   std::unique_ptr<BuffBomb> burst = build_buff_bomb();
   burst->setup(global_position(), b->from_attr_entity_id, b->damage_type, damage_rate);
   // The touch comes from inside the overlap pass: the blast joins the layer after it.
-  add_effect(std::move(burst), true);
+  place_deferred(combat::effect_layer(), std::move(burst));
   _destroy();
 }
 

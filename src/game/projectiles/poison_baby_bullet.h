@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "game/projectiles/effect_node.h"
+#include "game/projectiles/strike_node.h"
 #include "game/view/placeholders.h"
 
 namespace kel {
 
-class PoisonBabyBullet : public EffectNode {
+class PoisonBabyBullet : public StrikeNode {
  public:
   static constexpr double kSpeed = 800.0;
   static constexpr double kHitRadius = 18.0;

@@ -106,7 +106,7 @@ TEST_F(EffectNodesTest, ABuffAreaCastsOnTheEnemiesInsideButNotOnABossAndEndsWith
 
 TEST_F(EffectNodesTest, AMeleeCarrierTravelsItsDistanceAndEndsByAgeUnlessToldNot) {
   for (bool by_age : {true, false}) {
-    std::unique_ptr<MeleeBulletRod> c = build_melee_bullet_rod(40);
+    std::unique_ptr<MeleeBulletRod> c = build_melee_bullet_rod();
     c->setup({0, 1}, {}, 100, 0.25, hero->entity_id, eng::kNoEntity, "melee_damage");
     c->set_hitbox_cfg(DamageEventType::EXTEND_DAMAGE, 2.0);
     c->speed = 1200;

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "engine/core/scene_registry.h"
+#include "engine/physics/collision_object_2d.h"
+#include "game/combat/hitbox.h"
 #include "game/player/followers/laser_baby_follower.h"
 #include "game/player/followers/melee_baby_follower.h"
 #include "game/player/followers/nurse_baby_follower.h"
@@ -24,7 +26,6 @@ constexpr double kShooterReach = 700.0;
 constexpr double kLaserReach = 900.0;
 constexpr double kMeleeReach = 450.0;
 constexpr double kIdleReach = 120.0;
-constexpr double kMeleeHit = 70.0;
 constexpr double kNutBody = 40.0;
 
 template <typename T>
@@ -41,7 +42,10 @@ void register_follower_scenes(eng::SceneRegistry& reg) {
           [] { return follower<LaserBabyFollower>("follower_laser", kLaserReach); });
   reg.add("follower/melee_baby/melee_baby_follower", [] {
     auto f = follower<MeleeBabyFollower>("follower_melee", kMeleeReach);
-    f->set_carrier(f->add_child(build_melee_bullet_rod(kMeleeHit)));
+    std::unique_ptr<MeleeBulletRod> rod = build_melee_bullet_rod();
+    // Wherever the carrier's own shape sits, it is put over the follower's body.
+    if (auto* s = rod->hitbox()->find_child_of_type<eng::CollisionShape2D>(false)) rod->set_position(-s->position());
+    f->set_carrier(f->add_child(std::move(rod)));
     return f;
   });
   reg.add("follower/nurse_baby/nurse_baby_follower",

@@ -1,7 +1,6 @@
 #include "game/player/followers/laser_baby_follower.h"
 
 #include "game/combat/combat_context.h"
-#include "game/projectiles/effect_node.h"
 #include "game/projectiles/laser_baby_bullet.h"
 
 namespace kel {
@@ -26,7 +25,7 @@ eng::Task<> LaserBabyFollower::charge() {
   const eng::Vec2 muzzle = origin + dir * kMuzzle;
   std::unique_ptr<LaserBabyBullet> beam = build_laser_baby_bullet();
   beam->setup(master_entity(), "max_hp", damage_rate, this, muzzle + dir * kReach);
-  add_effect(std::move(beam));
+  place_or_end(combat::effect_layer(), std::move(beam));
   sound("sound_baby_laser");
   if (sprite_) sprite_->clear_track(1);
 }

@@ -32,7 +32,7 @@ eng::Task<> PoisonBabyFollower::throw_spore(eng::NodeRef<eng::Node> target, eng:
   std::unique_ptr<PoisonBabyBullet> spore = build_poison_baby_bullet();
   spore->setup(dir, master_entity(), eng::kNoEntity, "poison_damage", origin + dir * kMuzzle, kDistance);
   spore->set_hitbox_cfg(DamageEventType::HIT_EVENT, damage_rate);
-  add_effect(std::move(spore));
+  place_or_end(combat::effect_layer(), std::move(spore));
   sound("sound_baby_poison");
   if (sprite_) sprite_->clear_track(1);
 }

@@ -29,7 +29,7 @@ void SlowBabyFollower::baby_move(double) {
   std::unique_ptr<EnemyBuffHost> host = build_enemy_buff_host();
   host->set_hitbox_scale(kAreaScale);
   host->setup(global_position(), master_entity(), ALIVE_TIME, buffs);
-  add_effect(std::move(host));
+  place_or_end(combat::effect_layer(), std::move(host));
   if (sprite_) sprite_->set_animation(1, "attack", false);
   state = 1;
 }
