@@ -68,12 +68,14 @@ struct World : test_support::GameWorld {
       for (const char* row : kFollowerRows) store->set_by_cfg({row}, player->entity_id);
     }
 
-    // Targets around the hero's walk, inside the followers' reach.
+    // Targets spread evenly over a disc round the hero's walk whose area grows with the
+    // count, so that each follower has as many in reach at every scale.
     eng::Rng& rng = eng::global_rng();
+    const double r0 = 150, r1 = 900 * std::sqrt(scale);
     for (int i = 0; i < 100 * scale; ++i) {
       TrainingTarget::Stats stats{"T", "normal", 1e12, 0, 0};
       auto t = std::make_unique<TrainingTarget>(stats);
-      const double r = rng.randf_range(150, 900 * std::sqrt(scale));
+      const double r = std::sqrt(rng.randf_range(r0 * r0, r1 * r1));
       t->set_position(centre + eng::Vec2::from_angle(rng.randf_range(0, eng::kTau)) * r);
       room->add_child(std::move(t));
     }
