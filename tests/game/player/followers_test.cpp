@@ -493,6 +493,14 @@ TEST_F(FollowerTest, ARowWithoutAScenePartOrSettingMakesNothingAndSaysSoOnce) {
     EXPECT_EQ(log.count(c.said), 1) << c.key << " in:\n" << log.text;
     EXPECT_EQ(log.count("is not defined"), 0) << c.key;
   }
+  // A follower row on anyone but the hero makes nothing either.
+  TestFighter* mob = make_enemy({500, 500});
+  eng::log::Capture log;
+  buffs_of(mob->entity_id).set_by_cfg({"b-t-400010"}, mob->entity_id);
+  buffs_of(mob->entity_id).set_by_cfg({"b-t-400010"}, mob->entity_id);
+  frame();
+  EXPECT_TRUE(followers().empty());
+  EXPECT_EQ(log.count("buff b-t-400010 is not held by the hero"), 1) << log.text;
 }
 
 }  // namespace
