@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_count.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/headless_backend.h"
 #include "engine/ui/button.h"
@@ -33,18 +34,6 @@
 #include "game/ui/level_time_label.h"
 #include "game/ui/virtual_joystick.h"
 #include "game/view/damage_text.h"
-
-namespace {
-std::atomic<uint64_t> g_allocs{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -88,13 +77,13 @@ struct Screen {
 
 void count_allocs(benchmark::State& state, uint64_t before) {
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(double(g_allocs.load() - before) / double(state.iterations()));
+      benchmark::Counter(double(bench_alloc::count() - before) / double(state.iterations()));
   state.counters["labels"] = 150.0 * double(state.range(0));
 }
 
 void BM_UiLayout(benchmark::State& state) {
   Screen s(int(state.range(0)));
-  uint64_t before = g_allocs.load();
+  uint64_t before = bench_alloc::count();
   for (auto _ : state) eng::lay_out_controls(s.layer);
   count_allocs(state, before);
 }
@@ -106,7 +95,7 @@ void BM_UiLayoutAndRecord(benchmark::State& state) {
   eng::TreeDrawer drawer;
   canvas.clear();
   drawer.draw(s.tree, canvas);  // grows the buffers once
-  uint64_t before = g_allocs.load();
+  uint64_t before = bench_alloc::count();
   for (auto _ : state) {
     eng::lay_out_controls(s.layer);
     canvas.clear();
@@ -121,7 +110,7 @@ BENCHMARK(BM_UiLayoutAndRecord)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicros
 void BM_UiLayoutWithChangingTexts(benchmark::State& state) {
   Screen s(int(state.range(0)));
   uint64_t frame = 0;
-  uint64_t before = g_allocs.load();
+  uint64_t before = bench_alloc::count();
   for (auto _ : state) {
     ++frame;
     for (size_t i = 0; i < s.labels.size(); i += 10) s.labels[i]->set_text(kTexts[(i + frame) % 10]);
@@ -215,13 +204,13 @@ struct BattleHudFrame {
 
 void hud_counters(benchmark::State& state, const BattleHudFrame& f, uint64_t before) {
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(double(g_allocs.load() - before) / double(state.iterations()));
+      benchmark::Counter(double(bench_alloc::count() - before) / double(state.iterations()));
   state.counters["live_texts"] = double(f.live);
 }
 
 void BM_BattleHudLayout(benchmark::State& state) {
   BattleHudFrame f(int(state.range(0)));
-  uint64_t before = g_allocs.load();
+  uint64_t before = bench_alloc::count();
   for (auto _ : state) f.layout();
   hud_counters(state, f, before);
 }
@@ -232,7 +221,7 @@ void BM_BattleHudLayoutAndRecord(benchmark::State& state) {
   eng::Canvas canvas;
   eng::TreeDrawer drawer;
   drawer.draw(f.tree, canvas);  // grows the buffers once
-  uint64_t before = g_allocs.load();
+  uint64_t before = bench_alloc::count();
   for (auto _ : state) {
     f.layout();
     canvas.clear();

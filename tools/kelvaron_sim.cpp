@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
   opt.width = o.width;
   opt.height = o.height;
   if (!o.scene.empty()) opt.first_scene = o.scene;
+  opt.args = o.game_args;
 
   auto wall_start = std::chrono::steady_clock::now();
   kel::Runtime rt(opt);

@@ -37,8 +37,10 @@ ParseOutcome bad(std::string message, bool show_usage = true) {
 std::string usage_text() {
   return "usage: kelvaron-sim [--frames N] [--delta SECONDS] [--seed N] [--scene PATH]\n"
          "                    [--script FILE] [--screenshot FRAME:PATH]... [--size WxH]\n"
+         "                    [--treasures t-ID,t-ID...]\n"
          "  --delta   seconds per frame, above 0 and at most 1 (default 1/60)\n"
-         "  --size    the frame in pixels, 16 to 8192 per side (default 540x960)\n";
+         "  --size    the frame in pixels, 16 to 8192 per side (default 540x960)\n"
+         "  --treasures  the treasures the arena's hero wears (a treasure named twice is worn twice)\n";
 }
 
 bool parse_script(std::string_view text, const std::string& source, std::multimap<long long, Step>& steps,
@@ -103,7 +105,7 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
     long long n = 0;
     if (a == "--help" || a == "-h") return {ParseOutcome::Kind::help, "", true};
     const bool takes_value = a == "--frames" || a == "--delta" || a == "--seed" || a == "--scene" ||
-                             a == "--script" || a == "--screenshot" || a == "--size";
+                             a == "--script" || a == "--screenshot" || a == "--size" || a == "--treasures";
     if (!takes_value) return bad("unknown argument '" + a + "'");
     if (!value()) return bad(a + " needs a value");
     if (a == "--frames") {
@@ -117,6 +119,8 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
       out.seed = static_cast<std::uint64_t>(n);
     } else if (a == "--scene") {
       out.scene = v;
+    } else if (a == "--treasures") {
+      out.game_args.push_back("--treasures=" + v);
     } else if (a == "--script") {
       std::optional<std::string> text = read_script(v);
       if (!text) return bad("cannot read script " + v, false);

@@ -10,7 +10,9 @@
 #include <stdlib.h>
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "game/app/runtime.h"
 #include "game/combat/c_role_attr.h"
@@ -19,6 +21,7 @@
 #include "game/combat/c_weapon.h"
 #include "game/core/shaky_camera_2d.h"
 #include "game/core/gd.h"
+#include "game/player/followers/follower_base.h"
 #include "game/player/player.h"
 #include "game/projectiles/bullet.h"
 #include "game/services/data_service.h"
@@ -38,7 +41,7 @@ using namespace kel;
 class ArenaRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt = e2e::start_playground(dir, Arena::kPath, 11);
+    rt = e2e::start_playground(dir, Arena::kPath, 11, extra_args);
     ASSERT_NE(rt, nullptr);
     arena = dynamic_cast<Arena*>(rt->tree().current_scene());
     ASSERT_NE(arena, nullptr) << "the debug start option opens the arena";
@@ -54,8 +57,14 @@ class ArenaRun : public ::testing::Test {
     return n;
   }
   test_support::TempDir dir;
+  std::vector<std::string> extra_args;  // set by a derived fixture's constructor
   std::unique_ptr<Runtime> rt;
   Arena* arena = nullptr;
+};
+
+class ArenaWithTreasures : public ArenaRun {
+ protected:
+  ArenaWithTreasures() { extra_args = {"--treasures=t-400010,t-300045,t-400010"}; }
 };
 
 // Share of pixels in a rectangle within a small distance of a colour.
@@ -77,6 +86,20 @@ TEST(ArenaStartOption, TheDebugStartOptionsNameTheArena) {
   EXPECT_EQ(debug_start_scene({"--arena"}), Arena::kPath);
   EXPECT_EQ(debug_start_scene({"--x=1", "--scene=playgrounds/arena"}), "playgrounds/arena");
   EXPECT_EQ(debug_start_scene({"--fullscreen"}), "");
+}
+
+TEST(ArenaStartOption, TheTreasuresOptionCountsEachTreasureNamed) {
+  const struct {
+    std::vector<std::string> args;
+    nlohmann::ordered_json worn;
+  } cases[] = {
+      {{"--treasures=t-1,t-2,t-1"}, {{"t-1", 2}, {"t-2", 1}}},
+      {{"--scene=playgrounds/arena", "--treasures", "t-3"}, {{"t-3", 1}}},
+      {{"--treasures=,t-4,"}, {{"t-4", 1}}},
+      {{"--treasures"}, nlohmann::ordered_json::object()},
+      {{}, nlohmann::ordered_json::object()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Arena::treasures_from_args(c.args), c.worn) << c.worn.dump();
 }
 
 TEST_F(ArenaRun, TheHeroWalksOnTheMoveActionsAndTheWallsStopIt) {
@@ -217,6 +240,30 @@ TEST_F(ArenaRun, AScreenshotShowsTheHeroAmongTheTargets) {
   SDL_FreeSurface(img);
   EXPECT_GT(hero_blue, 0.05);
   EXPECT_GT(target_red, 0.002);
+}
+
+TEST_F(ArenaWithTreasures, TheTreasuresOnTheCommandLineBringTheirFollowersWhoFight) {
+  frames(3);
+  std::vector<FollowerBase*> made;
+  for (const auto& c : rt->services().gd().babylayer->children()) {
+    if (auto* f = dynamic_cast<FollowerBase*>(c.get())) made.push_back(f);
+  }
+  ASSERT_EQ(made.size(), 3u);
+  EXPECT_EQ(made[0]->kind(), FollowerKind::ranged);
+  EXPECT_EQ(made[1]->kind(), FollowerKind::ranged);
+  EXPECT_EQ(made[2]->kind(), FollowerKind::nut);
+  EXPECT_EQ(made[0]->stop_distance, 100);
+  EXPECT_EQ(made[1]->stop_distance, 150);
+  EXPECT_EQ(arena->player()->circle_baby_count(), 1);
+  // The ranged followers shoot at the targets around.
+  bool shot = false;
+  for (int i = 0; i < 240 && !shot; ++i) {
+    frames(1);
+    for (const auto& c : rt->services().gd().effectlayer->children()) {
+      shot = shot || dynamic_cast<RangeBabyBullet*>(c.get());
+    }
+  }
+  EXPECT_TRUE(shot);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "game/app/runtime.h"
@@ -14,7 +15,7 @@ namespace e2e {
 
 // Null when the game would not start (the test then fails on it).
 inline std::unique_ptr<kel::Runtime> start_playground(const test_support::TempDir& dir, const std::string& scene,
-                                                      uint64_t seed) {
+                                                      uint64_t seed, const std::vector<std::string>& extra_args = {}) {
   ::setenv("KELVARON_USER_DIR", dir.path().c_str(), 1);
   ::setenv("KELVARON_OVERRIDE_DIR", dir.path().c_str(), 1);
   kel::RuntimeOptions opt;
@@ -23,6 +24,7 @@ inline std::unique_ptr<kel::Runtime> start_playground(const test_support::TempDi
   opt.has_seed = true;
   opt.seed = seed;
   opt.args = {"--scene=" + scene};
+  opt.args.insert(opt.args.end(), extra_args.begin(), extra_args.end());
   auto rt = std::make_unique<kel::Runtime>(opt);
   if (!rt->init()) return nullptr;
   return rt;

@@ -76,7 +76,8 @@ TEST(SimArgs, OddValuesAreRefusedWithTheUsageText) {
 TEST(SimArgs, AcceptedValuesReachTheOptions) {
   sim::Options o;
   ASSERT_EQ(parse({"--frames", "120", "--delta", "0.02", "--seed", "-1", "--scene", "playgrounds/arena", "--size",
-                   "1080x1920", "--screenshot", "60:a.png", "--screenshot", "60:b.png", "--script", "walk.txt"},
+                   "1080x1920", "--screenshot", "60:a.png", "--screenshot", "60:b.png", "--script", "walk.txt",
+                   "--treasures", "t-400010,t-300045"},
                   o)
                 .kind,
             Kind::run);
@@ -91,6 +92,7 @@ TEST(SimArgs, AcceptedValuesReachTheOptions) {
   EXPECT_EQ(o.steps.begin()->first, 30);
   EXPECT_EQ(o.steps.begin()->second.verb, "press");
   EXPECT_EQ(o.steps.begin()->second.arg, "move_right");
+  EXPECT_EQ(o.game_args, std::vector<std::string>{"--treasures=t-400010,t-300045"}) << "on to the arena";
   EXPECT_EQ(parse({"-h"}, o).kind, Kind::help);
 }
 

@@ -137,6 +137,9 @@ void Player::_ready() {
     hand_r_ = skeleton_->find_bone("hand_r01");
   }
   state_change();
+  // What the start treasures place around the hero (followers) reads the aim point before
+  // the first physics frame refreshes it.
+  aim_position = marker_position();
   if (!s) return;
 
   // The hero's entity.

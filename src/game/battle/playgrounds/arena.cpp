@@ -10,6 +10,7 @@
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_tree.h"
 #include "engine/ecs/entity_registry.h"
+#include "engine/io/os.h"
 #include "engine/physics/collision_object_2d.h"
 #include "engine/physics/physics_body_2d.h"
 #include "engine/ui/control.h"
@@ -139,7 +140,8 @@ Arena::Arena() : eng::Node2D("Arena") {
     st["diff"] = 1;
     st["weapon"] = kFirstGun;
     st["character"] = kHero;
-    st["treasures"] = Json::object();
+    const eng::OS* os = s->platform().os;
+    st["treasures"] = treasures_from_args(os ? os->get_cmdline_args() : std::vector<std::string>{});
     st["chapter"] = 1;
     st["innerworld"] = false;
   }
@@ -197,6 +199,29 @@ Arena::Arena() : eng::Node2D("Arena") {
 }
 
 Arena::~Arena() = default;
+
+Json Arena::treasures_from_args(const std::vector<std::string>& args) {
+  Json out = Json::object();
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string list;
+    if (args[i].rfind("--treasures=", 0) == 0) {
+      list = args[i].substr(12);
+    } else if (args[i] == "--treasures" && i + 1 < args.size()) {
+      list = args[++i];
+    } else {
+      continue;
+    }
+    size_t from = 0;
+    while (from <= list.size()) {
+      size_t comma = list.find(',', from);
+      if (comma == std::string::npos) comma = list.size();
+      const std::string id = list.substr(from, comma - from);
+      if (!id.empty()) out[id] = out.value(id, 0) + 1;
+      from = comma + 1;
+    }
+  }
+  return out;
+}
 
 TrainingTarget* Arena::spawn_target(const TrainingTarget::Stats& stats, eng::Vec2 at) {
   auto t = std::make_unique<TrainingTarget>(stats);

@@ -7,9 +7,12 @@
 // after a while. Below the hero stands a loot box (hold the interaction action, or the
 // on-screen button, to open it and scatter its items); above, a gate sign explains its door
 // when the hero comes close. The battle HUD's touch stick (or a mouse drag) walks the hero.
+// `--treasures=t-…,t-…` on the command line has the hero wear those treasures (the
+// follower ones bring their followers).
 #pragma once
 
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -93,6 +96,10 @@ class Arena : public eng::Node2D, public HudEffects {
 
   Arena();
   ~Arena() override;
+
+  // The treasures of `--treasures=t-…,t-…` (also `--treasures t-…`) as the start record
+  // holds them: id -> count, a treasure named twice worn twice.
+  static nlohmann::ordered_json treasures_from_args(const std::vector<std::string>& args);
 
   ArenaRoom* room() const { return room_; }
   Player* player() const { return player_; }
