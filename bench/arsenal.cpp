@@ -15,16 +15,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <memory>
-#include <new>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "alloc_count.h"
 #include "engine/core/log.h"
 #include "engine/core/rng.h"
 #include "engine/ecs/entity_registry.h"
@@ -39,7 +37,6 @@
 #include "game/services/data_service.h"
 #include "game/weapons/weapon_base.h"
 #include "support/game_world.h"
-
 
 namespace {
 
@@ -119,10 +116,10 @@ void BM_ArsenalFrame(benchmark::State& state) {
   const std::string weapon = kWeapons[state.range(0)];
   World w(weapon, static_cast<int>(state.range(1)));
   state.SetLabel(weapon);
-  const long before = bench_support::heap_allocations();
+  const std::uint64_t before = bench_alloc::count();
   for (auto _ : state) w.loop->iteration(1.0 / 60);
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(bench_support::heap_allocations() - before) / state.iterations());
+      benchmark::Counter(static_cast<double>(bench_alloc::count() - before) / state.iterations());
   w.count(state);
 }
 BENCHMARK(BM_ArsenalFrame)
@@ -133,10 +130,10 @@ BENCHMARK(BM_ArsenalFrame)
 
 void BM_CrowdOnly(benchmark::State& state) {
   World w("", static_cast<int>(state.range(0)));
-  const long before = bench_support::heap_allocations();
+  const std::uint64_t before = bench_alloc::count();
   for (auto _ : state) w.loop->iteration(1.0 / 60);
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(bench_support::heap_allocations() - before) / state.iterations());
+      benchmark::Counter(static_cast<double>(bench_alloc::count() - before) / state.iterations());
 }
 BENCHMARK(BM_CrowdOnly)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 

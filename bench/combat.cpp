@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_count.h"
 #include "engine/core/log.h"
 #include "engine/core/rng.h"
 #include "engine/ecs/entity_registry.h"
@@ -123,9 +124,8 @@ struct World : test_support::GameWorld {
     reg().get<C_Buff>(hero->entity_id)->set_by_cfg(kHeroBuffs, hero->entity_id);
     // The shots come from a rifle of the weapon table, whose own row buff rides along.
     const std::string rifle = "w-100011";
-    const RowPtr* row = services->setting().weapon.data.find(rifle);
-    const eng::EntityId weapon =
-        reg().create(std::make_unique<C_Weapon>(rifle, row ? *row : nullptr), std::make_unique<C_Buff>());
+    const eng::EntityId weapon = reg().create(
+        std::make_unique<C_Weapon>(rifle, services->setting().weapons.share(rifle)), std::make_unique<C_Buff>());
     reg().get<C_Buff>(weapon)->set_by_cfg({"b-w-100011"}, hero->entity_id);
     for (int i = 0; i < 100 * scale; ++i) {
       PlayerAttr a;
@@ -147,8 +147,12 @@ struct World : test_support::GameWorld {
       reg().bind_node(id, s);
       auto box = std::make_unique<Hitbox>("Hitbox", HitSide::player);
       box->make_child<eng::CollisionShape2D>("Shape", eng::CircleShape2D{8});
-      box->setup(hero->entity_id, "ranged_damage", weapon, id, DamageEventType::WEAPON_DAMAGE);
-      box->knockback_rate = 0;
+      box->setup({.fighter_entity_id = hero->entity_id,
+                  .damage_type = "ranged_damage",
+                  .weapon_entity_id = weapon,
+                  .bullet_entity_id = id,
+                  .damage_event_type = DamageEventType::WEAPON_DAMAGE,
+                  .knockback_rate = 0});
       s->add_child(std::move(box));
       shots.push_back(s);
     }
@@ -195,7 +199,10 @@ void BM_CombatFrame(benchmark::State& state) {
   for (int i = 0; i < 12; ++i) w.frame();  // every store past its first ticks
   int64_t hits_before = 0;
   for (Shot* s : w.shots) hits_before += s->hits;
+  const uint64_t allocs = bench_alloc::count();
   for (auto _ : state) w.frame();
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench_alloc::count() - allocs) / static_cast<double>(state.iterations());
   int64_t hits = -hits_before;
   for (Shot* s : w.shots) hits += s->hits;
   state.counters["hits_per_frame"] = benchmark::Counter(static_cast<double>(hits) / state.iterations());

@@ -1,7 +1,9 @@
 // The developer arena in the real game loop, headless: opened by the debug start option,
 // the hero walks on the move actions (stopped by the walls), both guns find targets and
 // fire on their own, the shots resolve through the combat model, targets die and come
-// back, the kills pay experience and gold, and a screenshot shows the scene.
+// back, the kills pay experience and gold, and a screenshot shows the scene. The hero, its
+// weapons (every hand weapon at every rarity attacks) and its treasures come from the
+// command line; the widgets (damage texts, loot box, gate sign, touch stick) work there.
 #include "game/battle/playgrounds/arena.h"
 
 #include <SDL.h>
@@ -10,19 +12,31 @@
 #include <stdlib.h>
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "game/app/runtime.h"
 #include "game/combat/c_role_attr.h"
+#include "engine/camera/camera_host.h"
+#include "engine/camera/virtual_camera_2d.h"
 #include "game/combat/c_weapon.h"
+#include "game/core/shaky_camera_2d.h"
 #include "game/core/gd.h"
 #include "game/core/setting.h"
+#include "game/player/followers/follower_base.h"
 #include "game/player/player.h"
 #include "game/projectiles/bullet.h"
 #include "game/services/data_service.h"
-#include "game/tables/row_access.h"
+#include "game/ui/battle_hud.h"
+#include "game/ui/virtual_joystick.h"
+#include "game/view/box.h"
+#include "game/view/damage_text.h"
+#include "game/view/gate.h"
+#include "game/view/interaction_prompt.h"
 #include "game/weapons/snake_tower.h"
+#include "playground_run.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -31,21 +45,12 @@ using namespace kel;
 
 class ArenaRun : public ::testing::Test {
  protected:
-  void SetUp() override { open({}); }
-  // The arena by the debug start option, with further options.
+  void SetUp() override { open(extra_args); }
+  // The arena by the debug start option, with further options (a fresh game each time).
   void open(const std::vector<std::string>& more) {
-    ::setenv("KELVARON_USER_DIR", dir.path().c_str(), 1);
-    ::setenv("KELVARON_OVERRIDE_DIR", dir.path().c_str(), 1);
-    RuntimeOptions opt;
-    opt.headless = true;
-    opt.fixed_delta = 1.0 / 60;
-    opt.has_seed = true;
-    opt.seed = 11;
-    opt.args = {"--scene=playgrounds/arena"};
-    opt.args.insert(opt.args.end(), more.begin(), more.end());
     rt.reset();
-    rt = std::make_unique<Runtime>(opt);
-    ASSERT_TRUE(rt->init());
+    rt = e2e::start_playground(dir, Arena::kPath, 11, more);
+    ASSERT_NE(rt, nullptr);
     arena = dynamic_cast<Arena*>(rt->tree().current_scene());
     ASSERT_NE(arena, nullptr) << "the debug start option opens the arena";
   }
@@ -60,8 +65,14 @@ class ArenaRun : public ::testing::Test {
     return n;
   }
   test_support::TempDir dir;
+  std::vector<std::string> extra_args;  // set by a derived fixture's constructor
   std::unique_ptr<Runtime> rt;
   Arena* arena = nullptr;
+};
+
+class ArenaWithTreasures : public ArenaRun {
+ protected:
+  ArenaWithTreasures() { extra_args = {"--treasures=t-400010,t-300045,t-400010"}; }
 };
 
 // Share of pixels in a rectangle within a small distance of a colour.
@@ -83,6 +94,20 @@ TEST(ArenaStartOption, TheDebugStartOptionsNameTheArena) {
   EXPECT_EQ(debug_start_scene({"--arena"}), Arena::kPath);
   EXPECT_EQ(debug_start_scene({"--x=1", "--scene=playgrounds/arena"}), "playgrounds/arena");
   EXPECT_EQ(debug_start_scene({"--fullscreen"}), "");
+}
+
+TEST(ArenaStartOption, TheTreasuresOptionCountsEachTreasureNamed) {
+  const struct {
+    std::vector<std::string> args;
+    nlohmann::ordered_json worn;
+  } cases[] = {
+      {{"--treasures=t-1,t-2,t-1"}, {{"t-1", 2}, {"t-2", 1}}},
+      {{"--scene=playgrounds/arena", "--treasures", "t-3"}, {{"t-3", 1}}},
+      {{"--treasures=,t-4,"}, {{"t-4", 1}}},
+      {{"--treasures"}, nlohmann::ordered_json::object()},
+      {{}, nlohmann::ordered_json::object()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Arena::treasures_from_args(c.args), c.worn) << c.worn.dump();
 }
 
 TEST_F(ArenaRun, TheHeroWalksOnTheMoveActionsAndTheWallsStopIt) {
@@ -127,23 +152,28 @@ TEST_F(ArenaRun, TheGunsFireOnTheirOwnAndTheTargetsDieAndPay) {
   EXPECT_GE(alive, 8);
 }
 
-TEST(ArenaSetupArgs, TheHeroAndTheWeaponsComeFromTheCommandLine) {
+TEST(ArenaSetupArgs, TheHeroTheWeaponsAndTheTreasuresComeFromTheCommandLine) {
   const struct {
     std::vector<std::string> args;
     std::string hero;
     std::vector<std::string> weapons;
+    std::vector<std::string> treasures;
   } cases[] = {
-      {{}, "1001", {"w-100011", "w-100021"}},
-      {{"--hero=1002"}, "1002", {"w-100011", "w-100021"}},
-      {{"--weapons=w-100071,w-100111"}, "1001", {"w-100071", "w-100111"}},
-      {{"--scene=playgrounds/arena", "--weapons", "w-100081", "--hero", "1004"}, "1004", {"w-100081"}},
-      {{"--weapons=w-100091,,w-100101,"}, "1001", {"w-100091", "w-100101"}},
-      {{"--weapons=w-1", "--weapons=w-2"}, "1001", {"w-2"}},
+      {{}, "1001", {"w-100011", "w-100021"}, {}},
+      {{"--hero=1002"}, "1002", {"w-100011", "w-100021"}, {}},
+      {{"--weapons=w-100071,w-100111"}, "1001", {"w-100071", "w-100111"}, {}},
+      {{"--scene=playgrounds/arena", "--weapons", "w-100081", "--hero", "1004"}, "1004", {"w-100081"}, {}},
+      {{"--weapons=w-100091,,w-100101,"}, "1001", {"w-100091", "w-100101"}, {}},
+      {{"--weapons=w-1", "--weapons=w-2"}, "1001", {"w-2"}, {}},
+      {{"--treasures=t-1", "--hero", "1002", "--treasures", "t-2,t-1"}, "1002", {"w-100011", "w-100021"},
+       {"t-1", "t-2", "t-1"}},
+      {{"--hero"}, "1001", {"w-100011", "w-100021"}, {}},
   };
   for (const auto& c : cases) {
     const ArenaSetup s = ArenaSetup::from_args(c.args);
     EXPECT_EQ(s.hero, c.hero);
     EXPECT_EQ(s.weapons, c.weapons);
+    EXPECT_EQ(s.treasures, c.treasures);
   }
 }
 
@@ -169,8 +199,8 @@ TEST_F(ArenaRun, TheArenaWearsTheHeroAndWeaponsItIsGivenAndLeavesOutWhatIsNoHand
 // snake stick's towers attack too.
 TEST_F(ArenaRun, EveryHandWeaponAttacksAtEveryRarity) {
   std::vector<std::string> rows;
-  for (const auto& [key, row] : rt->services().setting().weapon.data) {
-    if (int_of(*row, "hide") == 0) rows.push_back(key.as_text());
+  for (const auto& [key, row] : rt->services().setting().weapons) {
+    if (!row->item.hide) rows.push_back(key.as_text());
   }
   ASSERT_EQ(rows.size(), 65u) << "13 hand weapons at 5 rarities";
   for (const std::string& id : rows) {
@@ -178,7 +208,7 @@ TEST_F(ArenaRun, EveryHandWeaponAttacksAtEveryRarity) {
     Player* hero = arena->player();
     frames(1);
     TrainingTarget* t = arena->spawn_target({"near", "normal", 1e9, 0, 0}, hero->global_position() + eng::Vec2{160, 0});
-    const bool stick = text_of(*rt->services().setting().weapon.row(id), "path") == "weapons/snake_stick/snake_stick";
+    const bool stick = rt->services().setting().weapons.find(id)->path == "weapons/snake_stick/snake_stick";
     int tower_attacks = 0;
     int own = 0;
     for (int f = 0; f < 8 * 60; ++f) {
@@ -201,6 +231,88 @@ TEST_F(ArenaRun, EveryHandWeaponAttacksAtEveryRarity) {
   }
 }
 
+TEST_F(ArenaRun, HitsShowTheirDamageOverTheTargets) {
+  frames(600);
+  EXPECT_GT(arena->kills(), 0);
+  EffectManager* texts = arena->effect_manager();
+  EXPECT_GT(texts->labels_made(), 0u);
+  EXPECT_EQ(texts->create_count(), static_cast<int>(texts->labels_made())) << "all of them over targets";
+}
+
+// Walks the hero with a move action until `arrived` holds (at most `limit` frames).
+template <typename Pred>
+bool walk(Runtime& rt, const char* action, Pred arrived, int limit = 240) {
+  rt.inject_action(action, true);
+  bool ok = false;
+  for (int i = 0; i < limit && !ok; ++i) {
+    if (!rt.frame()) break;
+    ok = arrived();
+  }
+  rt.inject_action(action, false);
+  rt.frame();
+  return ok;
+}
+
+TEST_F(ArenaRun, HoldingTheActionAtTheLootBoxOpensItAndScattersItsItems) {
+  frames(2);
+  Box* box = arena->box();
+  ASSERT_NE(box, nullptr);
+  eng::NodeRef<Box> ref(box);
+  ASSERT_TRUE(walk(*rt, "move_down", [&] { return box->focus_box()->body_inside(); }));
+  frames(2);
+  EXPECT_TRUE(box->focus_box()->items_container()->visible()) << "the prompt shows";
+  rt->inject_action("focus", true);
+  frames(60);
+  EXPECT_FALSE(box->opened);
+  EXPECT_GT(box->focus_box()->prompt(0)->fill_ratio(), 0.5) << "its ring fills";
+  frames(32);
+  EXPECT_TRUE(box->opened);
+  rt->inject_action("focus", false);
+  frames(60);
+  int tiles = 0;
+  for (const auto& c : arena->room()->objects()->children()) tiles += dynamic_cast<ItemTile*>(c.get()) ? 1 : 0;
+  EXPECT_EQ(tiles, 3) << "its items lie around it";
+  frames(120);
+  EXPECT_FALSE(ref.valid()) << "the opened box is gone";
+  frames(60 * 6);
+  ASSERT_NE(arena->box(), nullptr) << "another one stands";
+  EXPECT_FALSE(arena->box()->opened);
+}
+
+TEST_F(ArenaRun, TheGateSignExplainsItsDoorAndTakesTheViewWhenTheHeroComesClose) {
+  frames(2);
+  Gate* gate = arena->gate();
+  eng::CameraHost* host = arena->battle_camera()->host();
+  EXPECT_NE(host->current_camera(), gate->camera());
+  ASSERT_TRUE(walk(*rt, "move_up", [&] { return gate->ouside; }));
+  frames(2);
+  EXPECT_TRUE(gate->desc_tips()->visible());
+  EXPECT_FALSE(gate->description().empty());
+  EXPECT_EQ(host->current_camera(), gate->camera()) << "the gate's camera takes the view";
+  ASSERT_TRUE(walk(*rt, "move_down", [&] { return !gate->ouside; }));
+  frames(2);
+  EXPECT_FALSE(gate->desc_tips()->visible());
+  EXPECT_NE(host->current_camera(), gate->camera());
+}
+
+TEST_F(ArenaRun, AMouseDragWorksTheTouchStick) {
+  frames(2);
+  Player* hero = arena->player();
+  const eng::Vec2 start = hero->global_position();
+  rt->inject_event(eng::InputEvent::make_mouse_button(SDL_BUTTON_LEFT, true, {300, 1500}));
+  frames(1);
+  rt->inject_event(eng::InputEvent::make_mouse_motion({300, 1400}, {0, -100}, SDL_BUTTON_LMASK));
+  frames(1);
+  VirtualJoystick* stick = arena->hud()->joystick();
+  EXPECT_TRUE(stick->is_pressed());
+  frames(30);
+  EXPECT_LT(hero->global_position().y, start.y - 200) << "the hero walks up";
+  rt->inject_event(eng::InputEvent::make_mouse_button(SDL_BUTTON_LEFT, false, {300, 1400}));
+  frames(2);
+  EXPECT_FALSE(stick->is_pressed());
+  EXPECT_FALSE(rt->input().is_action_pressed("move_up"));
+}
+
 TEST_F(ArenaRun, AScreenshotShowsTheHeroAmongTheTargets) {
   frames(150);
   const std::string shot = dir.file("arena.png");
@@ -215,6 +327,30 @@ TEST_F(ArenaRun, AScreenshotShowsTheHeroAmongTheTargets) {
   SDL_FreeSurface(img);
   EXPECT_GT(hero_blue, 0.05);
   EXPECT_GT(target_red, 0.002);
+}
+
+TEST_F(ArenaWithTreasures, TheTreasuresOnTheCommandLineBringTheirFollowersWhoFight) {
+  frames(3);
+  std::vector<FollowerBase*> made;
+  for (const auto& c : rt->services().gd().babylayer->children()) {
+    if (auto* f = dynamic_cast<FollowerBase*>(c.get())) made.push_back(f);
+  }
+  ASSERT_EQ(made.size(), 3u);
+  EXPECT_EQ(made[0]->kind(), FollowerKind::ranged);
+  EXPECT_EQ(made[1]->kind(), FollowerKind::ranged);
+  EXPECT_EQ(made[2]->kind(), FollowerKind::nut);
+  EXPECT_EQ(made[0]->stop_distance, 100);
+  EXPECT_EQ(made[1]->stop_distance, 150);
+  EXPECT_EQ(arena->player()->circle_baby_count(), 1);
+  // The ranged followers shoot at the targets around.
+  bool shot = false;
+  for (int i = 0; i < 240 && !shot; ++i) {
+    frames(1);
+    for (const auto& c : rt->services().gd().effectlayer->children()) {
+      shot = shot || dynamic_cast<RangeBabyBullet*>(c.get());
+    }
+  }
+  EXPECT_TRUE(shot);
 }
 
 }  // namespace

@@ -49,26 +49,54 @@
 //   }
 // }
 //
-// Every key is checked: an unknown key, a wrong type, a dangling bone or slot name or a
-// time outside its animation is reported with the entry and the place, and that entry is
-// left out.
+// Every key is checked: an unknown key, a wrong type, a number out of its range (see the
+// limits below), a dangling bone or slot name or a time outside its animation is reported
+// with the entry and the place, and that entry is left out. A file that is no JSON is
+// reported with the line and column where reading stopped.
 #include "engine/anim/skeleton_library.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/io/json_error.h"
 
 namespace eng {
 
 using ojson = nlohmann::ordered_json;
 
 namespace {
+
+// What a number may be. Beyond these a value is a slip, and some would overflow the
+// nanosecond clock or an int.
+constexpr double kMaxSeconds = 3600.0;
+constexpr double kMaxPixels = 100000.0;
+constexpr double kMaxDegrees = 36000.0;
+constexpr double kIntMin = -2147483648.0;
+constexpr double kIntMax = 2147483647.0;
+constexpr double kMaxReal = std::numeric_limits<double>::max();
+
+// nlohmann's document builder, keeping where and why the parser stopped: on its own it
+// keeps only that it failed, or throws a number too large for a double without its place.
+struct PlacedDomParser : nlohmann::detail::json_sax_dom_parser<ojson> {
+  using Base = nlohmann::detail::json_sax_dom_parser<ojson>;
+  explicit PlacedDomParser(ojson& root) : Base(root, false) {}
+  // Hides the base's: the parser calls it by the reader's own type.
+  template <class Exception>
+  bool parse_error(std::size_t read, const std::string& token, const Exception& ex) {
+    stop = read;
+    why = ex.what();
+    return Base::parse_error(read, token, ex);
+  }
+  std::size_t stop = 0;
+  std::string why;
+};
 
 const std::set<std::string>& known_cues() {
   static const std::set<std::string> c{"none", "pulse", "flash", "fall", "bob", "breathe", "grow", "spin"};
@@ -93,14 +121,33 @@ struct Checker {
     }
   }
 
-  bool number(const ojson& obj, const char* key, double& out, const std::string& where) {
+  // False (out untouched) when the key is absent, not a number or outside [lo, hi].
+  bool number(const ojson& obj, const char* key, double& out, const std::string& where, double lo, double hi) {
     auto it = obj.find(key);
     if (it == obj.end()) return false;
     if (!it->is_number()) {
       fail(where, cat("'", key, "' must be a number"));
       return false;
     }
-    out = it->get<double>();
+    double v = it->get<double>();
+    if (!(v >= lo && v <= hi)) {
+      fail(where, cat("'", key, "' is out of range: ", it->dump(), " (", lo, " to ", hi, ")"));
+      return false;
+    }
+    out = v;
+    return true;
+  }
+  bool offset(const ojson& obj, const char* key, double& out, const std::string& where) {
+    return number(obj, key, out, where, -kMaxPixels, kMaxPixels);
+  }
+  bool size(const ojson& obj, const char* key, double& out, const std::string& where) {
+    return number(obj, key, out, where, 0.0, kMaxPixels);
+  }
+  // Degrees in the file, radians in the data.
+  bool angle(const ojson& obj, const char* key, double& out, const std::string& where) {
+    double deg = 0;
+    if (!number(obj, key, deg, where, -kMaxDegrees, kMaxDegrees)) return false;
+    out = deg_to_rad(deg);
     return true;
   }
 
@@ -136,7 +183,7 @@ struct Checker {
       fail(where, "'time' is missing");
       return false;
     }
-    if (!number(obj, "time", t, where)) return false;
+    if (!number(obj, "time", t, where, 0.0, kMaxSeconds)) return false;
     if (t < 0 || to_nanos(t) > duration) {
       fail(where, cat("time ", t, " is outside the animation (0 to ", to_seconds(duration), ")"));
       return false;
@@ -174,10 +221,9 @@ void parse_bones(Checker& c, const ojson& arr, SkeletonData& d) {
     } else if (i > 0) {
       bone.parent = 0;  // bones without a parent hang from the root
     }
-    c.number(b, "x", bone.position.x, where);
-    c.number(b, "y", bone.position.y, where);
-    double deg = 0;
-    if (c.number(b, "rotation", deg, where)) bone.rotation = deg_to_rad(deg);
+    c.offset(b, "x", bone.position.x, where);
+    c.offset(b, "y", bone.position.y, where);
+    c.angle(b, "rotation", bone.rotation, where);
     d.bones.push_back(std::move(bone));
   }
 }
@@ -251,11 +297,11 @@ void parse_skins(Checker& c, const ojson& obj, SkeletonData& d) {
         if (a.shape != "rect" && a.shape != "circle" && a.shape != "none") {
           c.fail(awhere, cat("shape \"", a.shape, "\" is not rect, circle or none"));
         }
-        c.number(*at, "x", a.offset.x, awhere);
-        c.number(*at, "y", a.offset.y, awhere);
-        c.number(*at, "w", a.size.x, awhere);
-        c.number(*at, "h", a.size.y, awhere);
-        c.number(*at, "radius", a.radius, awhere);
+        c.offset(*at, "x", a.offset.x, awhere);
+        c.offset(*at, "y", a.offset.y, awhere);
+        c.size(*at, "w", a.size.x, awhere);
+        c.size(*at, "h", a.size.y, awhere);
+        c.size(*at, "radius", a.radius, awhere);
         a.own_color = c.color(*at, "color", a.color, awhere);
         skin->set_attachment(sl.key(), at.key(), std::move(a));
       }
@@ -279,10 +325,11 @@ void parse_animations(Checker& c, const ojson& obj, SkeletonData& d) {
     SkeletonAnimationData a;
     a.name = an.key();
     double dur = -1;
-    if (!c.number(*an, "duration", dur, where) || dur < 0) {
+    if (!an->contains("duration")) {
       c.fail(where, "needs a 'duration' of 0 or more seconds");
       continue;
     }
+    if (!c.number(*an, "duration", dur, where, 0.0, kMaxSeconds)) continue;
     a.duration = to_nanos(dur);
     c.text(*an, "cue", a.cue, where);
     if (!known_cues().count(a.cue)) c.fail(where, cat("cue \"", a.cue, "\" is not known"));
@@ -302,8 +349,8 @@ void parse_animations(Checker& c, const ojson& obj, SkeletonData& d) {
           if (!c.text(e, "name", event.name, ewhere) || event.name.empty()) c.fail(ewhere, "needs a 'name'");
           c.time_in(e, a.duration, event.time, ewhere);
           double iv = 0;
-          if (c.number(e, "int", iv, ewhere)) event.int_value = static_cast<int>(iv);
-          c.number(e, "float", event.float_value, ewhere);
+          if (c.number(e, "int", iv, ewhere, kIntMin, kIntMax)) event.int_value = static_cast<int>(iv);
+          c.number(e, "float", event.float_value, ewhere, -kMaxReal, kMaxReal);
           c.text(e, "string", event.string_value, ewhere);
           a.events.push_back(std::move(event));
         }
@@ -337,10 +384,9 @@ void parse_animations(Checker& c, const ojson& obj, SkeletonData& d) {
             c.only_keys(k, {"time", "x", "y", "rotation"}, kwhere);
             BoneKey key;
             c.time_in(k, a.duration, key.time, kwhere);
-            c.number(k, "x", key.offset.x, kwhere);
-            c.number(k, "y", key.offset.y, kwhere);
-            double deg = 0;
-            if (c.number(k, "rotation", deg, kwhere)) key.rotation = deg_to_rad(deg);
+            c.offset(k, "x", key.offset.x, kwhere);
+            c.offset(k, "y", key.offset.y, kwhere);
+            c.angle(k, "rotation", key.rotation, kwhere);
             keys.push_back(key);
           }
           std::stable_sort(keys.begin(), keys.end(),
@@ -405,8 +451,13 @@ bool SkeletonLibrary::load_json_text(std::string_view text, std::vector<std::str
   clear();
   source_ = source;
   std::vector<std::string> problems;
-  ojson root = ojson::parse(text.begin(), text.end(), nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
+  ojson root;
+  PlacedDomParser reader(root);
+  if (!ojson::sax_parse(text.begin(), text.end(), &reader)) {
+    if (errors) errors->push_back(cat(source, ": ", json_syntax_error(text, reader.stop, reader.why).message()));
+    return false;
+  }
+  if (!root.is_object()) {
     problems.push_back(cat(source, ": not a JSON object"));
   } else {
     for (auto it = root.begin(); it != root.end(); ++it) {

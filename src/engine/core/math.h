@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
+#include <limits>
 
 namespace eng {
 
@@ -17,6 +19,20 @@ inline double rad_to_deg(double r) { return r * 180.0 / kPi; }
 template <typename T>
 constexpr T clamp(T v, T lo, T hi) {
   return v < lo ? lo : (hi < v ? hi : v);
+}
+
+// A real cut toward zero to an integer type and held within that type's range (NaN gives
+// 0). A plain cast of a value the type cannot hold is undefined; values from data files
+// and long products of factors can be anything.
+template <std::integral T>
+T clamp_cast(double v) {
+  constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
+  // For 64-bit types this rounds up to 2^63, which is itself out of range: hence >=.
+  constexpr double hi = static_cast<double>(std::numeric_limits<T>::max());
+  if (v != v) return 0;
+  if (v <= lo) return std::numeric_limits<T>::min();
+  if (v >= hi) return std::numeric_limits<T>::max();
+  return static_cast<T>(v);
 }
 
 inline double lerp(double a, double b, double t) { return a + (b - a) * t; }

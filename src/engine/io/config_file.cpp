@@ -9,7 +9,11 @@
 namespace eng {
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+bool starts_with_bom(std::string_view s) { return s.substr(0, kByteOrderMark.size()) == kByteOrderMark; }
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
@@ -22,6 +26,8 @@ bool has_line_break(std::string_view s) { return s.find_first_of("\r\n") != std:
 bool valid_key(std::string_view k) {
   if (k.empty() || trim(k).size() != k.size() || has_line_break(k)) return false;
   if (k.find('=') != std::string_view::npos) return false;
+  // Written first in a file, a key starting with a byte-order mark would lose it on reading.
+  if (starts_with_bom(k)) return false;
   return k.front() != '[' && k.front() != ';' && k.front() != '#';
 }
 
@@ -127,7 +133,7 @@ Error ConfigFile::parse_from(std::string_view text, std::string_view source) {
   // Parse into a scratch copy so that a bad file leaves the current contents alone.
   ConfigFile fresh;
   std::string section;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  if (starts_with_bom(text)) text.remove_prefix(kByteOrderMark.size());
   int line_no = 0;
   size_t pos = 0;
   std::string reason;
@@ -139,16 +145,19 @@ Error ConfigFile::parse_from(std::string_view text, std::string_view source) {
     pos = end + 1;
     ++line_no;
     std::string_view line = trim(raw);
-    if (line.empty() || line.front() == ';' || line.front() == '#') {
+    if (starts_with_bom(line)) {
+      // Only the file may start with one; a line starting with one would read differently
+      // once saved as the first line.
+      reason = "byte-order mark past the start of the file";
+    } else if (line.empty() || line.front() == ';' || line.front() == '#') {
       if (end == text.size()) break;
       continue;
-    }
-    if (line.front() == '[') {
+    } else if (line.front() == '[') {
       if (line.back() != ']' || line.size() < 2) {
         reason = "unclosed section header";
       } else {
         std::string_view name = trim(line.substr(1, line.size() - 2));
-        if (name.find(']') != std::string_view::npos) {
+        if (!valid_section(name)) {
           reason = "bad section header";
         } else {
           section = std::string(name);

@@ -28,8 +28,8 @@ class ConfigFile {
  public:
   // Sets section/key, adding the section and the key at the end when new. A nil
   // value erases the key instead. A key that could not be read back (empty, holding
-  // '=' or a line break, starting with '[', ';' or '#', blanks at either end) or such
-  // a section name is refused with an error line; false then.
+  // '=' or a line break, starting with '[', ';', '#' or a byte-order mark, blanks at
+  // either end) or such a section name is refused with an error line; false then.
   bool set_value(std::string_view section, std::string_view key, ConfigValue value);
   // The stored value, or fallback when the key is absent.
   ConfigValue get_value(std::string_view section, std::string_view key, ConfigValue fallback = {}) const;
@@ -54,7 +54,9 @@ class ConfigFile {
   void clear();
 
   // Replaces the contents with the parsed text. On a malformed line nothing changes
-  // and parse_error is returned; last_error() then says which line and why.
+  // and parse_error is returned; last_error() then says which line and why. What parses
+  // saves as text that parses to the same values; a byte-order mark is only read at the
+  // very start of the text (elsewhere it makes its line malformed).
   Error parse(std::string_view text);
   // As parse, from a file: file_not_found when it does not exist, file_cant_read when
   // it cannot be read. Malformed lines are logged as "<path>:<line>: <reason>".

@@ -1,10 +1,14 @@
 #include "engine/io/file_util.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,11 +23,48 @@ std::string parent_dir(const std::string& path) {
   return dir.empty() ? std::string(".") : dir;
 }
 
+FolderSync folder_sync = ::fsync;
+
+constexpr std::string_view kTempMark = ".tmp-";
+
+// The writer's process id of a temporary's name after "<name>.tmp-": "<pid>-<n>".
+std::optional<pid_t> temp_owner(std::string_view rest) {
+  size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return std::nullopt;
+  long pid = 0;
+  auto [p, ec] = std::from_chars(rest.data(), rest.data() + dash, pid);
+  if (ec != std::errc() || p != rest.data() + dash || pid <= 0 || pid > INT_MAX) return std::nullopt;
+  std::string_view n = rest.substr(dash + 1);
+  if (n.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  return static_cast<pid_t>(pid);
+}
+
+// Removes the temporaries of path whose writer is gone. This process's own stay: another
+// thread of it may be writing the same target right now.
+void sweep_stale_temps(const std::string& path) {
+  namespace fs = std::filesystem;
+  const std::string name = fs::path(path).filename().string();
+  if (name.empty()) return;
+  const std::string prefix = name + std::string(kTempMark);
+  std::error_code ec;
+  fs::directory_iterator it(parent_dir(path), ec);
+  int removed = 0;
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) continue;
+    std::optional<pid_t> owner = temp_owner(std::string_view(entry).substr(prefix.size()));
+    if (!owner || *owner == ::getpid()) continue;
+    if (::kill(*owner, 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to judge
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  if (removed > 0) log_warning(cat("removed ", removed, " temporary file(s) of ", path, " left by interrupted saves"));
+}
+
 // Opens a fresh temporary beside path; O_EXCL so two writers never share one.
 int open_temp_beside(const std::string& path, std::string& temp_path, int& err) {
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp_path = cat(path, ".tmp-", ::getpid(), "-", counter++);
+    temp_path = cat(path, kTempMark, ::getpid(), "-", counter++);
     int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
     err = errno;
@@ -48,20 +89,25 @@ bool write_all(int fd, std::string_view bytes, int& err) {
   return true;
 }
 
-void sync_dir(const std::string& dir) {
+// 0, or the errno of what failed. The rename is already visible; this makes it durable.
+int sync_dir(const std::string& dir) {
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);  // best effort: the rename is already visible, this makes it durable
+  if (fd < 0) return errno;
+  int err = folder_sync(fd) == 0 ? 0 : errno;
   ::close(fd);
+  return err;
 }
 
 }  // namespace
+
+void set_folder_sync(FolderSync sync) { folder_sync = sync ? sync : ::fsync; }
 
 bool write_file_atomic(const std::string& path, std::string_view bytes) {
   if (path.empty()) {
     log_error("write_file_atomic: empty path");
     return false;
   }
+  sweep_stale_temps(path);
   std::string temp;
   int err = 0;
   int fd = open_temp_beside(path, temp, err);
@@ -93,7 +139,11 @@ bool write_file_atomic(const std::string& path, std::string_view bytes) {
     log_error(cat("can't write ", path, " (", step, "): ", std::strerror(err)));
     return false;
   }
-  sync_dir(parent_dir(path));
+  const std::string dir = parent_dir(path);
+  if (int sync_err = sync_dir(dir)) {
+    log_error(cat("wrote ", path, " but could not flush the folder ", dir, ": ", std::strerror(sync_err),
+                  " (a crash now may bring back the old file)"));
+  }
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/main_loop.h"
 #include "engine/core/scene_tree.h"
 #include "engine/ecs/entity_registry.h"
+#include "engine/nav/navigation_world.h"
 #include "engine/physics/physics_world.h"
 #include "game/combat/buff/handler_registry.h"
 #include "game/combat/challenge_service.h"
@@ -51,8 +52,12 @@ std::unique_ptr<Services> assemble_services(const Platform& platform) {
 std::unique_ptr<eng::FramePipeline> assemble_frame(const Platform& platform, Services& services) {
   auto frame = std::make_unique<eng::FramePipeline>(*platform.loop);
   eng::PhysicsWorld& physics = eng::PhysicsWorld::of(*platform.tree);
+  eng::NavigationWorld& navigation = eng::NavigationWorld::of(*platform.tree);
   eng::EntityRegistry& entities = services.entities();
   using Phase = eng::FramePipeline::Phase;
+  // The agents' safe velocities come first: their owners move on them, so the physics
+  // world then takes the positions the step really starts from.
+  frame->add("navigation: safe velocities", Phase::before_physics, [&navigation](double d) { navigation.step(d); });
   frame->add("physics: take positions", Phase::before_physics, [&physics](double d) { physics.begin_step(d); });
   frame->add("physics: overlaps and hits", Phase::after_physics, [&physics](double d) { physics.step(d); });
   frame->add("combat systems", Phase::after_physics, [&entities](double d) { entities.run_systems(d); });

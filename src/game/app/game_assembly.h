@@ -25,8 +25,9 @@ struct Game {
 // The services, made (not started). A platform without a tree gets no overlays.
 std::unique_ptr<Services> assemble_services(const Platform& platform);
 
-// The frame of a battle on `platform.loop`: before the nodes' fixed step the physics world
-// takes the new positions, after it the overlaps are reported (hits resolve there) and the
+// The frame of a battle on `platform.loop`: before the nodes' fixed step the navigation
+// agents get their safe velocities (their owners move on them) and the physics world takes
+// the new positions, after it the overlaps are reported (hits resolve there) and the
 // combat systems tick; after each processed frame the entity registry drops the entities
 // removed during it.
 std::unique_ptr<eng::FramePipeline> assemble_frame(const Platform& platform, Services& services);

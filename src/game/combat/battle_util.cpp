@@ -124,7 +124,7 @@ eng::Vec2 node_position(eng::EntityId id) {
 }
 
 bool excluded(const Hitbox& box, eng::EntityId id) {
-  return std::find(box.exclude_ids.begin(), box.exclude_ids.end(), id) != box.exclude_ids.end();
+  return std::find(box.spec.exclude_ids.begin(), box.spec.exclude_ids.end(), id) != box.spec.exclude_ids.end();
 }
 
 }  // namespace
@@ -150,25 +150,61 @@ double BattleUtil::draw_real_0_100() {
 void BattleUtil::script_draws(std::vector<double> values) { script().assign(values.begin(), values.end()); }
 size_t BattleUtil::scripted_draws_left() { return script().size(); }
 
+namespace {
+
+// One cast of one id: see cast_buffs. `changes` are the caster's "change_buff_attr" rows.
+void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::string_view id,
+              const std::vector<BuffPtr>& changes, int layers) {
+  const BuffData* proto = C_Buff::prototype(id);
+  if (!proto) return;
+  auto scaling = [&](const BuffPtr& ch) {
+    const Json& a = ch->fire_func_args();
+    return view_of(a, "buff_id") == id && view_of(a, "attr_type") == "%";
+  };
+  const bool scaled = std::any_of(changes.begin(), changes.end(), scaling);
+  // Most casts land on a buff the victim holds already: it only stacks, so no record of its
+  // own is needed (one scaled by the caster's rows is made, its fields are read).
+  if (!scaled && store.stack_onto(*proto, victim, layers)) return;
+  auto rec = std::make_shared<BuffData>(*proto);
+  for (const BuffPtr& ch : changes) {
+    if (!scaling(ch)) continue;
+    const Json& a = ch->fire_func_args();
+    rec->scale_field(view_of(a, "attr_name"), (100.0 + real_of(a, "attr_v") * ch->layer_count) / 100.0);
+  }
+  rec->set_atker_id(caster);
+  rec->set_be_atker_id(victim);
+  store.add_buff(std::move(rec), layers);
+}
+
+const std::vector<BuffPtr>& changes_of(eng::EntityId& caster) {
+  static const std::vector<BuffPtr> none;
+  if (!combat::find_entity(caster)) caster = eng::kNoEntity;
+  if (!caster) return none;
+  const C_Buff* store = combat::find<C_Buff>(caster);
+  return store ? store->bucket(codes().change, codes().t) : none;
+}
+
+}  // namespace
+
 void BattleUtil::cast_buffs(eng::EntityId caster, eng::EntityId victim, const std::vector<std::string>& ids,
                             int layers) {
-  const Codes& K = codes();
-  if (!combat::find_entity(caster)) caster = eng::kNoEntity;
-  const std::vector<BuffPtr> changes =
-      caster ? kel::find_type_buff(buffs_of(caster), K.change, K.t) : std::vector<BuffPtr>{};
+  // A copy: a cast may change the caster's own store (a buff cast on oneself).
+  const std::vector<BuffPtr> changes = changes_of(caster);
   for (const std::string& id : ids) {
     C_Buff* store = combat::find<C_Buff>(victim);
     if (!store) return;
-    BuffPtr rec = C_Buff::make_buff(id);
-    if (!rec) continue;
-    for (const BuffPtr& ch : changes) {
-      const Json& a = ch->fire_func_args();
-      if (text_of(a, "buff_id") != id || text_of(a, "attr_type") != "%") continue;
-      rec->scale_field(text_of(a, "attr_name"), (100.0 + real_of(a, "attr_v") * ch->layer_count) / 100.0);
-    }
-    rec->set_atker_id(caster);
-    rec->set_be_atker_id(victim);
-    store->add_buff(std::move(rec), layers);
+    cast_one(caster, *store, victim, id, changes, layers);
+  }
+}
+
+void BattleUtil::cast_buff_list(eng::EntityId caster, eng::EntityId victim, const Json& ids, int layers) {
+  if (!ids.is_array()) return;
+  const std::vector<BuffPtr> changes = changes_of(caster);
+  for (const Json& id : ids) {
+    if (!id.is_string()) continue;
+    C_Buff* store = combat::find<C_Buff>(victim);
+    if (!store) return;
+    cast_one(caster, *store, victim, id.get_ref<const std::string&>(), changes, layers);
   }
 }
 
@@ -183,7 +219,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   const Codes& K = codes();
   // The battle, the attacker, the victim.
   if (!combat::battle_on()) return std::nullopt;
-  const eng::EntityId atk_id = box.fighter_entity_id;
+  const eng::EntityId atk_id = box.spec.fighter_entity_id;
   const eng::EntityId vic_id = victim.entity_id;
   C_RoleAttr* atk = combat::find<C_RoleAttr>(atk_id);
   if (!atk) return std::nullopt;
@@ -194,12 +230,12 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   const eng::Vec2 aim = victim.node->victim_aim_position();
 
   // The weapon side.
-  const bool has_weapon = box.weapon_entity_id != eng::kNoEntity;
+  const bool has_weapon = box.spec.weapon_entity_id != eng::kNoEntity;
   const C_Weapon* weapon = &unarmed();
   double base = 0.0;
   const C_Buff* weapon_buffs = nullptr;
   if (has_weapon) {
-    eng::Entity* we = combat::find_entity(box.weapon_entity_id);
+    eng::Entity* we = combat::find_entity(box.spec.weapon_entity_id);
     if (!we) return std::nullopt;
     weapon = we->get<C_Weapon>();
     if (!weapon) return std::nullopt;
@@ -207,13 +243,13 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     for (const auto& [a, factor] : weapon->atk_type_rate()) base += atk->get_attr(a) * factor;
     weapon_buffs = we->get<C_Buff>();
   } else {
-    base = box.damage_type == "hp_over_add" ? 0.0 : atk->get_attr(box.damage_type);
+    base = box.spec.damage_type == "hp_over_add" ? 0.0 : atk->get_attr(box.spec.damage_type);
   }
 
   // The projectile.
   eng::NodeRef<eng::Node> projectile;
-  if (box.bullet_entity_id != eng::kNoEntity) {
-    eng::Entity* pe = combat::find_entity(box.bullet_entity_id);
+  if (box.spec.bullet_entity_id != eng::kNoEntity) {
+    eng::Entity* pe = combat::find_entity(box.spec.bullet_entity_id);
     if (!pe) return std::nullopt;
     projectile = eng::NodeRef<eng::Node>(pe->node());
   }
@@ -227,10 +263,10 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   const C_Buff* attacker_buffs = combat::find<C_Buff>(atk_id);
 
   // A buff area casts and resolves nothing else.
-  if (box.damage_event_type == DamageEventType::BUFF_HOST) {
-    if (box.buffs.empty() || (victim.as_node && victim.as_node->is_in_group("BOSS"))) return std::nullopt;
-    if (draw_int_0_100() >= box.const_prob_rate) return std::nullopt;
-    cast_buffs(atk_id, vic_id, box.buffs);
+  if (box.spec.damage_event_type == DamageEventType::BUFF_HOST) {
+    if (box.spec.buffs.empty() || (victim.as_node && victim.as_node->is_in_group("BOSS"))) return std::nullopt;
+    if (draw_int_0_100() >= box.spec.const_prob_rate) return std::nullopt;
+    cast_buffs(atk_id, vic_id, box.spec.buffs);
     return std::nullopt;
   }
 
@@ -247,7 +283,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
 
   // The weapon's own hit buffs.
   DamageAttr bonus;
-  const bool weapon_hit = has_weapon && box.damage_event_type == DamageEventType::WEAPON_DAMAGE;
+  const bool weapon_hit = has_weapon && box.spec.damage_event_type == DamageEventType::WEAPON_DAMAGE;
   if (weapon_hit) {
     fire_on(Selection(attacker_buffs, K.hit, K.t, weapon), atk_id, atk_id, vic_id);
     fire_on(Selection(attacker_buffs, K.hit, K.f, weapon), atk_id, atk_id, vic_id);
@@ -281,13 +317,13 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   }
 
   // The value.
-  const double rate = box.damage_const_rate;
+  const double rate = box.spec.damage_const_rate;
   double value;
-  if (box.damage_type == "money") {
+  if (box.spec.damage_type == "money") {
     C_RoundData* rd = combat::find<C_RoundData>(atk_id);
     value = rate * (rd ? rd->money() : 0.0) * (100.0 + atk->get_attr(Attr::damage_rate)) / 100.0;
-  } else if (box.damage_type == "hp_over_add") {
-    value = rate * box.damage_value * (100.0 + atk->get_attr(Attr::damage_rate)) / 100.0;
+  } else if (box.spec.damage_type == "hp_over_add") {
+    value = rate * box.spec.damage_value * (100.0 + atk->get_attr(Attr::damage_rate)) / 100.0;
   } else {
     value = rate * base *
             (100.0 + atk->get_attr(Attr::damage_rate) + weapon->attr.get(WeaponAttr::damage_rate) + bonus.damage_rate) /
@@ -316,7 +352,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   }
 
   // Lifesteal.
-  if (weapon_hit && !box.must_not_steal) {
+  if (weapon_hit && !box.spec.must_not_steal) {
     if (C_RoleAttr* a = combat::find<C_RoleAttr>(atk_id)) {
       const double steal = a->get_attr(Attr::hp_steal);
       if (steal > 0) a->hp_add(steal * value / 100.0, atk_id);
@@ -329,16 +365,16 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   ev.set_damage_value(value);
   ev.is_hit = true;
   ev.is_crit = crit;
-  ev.damage_type = box.damage_type;
+  ev.damage_type = box.spec.damage_type;
   ev.pos = aim;
   ev.target = vic_id;
 
   // The push.
-  if (box.knockback_rate != 0) {
+  if (box.spec.knockback_rate != 0) {
     C_RoleAttr* a = combat::find<C_RoleAttr>(atk_id);
     const double dist =
         ((a ? a->get_attr(Attr::knockback_distance) : 0.0) + weapon->attr.get(WeaponAttr::knockback_distance)) *
-        box.knockback_rate;
+        box.spec.knockback_rate;
     ev.set_knockback_distance(dist);
     if (ev.knockback_distance() != 0) {
       ev.knockback_dir = (aim - node_position(atk_id)).normalized();
@@ -355,10 +391,10 @@ std::optional<DamageEvent> BattleUtil::enemy_damage(Hitbox& box, eng::EntityId v
   if (!combat::battle_on()) return std::nullopt;
   C_RoleAttr* vic = combat::find<C_RoleAttr>(vic_id);
   if (!vic || excluded(box, vic_id)) return std::nullopt;
-  const eng::EntityId atk_id = box.fighter_entity_id;
+  const eng::EntityId atk_id = box.spec.fighter_entity_id;
   C_RoleAttr* atk = combat::find<C_RoleAttr>(atk_id);
   // An attacker that is gone still hits with the box's preset damage, when it has one.
-  if (!atk && box.damage_value == 0) return std::nullopt;
+  if (!atk && box.spec.damage_value == 0) return std::nullopt;
   const eng::EntityId atk_present = atk ? atk_id : eng::kNoEntity;
 
   if (!(draw_real_0_100() < 100.0 - vic->get_attr(Attr::dodge))) {
@@ -375,12 +411,12 @@ std::optional<DamageEvent> BattleUtil::enemy_damage(Hitbox& box, eng::EntityId v
   vic = combat::find<C_RoleAttr>(vic_id);
   if (!vic) return std::nullopt;
   atk = combat::find<C_RoleAttr>(atk_id);
-  const double rate = box.damage_const_rate;
+  const double rate = box.spec.damage_const_rate;
   double value;
-  if (box.damage_event_type == DamageEventType::ENEMY_SKILL_DAMAGE || !atk) {
-    value = rate * box.damage_value;
+  if (box.spec.damage_event_type == DamageEventType::ENEMY_SKILL_DAMAGE || !atk) {
+    value = rate * box.spec.damage_value;
   } else {
-    value = rate * atk->get_attr(box.damage_type) * (100.0 + atk->get_attr(Attr::damage_rate)) / 100.0;
+    value = rate * atk->get_attr(box.spec.damage_type) * (100.0 + atk->get_attr(Attr::damage_rate)) / 100.0;
   }
   if (value < 0) value = 0;
   value = apply_armour(value, vic->get_attr(Attr::def), vic->get_attr(Attr::damage_reduce));
@@ -391,7 +427,7 @@ std::optional<DamageEvent> BattleUtil::enemy_damage(Hitbox& box, eng::EntityId v
   ev.fighter = atk ? atk_id : eng::kNoEntity;
   ev.set_damage_value(value);
   ev.is_hit = true;
-  ev.damage_type = box.damage_type;
+  ev.damage_type = box.spec.damage_type;
   if (VictimNode* v = combat::victim_of(vic_id)) ev.pos = v->victim_aim_position();
   ev.target = vic_id;
   return ev;

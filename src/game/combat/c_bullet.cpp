@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/math.h"
 #include "game/tables/row_access.h"
 
 namespace kel {
@@ -21,17 +22,18 @@ void C_Bullet::set_attr(const nlohmann::ordered_json& args) {
   if (text_of(args, "attrType") != "v") return;
   const std::string name = text_of(args, "attrName");
   const double v = real_of(args, "attrValue");
-  auto whole = [](double x) { return static_cast<int>(std::trunc(x)); };
+  // Counts take the whole part, held within an int whatever the row says.
+  auto add_whole = [v](int& count) { count = eng::clamp_cast<int>(count + std::trunc(v)); };
   if (name == "speed") {
     speed += v;
   } else if (name == "distance") {
     distance += v;
   } else if (name == "pierce_count") {
-    pierce_count += whole(v);
+    add_whole(pierce_count);
   } else if (name == "cfg_pierce_count") {
-    cfg_pierce_count += whole(v);
+    add_whole(cfg_pierce_count);
   } else if (name == "bounce_count") {
-    bounce_count += whole(v);
+    add_whole(bounce_count);
   }
 }
 

@@ -3,6 +3,7 @@
 // damage resolution reads the record, the row's `atk_type_rate` and `weapon_type` here.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,7 +11,7 @@
 
 #include "engine/ecs/component.h"
 #include "game/combat/player_attr.h"
-#include "game/tables/cfg_table.h"
+#include "game/tables/rows.h"
 
 namespace kel {
 
@@ -19,25 +20,26 @@ class C_Weapon final : public eng::Component {
   static constexpr std::string_view COMPONENT_TYPE = "C_Weapon";
 
   C_Weapon() = default;
-  // A weapon of a weapon-table row (its `attr` map fills the record).
-  C_Weapon(const std::string& weapon_id, RowPtr row);
+  // A weapon of a weapon row (its `attr` map fills the record).
+  C_Weapon(const std::string& weapon_id, std::shared_ptr<const WeaponCfg> row);
   // A component around a given record (the unarmed one, tests).
   explicit C_Weapon(WeaponAttrRecord record) : attr(std::move(record)) {}
   std::string_view type_key() const override { return COMPONENT_TYPE; }
 
   WeaponAttrRecord attr;
-  RowPtr cfg;           // the weapon row; null for the unarmed record
-  int atk_counter = 0;  // attacks made since it was worn
+  std::shared_ptr<const WeaponCfg> cfg;  // the weapon row; null for the unarmed record
+  int atk_counter = 0;                   // attacks made since it was worn
 
   // The row's `weapon_type` list (empty without a row).
-  const std::vector<std::string>& weapon_types() const { return weapon_types_; }
+  const std::vector<std::string>& weapon_types() const { return row().weapon_type; }
   bool has_weapon_type(std::string_view t) const;
   // The row's `atk_type_rate`: {attribute of the wielder: factor} added to the base damage.
-  const std::vector<std::pair<Attr, double>>& atk_type_rate() const { return atk_type_rate_; }
+  const AttrValues& atk_type_rate() const { return row().atk_type_rate; }
 
  private:
-  std::vector<std::string> weapon_types_;
-  std::vector<std::pair<Attr, double>> atk_type_rate_;
+  // The row, or an empty one for the unarmed record.
+  const WeaponCfg& row() const { return cfg ? *cfg : no_row(); }
+  static const WeaponCfg& no_row();
 };
 
 }  // namespace kel

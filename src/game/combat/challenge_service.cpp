@@ -305,8 +305,8 @@ void ChallengeService::game_start() {
   if (!s) return;
   C_RoundData* rd = player_round_data();
   s->setting().enter_chapter(rd ? static_cast<int>(rd->get_number("chapter")) : 0);
-  if (const Row* hero = s->setting().character.row(get_character_id())) {
-    if (const Row* prefs = cell_of(*hero, "drop_w_cfg")) s->setting().character_drop_fix(*prefs);
+  if (const CharacterCfg* hero = s->setting().characters.find(get_character_id())) {
+    s->setting().character_drop_fix(hero->drop_w_cfg);
   }
 }
 
@@ -354,8 +354,8 @@ void ChallengeService::reset_start_game() {
   st["weapon"] = weapons && weapons->is_array() && !weapons->empty() ? (*weapons)[0] : Json();
   Json treasures = Json::object();
   if (Services* s = services_if_any()) {
-    if (const Row* hero = s->setting().character.row(text_of(d, "character"))) {
-      for (const std::string& t : texts_of(*hero, "treasures")) treasures[t] = 1;
+    if (const CharacterCfg* hero = s->setting().characters.find(text_of(d, "character"))) {
+      for (const std::string& t : hero->treasures) treasures[t] = 1;
     }
   }
   st["treasures"] = std::move(treasures);

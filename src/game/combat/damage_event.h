@@ -58,9 +58,11 @@ struct DamageEvent {
   }
 
  private:
+  // Beyond the int64 range (a huge attribute times its factors) the value is held at the
+  // nearest end rather than cast, which would be undefined.
   static int64_t truncate(double v) {
     if (!std::isfinite(v)) return 0;
-    return static_cast<int64_t>(std::trunc(v));
+    return eng::clamp_cast<int64_t>(v);
   }
   int64_t damage_value_ = 0;
   int64_t knockback_distance_ = 0;

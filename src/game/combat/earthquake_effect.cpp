@@ -15,9 +15,11 @@ EarthquakeEffect::EarthquakeEffect() : eng::Node2D(combat::spawn_name("Earthquak
 void EarthquakeEffect::setup(eng::Vec2 position, eng::EntityId owner, std::string damage_type,
                              double damage_const_rate) {
   set_position(position);
-  hitbox_->setup(owner, std::move(damage_type), eng::kNoEntity, eng::kNoEntity, DamageEventType::EXTEND_DAMAGE);
-  hitbox_->damage_const_rate = damage_const_rate;
-  hitbox_->knockback_rate = 0;
+  hitbox_->setup({.fighter_entity_id = owner,
+                  .damage_type = std::move(damage_type),
+                  .damage_event_type = DamageEventType::EXTEND_DAMAGE,
+                  .damage_const_rate = damage_const_rate,
+                  .knockback_rate = 0});
 }
 
 void EarthquakeEffect::_ready() { age_ = 0; }

@@ -23,8 +23,10 @@ void Explosion::setup(FighterBase* a, eng::Vec2 position) {
 
 void Explosion::_ready() {
   FighterBase* a = actor.get();
-  hitbox_->setup(a ? a->entity_id : eng::kNoEntity, "melee_damage", eng::kNoEntity, eng::kNoEntity, damage_type);
-  hitbox_->damage_value = damage_value != 0 ? damage_value : (a ? a->damage_value : 0.0);
+  hitbox_->setup({.fighter_entity_id = a ? a->entity_id : eng::kNoEntity,
+                  .damage_type = "melee_damage",
+                  .damage_event_type = damage_type,
+                  .damage_value = damage_value != 0 ? damage_value : (a ? a->damage_value : 0.0)});
   player_->animation_finished.connect(this, [this](const std::string&) { queue_free(); });
   player_->play("explosion");
 }

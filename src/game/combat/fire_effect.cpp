@@ -26,9 +26,10 @@ void Fire::_ready() {
     g->timer.set_timeout(duration * 1000.0 + 100.0, this, [this] { queue_free(); });
   }
   FighterBase* a = actor.get();
-  hitbox_->setup(a ? a->entity_id : eng::kNoEntity, "melee_damage", eng::kNoEntity, eng::kNoEntity,
-                 DamageEventType::ENEMY_BULLET_DAMAGE);
-  if (a) hitbox_->damage_value = a->damage_value;
+  hitbox_->setup({.fighter_entity_id = a ? a->entity_id : eng::kNoEntity,
+                  .damage_type = "melee_damage",
+                  .damage_event_type = DamageEventType::ENEMY_BULLET_DAMAGE,
+                  .damage_value = a ? a->damage_value : 0.0});
 }
 
 void Fire::_draw(eng::Canvas& canvas) { canvas.draw_circle({0, 0}, kRadius, eng::Color{1.0, 0.3, 0.0, 0.5}); }

@@ -18,14 +18,7 @@ void Hitbox::set_side(HitSide side) {
   set_collision_mask(0);
 }
 
-void Hitbox::setup(eng::EntityId fighter, std::string type, eng::EntityId weapon, eng::EntityId bullet,
-                   DamageEventType kind) {
-  fighter_entity_id = fighter;
-  damage_type = std::move(type);
-  weapon_entity_id = weapon;
-  bullet_entity_id = bullet;
-  damage_event_type = kind;
-}
+void Hitbox::setup(HitSpec s) { spec = std::move(s); }
 
 void Hitbox::set_disabled(bool d) {
   disabled_ = d;
@@ -45,9 +38,9 @@ void Hitbox::_ready() { apply_disabled(); }
 
 void Hitbox::hit(const DamageEvent& data) {
   hit_target.emit(data);
-  if (bullet_entity_id == eng::kNoEntity) return;
+  if (spec.bullet_entity_id == eng::kNoEntity) return;
   if (data.event_type != DamageEventType::HIT_EVENT && data.damage_value() == 0) return;
-  eng::Node* node = combat::node_of(bullet_entity_id);
+  eng::Node* node = combat::node_of(spec.bullet_entity_id);
   if (!node) return;
   if (BulletNode* b = combat::casts_of(node).bullet) b->hit_target(data);
 }

@@ -16,6 +16,28 @@ namespace kel {
 
 class BulletNode;
 
+// What a box deals and whose hit it is, handed whole to `Hitbox::setup`. Every field has
+// the default of a plain box: no attacker, a weapon-kind hit at the full rate that pushes
+// as far as the attacker's knockback says.
+struct HitSpec {
+  eng::EntityId fighter_entity_id = eng::kNoEntity;  // the attacker, whose attributes the hit reads
+  // The attacker's attribute the damage starts from ("melee_damage", ...), or "money" (the
+  // attacker's gold) or "hp_over_add" (`damage_value`). A weapon hit starts from the weapon.
+  std::string damage_type{};
+  eng::EntityId weapon_entity_id = eng::kNoEntity;  // the weapon behind the hit, if any
+  eng::EntityId bullet_entity_id = eng::kNoEntity;  // the projectile behind the hit, told of each hit
+  DamageEventType damage_event_type = DamageEventType::WEAPON_DAMAGE;
+  double damage_const_rate = 1.0;            // factor on the value (a heal shot: share of max hp)
+  int const_prob_rate = 100;                 // a buff host's chance in percent to cast its buffs
+  double knockback_rate = 1.0;               // factor on the push; 0 pushes nothing
+  std::vector<eng::EntityId> exclude_ids{};  // fighters it never hits
+  std::vector<std::string> buffs{};          // what a buff host casts on the fighters it meets
+  double damage_value = 0.0;                 // preset damage of monster skills, hazards, "hp_over_add"
+  bool must_hit = false;                     // a weapon hit never misses
+  bool must_not_crit = false;                // a weapon hit never crits
+  bool must_not_steal = false;               // no life steal from its weapon hits
+};
+
 // Which hurtboxes a box reaches: `player` boxes (the hero's weapons, skills and followers,
 // and the healer monsters' heal shots) reach monsters; `enemy` boxes reach the hero.
 enum class HitSide { player, enemy };
@@ -26,24 +48,12 @@ class Hitbox : public eng::Area2D {
   // and watch nothing themselves.
   explicit Hitbox(std::string name = "Hitbox", HitSide side = HitSide::player, bool damage_box = true);
 
-  void setup(eng::EntityId fighter_entity_id, std::string damage_type, eng::EntityId weapon_entity_id,
-             eng::EntityId bullet_entity_id, DamageEventType damage_event_type);
+  // What it deals from now on, all of it (fields the spec leaves out take their defaults).
+  void setup(HitSpec spec);
   void set_side(HitSide side);
 
-  eng::EntityId fighter_entity_id = eng::kNoEntity;
-  std::string damage_type;
-  eng::EntityId weapon_entity_id = eng::kNoEntity;
-  eng::EntityId bullet_entity_id = eng::kNoEntity;
-  DamageEventType damage_event_type = DamageEventType::WEAPON_DAMAGE;
-  double damage_const_rate = 1.0;
-  int const_prob_rate = 100;
-  double knockback_rate = 1.0;
-  std::vector<eng::EntityId> exclude_ids;
-  std::vector<std::string> buffs;
-  double damage_value = 0.0;
-  bool must_hit = false;
-  bool must_not_crit = false;
-  bool must_not_steal = false;
+  // What it deals; read by the hit resolution.
+  HitSpec spec;
 
   // Switches the collision shape at the end of the current physics step (before the box is
   // ready: once it is). Off and on again in one frame makes every hurtbox it overlaps meet

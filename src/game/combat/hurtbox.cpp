@@ -60,13 +60,13 @@ void Hurtbox::_on_area_entered(eng::Area2D* area) {
     if (!box) return;
     DamageEvent touch = DamageEvent::touch();
     touch.is_touch = false;  // it carries the box's own damage type
-    touch.damage_type = box->damage_type;
+    touch.damage_type = box->spec.damage_type;
     box->hit(touch);
     return;
   }
   if (!box || !box->is_in_group("DamageBox") || !victim) return;
 
-  const DamageEventType type = box->damage_event_type;
+  const DamageEventType type = box->spec.damage_event_type;
   const eng::EntityId victim_id = victim->victim_entity_id();
   std::optional<DamageEvent> result;
   switch (type) {
@@ -75,12 +75,12 @@ void Hurtbox::_on_area_entered(eng::Area2D* area) {
       BattleFighter record{victim_id, victim->c_role_attr(), victim, owner};
       const bool weapon = type == DamageEventType::WEAPON_DAMAGE;
       // Extension hits never crit and are never forced to land.
-      result = BattleUtil::damage(*box, record, weapon && box->must_hit, !weapon || box->must_not_crit);
+      result = BattleUtil::damage(*box, record, weapon && box->spec.must_hit, !weapon || box->spec.must_not_crit);
       break;
     }
     case DamageEventType::BUFF_HOST: {
       BattleFighter record{victim_id, victim->c_role_attr(), victim, owner};
-      if (!box->buffs.empty()) BattleUtil::damage(*box, record);
+      if (!box->spec.buffs.empty()) BattleUtil::damage(*box, record);
       return;
     }
     case DamageEventType::ENEMY_BODY_DAMAGE:
@@ -89,7 +89,7 @@ void Hurtbox::_on_area_entered(eng::Area2D* area) {
       result = BattleUtil::enemy_damage(*box, victim_id);
       break;
     case DamageEventType::HEAL_BULLET:
-      result = BattleUtil::heal_target(box->damage_const_rate, victim_id);
+      result = BattleUtil::heal_target(box->spec.damage_const_rate, victim_id);
       break;
     case DamageEventType::HIT_EVENT:
       box->hit(DamageEvent::touch());

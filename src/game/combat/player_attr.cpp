@@ -1,9 +1,6 @@
 #include "game/combat/player_attr.h"
 
 #include <charconv>
-#include <nlohmann/json.hpp>
-
-#include "game/tables/row_access.h"
 
 namespace kel {
 
@@ -20,16 +17,12 @@ bool PlayerAttr::set(std::string_view name, double v) {
   return true;
 }
 
-void PlayerAttr::set_by_cfg(const std::string& hero_id, const nlohmann::ordered_json& attrs) {
+void PlayerAttr::set_by_cfg(const std::string& hero_id, const AttrValues& attrs) {
   character_key_ = hero_id;
   int64_t number = 0;
   auto [p, ec] = std::from_chars(hero_id.data(), hero_id.data() + hero_id.size(), number);
   set(Attr::character_id, ec == std::errc() && p == hero_id.data() + hero_id.size() ? static_cast<double>(number) : 0);
-  if (!attrs.is_object()) return;
-  for (auto it = attrs.begin(); it != attrs.end(); ++it) {
-    if (!it->is_number()) continue;
-    set(it.key(), as_real(*it));
-  }
+  for (const auto& [a, v] : attrs) set(a, v);
 }
 
 WeaponAttrRecord WeaponAttrRecord::unarmed() {
@@ -52,12 +45,9 @@ bool WeaponAttrRecord::set(std::string_view name, double v) {
   return true;
 }
 
-void WeaponAttrRecord::set_by_cfg(const std::string& weapon_id, const nlohmann::ordered_json& attrs) {
+void WeaponAttrRecord::set_by_cfg(const std::string& weapon_id, const WeaponAttrValues& attrs) {
   weapon_id_ = weapon_id;
-  if (!attrs.is_object()) return;
-  for (auto it = attrs.begin(); it != attrs.end(); ++it) {
-    if (it->is_number()) set(it.key(), as_real(*it));
-  }
+  for (const auto& [a, v] : attrs) set(a, v);
 }
 
 }  // namespace kel

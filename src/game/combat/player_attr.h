@@ -9,9 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "game/tables/attr_names.h"
+#include "game/tables/rows.h"
 
 namespace kel {
 
@@ -26,9 +25,9 @@ class PlayerAttr {
   std::optional<double> get(std::string_view name) const;
   bool set(std::string_view name, double v);
 
-  // Fills the record from a hero row: every entry of the attribute map whose name is a
-  // field is assigned; the hero key is kept in `character_id` (its number, and the text).
-  void set_by_cfg(const std::string& hero_id, const nlohmann::ordered_json& attrs);
+  // Fills the record from a hero row: every entry of the attribute map is assigned; the hero
+  // key is kept in `character_id` (its number, and the text).
+  void set_by_cfg(const std::string& hero_id, const AttrValues& attrs = {});
   // The hero row key (such as "1001"); empty for monsters and hazards.
   const std::string& character_key() const { return character_key_; }
 
@@ -66,8 +65,8 @@ class WeaponAttrRecord {
 
   // The weapon row id; empty for the unarmed record.
   const std::string& weapon_id() const { return weapon_id_; }
-  // Every entry of the row's attribute map whose name is a numeric field is assigned.
-  void set_by_cfg(const std::string& weapon_id, const nlohmann::ordered_json& attrs);
+  // Every entry of the row's attribute map is assigned.
+  void set_by_cfg(const std::string& weapon_id, const WeaponAttrValues& attrs = {});
 
  private:
   std::array<double, kWeaponAttrCount> v_{};

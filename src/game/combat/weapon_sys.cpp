@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/canvas_item.h"
+#include "engine/core/math.h"
 #include "engine/ecs/entity_registry.h"
 #include "game/combat/buff/c_buff.h"
 #include "game/combat/buff/handler_registry.h"
@@ -91,7 +92,7 @@ void weapon_sys_step(eng::Entity& entity, C_Weapon& weapon, C_WeaponFire& fire, 
   // The range, pushed only when it moved far enough.
   const double range = weapon.attr.get(WeaponAttr::atk_range) + owner->get_attr(Attr::atk_range);
   if (std::abs(range - fire.real_distance) > C_WeaponFire::kRangeStep) {
-    fire.real_distance = static_cast<int>(std::trunc(range));
+    fire.real_distance = eng::clamp_cast<int>(range);
     node->set_range(range);
   }
 

@@ -64,14 +64,7 @@ ItemCfg make_item(const RowKey& key, const Row& row, ItemType type) {
     (*e.cfg)["item_type"] = std::string(item_type_name(type));
     (*e.cfg)["item_id"] = e.item_id;
   }
-  e.rarity = static_cast<int>(int_of(row, "rarity", 1));
-  e.hide = flag_of(row, "hide");
-  e.chapter = ints_of(row, "chapter");
-  e.drop_pool = texts_of(row, "drop_pool");
-  e.drop_w_type = texts_of(row, "drop_w_type");
-  e.item_type_array = texts_of(row, "item_type_array");
-  for (std::int64_t w : ints_of(row, "item_type_array_w")) e.item_type_array_w.push_back(static_cast<int>(w));
-  e.w_max = static_cast<int>(int_of(row, "w_max", 0));
+  static_cast<ItemColumns&>(e) = ItemColumns::from(row);
   return e;
 }
 
@@ -94,6 +87,33 @@ std::string_view item_type_name(ItemType t) {
 Setting::Setting(UnlockSource item_unlock, const std::string& data_root)
     : tables_(TableSet::load_shared(data_root, game_table_names())), item_unlock_(std::move(item_unlock)) {
   for (const auto& [name, member] : kMembers) this->*member = tables_->create(name);
+  build_rows();
+}
+
+void Setting::build_rows() {
+  monsters = RowTable<MonsterCfg>::build(monster);
+  groups = RowTable<GroupCfg>::build(group);
+  weapons = RowTable<WeaponCfg>::build(weapon);
+  enemy_weapons = RowTable<WeaponCfg>::build(enemy_weapon);
+  boss_diffs = RowTable<BossDiffCfg>::build(boss_diff);
+  characters = RowTable<CharacterCfg>::build(character);
+}
+
+void Setting::put_row(std::string_view table_name, const RowKey& key, RowPtr row) {
+  CfgTable* t = table(table_name);
+  if (!t || !row) return;
+  const Row& r = *t->data.assign(key, std::move(row));
+  if (table_name == "monster") monsters.put(key, r);
+  if (table_name == "group") groups.put(key, r);
+  if (table_name == "weapon") weapons.put(key, r);
+  if (table_name == "enemy_weapon") enemy_weapons.put(key, r);
+  if (table_name == "boss_diff") boss_diffs.put(key, r);
+  if (table_name == "character") characters.put(key, r);
+}
+
+const RowTable<LevelCfg>* Setting::level_rows(const RowKey& chapter_key, int difficulty) const {
+  const LevelRows* by_diff = levels.find(chapter_key);
+  return by_diff ? by_diff->find(difficulty) : nullptr;
 }
 
 CfgTable* Setting::table(std::string_view name) {
@@ -123,12 +143,14 @@ void Setting::build_levels() {
   auto is_inner = [](int c) {
     return std::find(INNER_WORLD_CHAPTERS.begin(), INNER_WORLD_CHAPTERS.end(), c) != INNER_WORLD_CHAPTERS.end();
   };
+  auto build = [this](const RowKey& chapter_key, int d, const std::string& name) {
+    const CfgTable& t = category_levels[chapter_key].assign(d, tables_->create(name));
+    levels[chapter_key].assign(d, RowTable<LevelCfg>::build(t));
+  };
   for (int c = 1; c <= 5; ++c) {
     for (int d = 1; d <= 5; ++d) {
-      if (is_inner(c)) {
-        category_levels[RowKey(eng::cat(c, "i"))].assign(d, tables_->create(eng::cat("levels", c, "i", d)));
-      }
-      category_levels[RowKey(c)].assign(d, tables_->create(eng::cat("levels", c, d)));
+      if (is_inner(c)) build(RowKey(eng::cat(c, "i")), d, eng::cat("levels", c, "i", d));
+      build(RowKey(c), d, eng::cat("levels", c, d));
     }
   }
   eng::log_info(eng::cat("load_levels finish ", category_levels.size()));
@@ -175,12 +197,10 @@ void Setting::enter_chapter(int chapter) {
 
 void Setting::reset() { enter_chapter(0); }
 
-void Setting::character_drop_fix(const Json& prefs) {
-  if (!prefs.is_object()) return;
+void Setting::character_drop_fix(const DropWeights& prefs) {
   std::unordered_map<std::string, int> weights;
-  for (auto it = prefs.begin(); it != prefs.end(); ++it) {
-    const int w = static_cast<int>(as_int(*it));
-    if (w > 0) weights.emplace(it.key(), w);
+  for (const auto& [tag, w] : prefs) {
+    if (w > 0) weights.emplace(tag, w);
   }
   if (weights.empty()) return;
   for (auto& [drop_id, rarities] : drop_pool) {
@@ -273,7 +293,6 @@ int Setting::scan_mods(const std::string& folder) {
     for (const auto& [list, key_column, table_name] : kLists) {
       auto rows = doc.find(list);
       if (rows == doc.end() || !rows->is_array()) continue;
-      CfgTable* target = table(table_name);
       const TableSource* src = tables_->source(table_name);
       for (const Json& row : *rows) {
         const Row* k = cell_of(row, key_column);
@@ -297,7 +316,7 @@ int Setting::scan_mods(const std::string& folder) {
             if (!merged_row->contains(col.key())) (*merged_row)[col.key()] = *col;
           }
         }
-        target->data.assign(RowKey(key), std::move(merged_row));
+        put_row(table_name, RowKey(key), std::move(merged_row));
         ++merged;
       }
     }

@@ -7,6 +7,14 @@
 // the caller refuses to start on any. `start` builds the level tables, the catalogue and the
 // pools for all chapters; every run start rebuilds them for the run's chapter and every
 // reset for all chapters again, so weight changes last one run.
+//
+// The tables that behaviour reads every frame or every spawn also come as typed rows
+// (tables/rows.h), parsed when their table object is made and named in the plural:
+// `monsters`, `groups`, `weapons`, `enemy_weapons`, `boss_diffs`, `characters`, and `levels`
+// beside `category_levels` (made again with it at every build). `find(key)` gives the row or
+// nullptr, `share(key)` the same row held (for a holder that outlives a rebuild). Game code
+// reads those rows; the table objects stay for the screens, the catalogue and the checks. A
+// row put in later (a mod, a test) goes through `put_row`, which keeps both in step.
 #pragma once
 
 #include <array>
@@ -21,6 +29,8 @@
 #include "game/core/paths.h"
 #include "game/tables/cfg_table.h"
 #include "game/tables/ordered_map.h"
+#include "game/tables/row_table.h"
+#include "game/tables/rows.h"
 #include "game/tables/table_loader.h"
 
 namespace kel {
@@ -38,24 +48,17 @@ std::string_view item_type_name(ItemType t);
 
 // An entry of the item catalogue: a copy of the item's row with the columns `item_type` and
 // `item_id` added, plus the columns the pools work with, read once.
-struct ItemCfg {
+struct ItemCfg : ItemColumns {
   RowPtr cfg;
   ItemType item_type = ItemType::weapon;
   std::string item_id;
-  int rarity = 1;
-  bool hide = false;
-  std::vector<std::int64_t> chapter;
-  std::vector<std::string> drop_pool;
-  std::vector<std::string> drop_w_type;
-  std::vector<std::string> item_type_array;
-  std::vector<int> item_type_array_w;
-  int w_max = 0;
 
   const Row& row() const { return *cfg; }
 };
 
 using RarityPool = OrderedMap<int, std::vector<WeightedPair>>;  // rarity -> pairs
 using LevelTables = OrderedMap<int, CfgTable>;                  // difficulty -> level table
+using LevelRows = OrderedMap<int, RowTable<LevelCfg>>;          // difficulty -> typed level table
 
 class Setting {
  public:
@@ -83,8 +86,9 @@ class Setting {
   // enter_chapter for all chapters, at the end of a run.
   void reset();
 
-  // Hero preferences at a run start: a map preference id -> weight.
-  void character_drop_fix(const nlohmann::ordered_json& prefs);
+  // Hero preferences at a run start (the hero row's `drop_w_cfg`): every pair whose item
+  // lists the tag gains the weight (weights of 0 or less add nothing).
+  void character_drop_fix(const DropWeights& prefs);
   // Purchase preferences: the bought item's type tags.
   void choose_drop_fix(const std::vector<std::string>& tags);
   // The shop has just offered `item_id` from this drop id and rarity.
@@ -102,14 +106,29 @@ class Setting {
   const CfgTable* table(std::string_view name) const;
   // The tables as read, from which table objects are created.
   const TableSet& definitions() const { return *tables_; }
+  // Puts a row into a table under its key (in place when the key exists), and its typed row
+  // where the table has typed rows. Nothing for an unknown table or a null row.
+  void put_row(std::string_view table_name, const RowKey& key, RowPtr row);
 
   // The 29 tables, named after them.
   CfgTable buff, character, weapon, choose_attr, exp, level_pool, equip, treasure, group, chapter, chapteri, monster,
       refresh, mission_pool, reward, suit, normal_drop, elite_drop, gate_info, random_rule, base_gate_stage_drop_rule,
       unlock_info, difficulty, enemy_weapon, begger, demon, wheel, weapon_detail, boss_diff;
 
+  // Typed rows of the tables read every frame or every spawn.
+  RowTable<MonsterCfg> monsters;
+  RowTable<GroupCfg> groups;
+  RowTable<WeaponCfg> weapons;
+  RowTable<WeaponCfg> enemy_weapons;
+  RowTable<BossDiffCfg> boss_diffs;
+  RowTable<CharacterCfg> characters;
+
   // Chapter key (1..5, or "<c>i" for an inner world) -> difficulty 1..5 -> level table.
   OrderedMap<RowKey, LevelTables, RowKey::Hash> category_levels;
+  // The same level tables as typed rows.
+  OrderedMap<RowKey, LevelRows, RowKey::Hash> levels;
+  // The typed level table of a chapter key and difficulty, or nullptr.
+  const RowTable<LevelCfg>* level_rows(const RowKey& chapter_key, int difficulty) const;
   // Item id -> catalogue entry, every weapon, equipment, treasure and enemy-weapon row.
   OrderedMap<std::string, ItemCfg> item_cfg;
   // Drop id -> rarity -> [item id, weight] (base weight 100).
@@ -125,6 +144,7 @@ class Setting {
 
  private:
   void clear_pools();
+  void build_rows();
   void build_levels();
   void build_items(int chapter);
 

@@ -25,6 +25,7 @@
 #include "game/combat/fighter_base.h"
 #include "game/core/services.h"
 #include "game/handlers/handler_families.h"
+#include "game/handlers/ring.h"
 #include "game/projectiles/bullet.h"
 #include "game/services/data_service.h"
 #include "game/tables/row_access.h"
@@ -43,12 +44,12 @@ HandlerResult target_buff(C_RoleAttr& self, const HandlerCall& c) {
   const eng::EntityId target = c.victim != eng::kNoEntity ? c.victim : b.be_attacker;
   if (!combat::find<C_Buff>(target)) return {};
   const double chance = (real_of(c.args, "const_prob_rate") +
-                         self.get_attr(text_of(c.args, "base_attr")) * real_of(c.args, "const_rate")) *
+                         self.get_attr(view_of(c.args, "base_attr")) * real_of(c.args, "const_rate")) *
                         b.layer_count;
   if (!(BattleUtil::draw_real_0_100() < chance)) return {};
   const eng::EntityId caster = combat::find_entity(c.attacker) ? c.attacker : eng::kNoEntity;
   const int layers = int_of(c.args, "extend_layer_count") != 0 ? b.layer_count : 1;
-  BattleUtil::cast_buffs(caster, target, texts_of(c.args, "buffs"), layers);
+  if (const Json* ids = cell_of(c.args, "buffs")) BattleUtil::cast_buff_list(caster, target, *ids, layers);
   return {};
 }
 
@@ -68,10 +69,15 @@ struct Volley {
 
 std::unique_ptr<PlayerProjectile> make_bullet(const Volley& v, eng::Vec2 dir) {
   std::unique_ptr<PlayerProjectile> p = build_bullet();
-  p->setup(dir, v.owner, eng::kNoEntity, v.damage_type, v.from, v.distance);
+  p->setup(ProjectileSpec{.dir = dir,
+                           .pos = v.from,
+                           .shooter = v.owner,
+                           .damage_type = v.damage_type,
+                           .distance = v.distance,
+                           .battle_damage_type = DamageEventType::EXTEND_DAMAGE,
+                           .damage_const_rate = v.damage_rate});
   if (!v.texture.empty()) p->inst_texture = v.texture;
   p->set_pierce_count(v.pierce_count);
-  p->set_hitbox_cfg(DamageEventType::EXTEND_DAMAGE, v.damage_rate);
   if (v.bounce_count) {
     const Json extra = {
         {"attrName", "bounce_count"}, {"attrValue", *v.bounce_count}, {"attrType", "v"}, {"fire_times", 100}};
@@ -130,13 +136,13 @@ HandlerResult banana_gun(C_RoleAttr&, const HandlerCall& c) {
   return {};
 }
 
-// A ring: bullet i turned by (i + 1) x 360 / n whole degrees, so the last flies straight
-// at the target and the others spread around the circle.
+// A ring: the last bullet flies straight at the target and the others spread around the
+// circle.
 HandlerResult extra_bullet(C_RoleAttr&, const HandlerCall& c) {
   std::optional<Aim> a = aim_of(c);
   if (!a) return {};
   for (int i = 0; i < a->count; ++i) {
-    const double degrees = std::trunc((i + 1) * 360.0 / a->count);
+    const double degrees = ring_degrees(i, a->count);
     add_to_effect_layer(make_bullet(a->volley, a->dir.rotated(eng::deg_to_rad(degrees))));
   }
   a->holder->fire_show();
@@ -193,7 +199,7 @@ HandlerResult add_round_data(C_RoleAttr& self, const HandlerCall& c) {
   const std::string type = text_of(c.args, "data_type");
   const double get_v = real_of(c.args, "get_v");
   const double threshold =
-      luck->get_attr(text_of(c.args, "base_attr")) * real_of(c.args, "const_rate") + real_of(c.args, "const_prob_rate");
+      luck->get_attr(view_of(c.args, "base_attr")) * real_of(c.args, "const_rate") + real_of(c.args, "const_prob_rate");
   Services* s = services_if_any();
   DataService* data = s ? s->data_service_if_any() : nullptr;
   eng::Rng& rng = eng::global_rng();
@@ -207,10 +213,10 @@ HandlerResult add_round_data(C_RoleAttr& self, const HandlerCall& c) {
     if (!(draw < threshold)) continue;
     if (type == "money") {
       double amount = get_v;
-      if (cell_of(c.args, "v_base_attr")) amount *= self.get_attr(text_of(c.args, "v_base_attr"));
+      if (cell_of(c.args, "v_base_attr")) amount *= self.get_attr(view_of(c.args, "v_base_attr"));
       if (data) data->drop_gold_show(amount, (place ? place->global_position() : eng::Vec2{}) + offset);
     } else if (type == "exp") {
-      if (data) data->add_exp(get_v * self.get_attr(text_of(c.args, "v_base_attr")));
+      if (data) data->add_exp(get_v * self.get_attr(view_of(c.args, "v_base_attr")));
     }
     // What it hands out must not trigger the buff that watches that counter.
     if (b.attr_name == type && b.effect_kind() == EffectKind::change_data_every) b.sum += get_v;
@@ -223,7 +229,7 @@ HandlerResult add_round_data(C_RoleAttr& self, const HandlerCall& c) {
 HandlerResult random_damage(C_RoleAttr& self, const HandlerCall& c) {
   const BuffData& b = c.buff;
   const double chance =
-      real_of(c.args, "prob") + real_of(c.args, "const_rate") * self.get_attr(text_of(c.args, "base_attr"));
+      real_of(c.args, "prob") + real_of(c.args, "const_rate") * self.get_attr(view_of(c.args, "base_attr"));
   if (!(BattleUtil::draw_real_0_100() < chance)) return {};
   const C_RoleAttr* owner = combat::find<C_RoleAttr>(b.be_attacker);
   eng::Node* owner_node = combat::node_of(b.be_attacker);

@@ -27,6 +27,7 @@
 #include "game/player/player_items.h"
 #include "game/player/skin_service.h"
 #include "game/tables/row_access.h"
+#include "game/view/gold_display.h"
 #include "game/view/placeholders.h"
 
 namespace kel {
@@ -136,6 +137,9 @@ void Player::_ready() {
     hand_r_ = skeleton_->find_bone("hand_r01");
   }
   state_change();
+  // What the start treasures place around the hero (followers) reads the aim point before
+  // the first physics frame refreshes it.
+  aim_position = marker_position();
   if (!s) return;
 
   // The hero's entity.
@@ -156,21 +160,18 @@ void Player::build_entity() {
   Services* s = services_if_any();
   const Json& st = s->challenge().initial_status();
   const std::string character = text_of(st, "character", "1001");
-  const Row* row = s->setting().character.row(character);
+  const CharacterCfg* row = s->setting().characters.find(character);
   if (!row) eng::log_error(eng::cat("no hero row '", character, "'; the hero starts with the base values"));
 
   // The record: base values first (the hero rows were balanced on top of them), then the
   // row's attributes added.
   PlayerAttr attr;
-  attr.set_by_cfg(character, Json::object());
+  attr.set_by_cfg(character);
   attr.set(Attr::max_hp, kBaseMaxHp);
   attr.set(Attr::lv_attr_pool_rarity, kBaseLvAttrPoolRarity);
   attr.set(Attr::room_size_rate, kBaseRoomSizeRate);
-  if (const Json* attrs = row ? cell_of(*row, "attr") : nullptr; attrs && attrs->is_object()) {
-    for (auto it = attrs->begin(); it != attrs->end(); ++it) {
-      if (!it->is_number()) continue;
-      if (auto a = attr_from_name(it.key())) attr.add(*a, as_real(*it));
-    }
+  if (row) {
+    for (const auto& [a, v] : row->attr) attr.add(a, v);
   }
   // The run-start analytics ping belongs to the analytics service, which sends it from
   // its own start hook.
@@ -205,7 +206,7 @@ void Player::build_entity() {
   rd->set_type_v("chapter", int_of(st, "chapter", 1));
   player_items().set_entity_id(entity_id);
   if (row) {
-    if (C_Buff* store = s->entities().get<C_Buff>(entity_id)) store->set_by_cfg(texts_of(*row, "buffs"), entity_id);
+    if (C_Buff* store = s->entities().get<C_Buff>(entity_id)) store->set_by_cfg(row->buffs, entity_id);
   }
 }
 
@@ -348,20 +349,20 @@ void Player::show_hurt() {
 bool Player::wear_weapon(const std::string& weapon_id, eng::EntityId owner, const std::string& hand) {
   Services* s = services_if_any();
   if (!s) return false;
-  const RowPtr* row = s->setting().weapon.data.find(weapon_id);
+  std::shared_ptr<const WeaponCfg> row = s->setting().weapons.share(weapon_id);
   if (!row) {
     eng::log_error(eng::cat("no weapon row '", weapon_id, "'"));
     return false;
   }
-  const std::string path = text_of(**row, "path");
-  std::unique_ptr<WeaponBase> weapon = instance_weapon(path);
+  std::unique_ptr<WeaponBase> weapon = instance_weapon(row->path);
   if (!weapon) {
-    report_weapon_fault(weapon_id + "|" + path, eng::cat("weapon ", eng::printable(weapon_id), ": no weapon scene at '",
-                                                         eng::printable(path), "', the hand stays empty"));
+    report_weapon_fault(weapon_id + "|" + row->path,
+                        eng::cat("weapon ", eng::printable(weapon_id), ": no weapon scene at '",
+                                 eng::printable(row->path), "', the hand stays empty"));
     return false;
   }
   // The weapon's entity, before its node enters the tree.
-  const eng::EntityId wid = weapon->setup(*row, owner);
+  const eng::EntityId wid = weapon->setup(row, owner);
   // The equipment's record of the hands.
   player_items().wear_weapon_suit(entity_id, hand, weapon_id, wid);
   // On the hand's gun mark (it enters the tree and aims from there).
@@ -372,8 +373,7 @@ bool Player::wear_weapon(const std::string& weapon_id, eng::EntityId owner, cons
     eng::log_error("the hero's scene has no gun mark for hand " + hand);
   }
   // The row's offset places the weapon against the hand; (0, 0) keeps the hand's offset.
-  const std::vector<double> off = reals_of(**row, "offset");
-  const eng::Vec2 offset{off.size() > 0 ? off[0] : 0.0, off.size() > 1 ? off[1] : 0.0};
+  const eng::Vec2 offset = row->offset;
   if (offset != eng::Vec2{}) {
     if (hand == "l") {
       L_OFFSET = offset * eng::Vec2{-1, 1};
@@ -444,7 +444,7 @@ void Player::add_gold_effect(double value) {
   auto effect = std::make_unique<GoldEffect>();
   effect->set_rotation(eng::global_rng().randf_range(0.0, 5.0));
   GoldEffect* e = gold_display_->add_child(std::move(effect));
-  gold_display_->add_gold(value);
+  gold_display_->add_gold(static_cast<int>(value));
   start(gold_effect_task(eng::NodeRef<eng::Node>(e)));
 }
 
@@ -478,9 +478,9 @@ void Player::_destroy() {
     const std::string id = hand_weapon(hand);
     if (id.empty()) continue;
     if (s) {
-      const Row* row = s->setting().weapon.row(id);
+      const WeaponCfg* row = s->setting().weapons.find(id);
       if (C_RoundData* rd = combat::find<C_RoundData>(entity_id)) {
-        if (row) rd->add_money(std::floor(real_of(*row, "sell_price")));
+        if (row) rd->add_money(std::floor(row->sell_price));
         rd->round_type_add("sell_w_c", 1);
       }
     }

@@ -16,15 +16,14 @@ BlowArrowBullet::BlowArrowBullet() {
   ends_on_reset_ = false;
 }
 
-void BlowArrowBullet::setup(eng::Vec2 dir, eng::EntityId shooter, eng::EntityId weapon, const std::string& damage_type,
-                            eng::Vec2 pos, double budget) {
-  setup_base(dir, pos, budget);
-  make_entity(std::make_unique<C_Bullet>(kSpeed, dir, shooter, weapon, budget, damage_type, 0));
+void BlowArrowBullet::setup(const ProjectileSpec& spec) {
+  setup_base(spec);
+  make_entity(std::make_unique<C_Bullet>(speed, direction, spec.shooter, spec.weapon, distance, spec.damage_type, 0));
 }
 
 void BlowArrowBullet::_ready() {
   Projectile::_ready();
-  setup_hitbox_from_record(DamageEventType::WEAPON_DAMAGE);
+  if (C_Bullet* b = bullet(); hitbox_ && b) hitbox_->setup(shot_hit_spec(*b));
 }
 
 void BlowArrowBullet::hit_target(const DamageEvent& event) {

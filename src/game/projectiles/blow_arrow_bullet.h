@@ -16,8 +16,9 @@ class BlowArrowBullet : public Projectile, public ProjectileBuffTarget {
   static constexpr double kSpeed = 1500.0;
   BlowArrowBullet();
 
-  void setup(eng::Vec2 dir, eng::EntityId shooter, eng::EntityId weapon, const std::string& damage_type,
-             eng::Vec2 pos, double budget);
+  // Before it enters the tree: places it and builds its entity (it never bounces).
+  void setup(const ProjectileSpec& spec);
+
   void hit_target(const DamageEvent& event) override;
   void hit_effect(const DamageEvent& event) override;
   void set_attr(const nlohmann::ordered_json& record, BuffData& buff, eng::EntityId attacker,

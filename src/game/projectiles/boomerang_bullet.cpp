@@ -10,18 +10,15 @@ BoomerangBullet::BoomerangBullet() : Projectile("BoomerangBullet") {
   direction = {};
 }
 
-void BoomerangBullet::setup(eng::Vec2 dir, eng::EntityId shooter, eng::EntityId weapon, const std::string& damage_type,
-                            eng::Vec2 pos, double budget) {
-  setup_base(dir, pos, budget);
-  weapon_attr_id = weapon;
-  make_entity(std::make_unique<C_Bullet>(kSpeed, dir, shooter, weapon, budget, damage_type, 0));
+void BoomerangBullet::setup(const ProjectileSpec& spec) {
+  setup_base(spec);
+  weapon_attr_id = spec.weapon;
+  make_entity(std::make_unique<C_Bullet>(speed, direction, spec.shooter, spec.weapon, distance, spec.damage_type, 0));
 }
 
 void BoomerangBullet::_ready() {
   Projectile::_ready();
-  if (!hitbox_) return;
-  setup_hitbox_from_record(DamageEventType::WEAPON_DAMAGE);
-  hitbox_->damage_const_rate = 1.0;
+  if (C_Bullet* b = bullet(); hitbox_ && b) hitbox_->setup(shot_hit_spec(*b));
 }
 
 void BoomerangBullet::frame_step(double delta) {
@@ -55,7 +52,7 @@ void BoomerangBullet::hit_target(const DamageEvent& event) {
   hit_effect(event);
   // A touch that names no victim (a bullet-blocking box) is no damaging hit.
   if (event.target == eng::kNoEntity) return;
-  if (hitbox_) hitbox_->damage_const_rate = kLaterHitRate;
+  if (hitbox_) hitbox_->spec.damage_const_rate = kLaterHitRate;
 }
 
 void BoomerangBullet::hit_effect(const DamageEvent& event) {

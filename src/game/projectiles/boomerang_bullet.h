@@ -29,8 +29,8 @@ class BoomerangBullet : public Projectile {
   bool is_back = false;
   eng::EntityId weapon_attr_id = eng::kNoEntity;
 
-  void setup(eng::Vec2 dir, eng::EntityId shooter, eng::EntityId weapon, const std::string& damage_type, eng::Vec2 pos,
-             double budget);
+  // Before it enters the tree: places it and builds its entity.
+  void setup(const ProjectileSpec& spec);
 
   void hit_target(const DamageEvent& event) override;
   void hit_effect(const DamageEvent& event) override;

@@ -9,9 +9,13 @@
 #include "game/combat/combat_context.h"
 #include "game/combat/fighter_base.h"
 #include "game/projectiles/blow_arrow_bullet.h"
+#include "game/projectiles/bomb.h"
 #include "game/projectiles/boomerang_bullet.h"
+#include "game/projectiles/buff_area.h"
+#include "game/projectiles/laser_baby_bullet.h"
 #include "game/projectiles/laser_bullet.h"
 #include "game/projectiles/melee_bullet.h"
+#include "game/projectiles/poison_baby_bullet.h"
 #include "game/projectiles/snake_bullet.h"
 #include "game/projectiles/spray_bullet.h"
 #include "game/projectiles/yoyo_bullet.h"
@@ -129,6 +133,10 @@ void register_projectile_scenes(eng::SceneRegistry& reg) {
   reg.add("projectiles/melee_bullet/melee_bullet_rod", [] { return build_melee_bullet_rod(); });
   reg.add("projectiles/spray_bullet/spray_bullet", [] { return build_spray_bullet(); });
   reg.add("projectiles/snake_bullet/snake_bullet", [] { return build_snake_bullet(); });
+  reg.add("projectiles/laser_baby_bullet", [] { return build_laser_baby_bullet(); });
+  reg.add("projectiles/poison_baby_bullet", [] { return build_poison_baby_bullet(); });
+  register_bomb_scenes(reg);
+  register_buff_area_scenes(reg);
 }
 
 }  // namespace kel

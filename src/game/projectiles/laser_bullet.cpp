@@ -28,7 +28,7 @@ VictimNode* live(eng::Node* n) { return combat::victim_of(n); }
 void BeamNode::arm(DamageEventType type, WeaponAttr first_rate, eng::Node* target) {
   if (!hitbox_) return;
   setup_hitbox_from_record(type);
-  hitbox_->damage_const_rate = weapon_rate(weapon_e_id, first_rate);
+  hitbox_->spec.damage_const_rate = weapon_rate(weapon_e_id, first_rate);
   if (VictimNode* v = live(target)) hitbox_->set_global_position(v->victim_aim_position());
   hitbox_->set_disabled(false);
 }
@@ -66,7 +66,7 @@ void LaserBulletAttached::_physics_process(double delta) {
   if (!from || !to) {
     if (!hitbox_->disabled()) hitbox_->set_disabled(true);
     hide();
-    hitbox_->damage_const_rate = weapon_rate(weapon_e_id, WeaponAttr::init_attached_rate);
+    hitbox_->spec.damage_const_rate = weapon_rate(weapon_e_id, WeaponAttr::init_attached_rate);
     return;
   }
   show();
@@ -74,11 +74,11 @@ void LaserBulletAttached::_physics_process(double delta) {
   if (look_) {
     look_->from = to_local(from->victim_aim_position());
     look_->to = to_local(aim);
-    look_->power = hitbox_->damage_const_rate;
+    look_->power = hitbox_->spec.damage_const_rate;
   }
   hitbox_->set_global_position(aim);
   if (effect_sum_ > eng::to_nanos(effect_cd)) {
-    hitbox_->damage_const_rate += weapon_rate(weapon_e_id, WeaponAttr::effect_attached_incr);
+    hitbox_->spec.damage_const_rate += weapon_rate(weapon_e_id, WeaponAttr::effect_attached_incr);
     effect_sum_ -= eng::to_nanos(effect_cd);
     rearm_hitbox();
   }
@@ -94,7 +94,7 @@ LaserBullet::LaserBullet() : BeamNode("LaserBullet") {
 void LaserBullet::setup(eng::EntityId from, eng::EntityId weapon, eng::Node* fire, eng::Node* enemy, double alive,
                         double tick, const std::string& damage_type, int attached, double leash) {
   fire_node = eng::NodeRef<eng::Node>(fire);
-  source_ = dynamic_cast<BeamSource*>(fire);
+  source_ = dynamic_cast<BeamGun*>(fire);
   enemy_node = eng::NodeRef<eng::Node>(enemy);
   alive_time = alive;
   effect_cd = tick;
@@ -105,7 +105,7 @@ void LaserBullet::setup(eng::EntityId from, eng::EntityId weapon, eng::Node* fir
   attached_lines.reserve(static_cast<size_t>(std::max(0, attached)));
 }
 
-BeamSource* LaserBullet::source() const { return fire_node.valid() ? source_ : nullptr; }
+BeamGun* LaserBullet::source() const { return fire_node.valid() ? source_ : nullptr; }
 
 void LaserBullet::_ready() {
   arm(DamageEventType::WEAPON_DAMAGE, WeaponAttr::init_rate, enemy_node.get());
@@ -124,14 +124,14 @@ void LaserBullet::_destroy() {
 }
 
 bool LaserBullet::keep_target() {
-  BeamSource* src = source();
+  BeamGun* src = source();
   VictimNode* v = live(enemy_node.get());
   if (v && !v->victim_destroyed() && src &&
       src->beam_origin().distance_to(v->victim_aim_position()) <= distance) {
     return true;
   }
   end_links();
-  hitbox_->damage_const_rate = weapon_rate(weapon_e_id, WeaponAttr::init_rate);
+  hitbox_->spec.damage_const_rate = weapon_rate(weapon_e_id, WeaponAttr::init_rate);
   enemy_node = {};
   if (!src) return false;
   const std::vector<eng::Node*> found = src->get_nearest_enemies(1);
@@ -144,7 +144,7 @@ void LaserBullet::add_links(eng::Node* target) {
   // Links whose entity is gone (cleared with the effect layer) hold no place.
   std::erase_if(attached_lines, [](eng::EntityId id) { return !combat::find_entity(id); });
   if (static_cast<int>(attached_lines.size()) >= attached_count) return;
-  BeamSource* src = source();
+  BeamGun* src = source();
   eng::Node* layer = parent();
   if (!src || !layer) return;
   // One more than the links wanted: the beam's own target may be among them.
@@ -192,13 +192,13 @@ void LaserBullet::_physics_process(double delta) {
   if (look_) {
     look_->from = to_local(source()->beam_origin());
     look_->to = to_local(aim);
-    look_->power = hitbox_->damage_const_rate;
+    look_->power = hitbox_->spec.damage_const_rate;
   }
   if (static_cast<int>(attached_lines.size()) < attached_count) add_links(target);
   hitbox_->set_global_position(aim);
   if (effect_sum_ > eng::to_nanos(effect_cd)) {
     effect_sum_ -= eng::to_nanos(effect_cd);
-    hitbox_->damage_const_rate += weapon_rate(weapon_e_id, WeaponAttr::effect_incr);
+    hitbox_->spec.damage_const_rate += weapon_rate(weapon_e_id, WeaponAttr::effect_incr);
     rearm_hitbox();
   }
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "game/projectiles/beam_source.h"
 #include "game/projectiles/strike_node.h"
 #include "game/tables/attr_names.h"
 
@@ -27,12 +28,10 @@ namespace kel {
 
 class BeamLook;
 
-// What a beam asks of the gun that fired it.
-class BeamSource {
+// What a main beam asks of the gun that fired it: its fire mark (`beam_origin`, where every
+// beam starts and its leash is held) and its search.
+class BeamGun : public BeamSource {
  public:
-  virtual ~BeamSource() = default;
-  // The global position of the fire mark, where every beam starts and its leash is held.
-  virtual eng::Vec2 beam_origin() const = 0;
   // The gun's own search (elites and bosses first, then the nearest, within its radius).
   virtual std::vector<eng::Node*> get_nearest_enemies(int count) = 0;
 };
@@ -87,7 +86,7 @@ class LaserBullet : public BeamNode {
   double age() const { return eng::to_seconds(delta_sum_); }
   double effect_sum_time() const { return eng::to_seconds(effect_sum_); }
 
-  // Before it enters the tree: `fire` is the gun (a BeamSource), `enemy` its first target.
+  // Before it enters the tree: `fire` is the gun (a BeamGun), `enemy` its first target.
   void setup(eng::EntityId from, eng::EntityId weapon, eng::Node* fire, eng::Node* enemy, double alive, double tick,
              const std::string& damage_type, int attached, double leash);
   // Every call ends the links; the beam itself ends once.
@@ -96,7 +95,7 @@ class LaserBullet : public BeamNode {
   void _physics_process(double delta) override;
 
  private:
-  BeamSource* source() const;
+  BeamGun* source() const;
   void end_links();
   // Links enemies near the gun to the target until the beam holds `attached_count` links.
   void add_links(eng::Node* target);
@@ -105,7 +104,7 @@ class LaserBullet : public BeamNode {
 
   eng::Nanos delta_sum_ = 0;
   eng::Nanos effect_sum_ = 0;
-  BeamSource* source_ = nullptr;  // valid while fire_node is
+  BeamGun* source_ = nullptr;  // valid while fire_node is
   BeamLook* look_ = nullptr;
 };
 

@@ -24,7 +24,7 @@ constexpr eng::Vec2 kSlashStart{-60, -40};
 // --- MeleeBulletBase
 
 MeleeBulletBase::MeleeBulletBase(std::string name) : StrikeNode(std::move(name)) {
-  make_child<StrikeLook>(StrikeLook::Kind::blade, eng::Vec2{kBladeAt.x + kBladeSize.x / 2, kBladeSize.y});
+  look_ = make_child<StrikeLook>(StrikeLook::Kind::blade, eng::Vec2{kBladeAt.x + kBladeSize.x / 2, kBladeSize.y});
   add_hitbox(eng::RectangleShape2D{kBladeSize}, kBladeAt);
 }
 
@@ -47,17 +47,26 @@ void MeleeBulletBase::set_move_cfg(eng::Vec2 dir, double dis, eng::Vec2 offset) 
 void MeleeBulletBase::setup_hitbox() {
   if (!hitbox_ || !bullet()) return;
   setup_hitbox_from_record(battle_damage_type);
-  hitbox_->damage_const_rate = damage_const_rate;
+  hitbox_->spec.damage_const_rate = damage_const_rate;
 }
 
 void MeleeBulletBase::_ready() {
   if (entity_id != eng::kNoEntity) setup_hitbox();
+  show_look();
+}
+
+void MeleeBulletBase::show_look() {
+  const bool on = hitbox_ && !hitbox_->disabled();
+  if (look_ && look_->visible() != on) look_->set_visible(on);
 }
 
 void MeleeBulletBase::hit_target(const DamageEvent& event) {
   C_Bullet* b = bullet();
   show_hit_effect(event, b ? b->damage_type : event.damage_type, kNoRotation);
 }
+
+// After the physics step and the timers: a window opened or closed this frame is shown.
+void MeleeBulletBase::_process(double) { show_look(); }
 
 void MeleeBulletBase::_physics_process(double delta) {
   if (destroyed) return;
@@ -68,7 +77,7 @@ void MeleeBulletBase::_physics_process(double delta) {
     distance = static_cast<int>(std::trunc(distance - step));
     translate(direction * step);
   }
-  if (is_time_destroy && age() > alive_time) _destroy();
+  if (is_time_destroy && delta_sum_ > eng::to_nanos(alive_time)) _destroy();
 }
 
 // --- KatanaMore
@@ -95,7 +104,7 @@ void KatanaMore::setup(eng::Vec2 s, eng::Vec2 pos, eng::EntityId from, double co
 void KatanaMore::_ready() {
   if (hitbox_) {
     setup_hitbox_from_record(DamageEventType::EXTEND_DAMAGE);
-    hitbox_->damage_const_rate = const_damage_rate;
+    hitbox_->spec.damage_const_rate = const_damage_rate;
   }
   if (skeleton_) {
     skeleton_->set_time_scale(0.8);
@@ -117,7 +126,7 @@ void KatanaMore::_physics_process(double delta) {
       if (look_) look_->set_position(shape->position());
     }
   }
-  if (age() > kAliveTime) _destroy();
+  if (delta_sum_ > eng::to_nanos(kAliveTime)) _destroy();
 }
 
 // --- scenes

@@ -1,7 +1,9 @@
-// The melee carriers: a short-lived moving hitbox that rides along with whatever it is
-// added to (the hero's hand mount for the katana's sweep and the syringe's stab). It moves
-// in its parent's space along its direction until its whole-pixel budget is spent and ends
-// by age. `MeleeBulletRod` differs only in taking its hit kind and rate from a setter.
+// The melee carriers: a moving hitbox that rides along with whatever it is added to (the
+// hero's hand mount for the katana's sweep and the syringe's stab, the melee follower). It
+// moves in its parent's space along its direction until its whole-pixel budget is spent,
+// ends by age unless told not to, and is never used up by a hit: it shows the hit flash on
+// what it struck. `MeleeBulletRod` differs only in taking its hit kind and rate from a
+// setter.
 //
 // Also here: the katana's extra slash (`KatanaMore`), which a buff of the katana places on
 // a random enemy: an extension hit (never a crit, no weapon buffs, no lifesteal) whose box
@@ -12,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/clock.h"
 #include "game/combat/damage_event.h"
 #include "game/projectiles/strike_node.h"
 
@@ -35,6 +38,7 @@ class MeleeBulletBase : public StrikeNode {
   DamageEventType battle_damage_type = DamageEventType::WEAPON_DAMAGE;
   double damage_const_rate = 1.0;
 
+  // Whole nanoseconds, so the end falls on the same frame in every run.
   double age() const { return eng::to_seconds(delta_sum_); }
 
   // Before it enters the tree. `pos` is not used: the carrier keeps its local position, so
@@ -49,10 +53,15 @@ class MeleeBulletBase : public StrikeNode {
 
   void hit_target(const DamageEvent& event) override;
   void _ready() override;
+  void _process(double delta) override;
   void _physics_process(double delta) override;
 
  private:
+  // The blade shows while the hitbox is on (a carrier held closed between strikes, as the
+  // melee follower's is, shows nothing).
+  void show_look();
   eng::Nanos delta_sum_ = 0;
+  StrikeLook* look_ = nullptr;
 };
 
 class MeleeBulletRod : public MeleeBulletBase {

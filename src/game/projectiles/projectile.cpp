@@ -35,10 +35,24 @@ void Projectile::add_parts(ShotSprite::Shape shape, eng::Color color, double hit
   hitbox_ = add_child(std::move(box));
 }
 
-void Projectile::setup_base(eng::Vec2 dir, eng::Vec2 pos, double budget) {
-  direction = dir;
-  set_global_position(pos);
-  distance = budget;
+void Projectile::setup_base(const ProjectileSpec& spec) {
+  direction = spec.dir;
+  set_global_position(spec.pos);
+  distance = spec.distance;
+  if (spec.speed > 0) speed = spec.speed;
+  battle_damage_type = spec.battle_damage_type;
+  damage_const_rate = spec.damage_const_rate;
+  exclude_ids = spec.exclude_ids;
+}
+
+HitSpec Projectile::shot_hit_spec(const C_Bullet& b) const {
+  return {.fighter_entity_id = b.from_attr_entity_id,
+          .damage_type = b.damage_type,
+          .weapon_entity_id = b.weapon_attr_entity_id,
+          .bullet_entity_id = entity_id,
+          .damage_event_type = battle_damage_type,
+          .damage_const_rate = damage_const_rate,
+          .exclude_ids = exclude_ids};
 }
 
 void Projectile::_ready() {
@@ -68,16 +82,18 @@ void Projectile::frame_step(double delta) {
 
 // --- PlayerProjectile
 
-void PlayerProjectile::setup(eng::Vec2 dir, eng::EntityId shooter, eng::EntityId weapon, const std::string& damage_type,
-                             eng::Vec2 pos, double budget) {
-  setup_base(dir, pos, budget);
+void PlayerProjectile::setup(const ProjectileSpec& spec) {
+  setup_base(spec);
   int bounces = 0;
-  if (C_RoleAttr* a = combat::find<C_RoleAttr>(shooter)) bounces += static_cast<int>(a->get_attr(Attr::bounce_count));
-  if (weapon != eng::kNoEntity) {
-    if (C_Weapon* w = combat::find<C_Weapon>(weapon))
+  if (C_RoleAttr* a = combat::find<C_RoleAttr>(spec.shooter)) {
+    bounces += static_cast<int>(a->get_attr(Attr::bounce_count));
+  }
+  if (spec.weapon != eng::kNoEntity) {
+    if (C_Weapon* w = combat::find<C_Weapon>(spec.weapon))
       bounces += static_cast<int>(w->attr.get(WeaponAttr::bounce_count));
   }
-  make_entity(std::make_unique<C_Bullet>(speed, dir, shooter, weapon, budget, damage_type, bounces));
+  make_entity(
+      std::make_unique<C_Bullet>(speed, direction, spec.shooter, spec.weapon, distance, spec.damage_type, bounces));
 }
 
 void PlayerProjectile::set_pierce_count(int v) {
@@ -91,20 +107,10 @@ void PlayerProjectile::set_division(int count, double prob, double damage_rate, 
   division_distance = dist;
 }
 
-void PlayerProjectile::set_hitbox_cfg(DamageEventType type, double rate) {
-  battle_damage_type = type;
-  damage_const_rate = rate;
-}
-
-void PlayerProjectile::set_hitbox_excludes(std::vector<eng::EntityId> ids) { exclude_ids = std::move(ids); }
-
 void PlayerProjectile::_ready() {
   Projectile::_ready();
-  if (hitbox_) {
-    setup_hitbox_from_record(battle_damage_type);
-    hitbox_->damage_const_rate = damage_const_rate;
-    hitbox_->exclude_ids = exclude_ids;
-  }
+  // Without its entity the shot has no shooter, and its box deals nothing.
+  if (C_Bullet* b = bullet(); hitbox_ && b) hitbox_->setup(shot_hit_spec(*b));
   if (sprite_ && !inst_texture.empty()) sprite_->set_texture_path(inst_texture);
 }
 
@@ -193,10 +199,14 @@ void PlayerProjectile::split(const DamageEvent& event) {
     VictimNode* v = combat::victim_of(enemy);
     if (!v) continue;
     std::unique_ptr<Bullet> shot = build_bullet();
-    shot->setup(from.direction_to(v->victim_aim_position()), shooter, eng::kNoEntity, type, event.pos,
-                division_distance);
-    shot->set_hitbox_cfg(DamageEventType::EXTEND_DAMAGE, division_damage_rate * damage_const_rate);
-    shot->set_hitbox_excludes({event.target});
+    shot->setup({.dir = from.direction_to(v->victim_aim_position()),
+                 .pos = event.pos,
+                 .shooter = shooter,
+                 .damage_type = type,
+                 .distance = division_distance,
+                 .battle_damage_type = DamageEventType::EXTEND_DAMAGE,
+                 .damage_const_rate = division_damage_rate * damage_const_rate,
+                 .exclude_ids = {event.target}});
     // Added when the frame ends: the overlap pass that reported this hit is still running.
     auto held = std::make_shared<std::unique_ptr<Bullet>>(std::move(shot));
     layer->call_deferred([layer, held] { layer->add_child(std::move(*held)); });

@@ -29,6 +29,23 @@ namespace kel {
 // Handed to effect_hit_effect when the flash should keep its own rotation.
 inline constexpr double kNoRotation = std::numeric_limits<double>::quiet_NaN();
 
+struct HitSpec;
+
+// How a shot starts, handed whole to `setup` before it enters the tree. Only what differs
+// from a plain weapon shot needs naming: `{.dir = d, .pos = p, .shooter = hero, .weapon = gun}`.
+struct ProjectileSpec {
+  eng::Vec2 dir{1, 0};                        // flight direction, a unit vector
+  eng::Vec2 pos{};                            // global start position, px
+  eng::EntityId shooter = eng::kNoEntity;     // the fighter whose attributes its hits read
+  eng::EntityId weapon = eng::kNoEntity;      // the weapon behind it; none for splits and skill shots
+  std::string damage_type = "ranged_damage";  // the shooter's attribute its damage starts from
+  double speed = 0.0;                         // px/s; 0 keeps the kind's own (bullets 1000, darts 1500)
+  double distance = 1000.0;                   // flight budget, px
+  DamageEventType battle_damage_type = DamageEventType::WEAPON_DAMAGE;  // the kind of its hits
+  double damage_const_rate = 1.0;                                       // factor on their value
+  std::vector<eng::EntityId> exclude_ids{};                             // fighters it never hits
+};
+
 // A strike that flies (strike_node.h gives the entity, the hitbox and the end).
 class Projectile : public StrikeNode {
  public:
@@ -40,13 +57,15 @@ class Projectile : public StrikeNode {
   double distance = 1000.0;   // budget left, px
   DamageEventType battle_damage_type = DamageEventType::WEAPON_DAMAGE;
   double damage_const_rate = 1.0;
+  std::vector<eng::EntityId> exclude_ids;
   int division_count = 0;
   double division_prob = 0.0;  // percent per hit
   double division_damage_rate = 0.0;
   double division_distance = 0.0;
 
-  // Direction, global position and budget, before the projectile enters the tree.
-  void setup_base(eng::Vec2 dir, eng::Vec2 pos, double budget);
+  // The flight (direction, position, budget, speed) and the hit settings of a spec, before
+  // the projectile enters the tree.
+  void setup_base(const ProjectileSpec& spec);
 
   // --- hooks
   virtual void init() {}
@@ -70,6 +89,9 @@ class Projectile : public StrikeNode {
  protected:
   // One frame of flight: spend the budget, move, end once it is spent.
   virtual void frame_step(double delta);
+  // What the hitbox deals for a shot of a bullet record: its shooter, weapon and damage
+  // type, this projectile's entity and hit settings.
+  HitSpec shot_hit_spec(const C_Bullet& b) const;
 
   // Variants that differ from the base on entering the tree say so here.
   bool turns_hitbox_ = true;   // the hitbox turns with the flight (the dart keeps its own)
@@ -86,17 +108,13 @@ class PlayerProjectile : public Projectile, public ProjectileBuffTarget {
   using Projectile::Projectile;
 
   std::string inst_texture;
-  std::vector<eng::EntityId> exclude_ids;
   int fire_times = 0;
 
   // Before the projectile enters the tree: places it and builds its entity. The shot
   // bounces as often as the shooter's `bounce_count` plus the weapon's.
-  void setup(eng::Vec2 dir, eng::EntityId shooter, eng::EntityId weapon, const std::string& damage_type, eng::Vec2 pos,
-             double budget);
+  void setup(const ProjectileSpec& spec);
   void set_pierce_count(int v);
   void set_division(int count, double prob, double damage_rate, double dist);
-  void set_hitbox_cfg(DamageEventType type, double rate);
-  void set_hitbox_excludes(std::vector<eng::EntityId> ids);
 
   void set_attr(const nlohmann::ordered_json& record, BuffData& buff, eng::EntityId attacker,
                 eng::EntityId victim) override;

@@ -7,19 +7,19 @@ namespace kel {
 
 SnakeBullet::SnakeBullet() : Projectile("SnakeBullet") { speed = kSpeed; }
 
-void SnakeBullet::setup(eng::Vec2 dir, eng::EntityId from, eng::EntityId weapon, const std::string& damage_type,
-                        eng::Vec2 pos, double budget) {
-  setup_base(dir, pos, budget);
-  make_entity(std::make_unique<C_Bullet>(kSpeed, dir, from, weapon, budget, damage_type, 0));
+void SnakeBullet::setup(const ProjectileSpec& spec) {
+  setup_base(spec);
+  make_entity(std::make_unique<C_Bullet>(speed, direction, spec.shooter, spec.weapon, distance, spec.damage_type, 0));
 }
 
 void SnakeBullet::_ready() {
   Projectile::_ready();
-  if (!hitbox_) return;
-  setup_hitbox_from_record(battle_damage_type);
-  hitbox_->damage_const_rate = damage_const_rate;
-  hitbox_->must_not_crit = true;
-  hitbox_->must_not_steal = true;
+  C_Bullet* b = bullet();
+  if (!hitbox_ || !b) return;
+  HitSpec spec = shot_hit_spec(*b);
+  spec.must_not_crit = true;
+  spec.must_not_steal = true;
+  hitbox_->setup(std::move(spec));
 }
 
 void SnakeBullet::hit_target(const DamageEvent& event) {

@@ -15,13 +15,8 @@ class SnakeBullet : public Projectile {
   static constexpr double kSpeed = 800.0;
   SnakeBullet();
 
-  // Before it enters the tree (its global position becomes `pos`).
-  void setup(eng::Vec2 dir, eng::EntityId from, eng::EntityId weapon, const std::string& damage_type, eng::Vec2 pos,
-             double budget);
-  void set_hitbox_cfg(DamageEventType type, double rate) {
-    battle_damage_type = type;
-    damage_const_rate = rate;
-  }
+  // Before it enters the tree: places it and builds its entity.
+  void setup(const ProjectileSpec& spec);
 
   void hit_target(const DamageEvent& event) override;
   void hit_effect(const DamageEvent& event) override;

@@ -29,7 +29,12 @@ void SprayBullet::setup(eng::Vec2 dir, double alive, eng::EntityId from, eng::En
   if (entity_id == eng::kNoEntity) {
     make_entity(std::make_unique<C_Bullet>(0.0, dir, from, weapon, 0.0, damage_type, 0));
   }
-  if (hitbox_) hitbox_->setup(from, damage_type, weapon, entity_id, DamageEventType::WEAPON_DAMAGE);
+  if (hitbox_) {
+    hitbox_->setup({.fighter_entity_id = from,
+                    .damage_type = damage_type,
+                    .weapon_entity_id = weapon,
+                    .bullet_entity_id = entity_id});
+  }
 }
 
 void SprayBullet::atk() {

@@ -31,7 +31,11 @@ Hitbox* StrikeNode::add_hitbox(eng::Shape2D shape, eng::Vec2 at) {
 void StrikeNode::setup_hitbox_from_record(DamageEventType type) {
   C_Bullet* b = bullet();
   if (!hitbox_ || !b) return;
-  hitbox_->setup(b->from_attr_entity_id, b->damage_type, b->weapon_attr_entity_id, entity_id, type);
+  hitbox_->setup({.fighter_entity_id = b->from_attr_entity_id,
+                  .damage_type = b->damage_type,
+                  .weapon_entity_id = b->weapon_attr_entity_id,
+                  .bullet_entity_id = entity_id,
+                  .damage_event_type = type});
 }
 
 void StrikeNode::rearm_hitbox() {

@@ -23,7 +23,11 @@ void YoyoBullet::setup(eng::EntityId from, eng::EntityId weapon, const std::stri
 }
 
 void YoyoBullet::set_hitbox() {
-  if (hitbox_) hitbox_->setup(from_attr_id, damage_type, weapon_attr_id, entity_id, DamageEventType::WEAPON_DAMAGE);
+  if (!hitbox_) return;
+  hitbox_->setup({.fighter_entity_id = from_attr_id,
+                  .damage_type = damage_type,
+                  .weapon_entity_id = weapon_attr_id,
+                  .bullet_entity_id = entity_id});
 }
 
 void YoyoBullet::set_disabled(bool v) {

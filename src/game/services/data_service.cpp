@@ -9,10 +9,13 @@
 #include "engine/core/task.h"
 #include "engine/ecs/entity_registry.h"
 #include "engine/io/os.h"
+#include "game/combat/buff/c_buff.h"
+#include "game/combat/buff/handler_registry.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_round_data.h"
 #include "game/combat/c_weapon.h"
 #include "game/combat/combat_context.h"
+#include "game/core/constant.h"
 #include "game/core/event_bus.h"
 #include "game/core/music_res.h"
 #include "game/core/services.h"
@@ -193,6 +196,30 @@ void DataService::drop_gold_show(double value, eng::Vec2) {
   add_gold(value);
 }
 
+void DataService::handle_box_open(const std::vector<std::string>&) {
+  C_RoleAttr* attr = combat::find<C_RoleAttr>(p_entity_id);
+  C_Buff* store = combat::find<C_Buff>(p_entity_id);
+  if (attr && store) {
+    for (const BuffPtr& b : find_type_buff(store->buff_data_list(), "box_open", "")) {
+      buff_handlers().call_role(b->fire_func, b->fire_handler, *attr, b->fire_func_args(), *b, 4);
+    }
+  }
+  if (C_RoundData* rd = round_data()) rd->round_type_add("box", 1);
+}
+
+void DataService::handle_box_count_opened(int box_type, int count) {
+  if (box_type != Constant::BOX_TYPE::REWARD) return;
+  C_RoleAttr* attr = combat::find<C_RoleAttr>(p_entity_id);
+  C_Buff* store = combat::find<C_Buff>(p_entity_id);
+  if (!attr || !store) return;
+  for (const BuffPtr& b : find_type_buff(store->buff_data_list(), "reward_box_open", "")) {
+    // A copy: the count belongs to this box, not to the buff's shared arguments.
+    Json args = b->fire_func_args();
+    args["count"] = count;
+    buff_handlers().call_role(b->fire_func, b->fire_handler, *attr, args, *b, 4);
+  }
+}
+
 void DataService::move_character_to(eng::Node* target_parent, bool to_new) {
   Player* p = player_.get();
   if (!p || !target_parent) return;
@@ -267,8 +294,8 @@ int DataService::wear_item(const std::string& item_id) {
         bus.wear_equip_changed.emit();
         return 0;
       }
-      const Row* row = s->setting().weapon.row(item_id);
-      const std::string next = row ? text_of(*row, "next_item_id") : std::string();
+      const WeaponCfg* row = s->setting().weapons.find(item_id);
+      const std::string next = row ? row->next_item_id : std::string();
       for (const char* hand : {"l", "r"}) {
         if (p->hand_weapon(hand) != item_id) continue;
         if (next.empty()) break;
@@ -295,16 +322,16 @@ int DataService::wear_item(const std::string& item_id) {
   }
 }
 
-WeaponDamage DataService::calc_weapon_damage(const Json& cfg) const {
+WeaponDamage DataService::calc_weapon_damage(const WeaponCfg& cfg) const {
   WeaponDamage out;
-  if (const Json* attrs = cell_of(cfg, "attr")) out.base_damage = real_of(*attrs, "weapon_damage");
+  WeaponAttrRecord record;
+  record.set_by_cfg(cfg.weapon_id, cfg.attr);
+  out.base_damage = record.get(WeaponAttr::weapon_damage);
   out.damage = out.base_damage;
   C_RoleAttr* attr = combat::find<C_RoleAttr>(p_entity_id);
   if (!attr) return out;
   double d = out.base_damage;
-  if (const Json* rates = cell_of(cfg, "atk_type_rate"); rates && rates->is_object()) {
-    for (auto it = rates->begin(); it != rates->end(); ++it) d += attr->get_attr(it.key()) * as_real(*it);
-  }
+  for (const auto& [a, factor] : cfg.atk_type_rate) d += attr->get_attr(a) * factor;
   out.damage = std::floor(d);
   return out;
 }

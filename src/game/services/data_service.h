@@ -24,6 +24,7 @@
 #include "game/combat/run_frame_ports.h"
 #include "game/core/tools.h"
 #include "game/run/level_up.h"
+#include "game/tables/rows.h"
 #include "game/view/attr_display.h"
 
 namespace eng {
@@ -103,7 +104,7 @@ class DataService : public RunDataPort {
   int wear_item(const std::string& item_id) override;
   // "r" before "l"; nothing when both hands hold a weapon.
   std::optional<std::string> get_unused_weapon_slot() const;
-  WeaponDamage calc_weapon_damage(const nlohmann::ordered_json& cfg) const;
+  WeaponDamage calc_weapon_damage(const WeaponCfg& cfg) const;
   // The hero's live run-counter map (null without a hero).
   nlohmann::ordered_json* get_round_data_struct();
 
@@ -111,6 +112,10 @@ class DataService : public RunDataPort {
   void set_play_round_id(const std::string& id) override { play_round = id; }
   int get_level() const override { return level; }
   void notify_gold_changed() override;
+  // The loot box's reports: its items landed (box-opening buffs, the "box" counter), and it
+  // finished (a bounty box fires the bounty-box buffs with its item count).
+  void handle_box_open(const std::vector<std::string>& items) override;
+  void handle_box_count_opened(int box_type, int count) override;
   // Level-up choices granted on top of the levels (the choose-attribute buff).
   void add_upgrade_point(int count) { upgrade_point += count; }
 

@@ -1,7 +1,9 @@
 #include "game/tables/json_parse.h"
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/io/json_error.h"
 
 namespace kel {
 
@@ -24,6 +26,7 @@ class Builder : public nlohmann::json_sax<Json> {
   bool string(string_t& v) override { return put(Json(std::move(v))); }
   bool binary(binary_t& v) override { return put(Json::binary(std::move(v))); }
   bool start_object(std::size_t) override {
+    if (too_deep()) return false;
     Json* o = put_container(Json::object());
     stack_.push_back({o, false, -1, {}});
     return true;
@@ -46,6 +49,7 @@ class Builder : public nlohmann::json_sax<Json> {
     return true;
   }
   bool start_array(std::size_t) override {
+    if (too_deep()) return false;
     Json* a = put_container(Json::array());
     stack_.push_back({a, true, -1, {}});
     return true;
@@ -62,6 +66,7 @@ class Builder : public nlohmann::json_sax<Json> {
 
   std::size_t error_position() const { return error_position_; }
   const std::string& error_what() const { return error_what_; }
+  bool stopped_deep() const { return stopped_deep_; }
 
  private:
   struct Level {
@@ -91,23 +96,40 @@ class Builder : public nlohmann::json_sax<Json> {
     return true;
   }
   Json* put_container(Json&& v) { return place(std::move(v)); }
+  bool too_deep() {
+    stopped_deep_ = stack_.size() >= kMaxJsonDepth;
+    return stopped_deep_;
+  }
 
   Json& root_;
   std::vector<DuplicateKey>& dups_;
   std::vector<Level> stack_;
   std::size_t error_position_ = 0;
   std::string error_what_;
+  bool stopped_deep_ = false;
 };
 
-// nlohmann reports "[json.exception.parse_error.101] parse error at line 1, column 2: what";
-// keep the "what".
-std::string error_text(const std::string& what) {
-  std::size_t p = what.find("parse error");
-  if (p != std::string::npos) {
-    std::size_t colon = what.find(": ", p);
-    if (colon != std::string::npos) return what.substr(colon + 2);
+// Where the bracket opening level kMaxJsonDepth + 1 is (texts skipped).
+std::size_t too_deep_offset(const std::string& text) {
+  std::size_t depth = 0;
+  bool in_text = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_text) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_text = false;
+      }
+    } else if (c == '"') {
+      in_text = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return i;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
   }
-  return what;
+  return text.size();
 }
 
 }  // namespace
@@ -121,14 +143,17 @@ JsonReadResult read_json(const std::string& text, Json& out) {
     return result;
   }
   out = Json();
-  // The position counts the characters read, the offending one included.
-  std::size_t read = builder.error_position();
-  std::size_t pos = read > 0 ? std::min<std::size_t>(read - 1, text.size()) : 0;
-  result.line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(pos), '\n'));
-  std::size_t nl = pos == 0 ? std::string::npos : text.rfind('\n', pos - 1);
-  std::size_t line_start = nl == std::string::npos ? 0 : nl + 1;
-  result.column = static_cast<int>(pos - line_start) + 1;
-  result.error = error_text(builder.error_what());
+  if (builder.stopped_deep()) {
+    eng::TextPosition at = eng::text_position(text, too_deep_offset(text));
+    result.line = at.line;
+    result.column = at.column;
+    result.error = eng::cat("nested deeper than ", kMaxJsonDepth, " levels");
+    return result;
+  }
+  eng::JsonSyntaxError e = eng::json_syntax_error(text, builder.error_position(), builder.error_what());
+  result.line = e.at.line;
+  result.column = e.at.column;
+  result.error = std::move(e.why);
   return result;
 }
 

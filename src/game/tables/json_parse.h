@@ -3,6 +3,7 @@
 // which would hide a copy-and-paste slip in a table).
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
@@ -24,7 +25,12 @@ struct JsonReadResult {
   std::vector<DuplicateKey> duplicates;
 };
 
-// Parses `text` into `out`. On a syntax error `out` is left null and the result says where.
+// Deeper documents are refused: copying, comparing and printing values recurse, and no
+// data file needs more than a handful of levels.
+inline constexpr std::size_t kMaxJsonDepth = 32;
+
+// Parses `text` into `out`. On a syntax error (or past kMaxJsonDepth) `out` is left null and
+// the result says where.
 JsonReadResult read_json(const std::string& text, nlohmann::ordered_json& out);
 
 }  // namespace kel

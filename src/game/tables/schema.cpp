@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "game/tables/validate.h"
 
 namespace kel {
 
@@ -63,7 +64,9 @@ bool text_field(const Json& obj, const char* key, std::string& out) {
 
 std::optional<Schema> parse_schema(const Json& doc, std::string_view file, std::vector<std::string>& problems) {
   const std::size_t before = problems.size();
-  auto fail = [&](const std::string& what) { problems.push_back(eng::cat(file, ": ", what)); };
+  auto fail = [&](const std::string& what) {
+    problems.push_back(eng::cat(file, ": ", tables_detail::clip_text(what, tables_detail::kMaxWhat)));
+  };
   if (!doc.is_object()) {
     fail("a schema must be a JSON object");
     return std::nullopt;
@@ -118,7 +121,7 @@ std::optional<Schema> parse_schema(const Json& doc, std::string_view file, std::
         std::optional<ColType> t;
         if (it->is_string()) t = col_type_from_name(it->get<std::string>());
         if (!t) {
-          fail(eng::cat(where, ": unknown \"", k, "\" type ", it->dump()));
+          fail(eng::cat(where, ": unknown \"", k, "\" type ", tables_detail::brief(*it)));
         } else if (k == "of") {
           col.of = t;
         } else {
@@ -129,6 +132,12 @@ std::optional<Schema> parse_schema(const Json& doc, std::string_view file, std::
           fail(eng::cat(where, ": \"", k, "\" must be a table name or a vocabulary"));
         } else {
           (k == "ref" ? col.ref : col.keys) = it->get<std::string>();
+        }
+      } else if (k == "min" || k == "max") {
+        if (!it->is_number()) {
+          fail(eng::cat(where, ": \"", k, "\" must be a number"));
+        } else {
+          (k == "min" ? col.min : col.max) = it->get<double>();
         }
       } else if (k == "optional") {
         if (!it->is_boolean()) {
@@ -143,6 +152,9 @@ std::optional<Schema> parse_schema(const Json& doc, std::string_view file, std::
     if (col.of && col.type != ColType::list) fail(eng::cat(where, ": \"of\" is only for lists"));
     if (col.values && col.type != ColType::map) fail(eng::cat(where, ": \"values\" is only for maps"));
     if (!col.keys.empty() && col.type != ColType::map) fail(eng::cat(where, ": \"keys\" is only for maps"));
+    if ((c.contains("min") || c.contains("max")) && (col.type == ColType::text || col.type == ColType::boolean))
+      fail(eng::cat(where, ": \"min\" and \"max\" are for columns that hold numbers"));
+    if (col.min > col.max) fail(eng::cat(where, ": \"min\" is above \"max\""));
     schema.columns.push_back(std::move(col));
   }
   if (problems.size() != before) return std::nullopt;

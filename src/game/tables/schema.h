@@ -33,6 +33,13 @@ struct ColumnSpec {
   std::string ref;                // what a text value / list element must be; "" = anything
   std::string keys;               // what the keys of a map must be; "" = anything
   bool optional = false;          // "" stands for none where a reference is expected
+  // Every number the cell holds (itself, list elements, map values, nested ones too) lies
+  // within [min, max]; a schema that names no bound gets ±kNumberLimit.
+  double min = -kNumberLimit;
+  double max = kNumberLimit;
+
+  // Beyond this no table number is meant, and the game's int casts stay safe below it.
+  static constexpr double kNumberLimit = 1e9;
 };
 
 struct Schema {

@@ -32,7 +32,7 @@ void check_buff(const TableSource& src, const RefContext& refs, Reporter& report
       const Json* f = cell(row, col);
       if (!f || !f->is_string()) continue;
       const std::string& name = f->get_ref<const std::string&>();
-      if (!name.empty() && !is_handler_name(name)) report.cell(key, col, "unknown handler '" + name + "'");
+      if (!name.empty() && !is_handler_name(name)) report.cell(key, col, "unknown handler " + in_quotes(name));
     }
     for (const char* col : {"up_func_args", "fire_func_args", "down_func_args"}) {
       const Json* args = cell(row, col);
@@ -69,7 +69,7 @@ void check_levels(const TableSource& src, const RefContext& refs, Reporter& repo
         const Json& e = (*config)[i];
         const std::string where = eng::cat("config[", i, "]");
         if (!e.is_array() || e.size() != 2 || !e[0].is_number_integer() || !e[1].is_number()) {
-          report.cell(key, where, "expected [group id, interval], found " + e.dump());
+          report.cell(key, where, "expected [group id, interval], found " + brief(e));
           continue;
         }
         std::string err = refs.check("group", e[0], false);
@@ -82,7 +82,7 @@ void check_levels(const TableSource& src, const RefContext& refs, Reporter& repo
         const std::string where = eng::cat("map_weapon[", i, "]");
         if (!e.is_array() || e.size() != 4 || !e[0].is_number_integer() || !e[1].is_number() || !e[2].is_array() ||
             e[2].size() != 2 || !e[2][0].is_number_integer() || !e[2][1].is_number_integer() || !e[3].is_number()) {
-          report.cell(key, where, "expected [hazard id, delay, [least, greatest], damage], found " + e.dump());
+          report.cell(key, where, "expected [hazard id, delay, [least, greatest], damage], found " + brief(e));
           continue;
         }
         std::string err = refs.check("weapon_detail", e[0], false);
@@ -104,7 +104,7 @@ void check_begger(const TableSource& src, const RefContext& refs, Reporter& repo
       const Json& e = (*buffs)[i];
       const std::string where = eng::cat("buffs[", i, "]");
       if (!e.is_array() || e.size() != 2 || !e[0].is_string() || !e[1].is_number_integer()) {
-        report.cell(rk.str(), where, "expected [buff id, stages], found " + e.dump());
+        report.cell(rk.str(), where, "expected [buff id, stages], found " + brief(e));
         continue;
       }
       std::string err = refs.check("buff", e[0], false);
@@ -138,13 +138,13 @@ void check_unlock_info(const TableSource& src, const RefContext& refs, Reporter&
     } else if (t == "role") {
       err = refs.check("character", *id, false);
     } else if (t == "difficulty") {
-      if (v != "1" && v != "2" && v != "3" && v != "4" && v != "5") err = "unknown difficulty '" + v + "'";
+      if (v != "1" && v != "2" && v != "3" && v != "4" && v != "5") err = "unknown difficulty " + in_quotes(v);
     } else if (t == "chapter") {
       std::int64_t n = -1;
       std::from_chars(v.data(), v.data() + v.size(), n);
       err = refs.check("chapter", Json(n), false);
     } else {
-      report.cell(rk.str(), "unlock_item_type", "unknown unlock kind '" + t + "'");
+      report.cell(rk.str(), "unlock_item_type", "unknown unlock kind " + in_quotes(t));
       continue;
     }
     if (!err.empty()) report.cell(rk.str(), "unlock_item_id", err);
@@ -170,7 +170,7 @@ void check_mission_pool(const TableSource& src, const RefContext& refs, Reporter
       for (std::size_t i = 0; i < it->size(); ++i) {
         const Json& id = (*it)[i];
         if (id.is_string() && pools.count(id.get<std::string>())) continue;
-        report.cell(rk.str(), eng::cat(it.key(), "[", i, "]"), "no bounty row is in pool " + id.dump());
+        report.cell(rk.str(), eng::cat(it.key(), "[", i, "]"), "no bounty row is in pool " + brief(id));
       }
     }
   }

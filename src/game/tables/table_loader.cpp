@@ -19,6 +19,7 @@ namespace kel {
 
 using tables_detail::describe;
 using tables_detail::has_type;
+using tables_detail::in_quotes;
 using tables_detail::RefContext;
 using tables_detail::Reporter;
 using Json = nlohmann::ordered_json;
@@ -59,10 +60,11 @@ std::vector<std::string> game_table_names() {
 namespace {
 
 // Reads and parses one file; the reporter words its problems for the file.
-bool read_document(const std::string& path, Json& out, Reporter& report, std::vector<DuplicateKey>& duplicates) {
-  std::optional<std::string> text = eng::read_file(path);
+bool read_document(const TableSet::ReadFile& read, const std::string& root, const std::string& path, Json& out,
+                   Reporter& report, std::vector<DuplicateKey>& duplicates) {
+  std::optional<std::string> text = read(path);
   if (!text) {
-    report.file("missing file " + path);
+    report.file("missing file " + root + "/" + path);
     return false;
   }
   JsonReadResult r = read_json(*text, out);
@@ -98,6 +100,7 @@ void check_value(const ColumnSpec& col, const Json& v, const std::string& key, c
     report.cell(key, col.name, eng::cat("expected ", col_type_name(col.type), ", found ", describe(v)));
     return;
   }
+  tables_detail::check_range(col, v, key, report);
   auto ref_problem = [&](auto&& where, std::string_view ref, const Json& value) {
     std::string err = refs.check(ref, value, col.optional);
     if (err.empty()) return;
@@ -157,7 +160,7 @@ void check_rows(const TableSource& src, const RefContext& refs, Reporter& report
     bool complete = true;
     for (auto it = row.begin(); it != row.end(); ++it) {
       if (!index.count(it.key())) {
-        report.row(key, "unknown column '" + it.key() + "'");
+        report.row(key, "unknown column " + in_quotes(it.key()));
         complete = false;
       }
     }
@@ -176,8 +179,8 @@ void check_rows(const TableSource& src, const RefContext& refs, Reporter& report
       std::size_t i = 0;
       for (auto it = row.begin(); it != row.end(); ++it, ++i) {
         if (it.key() != schema.columns[i].name) {
-          report.row(key,
-                     "column '" + it.key() + "' out of order: the schema puts '" + schema.columns[i].name + "' there");
+          report.row(key, "column " + in_quotes(it.key()) + " out of order: the schema puts '" + schema.columns[i].name +
+                              "' there");
           break;
         }
       }
@@ -222,6 +225,10 @@ std::shared_ptr<const TableSet> TableSet::load_shared(const std::string& data_di
 }
 
 TableSet TableSet::load(const std::string& data_dir, const std::vector<std::string>& names) {
+  return load_from([&](const std::string& path) { return eng::read_file(data_dir + "/" + path); }, data_dir, names);
+}
+
+TableSet TableSet::load_from(const ReadFile& read, const std::string& root, const std::vector<std::string>& names) {
   TableSet set;
   // Read every schema and every table.
   for (const std::string& name : names) {
@@ -234,10 +241,10 @@ TableSet TableSet::load(const std::string& data_dir, const std::vector<std::stri
     Json schema_doc;
     std::vector<DuplicateKey> dups;
     std::optional<Schema> schema;
-    if (read_document(data_dir + "/schema/" + name + ".json", schema_doc, schema_report, dups)) {
+    if (read_document(read, root, "schema/" + name + ".json", schema_doc, schema_report, dups)) {
       for (const DuplicateKey& d : dups) {
         std::string where = join_path(d.path, 0);
-        schema_report.file("duplicate key '" + d.key + "'" + (where.empty() ? "" : " in " + where));
+        schema_report.file("duplicate key " + in_quotes(d.key) + (where.empty() ? "" : " in " + where));
       }
       schema = parse_schema(schema_doc, schema_label, set.problems_);
       if (schema && schema->table != name) {
@@ -248,14 +255,14 @@ TableSet TableSet::load(const std::string& data_dir, const std::vector<std::stri
 
     Json doc;
     dups.clear();
-    if (!read_document(data_dir + "/tables/" + name + ".json", doc, table_report, dups)) continue;
+    if (!read_document(read, root, "tables/" + name + ".json", doc, table_report, dups)) continue;
     for (const DuplicateKey& d : dups) {
       if (d.path.empty()) {
-        table_report.file("duplicate row key '" + d.key + "'");
+        table_report.file("duplicate row key " + in_quotes(d.key));
       } else if (d.path.size() == 1) {
-        table_report.row(d.path[0], "duplicate column '" + d.key + "'");
+        table_report.row(d.path[0], "duplicate column " + in_quotes(d.key));
       } else {
-        table_report.cell(d.path[0], join_path(d.path, 1), "duplicate key '" + d.key + "'");
+        table_report.cell(d.path[0], join_path(d.path, 1), "duplicate key " + in_quotes(d.key));
       }
     }
     if (!doc.is_object()) {
@@ -270,7 +277,7 @@ TableSet TableSet::load(const std::string& data_dir, const std::vector<std::stri
       if (src.schema.key_kind == KeyKind::integer) {
         std::optional<std::int64_t> n = parse_int_key(it.key());
         if (!n) {
-          table_report.file("row key '" + it.key() + "' is not a whole number");
+          table_report.file("row key " + in_quotes(it.key()) + " is not a whole number");
           continue;
         }
         key = RowKey(*n);

@@ -5,7 +5,9 @@
 // with a set that has problems (the game refuses to start).
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,12 @@ class TableSet {
   // Reads data_dir/schema/<name>.json and data_dir/tables/<name>.json for every name and
   // checks all of them together (references reach across tables).
   static TableSet load(const std::string& data_dir, const std::vector<std::string>& names);
+  // The text of a file by its path under a data folder ("schema/buff.json",
+  // "tables/buff.json"); nullopt when there is none.
+  using ReadFile = std::function<std::optional<std::string>(const std::string& relative_path)>;
+  // The same, the files coming from `read` (a test's or a fuzzer's texts); a missing file is
+  // reported with `root` + "/" + its path.
+  static TableSet load_from(const ReadFile& read, const std::string& root, const std::vector<std::string>& names);
   // The same, shared: a second load of unchanged files (same folder, names, sizes and
   // modification times) in this process reuses the first one. Every registry of a test
   // run reads the same data; parsing it once keeps the suites fast.

@@ -18,7 +18,12 @@ void BlowArrow::atk(eng::Node* target) {
   eng::Node* layer = projectile_layer();
   for (int i = 0; i < count; ++i) {
     std::unique_ptr<BlowArrowBullet> dart = build_blow_arrow_bullet();
-    dart->setup(bullet_rot(i, fan), owner_id(), entity_id, f->damage_type, from, f->real_distance);
+    dart->setup({.dir = bullet_rot(i, fan),
+                 .pos = from,
+                 .shooter = owner_id(),
+                 .weapon = entity_id,
+                 .damage_type = f->damage_type,
+                 .distance = static_cast<double>(f->real_distance)});
     if (layer) {
       layer->add_child(std::move(dart));
     } else if (dart->entity_id != eng::kNoEntity) {

@@ -22,7 +22,12 @@ void Boomerang::atk(eng::Node* target) {
   const std::string type = damage_type();
   for (int i = 0; i < count; ++i) {
     std::unique_ptr<BoomerangBullet> b = build_boomerang_bullet();
-    b->setup(bullet_rot(i, fan), owner_id(), entity_id, type, from, real_distance());
+    b->setup({.dir = bullet_rot(i, fan),
+              .pos = from,
+              .shooter = owner_id(),
+              .weapon = entity_id,
+              .damage_type = type,
+              .distance = static_cast<double>(real_distance())});
     b->set_scale({size, size});
     place_or_end(layer, std::move(b));
   }

@@ -39,7 +39,12 @@ void FanGun::atk(eng::Node* target) {
       static_cast<int>(w->attr.get(WeaponAttr::bullet_count) + owner_attr(Attr::ranged_bullet_count));
   for (int i = 0; i < count; ++i) {
     std::unique_ptr<Bullet> b = build_bullet();
-    b->setup(spread(bullet_rot(i, fan)), owner_id(), entity_id, f->damage_type, from, f->real_distance);
+    b->setup({.dir = spread(bullet_rot(i, fan)),
+              .pos = from,
+              .shooter = owner_id(),
+              .weapon = entity_id,
+              .damage_type = f->damage_type,
+              .distance = static_cast<double>(f->real_distance)});
     prepare(*b);
     add_to_effect_layer(std::move(b));
   }

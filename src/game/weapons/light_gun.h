@@ -12,7 +12,7 @@
 
 namespace kel {
 
-class LightGun : public GunBase, public BeamSource {
+class LightGun : public GunBase, public BeamGun {
  public:
   LightGun() : GunBase("LightGun") {}
 

@@ -26,7 +26,7 @@ void SlotStrikeWeapon::init() {
   shape_radius = SEARCH_RANGE;
   length_ = muzzel_slot_ ? -muzzel_slot_->position().x : 0.0;
   if (!hitbox_) return;
-  hitbox_->setup(owner_id(), damage_type(), entity_id, eng::kNoEntity, DamageEventType::WEAPON_DAMAGE);
+  hitbox_->setup({.fighter_entity_id = owner_id(), .damage_type = damage_type(), .weapon_entity_id = entity_id});
   hitbox_->hit_target.connect(this, [this](const DamageEvent& e) { on_hit(e); });
 }
 

@@ -6,7 +6,6 @@
 #include "game/core/services.h"
 #include "game/core/setting.h"
 #include "game/projectiles/strike_node.h"
-#include "game/tables/row_access.h"
 #include "game/weapons/snake_tower.h"
 
 namespace kel {
@@ -23,13 +22,13 @@ void SnakeStick::atk(eng::Node* target) {
   const eng::Vec2 dir = fire_position().direction_to(v->victim_aim_position());
   set_animation(1, "animation", false);
   const std::string tower_id = tower_row_id();
-  const RowPtr* row = s->setting().weapon.data.find(tower_id);
+  const std::shared_ptr<const WeaponCfg> row = s->setting().weapons.share(tower_id);
   if (!row) {
     report_weapon_fault(tower_id, eng::cat("snake stick ", eng::printable(tower_id.substr(0, tower_id.size() - 1)),
                                            ": no tower row '", eng::printable(tower_id), "', it plants nothing"));
     return;
   }
-  const std::string path = text_of(**row, "path");
+  const std::string& path = row->path;
   const int count = static_cast<int>(weapon_attr(WeaponAttr::bullet_count));
   const double tick = effect_tick_length(weapon_attr(WeaponAttr::effect_cd), weapon_attr(WeaponAttr::effect_speed),
                                          owner_attr(Attr::effect_speed));
@@ -44,7 +43,7 @@ void SnakeStick::atk(eng::Node* target) {
       return;
     }
     std::unique_ptr<SnakeTower> t(static_cast<SnakeTower*>(made.release()));
-    t->setup(*row, owner_id());
+    t->setup(row, owner_id());
     t->set_global_position(global_position() + bullet_rot(i, dir) * kTowerDistance);
     t->set_alive_time(alive);
     t->set_cd(tick);

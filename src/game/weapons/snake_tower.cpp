@@ -28,7 +28,12 @@ void SnakeTower::atk(eng::Node* target) {
   eng::Node* layer = projectile_layer();
   for (int i = 0; i < count; ++i) {
     std::unique_ptr<SnakeBullet> b = build_snake_bullet();
-    b->setup(bullet_rot(i, dir), owner_id(), entity_id, type, fire_position(), real_distance());
+    b->setup({.dir = bullet_rot(i, dir),
+              .pos = fire_position(),
+              .shooter = owner_id(),
+              .weapon = entity_id,
+              .damage_type = type,
+              .distance = static_cast<double>(real_distance())});
     place_deferred(layer, std::move(b));
   }
   add_animation(0, "idle", true);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <unordered_set>
 
 #include "engine/core/log.h"
@@ -18,7 +17,6 @@
 #include "game/combat/collision_layers.h"
 #include "game/combat/combat_context.h"
 #include "game/combat/fighter_base.h"
-#include "game/tables/row_access.h"
 
 namespace kel {
 
@@ -42,18 +40,16 @@ void WeaponBase::add_parts(eng::Vec2 muzzle, double detect_reach) {
   }
 }
 
-eng::EntityId WeaponBase::setup(RowPtr weapon_cfg, eng::EntityId attr_entity_id) {
+eng::EntityId WeaponBase::setup(std::shared_ptr<const WeaponCfg> weapon_cfg, eng::EntityId attr_entity_id) {
   cfg_ = std::move(weapon_cfg);
   owner_ = attr_entity_id;
   eng::EntityRegistry* r = combat::registry();
   if (!r || !cfg_) return eng::kNoEntity;
-  const std::string weapon_id = text_of(*cfg_, "weapon_id");
-  entity_id = r->create(std::make_unique<C_Weapon>(weapon_id, cfg_),
-                        std::make_unique<C_WeaponFire>(text_of(*cfg_, "damage_type"), attr_entity_id),
-                        std::make_unique<C_Buff>());
+  entity_id = r->create(std::make_unique<C_Weapon>(cfg_->weapon_id, cfg_),
+                        std::make_unique<C_WeaponFire>(cfg_->damage_type, attr_entity_id), std::make_unique<C_Buff>());
   r->bind_node(entity_id, this);
   // The row's buffs live on the weapon; their effects land on the owner.
-  if (C_Buff* store = r->get<C_Buff>(entity_id)) store->set_by_cfg(texts_of(*cfg_, "buffs"), attr_entity_id);
+  if (C_Buff* store = r->get<C_Buff>(entity_id)) store->set_by_cfg(cfg_->buffs, attr_entity_id);
   after_setup();
   return entity_id;
 }

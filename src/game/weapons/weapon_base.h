@@ -17,7 +17,7 @@
 #include "engine/ecs/component.h"
 #include "game/combat/weapon_sys.h"
 #include "game/tables/attr_names.h"
-#include "game/tables/cfg_table.h"
+#include "game/tables/rows.h"
 
 namespace eng {
 class Area2D;
@@ -59,8 +59,9 @@ class WeaponBase : public eng::SkeletonSprite, public eng::EntityNode, public Fi
   // Emitted by the monster-held weapons after a shot.
   eng::Signal<> weapon_fired;
 
-  // Builds the weapon's entity from its row before the node enters the tree; the id.
-  eng::EntityId setup(RowPtr weapon_cfg, eng::EntityId attr_entity_id);
+  // Builds the weapon's entity from its row (hand or enemy weapon) before the node enters
+  // the tree; the id.
+  eng::EntityId setup(std::shared_ptr<const WeaponCfg> weapon_cfg, eng::EntityId attr_entity_id);
   // Ends the weapon: its entity goes (with its buffs), the teardown frees the node.
   virtual void weapon_free();
   void destroy() override;
@@ -92,7 +93,7 @@ class WeaponBase : public eng::SkeletonSprite, public eng::EntityNode, public Fi
   C_WeaponFire* c_weapon_fire() const;
   // The owner's entity (0 before set-up).
   eng::EntityId owner_id() const { return owner_; }
-  const RowPtr& cfg() const { return cfg_; }
+  const std::shared_ptr<const WeaponCfg>& cfg() const { return cfg_; }
   // A weapon attribute as stored (0 without an entity) and the owner's attribute (0 while
   // the owner is gone).
   double weapon_attr(WeaponAttr a) const;
@@ -126,7 +127,7 @@ class WeaponBase : public eng::SkeletonSprite, public eng::EntityNode, public Fi
   eng::Node2D* fire_pos_ = nullptr;
   eng::Node2D* muzzel_slot_ = nullptr;
   eng::Area2D* detect_area_ = nullptr;
-  RowPtr cfg_;
+  std::shared_ptr<const WeaponCfg> cfg_;
   eng::EntityId owner_ = eng::kNoEntity;
 };
 

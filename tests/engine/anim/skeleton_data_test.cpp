@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/anim/skeleton_library.h"
 #include "engine/anim/skeleton_sprite.h"
 #include "engine/core/log.h"
+#include "engine/io/json_error.h"
 
 using namespace eng;
 
@@ -158,6 +161,18 @@ TEST(SkeletonFile, ProblemsAreReportedWithTheirPlaceAndTheBadEntryIsLeftOut) {
       {R"({"bones": [{"name": "root"}], "animations": {"a": {"duration": 1, "cue": "wobble"}}})",
        "cue \"wobble\" is not known"},
       {R"({"extends": "ghost", "bones": [{"name": "root"}]})", "extends: 'ghost' is not an earlier entry"},
+      // Numbers beyond what the clock and an int hold are out of range, not cast.
+      {R"({"bones": [{"name": "root"}], "animations": {"a": {"duration": 1e10}}})",
+       "'bad': animation 'a': 'duration' is out of range: 10000000000.0 (0 to 3600)"},
+      {R"({"bones": [{"name": "root"}], "animations": {"a": {"duration": -1}}})", "'duration' is out of range: -1"},
+      {R"({"bones": [{"name": "root"}], "animations": {"a": {"duration": 1, "events": [{"name": "e", "time": 0, "int": 1e12}]}}})",
+       "'bad': animation 'a', event 0: 'int' is out of range: 1000000000000.0"},
+      {R"({"bones": [{"name": "root"}], "animations": {"a": {"duration": 1, "events": [{"name": "e", "time": 1e300}]}}})",
+       "'time' is out of range"},
+      {R"({"bones": [{"name": "root", "x": -1e300}]})", "bone 'root': 'x' is out of range"},
+      {R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+           "skins": {"default": {"s": {"s": {"w": -5}}}}})",
+       "attachment 's': 'w' is out of range: -5 (0 to 100000)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -174,11 +189,46 @@ TEST(SkeletonFile, ProblemsAreReportedWithTheirPlaceAndTheBadEntryIsLeftOut) {
 
   SkeletonLibrary lib;
   std::vector<std::string> errors;
-  EXPECT_FALSE(lib.load_json_text("{ not json", &errors));
+  EXPECT_FALSE(lib.load_json_text("[1, 2]", &errors));
   EXPECT_FALSE(lib.load_json_text(R"({"skeletons": {}, "aliases": {"x": "nothing"}})", &errors));
   EXPECT_FALSE(lib.load_file("/nonexistent/skeletons.json", &errors));
   EXPECT_EQ(lib.size(), 0u);
   EXPECT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors.front(), "skeletons.json: not a JSON object");
+}
+
+// A file cut short (a failed copy, a full disk) says where reading stopped, as the tables do.
+TEST(SkeletonFile, ATruncatedFileGivesTheLineAndColumnWhereReadingStopped) {
+  SkeletonLibrary full;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(full.load_file(default_skeleton_file(), &errors));
+  std::ifstream in(default_skeleton_file());
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(text.size(), 1000u);
+  const std::string cut = text.substr(0, text.size() / 2);
+  const TextPosition end = text_position(cut, cut.size());
+
+  SkeletonLibrary lib;
+  EXPECT_FALSE(lib.load_json_text(cut, &errors, "data/skeletons.json"));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind(cat("data/skeletons.json: bad JSON at line ", end.line, ", column ", end.column,
+                                ": syntax error while parsing "),
+                            0),
+            0u)
+      << errors[0];
+  EXPECT_EQ(lib.size(), 0u);
+
+  errors.clear();
+  EXPECT_FALSE(lib.load_json_text("{\"skeletons\": {\n  \"a\": {", &errors, "s.json"));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0],
+            "s.json: bad JSON at line 2, column 9: syntax error while parsing object key - unexpected end of input; "
+            "expected string literal");
+  // A number too large for a double is a syntax error with its place too, not an exception.
+  errors.clear();
+  EXPECT_FALSE(lib.load_json_text(R"({"skeletons": {"a": {"bones": [{"name": "r", "x": 1e5555}]}}})", &errors, "s.json"));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "s.json: bad JSON at line 1, column 56: number overflow parsing '1e5555'");
 }
 
 }  // namespace

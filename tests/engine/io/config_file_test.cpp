@@ -135,6 +135,12 @@ TEST(ConfigFile, ReportsTheMalformedLineAndKeepsItsContents) {
       {"[S]\nt=\"\\ud800\"\n", 2},
       {"[S]\nb=True\n", 2},
       {"\n\n\n[S]\nx=1\ny=yes\n", 6},
+      // A byte-order mark is only read at the very start: saved as a first line, this key
+      // would lose it and read as an unclosed header.
+      {"\n\xEF\xBB\xBF[a=1\n", 2},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" "a=1\n", 1},
+      {"[S]\n  \xEF\xBB\xBF" "b=2\n", 2},
+      {"[a\rb]\nk=1\n", 1},
   };
   for (const Case& c : cases) {
     ConfigFile cfg;
@@ -144,6 +150,26 @@ TEST(ConfigFile, ReportsTheMalformedLineAndKeepsItsContents) {
     EXPECT_NE(cfg.last_error().find(eng::cat(":", c.line, ":")), std::string::npos) << cfg.last_error();
     // A failed parse applies nothing, not even the lines before the bad one.
     EXPECT_EQ(cfg.get_sections(), std::vector<std::string>{"Keep"}) << c.text;
+  }
+}
+
+// What parses saves as text that parses to the same values: odd but valid files.
+TEST(ConfigFile, WhatParsesSavesAsTextThatParsesTheSame) {
+  const char* cases[] = {
+      "[]\nk=1\n[x]\n[]\nj=2\n",
+      "a\tb = \"\\u0000\x7f\xff\"\n",
+      "k=nan\nj=-inf\nr=1e5\nz=-0.0\n",
+      "[ s ]\nk=[[],[[]]]\n[s]\nk2=\"\\\"\"\n",
+      "[S]\nx=null\n[T]\nt=1\n[S]\ns=1\n",
+      "k\xEF\xBB\xBF=1\n[\xEF\xBB\xBFs]\nv=2\n",
+  };
+  for (const char* text : cases) {
+    ConfigFile first;
+    ASSERT_EQ(first.parse(text), Error::ok) << text << ": " << first.last_error();
+    const std::string saved = first.encode_to_text();
+    ConfigFile second;
+    ASSERT_EQ(second.parse(saved), Error::ok) << saved << ": " << second.last_error();
+    EXPECT_EQ(second.encode_to_text(), saved) << text;
   }
 }
 
@@ -197,12 +223,12 @@ TEST(ConfigFile, GetSetAndEraseFollowTheirContracts) {
   EXPECT_FALSE(cfg.has_section("Settings"));  // its last key went
 
   eng::log::Capture logged;
-  for (const char* bad : {"", " lead", "trail ", "a=b", "[x", ";c", "#c", "line\nbreak"}) {
+  for (const char* bad : {"", " lead", "trail ", "a=b", "[x", ";c", "#c", "line\nbreak", "\xEF\xBB\xBFk"}) {
     EXPECT_FALSE(cfg.set_value("S", bad, 1)) << bad;
   }
   EXPECT_FALSE(cfg.set_value("a]b", "k", 1));
   EXPECT_FALSE(cfg.has_section("S"));
-  EXPECT_EQ(logged.count("refused key"), 9);
+  EXPECT_EQ(logged.count("refused key"), 10);
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include "engine/core/log.h"
 #include "engine/io/io_test_support.h"
@@ -99,6 +103,58 @@ TEST(AtomicWrite, AReadOnlyFolderKeepsItsFile) {
   ASSERT_EQ(::chmod(sub.c_str(), 0555), 0);
   EXPECT_FALSE(eng::write_file_atomic(sub + "/settings.cfg", "new"));
   EXPECT_EQ(eng::read_file(sub + "/settings.cfg"), "old");
+}
+
+// A pid that no process has: a child that has exited and been reaped.
+pid_t dead_pid() {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(AtomicWrite, TemporariesOfKilledWritersAreSweptOnTheNextWrite) {
+  TempDir dir;
+  const std::string path = dir.file("save.dat");
+  const pid_t gone = dead_pid();
+  const std::string stale = eng::cat("save.dat.tmp-", gone, "-3");
+  // Kept: a live process's (the parent of this one, and this one's own), another
+  // target's, and names that only look alike.
+  const std::vector<std::string> kept = {
+      eng::cat("save.dat.tmp-", ::getppid(), "-0"), eng::cat("save.dat.tmp-", ::getpid(), "-99"),
+      eng::cat("other.dat.tmp-", gone, "-1"),       eng::cat("save.dat.tmp-", gone, "-x"),
+      eng::cat("save.dat.tmp-", gone, "-"),         "save.dat.tmp-0-1",
+  };
+  for (const std::string& name : kept) ASSERT_TRUE(eng::write_file_atomic(dir.file(name), "x"));
+  ASSERT_TRUE(eng::write_file_atomic(dir.file(stale), "half a save"));
+  eng::log::Capture logged;
+  ASSERT_TRUE(eng::write_file_atomic(path, "the new save"));
+  EXPECT_EQ(eng::read_file(path), "the new save");
+  std::vector<std::string> want = kept;
+  want.push_back("save.dat");
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(list_dir(dir.path()), want);
+  EXPECT_EQ(logged.count("USER WARNING: removed 1 temporary file(s) of " + path), 1) << logged.text;
+}
+
+TEST(AtomicWrite, AFolderThatCannotBeFlushedIsReported) {
+  TempDir dir;
+  const std::string path = dir.file("settings.cfg");
+  eng::log::Capture logged;
+  eng::set_folder_sync([](int) {
+    errno = EIO;
+    return -1;
+  });
+  const bool ok = eng::write_file_atomic(path, "new");
+  eng::set_folder_sync(nullptr);
+  EXPECT_TRUE(ok);  // the file is in place; only its durability is in doubt
+  EXPECT_EQ(eng::read_file(path), "new");
+  EXPECT_EQ(logged.count(eng::cat("USER ERROR: wrote ", path, " but could not flush the folder ", dir.path(),
+                                  ": Input/output error")),
+            1)
+      << logged.text;
+  ASSERT_TRUE(eng::write_file_atomic(path, "again"));
+  EXPECT_EQ(logged.count("could not flush"), 1);
 }
 
 TEST(ReadFile, OnlyRegularFilesAreRead) {

@@ -2,6 +2,9 @@
 // the projectile record and the whole-number fields of damage events.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "combat_fixture.h"
 #include "game/combat/c_bullet.h"
 
@@ -61,7 +64,14 @@ TEST_F(FighterTest, DamageEventsStoreWholeNumbersTruncated) {
   struct Case {
     double in;
     int64_t out;
-  } cases[] = {{37.8, 37}, {0.6, 0}, {-10.6, -10}, {5, 5}};
+  } cases[] = {{37.8, 37},
+               {0.6, 0},
+               {-10.6, -10},
+               {5, 5},
+               // An attack of ±INT64_MAX times its factors: held at the ends, not cast.
+               {4.25e35, std::numeric_limits<int64_t>::max()},
+               {-4.25e35, std::numeric_limits<int64_t>::min()},
+               {HUGE_VAL, 0}};
   for (const Case& c : cases) {
     DamageEvent e;
     e.set_damage_value(c.in);
@@ -83,6 +93,12 @@ TEST_F(FighterTest, BulletSetAttrChangesOnlyFlatAmounts) {
   EXPECT_EQ(b.bounce_count, 3);
   b.set_attr({{"attrName", "no_such_field"}, {"attrType", "v"}, {"attrValue", 2}});
   EXPECT_EQ(b.speed, 1000);
+  // A buff row's attrValue at INT64_MAX holds the count at the int's end, however often.
+  constexpr int64_t kHuge = std::numeric_limits<int64_t>::max();
+  for (int i = 0; i < 2; ++i) b.set_attr({{"attrName", "pierce_count"}, {"attrType", "v"}, {"attrValue", kHuge}});
+  EXPECT_EQ(b.pierce_count, std::numeric_limits<int>::max());
+  b.set_attr({{"attrName", "bounce_count"}, {"attrType", "v"}, {"attrValue", -kHuge}});
+  EXPECT_EQ(b.bounce_count, std::numeric_limits<int>::min());
 }
 
 }  // namespace

@@ -543,11 +543,11 @@ TEST_F(BuffRowsTest, ProjectileRowsRaiseTheShotsPierce) {
     if (conditional) {
       BattleUtil::cast_buffs(p.hero->entity_id, p.mob->entity_id, {text_of(a, "fire_condition")});
       std::unique_ptr<BlowArrowBullet> dart = build_blow_arrow_bullet();
-      dart->setup({1, 0}, p.hero->entity_id, hit_weapon(), "ranged_damage", {0, 0}, 1000);
+      dart->setup({.dir = {1, 0}, .shooter = p.hero->entity_id, .weapon = hit_weapon(), .distance = 1000});
       shot = gd().effectlayer->add_child(std::move(dart))->entity_id;
     } else {
       std::unique_ptr<Bullet> b = build_bullet();
-      b->setup({1, 0}, p.hero->entity_id, hit_weapon(), "ranged_damage", {0, 0}, 1000);
+      b->setup({.dir = {1, 0}, .shooter = p.hero->entity_id, .weapon = hit_weapon(), .distance = 1000});
       shot = add_to_effect_layer(std::move(b))->entity_id;
     }
     // Held by the weapon, owned by its wielder.

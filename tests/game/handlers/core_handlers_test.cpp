@@ -145,7 +145,9 @@ TEST_F(CoreHandlersTest, ThornsReflectOnceFromTheHoldersOwnArmour) {
   buffs_of(hero->entity_id).set_by_cfg({"b-e-301351"}, hero->entity_id);
   buffs_of(mob->entity_id).set_by_cfg({"b-e-301351"}, mob->entity_id);
   Hitbox body;
-  body.setup(mob->entity_id, "melee_damage", 0, 0, DamageEventType::ENEMY_BODY_DAMAGE);
+  body.setup({.fighter_entity_id = mob->entity_id,
+              .damage_type = "melee_damage",
+              .damage_event_type = DamageEventType::ENEMY_BODY_DAMAGE});
   auto ev = BattleUtil::enemy_damage(body, hero->entity_id);
   ASSERT_TRUE(ev);
   // 12 x (1 - 10/25) = 7.2 -> 7 on the hero; 2 x 10 = 20 x 0.6 = 12 reflected on the monster.

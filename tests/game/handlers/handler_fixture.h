@@ -81,8 +81,8 @@ class HandlerFixture : public CombatFixture {
 
   // A weapon entity of every category, worn by nobody in particular.
   eng::EntityId make_weapon(const Json& attr_map = Json::object()) {
-    auto row = std::make_shared<Json>(
-        Json{{"attr", attr_map}, {"weapon_type", all_weapon_types()}, {"atk_type_rate", Json::object()}});
+    auto row = std::make_shared<const WeaponCfg>(WeaponCfg::from(
+        Json{{"attr", attr_map}, {"weapon_type", all_weapon_types()}, {"atk_type_rate", Json::object()}}));
     return reg().create(std::make_unique<C_Weapon>("w-test", row), std::make_unique<C_Buff>());
   }
 
@@ -108,14 +108,20 @@ class HandlerFixture : public CombatFixture {
   }
   std::optional<DamageEvent> weapon_hit(TestFighter* hero, TestFighter* victim, bool crit, eng::EntityId bullet = 0) {
     boxes_.push_back(std::make_unique<Hitbox>());
-    boxes_.back()->setup(hero->entity_id, "ranged_damage", hit_weapon(), bullet, DamageEventType::WEAPON_DAMAGE);
+    boxes_.back()->setup({.fighter_entity_id = hero->entity_id,
+                          .damage_type = "ranged_damage",
+                          .weapon_entity_id = hit_weapon(),
+                          .bullet_entity_id = bullet,
+                          .damage_event_type = DamageEventType::WEAPON_DAMAGE});
     BattleFighter f{victim->entity_id, victim->c_role_attr(), victim, victim};
     return BattleUtil::damage(*boxes_.back(), f, true, !crit);
   }
   // A monster's body hit on the hero; a draw of 100 makes it a miss.
   std::optional<DamageEvent> body_hit(TestFighter* mob, TestFighter* hero) {
     boxes_.push_back(std::make_unique<Hitbox>());
-    boxes_.back()->setup(mob->entity_id, "melee_damage", 0, 0, DamageEventType::ENEMY_BODY_DAMAGE);
+    boxes_.back()->setup({.fighter_entity_id = mob->entity_id,
+                          .damage_type = "melee_damage",
+                          .damage_event_type = DamageEventType::ENEMY_BODY_DAMAGE});
     return BattleUtil::enemy_damage(*boxes_.back(), hero->entity_id);
   }
 

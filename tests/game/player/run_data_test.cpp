@@ -290,7 +290,7 @@ TEST_F(RunDataTest, WearingWeaponsFillsTheRightHandFirstAndMergesAPairIntoTheNex
 }
 
 TEST_F(RunDataTest, TheWeaponDamageShownAddsTheHerosAttributesByTheRowsFactors) {
-  const Json row = {{"attr", {{"weapon_damage", 10}}}, {"atk_type_rate", {{"ranged_damage", 1.5}}}};
+  const WeaponCfg row = {.attr = {{WeaponAttr::weapon_damage, 10}}, .atk_type_rate = {{Attr::ranged_damage, 1.5}}};
   EXPECT_EQ(data().calc_weapon_damage(row).damage, 10) << "before set-up: the base damage";
   Player* p = make_hero("1002");
   attr_of(p->entity_id).attr.set(Attr::ranged_damage, 4);

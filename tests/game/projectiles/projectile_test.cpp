@@ -31,7 +31,7 @@ class ProjectileTest : public FightFixture {
   }
   template <typename T = Bullet>
   T* shoot(std::unique_ptr<T> p, eng::Vec2 from, eng::Vec2 dir, double budget = 2000, eng::EntityId weapon = 0) {
-    p->setup(dir.normalized(), hero->entity_id, weapon, "ranged_damage", from, budget);
+    p->setup({.dir = dir.normalized(), .pos = from, .shooter = hero->entity_id, .weapon = weapon, .distance = budget});
     return static_cast<T*>(add_to_effect_layer(std::move(p)));
   }
   Bullet* shoot(eng::Vec2 from, eng::Vec2 dir, double budget = 2000, eng::EntityId weapon = 0) {
@@ -74,7 +74,7 @@ TEST_F(ProjectileTest, ASplitHappensWhenTheWholeNumberDrawIsBelowTheChance) {
     double draw;
     bool splits;
   } cases[] = {{100, 99, true}, {100, 100, false}, {0, 0, false}, {10, 9, true}, {10, 10, false}};
-  RowPtr row = add_weapon_row("w-test-split", "weapons/pistol/pistol", {{"weapon_damage", 5.0}, {"hit_rate", 100.0}});
+  auto row = add_weapon_row("w-test-split", "weapons/pistol/pistol", {{"weapon_damage", 5.0}, {"hit_rate", 100.0}});
   WeaponBase* gun = mount(row, hero->entity_id, {0, 2000});
   gun->shape_radius = 100000;
   double y = 0;
@@ -96,7 +96,7 @@ TEST_F(ProjectileTest, ASplitHappensWhenTheWholeNumberDrawIsBelowTheChance) {
 }
 
 TEST_F(ProjectileTest, SplitBulletsFlyAtOtherEnemiesAndNeverHurtTheOneThatWasHit) {
-  RowPtr row = add_weapon_row("w-test-split", "weapons/pistol/pistol", {{"weapon_damage", 5.0}, {"hit_rate", 100.0}});
+  auto row = add_weapon_row("w-test-split", "weapons/pistol/pistol", {{"weapon_damage", 5.0}, {"hit_rate", 100.0}});
   WeaponBase* gun = mount(row, hero->entity_id, {0, 2000});
   gun->shape_radius = 100000;
   auto hit = line(1);
@@ -168,14 +168,14 @@ TEST_F(ProjectileTest, AShotFiredFromBeyondABoundFliesInAndKeepsItsBounceForTheF
 
 TEST_F(ProjectileTest, TheShootersAndTheWeaponsBouncesAddUp) {
   attr_of(hero->entity_id).attr.set(Attr::bounce_count, 2);
-  RowPtr row = add_weapon_row("w-test-bouncy", "weapons/rifle/rifle", {{"bounce_count", 3.0}});
+  auto row = add_weapon_row("w-test-bouncy", "weapons/rifle/rifle", {{"bounce_count", 3.0}});
   WeaponBase* gun = mount(row, hero->entity_id, {0, 2000});
   EXPECT_EQ(shoot({0, 0}, {1, 0}, 100, gun->entity_id)->bullet()->bounce_count, 5);
   EXPECT_EQ(shoot({0, 0}, {1, 0}, 100)->bullet()->bounce_count, 2);
 }
 
 TEST_F(ProjectileTest, ACritBuffSavesTheShotOnThatHitButFiresOnlyOncePerShot) {
-  RowPtr row =
+  auto row =
       add_weapon_row("w-test-crit", "weapons/rifle/rifle",
                      {{"weapon_damage", 5.0}, {"hit_rate", 100.0}, {"crit_rate", 100.0}, {"crit_dam_rate", 150.0}},
                      {{"buffs", Json::array({"b-w-100011"})}});
@@ -240,7 +240,8 @@ TEST_F(ProjectileTest, TheHomingBulletTurnsTowardAnotherLiveEnemyUntilItsCountIs
 TEST_F(ProjectileTest, ARunResetEndsBulletsWhileTheDartIsLeftToTheLayerCleanUp) {
   eng::NodeRef<Bullet> bullet(shoot({0, 0}, {0, 1}, 5000));
   auto dart = build_blow_arrow_bullet();
-  dart->setup({0, 1}, hero->entity_id, eng::kNoEntity, "poison_damage", {100, 0}, 5000);
+  dart->setup(
+      {.dir = {0, 1}, .pos = {100, 0}, .shooter = hero->entity_id, .damage_type = "poison_damage", .distance = 5000});
   eng::NodeRef<BlowArrowBullet> d(services->gd().effectlayer.get()->add_child(std::move(dart)));
   frame();
   services->event_bus().game_reset.emit();
@@ -266,3 +267,30 @@ TEST_F(ProjectileTest, ABudgetSpentOrTheRoomLeftEndsTheShotAndItsEntity) {
 }
 
 }  // namespace
+
+TEST_F(ProjectileTest, ASpecSpeedOverridesTheKindsOwnAndZeroKeepsIt) {
+  // Far from every monster: only the flight is measured, over ten physics frames.
+  const struct {
+    bool dart;
+    double speed, per_second;
+  } cases[] = {{false, 0, 1000}, {false, 2400, 2400}, {true, 0, BlowArrowBullet::kSpeed}, {true, 600, 600}};
+  for (const auto& c : cases) {
+    const ProjectileSpec spec{.dir = {0, 1}, .pos = {-2000, 0}, .shooter = hero->entity_id, .speed = c.speed};
+    std::unique_ptr<Projectile> p;
+    if (c.dart) {
+      auto dart = build_blow_arrow_bullet();
+      dart->setup(spec);
+      p = std::move(dart);
+    } else {
+      auto bullet = build_bullet();
+      bullet->setup(spec);
+      p = std::move(bullet);
+    }
+    Projectile* shot = services->gd().effectlayer.get()->add_child(std::move(p));
+    frame(10);
+    EXPECT_NEAR(shot->global_position().y, c.per_second * 10 / 60, 1e-6) << c.dart << " " << c.speed;
+    EXPECT_EQ(reg().get<C_Bullet>(shot->entity_id)->speed, c.per_second) << "the record flies as fast";
+    clear_layer(services->gd().effectlayer.get());
+    frame();
+  }
+}

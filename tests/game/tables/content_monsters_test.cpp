@@ -14,6 +14,7 @@
 
 #include "game/core/setting.h"
 #include "game/tables/row_access.h"
+#include "started_setting.h"
 
 using namespace kel;
 using Json = nlohmann::ordered_json;
@@ -26,11 +27,7 @@ constexpr int kNuclearPipe = 4, kPipeCover = 8;
 constexpr int kPipeOperator = 11061;
 
 Setting& game() {
-  static Setting* s = [] {
-    auto* made = new Setting();
-    made->start();
-    return made;
-  }();
+  static const std::unique_ptr<Setting> s = tables_test::started_setting();
   return *s;
 }
 

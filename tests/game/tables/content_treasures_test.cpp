@@ -19,6 +19,7 @@
 
 #include "engine/core/log.h"
 #include "game/core/setting.h"
+#include "started_setting.h"
 
 using namespace kel;
 using Json = nlohmann::ordered_json;
@@ -28,10 +29,9 @@ namespace {
 // A registry with an empty career: hidden items stay out of the pools, the worst case of every
 // draw.
 Setting& game() {
-  static Setting* s = [] {
+  static const std::unique_ptr<Setting> s = [] {
     eng::log::set_console(false);  // every pool build prints its level count
-    auto* made = new Setting();
-    made->start();
+    auto made = tables_test::started_setting();
     eng::log::set_console(true);
     return made;
   }();
@@ -338,7 +338,7 @@ TEST(TreasurePrefs, EveryTagIsWeightedAndSkillTrinketsLeanTowardTheirHero) {
   std::map<std::string, std::map<std::string, int>> weight;  // trinket -> hero -> weight
   for (const auto& [hk, hero] : s.character.data) {
     enter(with, 1);
-    with.character_drop_fix((*hero)["drop_w_cfg"]);
+    with.character_drop_fix(s.characters.find(hk)->drop_w_cfg);
     for (const std::string& t : ids) {
       const int rarity = (*s.treasure.row(t))["rarity"];
       for (const WeightedPair& p : *with.drop_pool.find("d-2")->find(rarity)) {

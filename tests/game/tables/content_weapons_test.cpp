@@ -16,6 +16,7 @@
 
 #include "engine/core/log.h"
 #include "game/core/setting.h"
+#include "started_setting.h"
 
 using namespace kel;
 using Json = nlohmann::ordered_json;
@@ -24,15 +25,9 @@ namespace {
 
 // (setting_test.cpp keeps the console of this test program quiet.)
 
-std::unique_ptr<Setting> started() {
-  auto s = std::make_unique<Setting>();
-  s->start();
-  return s;
-}
-
 // The registry as the game starts; tests that change pools make their own.
 const Setting& game() {
-  static const std::unique_ptr<Setting> s = started();
+  static const std::unique_ptr<Setting> s = tables_test::started_setting();
   return *s;
 }
 
@@ -301,7 +296,7 @@ std::vector<Ask> asks_of(const Setting& s, const char* table, const char* group_
 }
 
 TEST(ContentWeapons, DrawsFromWeaponPoolsNeverComeUpEmpty) {
-  auto s = started();
+  auto s = tables_test::started_setting();
   // Drawers whose rarity draw has no fallback: the kill boxes, the shop, the beggar.
   std::vector<Ask> strict;
   for (auto [table, weights] : {std::pair{"normal_drop", "w_list"}, std::pair{"elite_drop", "w_list"},
@@ -363,11 +358,11 @@ TEST(ContentWeapons, EveryRunChapterCanDrawEveryHandWeapon) {
 }
 
 TEST(ContentWeapons, HeroesLeanTowardTheirStartWeapons) {
-  auto s = started();
+  auto s = tables_test::started_setting();
   for (const auto& [hero, row] : s->character.data) {
     SCOPED_TRACE("hero " + hero.str());
     s->enter_chapter(1);
-    s->character_drop_fix((*row)["drop_w_cfg"]);
+    s->character_drop_fix(s->characters.find(hero)->drop_w_cfg);
     int most = 0, least = 1 << 30;
     for (const Weapon& w : hand_weapons(*s)) {
       if (w["rarity"] != 1) continue;
@@ -384,7 +379,7 @@ TEST(ContentWeapons, HeroesLeanTowardTheirStartWeapons) {
 }
 
 TEST(ContentWeapons, BuyingAWeaponRaisesItsTwinsAndItsStyle) {
-  auto s = started();
+  auto s = tables_test::started_setting();
   s->enter_chapter(1);
   const Weapon rifle{"w-100011", s->weapon.row("w-100011")};
   ASSERT_NE(rifle.row, nullptr);

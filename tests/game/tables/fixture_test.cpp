@@ -192,6 +192,49 @@ std::vector<BrokenCase> broken_cases() {
        with_levels, "levels11.json: row 1, column map_weapon[0]: unknown weapon_detail id 7"},
       {"malformed wave entry", edit(levels, "tables/levels11.json", "[[1, 5.0]]", "[[1]]"), with_levels,
        "levels11.json: row 1, column config[0]: expected [group id, interval], found [1]"},
+
+      // Numbers out of range: the schema's own bounds, or ±1e9 where it names none.
+      {"a map value beyond every table's range", edit(base, e, R"("max_hp": 3)", R"("max_hp": 9223372036854775807)"),
+       kBaseTables,
+       "equip.json: row e-100031, column attr.max_hp: out of range: int 9223372036854775807 (allowed -1000000000 to "
+       "1000000000)"},
+      {"a column's own range",
+       edit(base, "schema/equip.json", R"({"name": "rarity", "type": "int"})",
+            R"({"name": "rarity", "type": "int", "min": 1, "max": 5})"),
+       kBaseTables, "equip.json: row e-300051, column rarity: out of range: int 6 (allowed 1 to 5)"},
+      {"a list element", edit(base, e, R"("chapter": [1])", R"("chapter": [1, -20000000000])"), kBaseTables,
+       "equip.json: row e-100031, column chapter[1]: out of range: int -20000000000 (allowed -1000000000 to "
+       "1000000000)"},
+      {"a handler argument",
+       edit(base, "tables/buff.json", R"({"attrName": "def"})", R"({"attrName": "def", "attrValue": -1e308})"),
+       kBaseTables,
+       "buff.json: row b-1, column up_func_args.attrValue: out of range: real -1e+308 (allowed -1000000000 to "
+       "1000000000)"},
+      {"a range on a text column",
+       edit(base, "schema/suit.json", R"({"name": "id", "type": "text"})", R"({"name": "id", "type": "text", "min": 0})"),
+       kBaseTables, "schema/suit.json: column id: \"min\" and \"max\" are for columns that hold numbers"},
+      {"a range upside down",
+       edit(base, "schema/equip.json", R"({"name": "rarity", "type": "int"})",
+            R"({"name": "rarity", "type": "int", "min": 5, "max": 1})"),
+       kBaseTables, "schema/equip.json: column rarity: \"min\" is above \"max\""},
+      {"a bound that is no number",
+       edit(base, "schema/equip.json", R"({"name": "rarity", "type": "int"})",
+            R"({"name": "rarity", "type": "int", "max": "5"})"),
+       kBaseTables, "schema/equip.json: column rarity: \"max\" must be a number"},
+
+      // Offending texts are quoted clipped, however long.
+      {"a megabyte unknown id", edit(base, e, R"("suit_id": "s-1")", "\"suit_id\": \"" + std::string(1 << 20, 'x') + "\""),
+       kBaseTables, "equip.json: row e-100031, column suit_id: unknown suit id '" + std::string(37, 'x') + "...'"},
+      {"a long unknown column", edit(base, e, R"("rarity": 6,)", "\"rarity\": 6, \"" + std::string(100000, 'c') + "\": 1,"),
+       kBaseTables, "equip.json: row e-300051: unknown column '" + std::string(37, 'c') + "...'"},
+      {"a long row key",
+       edit(edit(base, e, R"("e-300051": {)", "\"" + std::string(100000, 'k') + "\": {"), e, R"("chapter": []})",
+            R"("chapter": ["x"]})"),
+       kBaseTables, "equip.json: row " + std::string(57, 'k') + "..., column chapter[0]: expected int, found text \"x\""},
+      {"a number too large for a double", edit(base, "tables/suit.json", "true", "1e400"), kBaseTables,
+       "suit.json: bad JSON at line 1, column 35: number overflow parsing '1e400'"},
+      {"nesting too deep", edit(base, e, R"("chapter": []})", "\"chapter\": " + std::string(40, '[') + std::string(40, ']') + "}"),
+       kBaseTables, "equip.json: bad JSON at line 4, column 128: nested deeper than 32 levels"},
   };
 }
 

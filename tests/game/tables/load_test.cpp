@@ -11,6 +11,7 @@
 #include "game/core/setting.h"
 #include "game/tables/attr_names.h"
 #include "game/tables/handler_names.h"
+#include "started_setting.h"
 
 using namespace kel;
 using Json = nlohmann::ordered_json;
@@ -18,11 +19,7 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 Setting& game() {
-  static Setting* s = [] {
-    auto* made = new Setting();
-    made->start();
-    return made;
-  }();
+  static const std::unique_ptr<Setting> s = tables_test::started_setting();
   return *s;
 }
 

@@ -94,7 +94,7 @@ WeightedPair* pair_of(Setting& s, const std::string& drop_id, int rarity, const 
   return nullptr;
 }
 
-const Json& hero_prefs(const Setting& s, const char* hero) { return (*s.character.row(hero))["drop_w_cfg"]; }
+const DropWeights& hero_prefs(const Setting& s, const char* hero) { return s.characters.find(hero)->drop_w_cfg; }
 
 TEST(SettingCatalogue, HoldsEveryItemRowWithItsKindAndId) {
   Registry r;
@@ -385,6 +385,11 @@ TEST(SettingMods, TheScanListsTheFolderAndMergesModRows) {
   EXPECT_EQ((*s.character.row("1005"))["name"], "新香蕉");
   EXPECT_EQ(s.weapon.size(), weapons) << "a row of a known id replaces it in place";
   EXPECT_EQ((*s.weapon.row("w-100021"))["name"], "改装冲锋枪");
+  // The typed rows follow the merge.
+  ASSERT_NE(s.characters.find("1005"), nullptr);
+  EXPECT_EQ(s.characters.find("1005")->character_id, 1005);
+  EXPECT_EQ(s.weapons.find("w-100021")->name, "改装冲锋枪");
+  EXPECT_EQ(s.weapons.size(), weapons);
 
   EXPECT_EQ(s.scan_mods((mod / "missing").string()), 0);
   EXPECT_EQ(capture.count("尝试访问路径时出错。"), 1);

@@ -52,9 +52,9 @@ class FightFixture : public CombatFixture {
   }
 
   // A weapon row: the columns the weapon code reads, `attr` as given, `over` replacing
-  // columns.
-  kel::RowPtr add_weapon_row(const std::string& id, const std::string& path, const Json& attr,
-                             const Json& over = Json::object()) {
+  // columns; put into the weapon table and its typed rows.
+  std::shared_ptr<const kel::WeaponCfg> add_weapon_row(const std::string& id, const std::string& path, const Json& attr,
+                                                       const Json& over = Json::object()) {
     Json r = {{"weapon_id", id},
               {"rarity", 1},
               {"attr", attr},
@@ -67,15 +67,15 @@ class FightFixture : public CombatFixture {
               {"sell_price", 15.0},
               {"next_item_id", ""}};
     for (auto it = over.begin(); it != over.end(); ++it) r[it.key()] = it.value();
-    auto row = std::make_shared<Json>(r);
-    services->setting().weapon.data.assign(kel::RowKey(id), row);
-    return row;
+    services->setting().put_row("weapon", kel::RowKey(id), std::make_shared<Json>(r));
+    return services->setting().weapons.share(kel::RowKey(id));
   }
 
   // A gun of a row, set up for `owner` and placed in the room at `pos` (it aims from there).
-  kel::WeaponBase* mount(const kel::RowPtr& row, eng::EntityId owner, eng::Vec2 pos = {0, 0}) {
-    std::unique_ptr<kel::WeaponBase> w = kel::instance_weapon(kel::text_of(*row, "path"));
-    EXPECT_NE(w, nullptr) << kel::text_of(*row, "path");
+  kel::WeaponBase* mount(const std::shared_ptr<const kel::WeaponCfg>& row, eng::EntityId owner,
+                         eng::Vec2 pos = {0, 0}) {
+    std::unique_ptr<kel::WeaponBase> w = kel::instance_weapon(row->path);
+    EXPECT_NE(w, nullptr) << row->path;
     if (!w) return nullptr;
     w->setup(row, owner);
     w->set_position(pos);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/clock.h"
 #include "fight_fixture.h"
@@ -38,7 +39,7 @@ class FireCycleTest : public FightFixture {
   // A weapon entity [C_Weapon, C_WeaponFire, C_Buff, node] with the given record.
   FakeWeapon* make_weapon(eng::EntityId owner, std::initializer_list<std::pair<WeaponAttr, double>> values) {
     WeaponAttrRecord rec;
-    rec.set_by_cfg("w-test", Json::object());
+    rec.set_by_cfg("w-test");
     for (auto& [k, v] : values) rec.set(k, v);
     FakeWeapon* w = room->add_child(std::make_unique<FakeWeapon>());
     const eng::EntityId id =
@@ -112,6 +113,13 @@ TEST_F(FireCycleTest, TheRangeIsPushedOnlyWhenItMovesByMoreThan20AndIsStoredWhol
   weapon_of(ids[w]).attr.set(WeaponAttr::atk_range, 100);
   seconds(0.2);
   EXPECT_EQ(fire_of(ids[w]).real_distance, 500);
+  // A weapon row's ±1e308 is stored at the int's ends, not cast.
+  weapon_of(ids[w]).attr.set(WeaponAttr::atk_range, 1e308);
+  seconds(0.2);
+  EXPECT_EQ(fire_of(ids[w]).real_distance, std::numeric_limits<int>::max());
+  weapon_of(ids[w]).attr.set(WeaponAttr::atk_range, -1e308);
+  seconds(0.2);
+  EXPECT_EQ(fire_of(ids[w]).real_distance, std::numeric_limits<int>::min());
 }
 
 TEST_F(FireCycleTest, PerAttackBuffsFireEveryCdAttacksWithTheWeaponsIdOnTheOwner) {

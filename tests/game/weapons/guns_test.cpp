@@ -105,9 +105,9 @@ TEST_F(GunsTest, ADartUnderItsBuffPassesThroughPoisonedEnemiesAndStopsAtTheFirst
   std::vector<TestFighter*> line;
   for (int i = 0; i < 5; ++i) line.push_back(make_monster(tough, "normal", {150.0 + 100 * i, 0}));
   for (int i = 0; i < 3; ++i) buffs_of(line[i]->entity_id).add_buff(buff_of_row("b_poison", line[i]->entity_id));
-  RowPtr row = add_weapon_row("w-test-arrow", "weapons/blow_arrow/blow_arrow",
-                              {{"bullet_count", 1.0}, {"weapon_damage", 5.0}, {"hit_rate", 100.0}},
-                              {{"damage_type", "poison_damage"}, {"buffs", Json::array({"b-w-100061"})}});
+  auto row = add_weapon_row("w-test-arrow", "weapons/blow_arrow/blow_arrow",
+                            {{"bullet_count", 1.0}, {"weapon_damage", 5.0}, {"hit_rate", 100.0}},
+                            {{"damage_type", "poison_damage"}, {"buffs", Json::array({"b-w-100061"})}});
   WeaponBase* w = mount(row, hero->entity_id, {0, 0});
   fire_of(w->entity_id).real_distance = 1000;
   w->atk(line[0]);
@@ -120,7 +120,7 @@ TEST_F(GunsTest, ADartUnderItsBuffPassesThroughPoisonedEnemiesAndStopsAtTheFirst
 
 TEST_F(GunsTest, TheRangeHookSetsTheSearchRadiusOnceTheGunIsInTheTree) {
   hero = make_player();
-  RowPtr row = add_weapon_row("w-test-r", "weapons/rifle/rifle", {{"cd", 1.0}});
+  auto row = add_weapon_row("w-test-r", "weapons/rifle/rifle", {{"cd", 1.0}});
   std::unique_ptr<WeaponBase> w = instance_weapon("weapons/rifle/rifle");
   w->setup(row, hero->entity_id);
   w->set_range(640);

@@ -22,7 +22,7 @@ class WeaponBaseTest : public FightFixture {
     gun = mount(row, hero->entity_id);
     gun->shape_radius = 500;
   }
-  RowPtr row;
+  std::shared_ptr<const WeaponCfg> row;
   TestFighter* hero = nullptr;
   WeaponBase* gun = nullptr;
 };
@@ -39,7 +39,7 @@ TEST(BulletRot, TheFanRunsZeroThenAlternatingThirtyDegreeSteps) {
 
 TEST_F(WeaponBaseTest, SetUpBuildsTheWeaponEntityAndTheTeardownFreesItOnce) {
   add_row("b-test-wbuff");
-  RowPtr with_buff =
+  auto with_buff =
       add_weapon_row("w-test-buffed", "weapons/rifle/rifle", {{"cd", 2.0}}, {{"buffs", Json::array({"b-test-wbuff"})}});
   WeaponBase* w = mount(with_buff, hero->entity_id, {50, 0});
   ASSERT_NE(w->entity_id, eng::kNoEntity);

@@ -79,7 +79,10 @@ class WeaponBuffsTest : public FightFixture {
   // One hit of the weapon (through a shot of its, when given) that lands; a crit when asked.
   void weapon_hit(const Case& c, bool crit, eng::EntityId shot = eng::kNoEntity) {
     Hitbox box;
-    box.setup(c.hero->entity_id, "ranged_damage", c.weapon->entity_id, shot, DamageEventType::WEAPON_DAMAGE);
+    box.setup({.fighter_entity_id = c.hero->entity_id,
+               .damage_type = "ranged_damage",
+               .weapon_entity_id = c.weapon->entity_id,
+               .bullet_entity_id = shot});
     BattleFighter f{c.mob->entity_id, c.mob->c_role_attr(), c.mob, c.mob};
     attr_of(c.hero->entity_id).attr.set(Attr::crit_rate, crit ? 100 : 0);
     BattleUtil::damage(box, f, true, !crit);
@@ -116,7 +119,7 @@ TEST_F(WeaponBuffsTest, EveryWeaponRowDoesWhatItsTriggerAndHandlerSay) {
       // A crit adds the row's pierce to the shot, once per shot.
       Case c = fresh(key, "weapons/rifle/rifle", {{"weapon_damage", 1.0}});
       std::unique_ptr<Bullet> b = build_bullet();
-      b->setup({1, 0}, c.hero->entity_id, c.weapon->entity_id, "ranged_damage", {0, 0}, 1000);
+      b->setup({.shooter = c.hero->entity_id, .weapon = c.weapon->entity_id});
       PlayerProjectile* shot = add_to_effect_layer(std::move(b));
       weapon_hit(c, false, shot->entity_id);
       EXPECT_EQ(shot->bullet()->cfg_pierce_count, 0) << key << ": not on a plain hit";
@@ -128,7 +131,7 @@ TEST_F(WeaponBuffsTest, EveryWeaponRowDoesWhatItsTriggerAndHandlerSay) {
       // The dart passes a poisoned enemy: +1 pierce per such hit, none for a healthy one.
       Case c = fresh(key, "weapons/blow_arrow/blow_arrow", {{"weapon_damage", 1.0}});
       std::unique_ptr<BlowArrowBullet> d = build_blow_arrow_bullet();
-      d->setup({1, 0}, c.hero->entity_id, c.weapon->entity_id, "poison_damage", {0, 0}, 1000);
+      d->setup({.shooter = c.hero->entity_id, .weapon = c.weapon->entity_id, .damage_type = "poison_damage"});
       BlowArrowBullet* dart = gd().effectlayer->add_child(std::move(d));
       weapon_hit(c, false, dart->entity_id);
       EXPECT_EQ(dart->bullet()->cfg_pierce_count, 0) << key;
@@ -202,7 +205,9 @@ TEST_F(WeaponBuffsTest, AMissedHitFiresNoneOfTheHitRows) {
     attr_of(c.hero->entity_id).attr.set(Attr::hit_rate, 0);
     const double gold = round_of(c.hero->entity_id).money();
     Hitbox box;
-    box.setup(c.hero->entity_id, "ranged_damage", c.weapon->entity_id, 0, DamageEventType::WEAPON_DAMAGE);
+    box.setup({.fighter_entity_id = c.hero->entity_id,
+               .damage_type = "ranged_damage",
+               .weapon_entity_id = c.weapon->entity_id});
     BattleFighter f{c.mob->entity_id, c.mob->c_role_attr(), c.mob, c.mob};
     BattleUtil::script_draws({50, 0, 0, 0});  // the hit roll fails; every chance after it would pass
     const std::optional<DamageEvent> e = BattleUtil::damage(box, f);

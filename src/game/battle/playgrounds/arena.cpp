@@ -1,7 +1,10 @@
 #include "game/battle/playgrounds/arena.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
 
 #include "engine/camera/camera_host.h"
 #include "engine/camera/virtual_camera_2d.h"
@@ -9,7 +12,6 @@
 #include "engine/core/rng.h"
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_tree.h"
-#include "engine/io/os.h"
 #include "engine/ecs/entity_registry.h"
 #include "engine/physics/collision_object_2d.h"
 #include "engine/physics/physics_body_2d.h"
@@ -20,16 +22,20 @@
 #include "game/combat/combat_context.h"
 #include "game/combat/hurtbox.h"
 #include "game/core/constant.h"
+#include "game/core/effect_service.h"
 #include "game/core/event_bus.h"
 #include "game/core/gd.h"
 #include "game/core/music_res.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
+#include "game/core/shaky_camera_2d.h"
 #include "game/player/player.h"
 #include "game/player/player_scene.h"
 #include "game/services/data_service.h"
-#include "game/tables/row_access.h"
-#include "game/ui/touch_stick.h"
+#include "game/ui/level_time_label.h"
+#include "game/view/box.h"
+#include "game/view/damage_text.h"
+#include "game/view/gate.h"
 #include "game/view/placeholders.h"
 
 namespace kel {
@@ -54,6 +60,7 @@ eng::Vec2 room_centre() { return kRoomSize / 2.0; }
 ArenaRoom::ArenaRoom(eng::Vec2 size) : RoomBase("ArenaRoom") {
   viewport = size;
   make_child<RoomFloor>(size);
+  objects_ = make_child<eng::Node2D>("Objects");
   // Walls just inside the edges keep the hero in; shots meet the bullet bounds first.
   auto* walls = make_child<eng::StaticBody2D>("Walls");
   walls->set_collision_layer(CollisionLayer::WALL);
@@ -128,29 +135,48 @@ void TrainingTarget::destroy() { queue_free(); }
 
 // --- Arena
 
+namespace {
+
+// The value of the option `key` at args[i], given as "key=value" or as "key" followed by
+// the value (then i moves past the value); nothing when args[i] is not that option.
+std::optional<std::string> option_value(const std::vector<std::string>& args, size_t& i, std::string_view key) {
+  const std::string& a = args[i];
+  if (a.size() > key.size() && a.compare(0, key.size(), key) == 0 && a[key.size()] == '=') {
+    return a.substr(key.size() + 1);
+  }
+  if (a == key && i + 1 < args.size()) return args[++i];
+  return std::nullopt;
+}
+
+// The ids of a comma-separated list, empty entries dropped.
+std::vector<std::string> id_list(const std::string& list) {
+  std::vector<std::string> out;
+  for (size_t from = 0; from <= list.size();) {
+    const size_t comma = std::min(list.find(',', from), list.size());
+    if (comma > from) out.push_back(list.substr(from, comma - from));
+    from = comma + 1;
+  }
+  return out;
+}
+
+// Treasure ids as the start record holds them: id -> count.
+Json treasure_record(const std::vector<std::string>& ids) {
+  Json out = Json::object();
+  for (const std::string& id : ids) out[id] = out.value(id, 0) + 1;
+  return out;
+}
+
+}  // namespace
+
 ArenaSetup ArenaSetup::from_args(const std::vector<std::string>& args) {
   ArenaSetup out;
   for (size_t i = 0; i < args.size(); ++i) {
-    for (const char* key : {"--hero", "--weapons"}) {
-      const std::string k = key;
-      std::string value;
-      if (args[i].rfind(k + "=", 0) == 0) {
-        value = args[i].substr(k.size() + 1);
-      } else if (args[i] == k && i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        continue;
-      }
-      if (k == "--hero") {
-        out.hero = value;
-        continue;
-      }
-      out.weapons.clear();
-      for (size_t from = 0; from <= value.size();) {
-        const size_t comma = std::min(value.find(',', from), value.size());
-        if (comma > from) out.weapons.push_back(value.substr(from, comma - from));
-        from = comma + 1;
-      }
+    if (auto hero = option_value(args, i, "--hero")) {
+      out.hero = *hero;
+    } else if (auto weapons = option_value(args, i, "--weapons")) {
+      out.weapons = id_list(*weapons);
+    } else if (auto treasures = option_value(args, i, "--treasures")) {
+      for (std::string& id : id_list(*treasures)) out.treasures.push_back(std::move(id));
     }
   }
   return out;
@@ -161,15 +187,15 @@ namespace {
 // The setup with every row checked against the loaded tables.
 ArenaSetup checked(ArenaSetup setup, Services* s) {
   if (!s) return setup;
-  if (!s->setting().character.data.find(setup.hero)) {
+  if (!s->setting().characters.find(setup.hero)) {
     eng::log_error(eng::cat("arena: no hero row '", eng::printable(setup.hero), "', the hero is ", Arena::kHero));
     setup.hero = Arena::kHero;
   }
   std::vector<std::string> worn;
   for (const std::string& id : setup.weapons) {
-    const Row* row = s->setting().weapon.row(id);
+    const WeaponCfg* row = s->setting().weapons.find(id);
     // The towers' rows are weapons of the snake stick, never held in a hand.
-    if (!row || int_of(*row, "hide") != 0) {
+    if (!row || row->item.hide) {
       eng::log_error(eng::cat("arena: '", eng::printable(id), "' is no hand weapon row, it is left out"));
     } else if (worn.size() == 2) {
       eng::log_error(eng::cat("arena: the hero has two hands, '", eng::printable(id), "' is left out"));
@@ -191,7 +217,7 @@ Arena::Arena(ArenaSetup setup) : eng::Node2D("Arena"), setup_(checked(std::move(
     st["diff"] = 1;
     st["weapon"] = setup_.weapons.empty() ? std::string() : setup_.weapons.front();
     st["character"] = setup_.hero;
-    st["treasures"] = Json::object();
+    st["treasures"] = treasure_record(setup_.treasures);
     st["chapter"] = 1;
     st["innerworld"] = false;
   }
@@ -200,7 +226,7 @@ Arena::Arena(ArenaSetup setup) : eng::Node2D("Arena"), setup_(checked(std::move(
   // The hero is a child of the scene itself, built now so that it enters the tree (and
   // waits for the scene to be ready before it wears its start weapon) with the scene.
   std::string model = "01";
-  if (const Row* row = s ? s->setting().character.row(setup_.hero) : nullptr) model = text_of(*row, "model_no");
+  if (const CharacterCfg* row = s ? s->setting().characters.find(setup_.hero) : nullptr) model = row->model_no;
   std::unique_ptr<Player> hero = build_player("player_" + model, setup_.hero);
   hero->set_position(room_centre());
   player_ = add_child(std::move(hero));
@@ -217,44 +243,105 @@ Arena::Arena(ArenaSetup setup) : eng::Node2D("Arena"), setup_(checked(std::move(
   spawn_target({eng::cat("E", 1), "elite", 180, 5, 0}, c + eng::Vec2{-850, -520});
   spawn_target({eng::cat("E", 2), "elite", 180, 5, 0}, c + eng::Vec2{820, 640});
 
-  auto* host = make_child<eng::CameraHost>();
-  host->set_limits({{0, 0}, kRoomSize});
-  camera_ = make_child<eng::VirtualCamera2D>("PlayerCamera");
-  camera_->set_priority(Constant::CAMERA::PLAYER);
-  camera_->set_follow_target(player_);
-  camera_->set_follow_offset({0, -60});
-  camera_->set_follow_smoothing(true, 6.0);
-  camera_->set_limits({{0, 0}, kRoomSize});
-  camera_->set_position(room_centre());
+  // Texts over the fighters, above them.
+  effect_manager_ = make_child<EffectManager>();
+  effect_manager_->set_z_index(Constant::DISPLAY_INDEX::EFFECT + 1);
+  gate_ = make_child<Gate>();
+  gate_->set_position(room_centre() + kGateOffset);
+  gate_->set_gate_id(kGateId);
+  place_box();
 
-  auto* ui = make_child<eng::CanvasLayer>("UI");
-  ui->set_layer(10);
-  ui->make_child<TouchStick>();
-  hud_ = ui->make_child<eng::Label>("Hud", "");
-  hud_->font_size = 40;
-  hud_->font_color = eng::Color::hex(0xf2c94c);
-  hud_->set_rect({{30, 40}, {1020, 60}});
-  auto* hint = ui->make_child<eng::Label>("Hint", "训练场  WASD / 方向键 / 摇杆 / 拖动 移动");
+  camera_ = make_child<ShakyCamera2D>("Camera");
+  camera_->host()->set_limits({{0, 0}, kRoomSize});
+  camera_->set_flow_target(player_);
+  player_camera_ = make_child<eng::VirtualCamera2D>("PlayerCamera");
+  player_camera_->set_priority(Constant::CAMERA::PLAYER);
+  player_camera_->set_follow_target(player_);
+  player_camera_->set_follow_offset({0, -60});
+  player_camera_->set_follow_smoothing(true, 6.0);
+  player_camera_->set_limits({{0, 0}, kRoomSize});
+  player_camera_->set_position(room_centre());
+
+  hud_ = make_child<BattleHud>();
+  // Not a stage: no time runs out here.
+  hud_->level_time()->hide();
+  info_ = hud_->make_child<eng::Label>("Hud", "");
+  info_->font_size = 40;
+  info_->font_color = eng::Color::hex(0xf2c94c);
+  info_->set_rect({{30, 40}, {1020, 60}});
+  auto* hint = hud_->make_child<eng::Label>("Hint", "训练场  WASD / 方向键 / 摇杆 / 拖动 移动   E 长按 开箱");
   hint->font_size = 30;
   hint->font_color = eng::Color{1, 1, 1, 0.7f};
   hint->set_rect({{30, 1850}, {1020, 50}});
+  set_effect_parts(hud_, camera_);
 }
 
 Arena::~Arena() = default;
+
+Json Arena::treasures_from_args(const std::vector<std::string>& args) {
+  return treasure_record(ArenaSetup::from_args(args).treasures);
+}
 
 TrainingTarget* Arena::spawn_target(const TrainingTarget::Stats& stats, eng::Vec2 at) {
   auto t = std::make_unique<TrainingTarget>(stats);
   t->set_position(at);
   TrainingTarget* raw = add_child(std::move(t));
   raw->died.connect(this, [this](eng::Node* node) { on_target_died(node); });
+  eng::NodeRef<TrainingTarget> ref(raw);
+  raw->took_damage.connect(this, [this, ref](DamageEvent e) {
+    if (TrainingTarget* target = ref.get()) show_hit(target, e, false);
+  });
   std::erase_if(targets_, [](const eng::NodeRef<TrainingTarget>& r) { return !r.valid(); });
   targets_.emplace_back(raw);
   return raw;
 }
 
+Box* Arena::box() const { return box_.get(); }
+
+void Arena::place_box() {
+  auto box = std::make_unique<Box>();
+  box->box_type = Constant::BOX_TYPE::NORMAL;
+  for (const char* id : kBoxItems) box->drop_items.emplace_back(id);
+  box->set_position(room_centre() + kBoxOffset);
+  Box* raw = add_child(std::move(box));
+  raw->box_opened.connect(this, [this](Box*) { start(box_back()); });
+  box_ = eng::NodeRef<Box>(raw);
+}
+
+eng::Task<> Arena::box_back() {
+  co_await eng::tree_sleep(*tree(), kBoxBack, false);
+  // The items it threw last time are picked up by nobody here: the room is swept first.
+  if (eng::Node* objects = room_->objects()) Gd::empty_child(objects);
+  place_box();
+}
+
+void Arena::show_hit(eng::Node* target, const DamageEvent& event, bool on_hero) {
+  // Heals are not shown.
+  if (event.damage_value() <= 0) return;
+  const eng::Color colour = on_hero ? eng::Color{1, 0, 0, 1}
+                                    : (event.is_crit ? eng::Color::hex(0xFFFF00) : eng::colors::white);
+  effect_manager_->display_text(eng::cat(event.damage_value()), target, colour, 0.5, false);
+}
+
 void Arena::_ready() {
   Services* s = services_if_any();
   if (!s) return;
+  // The scene hands itself to the screen effects, whose camera and HUD it carries.
+  s->effect().setup(this);
+  gate_->set_disabled(false);
+  player_->took_damage.connect(this, [this](DamageEvent e) {
+    show_hit(player_, e, true);
+    C_RoleAttr* a = player_->c_role_attr();
+    if (a && a->hp() > 0) effect_service().hurt_effect();
+  });
+  s->event_bus().took_buff.connect(this, [this](std::string text, int kind) {
+    static const eng::Color kinds[3] = {eng::Color{128 / 255.0f, 0, 128 / 255.0f, 1}, eng::Color{1, 0, 0, 1},
+                                        eng::Color{0, 0, 1, 1}};
+    effect_manager_->display_text(text, player_, kinds[std::clamp(kind, 0, 2)], 3.0, true);
+  });
+  s->event_bus().hide_info_node.connect(this, [this](double alpha) {
+    if (info_) info_->set_modulate(eng::Color{1, 1, 1, static_cast<float>(alpha)});
+  });
   ChallengeService& c = s->challenge();
   c.setup(this);
   c.set_battle_status(true);
@@ -275,15 +362,15 @@ void Arena::_ready() {
   if (Gd* g = gd_if_any()) {
     if (LoadingOverlay* l = g->loading_overlay(); l && l->shown()) l->fade_out();
   }
-  if (eng::CameraHost* host = find_child_of_type<eng::CameraHost>(false)) host->update(0.0);
-  camera_->snap_to_target();
+  camera_->host()->update(0.0);
+  player_camera_->snap_to_target();
 }
 
 void Arena::_process(double) {
   Services* s = services_if_any();
-  if (!s || !hud_) return;
+  if (!s || !info_) return;
   DataService& d = s->data_service();
-  hud_->set_text(eng::cat("金币 ", number_text(d.gold()), "   等级 ", d.level, "   经验 ", number_text(d.exp_range[2]),
+  info_->set_text(eng::cat("金币 ", number_text(d.gold()), "   等级 ", d.level, "   经验 ", number_text(d.exp_range[2]),
                           "   击杀 ", kills_));
 }
 
@@ -306,14 +393,6 @@ void Arena::on_target_died(eng::Node* node) {
 eng::Task<> Arena::respawn(TrainingTarget::Stats stats, eng::Vec2 at) {
   co_await eng::tree_sleep(*tree(), kRespawn, false);
   spawn_target(stats, at);
-}
-
-void register_playground_scenes(eng::SceneRegistry& reg) {
-  reg.add(Arena::kPath, [] {
-    Services* s = services_if_any();
-    eng::OS* os = s ? s->platform().os : nullptr;
-    return std::make_unique<Arena>(ArenaSetup::from_args(os ? os->get_cmdline_args() : std::vector<std::string>{}));
-  });
 }
 
 }  // namespace kel

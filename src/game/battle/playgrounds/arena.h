@@ -4,16 +4,23 @@
 // player's path: the run driver opens it with `--scene playgrounds/arena` and the game
 // binary with its debug start option `--scene=playgrounds/arena`. The weapons aim at the
 // nearest target (elites first) and attack on their own; hits resolve through the combat
-// model, targets die, grant experience and gold, and come back after a while.
+// model and show their damage over the targets, targets die, grant experience and gold,
+// and come back after a while. Below the hero stands a loot box (hold the interaction
+// action, or the on-screen button, to open it and scatter its items); above, a gate sign
+// explains its door when the hero comes close. The battle HUD's touch stick (or a mouse
+// drag) walks the hero. `--treasures=t-…,t-…` on the command line has the hero wear those
+// treasures (the follower ones bring their followers).
 #pragma once
 
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/canvas_item.h"
 #include "game/combat/challenge_service.h"
 #include "game/combat/fighter_base.h"
+#include "game/ui/battle_hud.h"
 
 namespace eng {
 class CameraHost;
@@ -24,14 +31,23 @@ class VirtualCamera2D;
 
 namespace kel {
 
+class Box;
+class EffectManager;
 class FighterShape;
+class Gate;
 class Player;
+class ShakyCamera2D;
 
 // The room: a floor, walls just inside its edges, and the bounds the run frame reads.
 class ArenaRoom : public RoomBase {
  public:
   static constexpr double kWall = 90.0;
   explicit ArenaRoom(eng::Vec2 size);
+  // Dropped things lie here (the loot box's items).
+  eng::Node* objects() override { return objects_; }
+
+ private:
+  eng::Node2D* objects_ = nullptr;
 };
 
 // A plain fighter to shoot at: attributes, a buff store, a hurtbox, a body the weapons'
@@ -62,19 +78,23 @@ class TrainingTarget : public FighterBase {
   int hits_ = 0;
 };
 
-// Who fights in the arena: the hero row and the weapon rows worn, one per hand.
+// Who fights in the arena: the hero row, the weapon rows worn (one per hand) and the
+// treasures worn.
 struct ArenaSetup {
   static constexpr const char* kHero = "1001";
   static constexpr const char* kFirstGun = "w-100011";   // rifle
   static constexpr const char* kSecondGun = "w-100021";  // ak47
   std::string hero = kHero;
   std::vector<std::string> weapons = {kFirstGun, kSecondGun};
-  // Reads "--hero=ID" and "--weapons=ID,ID" (or the value as the next argument); what is
-  // not given keeps the default. The rows are checked when the arena is built.
+  std::vector<std::string> treasures{};  // treasure rows, one entry per piece worn
+  // Reads "--hero=ID", "--weapons=ID,ID" and "--treasures=ID,ID" (or the value as the next
+  // argument). What is not given keeps the default; a later --hero or --weapons replaces an
+  // earlier one, while every --treasures adds its pieces. The rows are checked when the
+  // arena is built.
   static ArenaSetup from_args(const std::vector<std::string>& args);
 };
 
-class Arena : public eng::Node2D {
+class Arena : public eng::Node2D, public HudEffects {
  public:
   static constexpr const char* kPath = "playgrounds/arena";
   static constexpr double kRespawn = 2.0;  // seconds before a killed target comes back
@@ -84,6 +104,12 @@ class Arena : public eng::Node2D {
   static constexpr const char* kSecondGun = ArenaSetup::kSecondGun;
   // Shots bounce once off the room's bounds here, so that a bounce can be watched.
   static constexpr double kTrainingBounces = 1.0;
+  // The loot box's items, and the door the gate sign explains.
+  static constexpr const char* kBoxItems[3] = {"w-100011", "w-100021", "w-100011"};
+  static constexpr const char* kGateId = "1001";
+  static constexpr double kBoxBack = 6.0;  // seconds before an opened box stands again
+  static constexpr eng::Vec2 kBoxOffset{0, 420};
+  static constexpr eng::Vec2 kGateOffset{0, -640};
 
   // A hero row that does not exist falls back to the default hero, weapon rows that do not
   // exist or are no hand weapons are left out, and at most two are worn (each reported).
@@ -91,11 +117,20 @@ class Arena : public eng::Node2D {
   ~Arena() override;
 
   const ArenaSetup& setup() const { return setup_; }
+  // The treasures of `--treasures=t-…,t-…` (also `--treasures t-…`) as the start record
+  // holds them: id -> count, a treasure named twice worn twice.
+  static nlohmann::ordered_json treasures_from_args(const std::vector<std::string>& args);
 
   ArenaRoom* room() const { return room_; }
   Player* player() const { return player_; }
   const std::vector<eng::NodeRef<TrainingTarget>>& targets() const { return targets_; }
   int kills() const { return kills_; }
+  BattleHud* hud() const { return hud_; }
+  EffectManager* effect_manager() const { return effect_manager_; }
+  ShakyCamera2D* battle_camera() const { return camera_; }
+  // The loot box standing now (null while an opened one waits to come back).
+  Box* box() const;
+  Gate* gate() const { return gate_; }
   // Places a new target (by its stats) at a point of the room.
   TrainingTarget* spawn_target(const TrainingTarget::Stats& stats, eng::Vec2 at);
 
@@ -105,16 +140,22 @@ class Arena : public eng::Node2D {
  private:
   void on_target_died(eng::Node* node);
   eng::Task<> respawn(TrainingTarget::Stats stats, eng::Vec2 at);
+  void place_box();
+  eng::Task<> box_back();
+  void show_hit(eng::Node* target, const DamageEvent& event, bool on_hero);
 
   ArenaSetup setup_;
   ArenaRoom* room_ = nullptr;
   Player* player_ = nullptr;
-  eng::VirtualCamera2D* camera_ = nullptr;
-  eng::Label* hud_ = nullptr;
+  ShakyCamera2D* camera_ = nullptr;
+  eng::VirtualCamera2D* player_camera_ = nullptr;
+  BattleHud* hud_ = nullptr;
+  eng::Label* info_ = nullptr;
+  EffectManager* effect_manager_ = nullptr;
+  eng::NodeRef<Box> box_;
+  Gate* gate_ = nullptr;
   std::vector<eng::NodeRef<TrainingTarget>> targets_;
   int kills_ = 0;
 };
-
-void register_playground_scenes(eng::SceneRegistry& registry);
 
 }  // namespace kel

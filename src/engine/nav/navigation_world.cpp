@@ -1,0 +1,306 @@
+#include "engine/nav/navigation_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "engine/core/log.h"
+#include "engine/core/main_loop.h"
+#include "engine/core/scene_tree.h"
+#include "engine/core/tree_registry.h"
+#include "engine/nav/navigation_agent_2d.h"
+
+namespace eng {
+namespace {
+
+// The neighbour grid holds about one packed agent per cell, and never many more cells
+// than agents (agents spread over a huge area get coarser cells instead).
+constexpr double kMinNeighborCell = 16.0;
+constexpr size_t kCellsPerAgent = 4;
+constexpr size_t kMinCells = 1024;
+// A neighbour search gathers up to this many candidates per neighbour wanted before it
+// sorts out the nearest.
+constexpr size_t kGatherPerNeighbor = 4;
+
+bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+}  // namespace
+
+NavigationWorld& NavigationWorld::of(SceneTree& tree) {
+  return TreeRegistry<NavigationWorld>::of(tree,
+                                           [&] { return std::unique_ptr<NavigationWorld>(new NavigationWorld(&tree)); });
+}
+
+NavigationWorld* NavigationWorld::find(const SceneTree& tree) { return TreeRegistry<NavigationWorld>::find(tree); }
+
+NavigationWorld::NavigationWorld(SceneTree* tree) : tree_(tree), root_(tree->root()->ref()) {}
+
+NavigationWorld::~NavigationWorld() {
+  for (AgentRec& r : recs_) {
+    if (!r.agent) continue;
+    r.agent->world_ = nullptr;
+    r.agent->id_ = 0;
+  }
+}
+
+void NavigationWorld::attach(MainLoop& loop) {
+  if (&loop.tree() != tree_) {
+    log_error("NavigationWorld::attach: the main loop runs another tree");
+    return;
+  }
+  before_ = loop.physics_step_before.connect([this](double d) { step(d); });
+}
+
+void NavigationWorld::detach() { before_.disconnect(); }
+
+// --- membership
+
+void NavigationWorld::add_agent(NavigationAgent2D* a) {
+  AgentRec r;
+  r.agent = a;
+  r.id = ++next_id_;
+  a->world_ = this;
+  a->slot_ = static_cast<uint32_t>(recs_.size());
+  a->id_ = r.id;
+  recs_.push_back(r);
+  ++live_agents_;
+}
+
+void NavigationWorld::remove_agent(NavigationAgent2D* a) {
+  if (a->world_ != this) return;
+  // The record stays (as a hole) until the next step starts: a step that is delivering
+  // may still be walking the list.
+  recs_[a->slot_].agent = nullptr;
+  a->world_ = nullptr;
+  a->id_ = 0;
+  --live_agents_;
+  has_holes_ = true;
+}
+
+void NavigationWorld::compact() {
+  size_t j = 0;
+  for (size_t i = 0; i < recs_.size(); ++i) {
+    if (!recs_[i].agent) continue;
+    if (i != j) recs_[j] = recs_[i];
+    recs_[j].agent->slot_ = static_cast<uint32_t>(j);
+    ++j;
+  }
+  recs_.resize(j);
+  has_holes_ = false;
+}
+
+// --- the step
+
+void NavigationWorld::step(double delta) {
+  if (in_step_) {
+    log_error("NavigationWorld::step called from inside a step");
+    return;
+  }
+  if (!root_.valid() || tree_->is_paused()) return;
+  if (!std::isfinite(delta) || !(delta > 0.0)) {
+    log_error(cat("NavigationWorld::step: a step of ", delta, " s is not a positive time; skipped"));
+    return;
+  }
+  in_step_ = true;
+  step_delta_ = delta;
+  ++steps_;
+  if (has_holes_) compact();
+
+  // Snapshot: where every agent is, what it wants, how fast it really went.
+  snaps_.clear();
+  uint32_t most_neighbors = 0;
+  double fastest = 0.0;
+  for (uint32_t i = 0; i < recs_.size(); ++i) {
+    AgentRec& r = recs_[i];
+    NavigationAgent2D* a = r.agent;
+    r.stepped = a->can_process();
+    if (!r.stepped) {
+      r.has_last = false;
+      continue;
+    }
+    r.safe = a->wanted_.limit_length(a->max_speed_);
+    const Vec2 pos = a->owner_position();
+    if (!finite(pos)) {
+      // Left out of avoidance; said once, not every step.
+      if (!r.warned) log_error(cat("NavigationAgent2D '", a->name(), "': its owner has no finite place; not avoided"));
+      r.warned = true;
+      r.has_last = false;
+      continue;
+    }
+    const Vec2 moved = r.has_last ? (pos - r.last_position) / delta : Vec2{};
+    r.last_position = pos;
+    r.has_last = true;
+    if (!a->avoidance_ || a->owner_chain_.empty()) continue;
+    Snapshot s;
+    // A jump (a teleport, a knockback) is not a speed the agent keeps.
+    s.mover = {pos, moved.limit_length(a->max_speed_), a->radius_, r.id};
+    s.preferred = a->wanted_;
+    s.max_speed = a->max_speed_;
+    s.neighbor_distance = a->neighbor_distance_;
+    s.time_horizon = a->time_horizon_;
+    s.max_neighbors = static_cast<uint32_t>(a->max_neighbors_);
+    s.rec = i;
+    s.hint_sq = r.kth_sq;
+    most_neighbors = std::max(most_neighbors, s.max_neighbors);
+    fastest = std::max(fastest, s.max_speed);
+    snaps_.push_back(s);
+  }
+  // Last step's k-th neighbour distance, grown by what two agents can close in a step:
+  // where to look first.
+  for (Snapshot& s : snaps_) {
+    if (s.hint_sq > 0.0) s.hint_sq = std::pow(std::sqrt(s.hint_sq) + 2.0 * fastest * delta + 1.0, 2);
+  }
+
+  // Avoidance, every answer from the snapshot alone.
+  build_grid();
+  near_.reserve(kGatherPerNeighbor * most_neighbors + 1);
+  for (uint32_t i = 0; i < snaps_.size(); ++i) {
+    Vec2 v = avoid(i, delta);
+    if (!finite(v)) v = Vec2{};
+    recs_[snaps_[i].rec].safe = v;
+  }
+
+  // Delivery in creation order. Owners may free agents or add new ones meanwhile: the
+  // list is read afresh at every index and holes are skipped.
+  const size_t n = recs_.size();
+  for (size_t i = 0; i < n; ++i) {
+    NavigationAgent2D* a = recs_[i].agent;
+    if (!a || !recs_[i].stepped) continue;
+    const Vec2 v = recs_[i].safe;
+    a->velocity_computed.emit(v);
+  }
+  in_step_ = false;
+}
+
+void NavigationWorld::build_grid() {
+  grid_cols_ = grid_rows_ = 0;
+  if (snaps_.empty()) return;
+  Vec2 lo = snaps_[0].mover.position, hi = lo;
+  double max_r = 0.0;
+  for (const Snapshot& s : snaps_) {
+    const Vec2 p = s.mover.position;
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    max_r = std::max(max_r, s.mover.radius);
+  }
+  double cell = std::max(2.0 * max_r, kMinNeighborCell);
+  const double most = static_cast<double>(std::max(kMinCells, kCellsPerAgent * snaps_.size()));
+  auto cells_for = [&](double c) {
+    return (std::floor((hi.x - lo.x) / c) + 1.0) * (std::floor((hi.y - lo.y) / c) + 1.0);
+  };
+  while (cells_for(cell) > most) cell *= 2.0;
+  grid_origin_ = lo;
+  grid_cell_ = cell;
+  grid_cols_ = static_cast<int>(std::floor((hi.x - lo.x) / cell)) + 1;
+  grid_rows_ = static_cast<int>(std::floor((hi.y - lo.y) / cell)) + 1;
+  const size_t cells = static_cast<size_t>(grid_cols_) * grid_rows_;
+
+  // Counting sort by cell, so that a cell's agents, and a row's, lie side by side; within
+  // a cell they stay in creation order.
+  cell_start_.assign(cells + 1, 0);
+  for (Snapshot& s : snaps_) {
+    s.cell = static_cast<uint32_t>(cell_of(s.mover.position));
+    ++cell_start_[s.cell + 1];
+  }
+  for (size_t c = 0; c < cells; ++c) cell_start_[c + 1] += cell_start_[c];
+  cell_fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
+  items_.resize(snaps_.size());
+  for (uint32_t i = 0; i < snaps_.size(); ++i) {
+    const Snapshot& s = snaps_[i];
+    items_[cell_fill_[s.cell]++] = {s.mover.position, i, s.mover.id};
+  }
+}
+
+void NavigationWorld::cell_at(Vec2 p, int& c, int& r) const {
+  c = clamp(static_cast<int>((p.x - grid_origin_.x) / grid_cell_), 0, grid_cols_ - 1);
+  r = clamp(static_cast<int>((p.y - grid_origin_.y) / grid_cell_), 0, grid_rows_ - 1);
+}
+
+size_t NavigationWorld::cell_of(Vec2 p) const {
+  int c, r;
+  cell_at(p, c, r);
+  return static_cast<size_t>(r) * grid_cols_ + c;
+}
+
+bool NavigationWorld::find_neighbors(uint32_t self_index, double limit_sq) {
+  near_.clear();
+  const Snapshot& self = snaps_[self_index];
+  const size_t k = self.max_neighbors;
+  if (k == 0 || !(limit_sq > 0.0)) return false;
+  const Vec2 p = self.mover.position;
+  int c0, r0;
+  cell_at(p, c0, r0);
+  // Candidates within `worst` gather in near_ (in grid order, which follows the positions
+  // and then creation order); when there are too many, only the k nearest are kept and
+  // `worst` shrinks to the k-th's distance.
+  const auto before = [](const Near& a, const Near& b) {
+    return a.dist_sq < b.dist_sq || (a.dist_sq == b.dist_sq && a.id < b.id);
+  };
+  double worst = limit_sq;
+  const auto keep_nearest = [&] {
+    std::nth_element(near_.begin(), near_.begin() + static_cast<std::ptrdiff_t>(k - 1), near_.end(), before);
+    near_.resize(k);
+    worst = near_[k - 1].dist_sq;
+  };
+  const size_t cap = kGatherPerNeighbor * k;
+  const auto take = [&](size_t from, size_t to) {
+    for (size_t at = from; at < to; ++at) {
+      const Item& it = items_[at];
+      const double d = p.distance_squared_to(it.position);
+      if (d > worst || it.snap == self_index) continue;
+      near_.push_back({d, it.id, it.snap});
+      if (near_.size() == cap) keep_nearest();
+    }
+  };
+  // Row by row outwards from the own row (r0, r0 - 1, r0 + 1, r0 - 2, ...), each row only
+  // across the columns that can still hold an agent nearer than `worst`: a disc, narrowing
+  // as nearer agents turn up. A side stops at the first row wholly beyond `worst`.
+  const double inv_cell = 1.0 / grid_cell_;
+  const double row_top = grid_origin_.y + r0 * grid_cell_;  // top edge of the own row
+  bool open[2] = {true, true};                              // above, below
+  for (int d = 0; open[0] || open[1]; ++d) {
+    for (int side = 0; side < 2; ++side) {
+      if (!open[side] || (d == 0 && side == 1)) continue;
+      const int r = side == 0 ? r0 - d : r0 + d;
+      if (r < 0 || r >= grid_rows_) {
+        open[side] = false;
+        continue;
+      }
+      const double dy = d == 0 ? 0.0 : side == 0 ? p.y - (row_top - (d - 1) * grid_cell_) : row_top + d * grid_cell_ - p.y;
+      const double room = worst - dy * dy;
+      if (room < 0.0) {
+        open[side] = false;
+        continue;
+      }
+      const double w = std::sqrt(room);
+      // Truncation serves as floor here: whatever it rounds up below zero is clamped to 0.
+      const int c_lo = std::max(0, static_cast<int>((p.x - w - grid_origin_.x) * inv_cell));
+      const int c_hi = std::min(grid_cols_ - 1, static_cast<int>((p.x + w - grid_origin_.x) * inv_cell));
+      if (c_lo > c_hi) continue;
+      const size_t base = static_cast<size_t>(r) * grid_cols_;
+      take(cell_start_[base + c_lo], cell_start_[base + c_hi + 1]);
+    }
+  }
+  if (near_.size() > k) keep_nearest();
+  return near_.size() == k;
+}
+
+Vec2 NavigationWorld::avoid(uint32_t self_index, double delta) {
+  const Snapshot& self = snaps_[self_index];
+  const double range_sq = self.neighbor_distance * self.neighbor_distance;
+  // Try the hint first: when k agents lie within it, they are the k nearest of all, since
+  // the search saw every agent inside it. Otherwise search the whole range.
+  if (!(self.hint_sq < range_sq && find_neighbors(self_index, self.hint_sq))) find_neighbors(self_index, range_sq);
+  AgentRec& rec = recs_[self.rec];
+  rec.kth_sq = 0.0;
+  if (near_.size() == self.max_neighbors) {
+    for (const Near& n : near_) rec.kth_sq = std::max(rec.kth_sq, n.dist_sq);
+  }
+  planes_.clear();
+  for (const Near& n : near_) {
+    planes_.push_back(nav::reciprocal_half_plane(self.mover, snaps_[n.snap].mover, self.time_horizon, delta));
+  }
+  return nav::solve_velocity(planes_, self.max_speed, self.preferred, scratch_);
+}
+
+}  // namespace eng

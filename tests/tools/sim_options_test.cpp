@@ -1,0 +1,212 @@
+// kelvaron-sim's command line and input script: bounds that keep odd options from reaching
+// the renderer and the clock, the script's line rules, and a summary that prints whatever
+// bytes a screenshot path holds. The last tests run the real binary.
+#include "sim_options.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+using Kind = sim::ParseOutcome::Kind;
+
+sim::ParseOutcome parse(const std::vector<std::string>& args, sim::Options& o) {
+  return sim::parse_args(args, o, [](const std::string& path) -> std::optional<std::string> {
+    if (path == "walk.txt") return "30 press move_right\n90 release move_right\n";
+    return std::nullopt;
+  });
+}
+
+TEST(SimArgs, OddValuesAreRefusedWithTheUsageText) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;  // "" for accepted
+    bool usage = true;
+  };
+  const std::vector<Case> cases{
+      {{"--size", "65536x65536"}, "--size wants WxH with 16 to 8192 pixels per side, got '65536x65536'"},
+      {{"--size", "100000x100000"}, "--size wants WxH"},
+      {{"--size", "3000000000x20"}, "--size wants WxH"},  // once wrapped to 1x20
+      {{"--size", "15x960"}, "--size wants WxH"},
+      {{"--size", "540"}, "--size wants WxH"},
+      {{"--size", "8192x16"}, ""},
+      {{"--delta", "inf"}, "--delta wants seconds above 0 and at most 1, got 'inf'"},
+      {{"--delta", "1e10"}, "--delta wants seconds"},
+      {{"--delta", "1e300"}, "--delta wants seconds"},
+      {{"--delta", "nan"}, "--delta wants seconds"},
+      {{"--delta", "0"}, "--delta wants seconds"},
+      {{"--delta", "1"}, ""},
+      {{"--frames", "-1"}, "--frames wants a count of 0 or more, got '-1'"},
+      {{"--frames", "99999999999999999999"}, "--frames wants a count"},
+      {{"--seed"}, "--seed needs a value"},
+      {{"--fast"}, "unknown argument '--fast'"},
+      {{"--weapons"}, "--weapons needs a value"},
+      {{"--hero", ""}, "--hero needs a value"},
+      {{"--screenshot", "1"}, "--screenshot wants FRAME:PATH, got '1'", false},
+      {{"--screenshot", "1:\xff.png"}, ""},
+      {{"--script", "missing.txt"}, "cannot read script missing.txt", false},
+      {{"--script", "walk.txt", "--frames", "5"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    sim::Options o;
+    sim::ParseOutcome r = parse(c.args, o);
+    if (c.message.empty()) {
+      EXPECT_EQ(r.kind, Kind::run) << r.message;
+      continue;
+    }
+    EXPECT_EQ(r.kind, Kind::bad);
+    EXPECT_EQ(r.message.rfind(c.message, 0), 0u) << r.message;
+    EXPECT_EQ(r.show_usage, c.usage);
+  }
+}
+
+TEST(SimArgs, AcceptedValuesReachTheOptions) {
+  sim::Options o;
+  ASSERT_EQ(parse({"--frames", "120", "--delta", "0.02", "--seed", "-1", "--scene", "playgrounds/arena", "--size",
+                   "1080x1920", "--screenshot", "60:a.png", "--screenshot", "60:b.png", "--script", "walk.txt",
+                   "--treasures", "t-400010,t-300045", "--hero", "1002", "--weapons", "w-100071,w-100111"},
+                  o)
+                .kind,
+            Kind::run);
+  EXPECT_EQ(o.frames, 120);
+  EXPECT_DOUBLE_EQ(o.delta, 0.02);
+  EXPECT_EQ(o.seed, UINT64_MAX);
+  EXPECT_EQ(o.scene, "playgrounds/arena");
+  EXPECT_EQ(o.width, 1080);
+  EXPECT_EQ(o.height, 1920);
+  EXPECT_EQ(o.shots.count(60), 2u);
+  ASSERT_EQ(o.steps.size(), 2u);
+  EXPECT_EQ(o.steps.begin()->first, 30);
+  EXPECT_EQ(o.steps.begin()->second.verb, "press");
+  EXPECT_EQ(o.steps.begin()->second.arg, "move_right");
+  EXPECT_EQ(o.game_args,
+            (std::vector<std::string>{"--treasures=t-400010,t-300045", "--hero=1002", "--weapons=w-100071,w-100111"}))
+      << "on to the arena";
+  EXPECT_EQ(parse({"-h"}, o).kind, Kind::help);
+}
+
+TEST(SimScript, EachBadLineIsNamedAndGoodLinesAreRead) {
+  struct Case {
+    const char* text;
+    const char* error;  // "" for accepted
+  };
+  const Case cases[] = {
+      {"# walk\n\n  \t\n10 press move_up 0.5\n20 release move_up\n30 tip 当前 金币\n", ""},
+      {"10 press\n", "s.txt:1: missing action or text"},
+      {"1 tip a\nten press a\n", "s.txt:2: expected '<frame> press|release|tip|touch|drag|lift ...'"},
+      {"5 touch 540\n", "s.txt:1: touch wants a point: <x> <y>"},
+      {"5 drag 1 inf\n", "s.txt:1: drag wants a point"},
+      {"5 lift 1 2 3\n", "s.txt:1: unexpected '3' after the point"},
+      {"-1 press a\n", "s.txt:1: expected"},
+      {"5 jump a\n", "s.txt:1: expected"},
+      {"5 press a 2\n", "s.txt:1: strength '2' is not between 0 and 1"},
+      {"5 press a nan\n", "s.txt:1: strength 'nan' is not between 0 and 1"},
+      {"5 press a -inf\n", "s.txt:1: strength '-inf'"},
+      {"5 press a 0.5 more\n", "s.txt:1: unexpected 'more' after the action"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::multimap<long long, sim::Step> steps;
+    std::string error;
+    const bool ok = sim::parse_script(c.text, "s.txt", steps, error);
+    if (*c.error == '\0') {
+      ASSERT_TRUE(ok) << error;
+      ASSERT_EQ(steps.size(), 3u);
+      EXPECT_DOUBLE_EQ(steps.find(10)->second.strength, 0.5);
+      EXPECT_EQ(steps.find(30)->second.arg, "当前 金币");
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+  }
+}
+
+TEST(SimSummary, BytesThatAreNoUtf8AreReplacedNotThrown) {
+  const std::string line = sim::summary_json(2, 2.0 / 60, 0.1, 7, {{1, "\xff.png", true}, {2, "ok/路径.png", false}});
+  nlohmann::json j = nlohmann::json::parse(line);
+  EXPECT_EQ(j["frames"], 2);
+  EXPECT_EQ(j["seed"], 7);
+  EXPECT_EQ(j["screenshots"][0]["path"], "\xEF\xBF\xBD.png");
+  EXPECT_EQ(j["screenshots"][1]["path"], "ok/路径.png");
+  EXPECT_EQ(j["screenshots"][1]["ok"], false);
+}
+
+// Runs the real kelvaron-sim; its exit code, and what it printed on each stream.
+struct SimRun {
+  int code = -1;
+  std::string out, err;
+};
+
+SimRun run_sim(const test_support::TempDir& dir, const std::vector<std::string>& args) {
+  const std::string out_path = dir.file("out.txt"), err_path = dir.file("err.txt");
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> all{KELVARON_SIM_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::setenv("KELVARON_USER_DIR", dir.path().c_str(), 1);
+  SimRun r;
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&files);
+  auto slurp = [](const std::string& p) {
+    std::ifstream in(p);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  r.out = slurp(out_path);
+  r.err = slurp(err_path);
+  return r;
+}
+
+TEST(SimBinary, AScreenshotPathThatIsNoUtf8IsWrittenAndSummarised) {
+  test_support::TempDir dir;
+  const std::string shot = dir.file("\xff.png");
+  SimRun r = run_sim(dir, {"--frames", "2", "--screenshot", "1:" + shot});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(shot));
+  // The summary is the last line; the game's log lines come before it.
+  ASSERT_FALSE(r.out.empty());
+  const std::size_t from = r.out.rfind('\n', r.out.size() - 2);
+  nlohmann::json j = nlohmann::json::parse(r.out.substr(from == std::string::npos ? 0 : from + 1));
+  EXPECT_EQ(j["screenshots"][0]["path"], dir.file("\xEF\xBF\xBD.png"));
+  EXPECT_EQ(j["screenshots"][0]["ok"], true);
+}
+
+TEST(SimBinary, OutOfBoundOptionsExitWithTheUsageText) {
+  test_support::TempDir dir;
+  for (const char* size : {"65536x65536", "100000x100000", "3000000000x20"}) {
+    SimRun r = run_sim(dir, {"--frames", "1", "--size", size});
+    EXPECT_EQ(r.code, 2) << size;
+    EXPECT_NE(r.err.find("usage: kelvaron-sim"), std::string::npos) << r.err;
+  }
+  for (const char* delta : {"inf", "1e10", "1e300"}) {
+    SimRun r = run_sim(dir, {"--frames", "1", "--delta", delta});
+    EXPECT_EQ(r.code, 2) << delta;
+    EXPECT_NE(r.err.find("kelvaron-sim: --delta wants seconds above 0 and at most 1"), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include "sim_options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace sim {
+namespace {
+
+bool parse_int(const std::string& s, long long* out) {
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (errno != 0 || end == s.c_str() || *end != '\0') return false;
+  *out = v;
+  return true;
+}
+
+bool parse_double(const std::string& s, double* out) {
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (end == s.c_str() || *end != '\0') return false;
+  *out = v;
+  return true;
+}
+
+bool blank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
+
+ParseOutcome bad(std::string message, bool show_usage = true) {
+  return {ParseOutcome::Kind::bad, std::move(message), show_usage};
+}
+
+// Options of the game's own command line (the developer arena's set-up), handed on as
+// "--name=value" for the scene to read.
+constexpr std::string_view kGameOptions[] = {"--hero", "--weapons", "--treasures"};
+
+bool is_game_option(std::string_view a) {
+  for (std::string_view o : kGameOptions) {
+    if (a == o) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string usage_text() {
+  return "usage: kelvaron-sim [--frames N] [--delta SECONDS] [--seed N] [--scene PATH]\n"
+         "                    [--script FILE] [--screenshot FRAME:PATH]... [--size WxH]\n"
+         "                    [--hero ID] [--weapons ID[,ID]] [--treasures t-ID,t-ID...]\n"
+         "  --delta   seconds per frame, above 0 and at most 1 (default 1/60)\n"
+         "  --size    the frame in pixels, 16 to 8192 per side (default 540x960)\n"
+         "  the developer arena (--scene playgrounds/arena):\n"
+         "  --hero       the hero row (default 1001)\n"
+         "  --weapons    the weapon rows the hero wears, one per hand (default w-100011,w-100021)\n"
+         "  --treasures  the treasures the hero wears (a treasure named twice is worn twice)\n";
+}
+
+bool parse_script(std::string_view text, const std::string& source, std::multimap<long long, Step>& steps,
+                  std::string& error) {
+  std::istringstream in{std::string(text)};
+  std::string line;
+  int n = 0;
+  auto fail = [&](const std::string& what) {
+    error = source + ":" + std::to_string(n) + ": " + what;
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++n;
+    if (blank(line) || line[0] == '#') continue;
+    std::istringstream ls(line);
+    std::string frame_s, verb;
+    ls >> frame_s >> verb;
+    long long frame = 0;
+    const bool touch = verb == "touch" || verb == "drag" || verb == "lift";
+    if (!parse_int(frame_s, &frame) || frame < 0 || (verb != "press" && verb != "release" && verb != "tip" && !touch)) {
+      return fail("expected '<frame> press|release|tip|touch|drag|lift ...'");
+    }
+    Step s{verb, "", 1.0};
+    if (touch) {
+      std::string xs, ys, extra;
+      if (!(ls >> xs >> ys) || !parse_double(xs, &s.x) || !parse_double(ys, &s.y) || !std::isfinite(s.x) ||
+          !std::isfinite(s.y)) {
+        return fail(verb + " wants a point: <x> <y>");
+      }
+      if (ls >> extra) return fail("unexpected '" + extra + "' after the point");
+      steps.emplace(frame, std::move(s));
+      continue;
+    }
+    if (verb == "tip") {
+      std::getline(ls >> std::ws, s.arg);
+    } else {
+      ls >> s.arg;
+      std::string strength;
+      if (ls >> strength) {
+        if (!parse_double(strength, &s.strength) || !(s.strength >= 0.0 && s.strength <= 1.0)) {
+          return fail("strength '" + strength + "' is not between 0 and 1");
+        }
+      }
+      std::string extra;
+      if (ls >> extra) return fail("unexpected '" + extra + "' after the action");
+    }
+    if (s.arg.empty()) return fail("missing action or text");
+    steps.emplace(frame, std::move(s));
+  }
+  return true;
+}
+
+ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, const ReadText& read_script) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string v;
+    auto value = [&] {
+      if (i + 1 >= args.size()) return false;
+      v = args[++i];
+      return true;
+    };
+    long long n = 0;
+    if (a == "--help" || a == "-h") return {ParseOutcome::Kind::help, "", true};
+    const bool takes_value = a == "--frames" || a == "--delta" || a == "--seed" || a == "--scene" ||
+                             a == "--script" || a == "--screenshot" || a == "--size" || is_game_option(a);
+    if (!takes_value) return bad("unknown argument '" + a + "'");
+    if (!value()) return bad(a + " needs a value");
+    if (is_game_option(a)) {
+      // An empty row list is no set-up the arena can be asked for.
+      if (v.empty()) return bad(a + " needs a value");
+      out.game_args.push_back(a + "=" + v);
+      continue;
+    }
+    if (a == "--frames") {
+      if (!parse_int(v, &out.frames) || out.frames < 0) return bad("--frames wants a count of 0 or more, got '" + v + "'");
+    } else if (a == "--delta") {
+      if (!parse_double(v, &out.delta) || !(out.delta > 0.0 && out.delta <= kMaxDelta)) {
+        return bad("--delta wants seconds above 0 and at most 1, got '" + v + "'");
+      }
+    } else if (a == "--seed") {
+      if (!parse_int(v, &n)) return bad("--seed wants a whole number, got '" + v + "'");
+      out.seed = static_cast<std::uint64_t>(n);
+    } else if (a == "--scene") {
+      out.scene = v;
+    } else if (a == "--script") {
+      std::optional<std::string> text = read_script(v);
+      if (!text) return bad("cannot read script " + v, false);
+      std::string error;
+      if (!parse_script(*text, v, out.steps, error)) return bad(error, false);
+    } else if (a == "--screenshot") {
+      std::size_t colon = v.find(':');
+      if (colon == std::string::npos || !parse_int(v.substr(0, colon), &n) || n < 0 || colon + 1 >= v.size()) {
+        return bad("--screenshot wants FRAME:PATH, got '" + v + "'", false);
+      }
+      out.shots.emplace(n, v.substr(colon + 1));
+    } else {  // --size
+      long long w = 0, h = 0;
+      std::size_t x = v.find('x');
+      if (x == std::string::npos || !parse_int(v.substr(0, x), &w) || !parse_int(v.substr(x + 1), &h) || w < kMinSide ||
+          h < kMinSide || w > kMaxSide || h > kMaxSide) {
+        return bad("--size wants WxH with 16 to 8192 pixels per side, got '" + v + "'");
+      }
+      out.width = static_cast<int>(w);
+      out.height = static_cast<int>(h);
+    }
+  }
+  return {};
+}
+
+std::string summary_json(long long frames, double simulated_seconds, double wall_seconds, std::uint64_t seed,
+                         const std::vector<ShotResult>& shots) {
+  using Json = nlohmann::ordered_json;
+  Json list = Json::array();
+  for (const ShotResult& s : shots) list.push_back({{"frame", s.frame}, {"path", s.path}, {"ok", s.ok}});
+  Json summary;
+  summary["frames"] = frames;
+  summary["simulated_seconds"] = simulated_seconds;
+  summary["wall_seconds"] = wall_seconds;
+  summary["seed"] = seed;
+  summary["screenshots"] = std::move(list);
+  return summary.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace sim

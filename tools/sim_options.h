@@ -1,0 +1,80 @@
+// What kelvaron-sim is asked to do: its arguments and its input script, read into plain
+// values, and the one-line JSON summary it prints. Kept out of main() so that the tests and
+// the fuzzer can feed it any text without starting the game.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+// One scripted input: press or release an action, show a toast, or a finger going down,
+// moving or coming up at a point of the 1080 x 1920 screen.
+struct Step {
+  std::string verb;  // "press", "release", "tip", "touch", "drag" or "lift"
+  std::string arg;   // the action, or the toast's text
+  double strength = 1.0;
+  double x = 0.0;
+  double y = 0.0;
+};
+
+inline constexpr int kMinSide = 16;
+// Larger frames are no screen the game is meant for, and the software renderer's buffer
+// would run to gigabytes.
+inline constexpr int kMaxSide = 8192;
+// A frame longer than a second is no frame; it also keeps the clock far from overflowing.
+inline constexpr double kMaxDelta = 1.0;
+
+struct Options {
+  long long frames = 600;
+  double delta = 1.0 / 60.0;
+  std::uint64_t seed = 1;
+  std::string scene;  // "" leaves the game's first scene
+  std::multimap<long long, Step> steps;          // by frame
+  std::multimap<long long, std::string> shots;   // screenshot paths by frame
+  int width = 540;
+  int height = 960;
+  // Handed on to the game's command line, in their order: the developer arena reads
+  // "--hero=...", "--weapons=..." and "--treasures=...".
+  std::vector<std::string> game_args;
+};
+
+// Gives a script file's text, or nullopt when it cannot be read.
+using ReadText = std::function<std::optional<std::string>(const std::string& path)>;
+
+struct ParseOutcome {
+  enum class Kind { run, help, bad };
+  Kind kind = Kind::run;
+  std::string message;  // for bad: what is wrong, one line without the program's name
+  bool show_usage = false;
+};
+
+// Reads the arguments (without the program's name) into `out`.
+ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, const ReadText& read_script);
+
+// Adds the script's steps; at the first bad line, false and "<source>:<line>: <what>".
+// Lines: "<frame> press <action> [strength 0..1]", "<frame> release <action>",
+// "<frame> tip <text>", "<frame> touch|drag|lift <x> <y>"; blank lines and lines starting
+// with # are skipped.
+bool parse_script(std::string_view text, const std::string& source, std::multimap<long long, Step>& steps,
+                  std::string& error);
+
+std::string usage_text();
+
+struct ShotResult {
+  long long frame = 0;
+  std::string path;
+  bool ok = false;
+};
+
+// The summary line. Texts that are not valid UTF-8 (a screenshot path is whatever the shell
+// passed) have their bad bytes replaced, so printing it never fails.
+std::string summary_json(long long frames, double simulated_seconds, double wall_seconds, std::uint64_t seed,
+                         const std::vector<ShotResult>& shots);
+
+}  // namespace sim
