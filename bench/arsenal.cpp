@@ -18,25 +18,18 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "alloc_count.h"
-#include "engine/core/log.h"
 #include "engine/core/rng.h"
-#include "engine/ecs/entity_registry.h"
 #include "game/battle/playgrounds/arena.h"
-#include "game/combat/challenge_service.h"
 #include "game/core/gd.h"
 #include "game/core/services.h"
-#include "game/player/player.h"
-#include "game/player/player_scene.h"
 #include "game/projectiles/laser_bullet.h"
-#include "game/projectiles/projectile.h"
 #include "game/services/data_service.h"
 #include "game/weapons/weapon_base.h"
-#include "support/game_world.h"
+#include "support/arena_fight.h"
 
 namespace {
 
@@ -46,28 +39,10 @@ using namespace kel;
 const char* const kWeapons[] = {"w-100015", "w-100025", "w-100035", "w-100045", "w-100055", "w-100065", "w-100075",
                                 "w-100085", "w-100095", "w-100105", "w-100115", "w-100125", "w-100135"};
 
-struct World : test_support::GameWorld {
+struct World : test_support::HeroRoom {
   World(const std::string& weapon, int scale) {
-    eng::log::set_console(false);
-    open();
-    eng::global_rng().set_seed(91);
-    services->start();
-    loop->iteration(1.0 / 60);
-    register_player_scenes(eng::scenes());
-    register_weapon_scenes(eng::scenes());
-    register_projectile_scenes(eng::scenes());
-
     const eng::Vec2 size{3000, 3000};
-    room = tree->root()->add_child(std::make_unique<ArenaRoom>(size));
-    services->challenge().activate(room);
-    services->challenge().set_battle_status(true);
-    services->challenge().initial_status()["weapon"] = "";
-
-    std::unique_ptr<Player> hero = build_player("player_01", "1001");
-    hero->set_position(size / 2.0);
-    player = room->add_child(std::move(hero));
-    services->data_service().setup(player);
-    services->challenge().set_player_id(player->entity_id);
+    open_room(size, 91);
     if (!weapon.empty()) {
       services->data_service().wear_item(weapon);
       services->data_service().wear_item(weapon);
@@ -85,10 +60,6 @@ struct World : test_support::GameWorld {
     }
     for (int i = 0; i < 8 * 60; ++i) loop->iteration(1.0 / 60);
   }
-  ~World() {
-    close();
-    eng::log::set_console(true);
-  }
 
   void count(benchmark::State& state) const {
     int strikes = 0, links = 0;
@@ -105,9 +76,6 @@ struct World : test_support::GameWorld {
     state.counters["strikes"] = strikes;
     state.counters["links"] = links;
   }
-
-  ArenaRoom* room = nullptr;
-  Player* player = nullptr;
 };
 
 double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
