@@ -25,6 +25,8 @@ void register_weapon_handlers(HandlerRegistry& reg);
 void register_projectile_handlers(HandlerRegistry& reg);
 // The followers the follower buffs make.
 void register_follower_handlers(HandlerRegistry& reg);
+// The skills that a weapon row's own buffs spawn (the katana's extra slash).
+void register_weapon_skill_handlers(HandlerRegistry& reg);
 
 // Every family above, in that order. Registering twice replaces each handler by itself.
 void register_builtin_handlers(HandlerRegistry& reg);

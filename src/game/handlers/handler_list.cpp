@@ -11,6 +11,7 @@ void register_builtin_handlers(HandlerRegistry& reg) {
   register_weapon_handlers(reg);
   register_projectile_handlers(reg);
   register_follower_handlers(reg);
+  register_weapon_skill_handlers(reg);
 }
 
 const std::vector<HandlerSlot>& handlers_not_yet_built() {
@@ -27,7 +28,6 @@ const std::vector<HandlerSlot>& handlers_not_yet_built() {
       {"fire_nurse_bullet", kOnRoleAttr},
       {"fire_big_coin", kOnRoleAttr},
       {"fire_radar_bomb", kOnRoleAttr},
-      {"more_katana", kOnRoleAttr},
       {"fire_poison_bomb", kOnRoleAttr},
       {"invisible_bomb", kOnRoleAttr},
       {"shock_wave", kOnRoleAttr},
