@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/io/file_util.h"
 #include "game/app/runtime.h"
+#include "game/battle/playgrounds/enemy_playground.h"
 #include "game/core/gd.h"
 #include "sim_options.h"
 
 int main(int argc, char** argv) {
+  // Standard output carries the summary line only; every log line goes to stderr.
+  eng::log::set_info_to_stderr(true);
   sim::Options o;
   std::vector<std::string> args(argv + 1, argv + argc);
   sim::ParseOutcome parsed =
@@ -36,6 +40,7 @@ int main(int argc, char** argv) {
   opt.width = o.width;
   opt.height = o.height;
   if (!o.scene.empty()) opt.first_scene = o.scene;
+  if (!o.monsters.empty()) opt.args.push_back("--monsters=" + o.monsters);
 
   auto wall_start = std::chrono::steady_clock::now();
   kel::Runtime rt(opt);
@@ -66,7 +71,12 @@ int main(int argc, char** argv) {
   }
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
 
-  std::cout << sim::summary_json(done, rt.simulated_seconds(), wall, o.seed, shot_results) << std::endl;
+  std::vector<std::pair<std::string, double>> stats;
+  if (auto* pg = dynamic_cast<kel::EnemyPlayground*>(rt.tree().current_scene())) {
+    stats = {{"kills", pg->kills()},   {"drops", pg->drops()},         {"dropped_gold", pg->dropped_gold()},
+             {"alive", pg->alive()},   {"waves", pg->waves()},         {"hero_dead", pg->hero_dead() ? 1.0 : 0.0}};
+  }
+  std::cout << sim::summary_json(done, rt.simulated_seconds(), wall, o.seed, shot_results, stats) << std::endl;
   for (const sim::ShotResult& s : shot_results) {
     if (!s.ok) return 1;
   }

@@ -26,6 +26,19 @@ bool parse_double(const std::string& s, double* out) {
   return true;
 }
 
+// "1101,1102,1305": whole numbers, commas between them.
+bool monster_list(const std::string& v) {
+  std::istringstream in(v);
+  std::string part;
+  int n = 0;
+  while (std::getline(in, part, ',')) {
+    long long id = 0;
+    if (!parse_int(part, &id) || id <= 0) return false;
+    ++n;
+  }
+  return n > 0 && v.back() != ',';
+}
+
 bool blank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
 
 ParseOutcome bad(std::string message, bool show_usage = true) {
@@ -37,8 +50,10 @@ ParseOutcome bad(std::string message, bool show_usage = true) {
 std::string usage_text() {
   return "usage: kelvaron-sim [--frames N] [--delta SECONDS] [--seed N] [--scene PATH]\n"
          "                    [--script FILE] [--screenshot FRAME:PATH]... [--size WxH]\n"
+         "                    [--monsters ID,ID,...]\n"
          "  --delta   seconds per frame, above 0 and at most 1 (default 1/60)\n"
-         "  --size    the frame in pixels, 16 to 8192 per side (default 540x960)\n";
+         "  --size    the frame in pixels, 16 to 8192 per side (default 540x960)\n"
+         "  --monsters  monster ids for --scene playgrounds/enemies, e.g. 1101,1102,1305\n";
 }
 
 bool parse_script(std::string_view text, const std::string& source, std::multimap<long long, Step>& steps,
@@ -92,7 +107,7 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
     long long n = 0;
     if (a == "--help" || a == "-h") return {ParseOutcome::Kind::help, "", true};
     const bool takes_value = a == "--frames" || a == "--delta" || a == "--seed" || a == "--scene" ||
-                             a == "--script" || a == "--screenshot" || a == "--size";
+                             a == "--script" || a == "--screenshot" || a == "--size" || a == "--monsters";
     if (!takes_value) return bad("unknown argument '" + a + "'");
     if (!value()) return bad(a + " needs a value");
     if (a == "--frames") {
@@ -106,6 +121,9 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
       out.seed = static_cast<std::uint64_t>(n);
     } else if (a == "--scene") {
       out.scene = v;
+    } else if (a == "--monsters") {
+      if (!monster_list(v)) return bad("--monsters wants whole numbers separated by commas, got '" + v + "'");
+      out.monsters = v;
     } else if (a == "--script") {
       std::optional<std::string> text = read_script(v);
       if (!text) return bad("cannot read script " + v, false);
@@ -132,7 +150,8 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
 }
 
 std::string summary_json(long long frames, double simulated_seconds, double wall_seconds, std::uint64_t seed,
-                         const std::vector<ShotResult>& shots) {
+                         const std::vector<ShotResult>& shots,
+                         const std::vector<std::pair<std::string, double>>& stats) {
   using Json = nlohmann::ordered_json;
   Json list = Json::array();
   for (const ShotResult& s : shots) list.push_back({{"frame", s.frame}, {"path", s.path}, {"ok", s.ok}});
@@ -142,6 +161,11 @@ std::string summary_json(long long frames, double simulated_seconds, double wall
   summary["wall_seconds"] = wall_seconds;
   summary["seed"] = seed;
   summary["screenshots"] = std::move(list);
+  if (!stats.empty()) {
+    Json scene = Json::object();
+    for (const auto& [k, v] : stats) scene[k] = v;
+    summary["scene"] = std::move(scene);
+  }
   return summary.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -32,6 +33,7 @@ struct Options {
   double delta = 1.0 / 60.0;
   std::uint64_t seed = 1;
   std::string scene;  // "" leaves the game's first scene
+  std::string monsters;  // "1101,1102": the monster playground's ids ("" its default list)
   std::multimap<long long, Step> steps;          // by frame
   std::multimap<long long, std::string> shots;   // screenshot paths by frame
   int width = 540;
@@ -67,7 +69,9 @@ struct ShotResult {
 
 // The summary line. Texts that are not valid UTF-8 (a screenshot path is whatever the shell
 // passed) have their bad bytes replaced, so printing it never fails.
+// `stats`: counts the scene reports (the monster playground's kills and drops), in order.
 std::string summary_json(long long frames, double simulated_seconds, double wall_seconds, std::uint64_t seed,
-                         const std::vector<ShotResult>& shots);
+                         const std::vector<ShotResult>& shots,
+                         const std::vector<std::pair<std::string, double>>& stats = {});
 
 }  // namespace sim

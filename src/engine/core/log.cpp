@@ -12,6 +12,7 @@ struct LogState {
   std::ofstream file;
   std::string path;
   bool console = true;
+  bool info_to_stderr = false;
   std::vector<log::Capture*> captures;
 };
 
@@ -39,7 +40,7 @@ void emit(std::string_view prefix, std::string_view msg, FILE* stream) {
 
 }  // namespace
 
-void log_info(std::string_view msg) { emit("", msg, stdout); }
+void log_info(std::string_view msg) { emit("", msg, state().info_to_stderr ? stderr : stdout); }
 void log_warning(std::string_view msg) { emit("USER WARNING: ", msg, stderr); }
 void log_error(std::string_view msg) { emit("USER ERROR: ", msg, stderr); }
 
@@ -75,6 +76,7 @@ bool open_file(const std::string& path) {
 const std::string& file_path() { return state().path; }
 bool file_enabled() { return state().file.is_open(); }
 void set_console(bool enabled) { state().console = enabled; }
+void set_info_to_stderr(bool enabled) { state().info_to_stderr = enabled; }
 
 Capture::Capture() { state().captures.push_back(this); }
 Capture::~Capture() {

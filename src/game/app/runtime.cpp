@@ -14,6 +14,7 @@
 #include "engine/ui/control.h"
 #include "game/app/game_assembly.h"
 #include "game/battle/playgrounds/arena.h"
+#include "game/battle/playgrounds/enemy_playground.h"
 #include "game/bosses/boss_scenes.h"
 #include "game/core/gd.h"
 #include "game/core/paths.h"
@@ -188,6 +189,10 @@ bool Runtime::init() {
   if (!first) {
     eng::log_error("the first scene " + opt_.first_scene + " is not registered");
     return false;
+  }
+  // The monster playground takes its monster ids from the command line.
+  if (auto* pg = dynamic_cast<EnemyPlayground*>(first.get())) {
+    if (std::vector<std::int64_t> ids = debug_start_monsters(opt_.args); !ids.empty()) pg->set_monsters(std::move(ids));
   }
   tree_->set_current_scene(std::move(first));
   last_counter_ = SDL_GetPerformanceCounter();

@@ -1,4 +1,5 @@
 #include "game/battle/playgrounds/arena.h"
+#include "game/battle/playgrounds/enemy_playground.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -125,25 +126,82 @@ void TrainingTarget::destroy() { queue_free(); }
 
 // --- Arena
 
-Arena::Arena() : eng::Node2D("Arena") {
-  Services* s = services_if_any();
+PlaygroundStage build_playground_stage(eng::Node2D& scene, eng::Vec2 size, const std::string& hint_text) {
+  PlaygroundStage st;
   // The start record the hero reads when it enters the tree (a fresh run, no check point).
-  if (s) {
-    Json& st = s->challenge().initial_status();
-    st["diff"] = 1;
-    st["weapon"] = kFirstGun;
-    st["character"] = kHero;
-    st["treasures"] = Json::object();
-    st["chapter"] = 1;
-    st["innerworld"] = false;
+  if (Services* s = services_if_any()) {
+    Json& start = s->challenge().initial_status();
+    start["diff"] = 1;
+    start["weapon"] = Arena::kFirstGun;
+    start["character"] = Arena::kHero;
+    start["treasures"] = Json::object();
+    start["chapter"] = 1;
+    start["innerworld"] = false;
   }
-  room_ = make_child<ArenaRoom>(kRoomSize);
+  st.room = scene.make_child<ArenaRoom>(size);
 
   // The hero is a child of the scene itself, built now so that it enters the tree (and
   // waits for the scene to be ready before it wears its start weapon) with the scene.
-  std::unique_ptr<Player> hero = build_player("player_01", kHero);
-  hero->set_position(room_centre());
-  player_ = add_child(std::move(hero));
+  std::unique_ptr<Player> hero = build_player("player_01", Arena::kHero);
+  hero->set_position(size / 2.0);
+  st.player = scene.add_child(std::move(hero));
+
+  auto* host = scene.make_child<eng::CameraHost>();
+  host->set_limits({{0, 0}, size});
+  st.camera = scene.make_child<eng::VirtualCamera2D>("PlayerCamera");
+  st.camera->set_priority(Constant::CAMERA::PLAYER);
+  st.camera->set_follow_target(st.player);
+  st.camera->set_follow_offset({0, -60});
+  st.camera->set_follow_smoothing(true, 6.0);
+  st.camera->set_limits({{0, 0}, size});
+  st.camera->set_position(size / 2.0);
+
+  auto* ui = scene.make_child<eng::CanvasLayer>("UI");
+  ui->set_layer(10);
+  ui->make_child<TouchStick>();
+  st.hud = ui->make_child<eng::Label>("Hud", "");
+  st.hud->font_size = 40;
+  st.hud->font_color = eng::Color::hex(0xf2c94c);
+  st.hud->set_rect({{30, 40}, {1020, 60}});
+  auto* hint = ui->make_child<eng::Label>("Hint", hint_text);
+  hint->font_size = 30;
+  hint->font_color = eng::Color{1, 1, 1, 0.7f};
+  hint->set_rect({{30, 1850}, {1020, 50}});
+  return st;
+}
+
+bool start_playground_stage(eng::Node2D& scene, const PlaygroundStage& st) {
+  Services* s = services_if_any();
+  if (!s) return false;
+  ChallengeService& c = s->challenge();
+  c.setup(&scene);
+  c.set_battle_status(true);
+  c.activate(st.room);
+  // The run data takes the hero before it wears its start weapon (that waits for the
+  // scene's ready signal); the second gun follows it into the other hand.
+  s->data_service().setup(st.player);
+  c.set_player_id(st.player->entity_id);
+  scene.ready.connect(
+      &scene,
+      [] {
+        if (Services* sv = services_if_any()) sv->data_service().wear_item(Arena::kSecondGun);
+      },
+      eng::CONNECT_ONE_SHOT);
+  s->music_res().music_play("bgm_battle");
+  if (Gd* g = gd_if_any()) {
+    if (LoadingOverlay* l = g->loading_overlay(); l && l->shown()) l->fade_out();
+  }
+  if (eng::CameraHost* host = scene.find_child_of_type<eng::CameraHost>(false)) host->update(0.0);
+  st.camera->snap_to_target();
+  return true;
+}
+
+Arena::Arena() : eng::Node2D("Arena") {
+  stage_ = build_playground_stage(*this, kRoomSize, "训练场  WASD / 方向键 / 摇杆 / 拖动 移动");
+  room_ = stage_.room;
+  player_ = stage_.player;
+  camera_ = stage_.camera;
+  hud_ = stage_.hud;
 
   // Training targets around the centre: two elites and a ring of ordinary ones.
   const eng::Vec2 c = room_centre();
@@ -156,28 +214,6 @@ Arena::Arena() : eng::Node2D("Arena") {
   }
   spawn_target({eng::cat("E", 1), "elite", 180, 5, 0}, c + eng::Vec2{-850, -520});
   spawn_target({eng::cat("E", 2), "elite", 180, 5, 0}, c + eng::Vec2{820, 640});
-
-  auto* host = make_child<eng::CameraHost>();
-  host->set_limits({{0, 0}, kRoomSize});
-  camera_ = make_child<eng::VirtualCamera2D>("PlayerCamera");
-  camera_->set_priority(Constant::CAMERA::PLAYER);
-  camera_->set_follow_target(player_);
-  camera_->set_follow_offset({0, -60});
-  camera_->set_follow_smoothing(true, 6.0);
-  camera_->set_limits({{0, 0}, kRoomSize});
-  camera_->set_position(room_centre());
-
-  auto* ui = make_child<eng::CanvasLayer>("UI");
-  ui->set_layer(10);
-  ui->make_child<TouchStick>();
-  hud_ = ui->make_child<eng::Label>("Hud", "");
-  hud_->font_size = 40;
-  hud_->font_color = eng::Color::hex(0xf2c94c);
-  hud_->set_rect({{30, 40}, {1020, 60}});
-  auto* hint = ui->make_child<eng::Label>("Hint", "训练场  WASD / 方向键 / 摇杆 / 拖动 移动");
-  hint->font_size = 30;
-  hint->font_color = eng::Color{1, 1, 1, 0.7f};
-  hint->set_rect({{30, 1850}, {1020, 50}});
 }
 
 Arena::~Arena() = default;
@@ -193,29 +229,8 @@ TrainingTarget* Arena::spawn_target(const TrainingTarget::Stats& stats, eng::Vec
 }
 
 void Arena::_ready() {
-  Services* s = services_if_any();
-  if (!s) return;
-  ChallengeService& c = s->challenge();
-  c.setup(this);
-  c.set_battle_status(true);
-  c.activate(room_);
-  // The run data takes the hero before it wears its start weapon (that waits for this
-  // scene's ready signal); the second gun follows it into the other hand.
-  s->data_service().setup(player_);
-  c.set_player_id(player_->entity_id);
+  if (!start_playground_stage(*this, stage_)) return;
   if (C_RoleAttr* a = player_->c_role_attr()) a->attr.add(Attr::bounce_count, kTrainingBounces);
-  ready.connect(
-      this,
-      [] {
-        if (Services* sv = services_if_any()) sv->data_service().wear_item(kSecondGun);
-      },
-      eng::CONNECT_ONE_SHOT);
-  s->music_res().music_play("bgm_battle");
-  if (Gd* g = gd_if_any()) {
-    if (LoadingOverlay* l = g->loading_overlay(); l && l->shown()) l->fade_out();
-  }
-  if (eng::CameraHost* host = find_child_of_type<eng::CameraHost>(false)) host->update(0.0);
-  camera_->snap_to_target();
 }
 
 void Arena::_process(double) {
@@ -249,6 +264,7 @@ eng::Task<> Arena::respawn(TrainingTarget::Stats stats, eng::Vec2 at) {
 
 void register_playground_scenes(eng::SceneRegistry& reg) {
   reg.add(Arena::kPath, [] { return std::make_unique<Arena>(); });
+  register_enemy_playground(reg);
 }
 
 }  // namespace kel

@@ -61,6 +61,21 @@ class TrainingTarget : public FighterBase {
   int hits_ = 0;
 };
 
+// What the playgrounds stand on: the walled room, the hero of row "1001" in its middle (the
+// run start record of a fresh run with the first gun), the cameras following it, and the UI
+// layer with the stick, a HUD line and the hint.
+struct PlaygroundStage {
+  ArenaRoom* room = nullptr;
+  Player* player = nullptr;
+  eng::VirtualCamera2D* camera = nullptr;
+  eng::Label* hud = nullptr;
+};
+PlaygroundStage build_playground_stage(eng::Node2D& scene, eng::Vec2 size, const std::string& hint);
+// The scene's ready part: the run frame set up with the room in play, the run data bound
+// to the hero (the second gun follows once the scene is ready), the battle music, the
+// loading overlay out and the camera on the hero. False without services.
+bool start_playground_stage(eng::Node2D& scene, const PlaygroundStage& stage);
+
 class Arena : public eng::Node2D {
  public:
   static constexpr const char* kPath = "playgrounds/arena";
@@ -89,6 +104,7 @@ class Arena : public eng::Node2D {
   void on_target_died(eng::Node* node);
   eng::Task<> respawn(TrainingTarget::Stats stats, eng::Vec2 at);
 
+  PlaygroundStage stage_;
   ArenaRoom* room_ = nullptr;
   Player* player_ = nullptr;
   eng::VirtualCamera2D* camera_ = nullptr;

@@ -1,0 +1,141 @@
+#include "game/battle/playgrounds/enemy_playground.h"
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/ui/control.h"
+#include "engine/core/scene_registry.h"
+#include "engine/core/scene_tree.h"
+#include "engine/nav/navigation_world.h"
+#include "game/battle/playgrounds/arena.h"
+#include "game/combat/c_role_attr.h"
+#include "game/core/services.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/enemy_spawn.h"
+#include "game/player/player.h"
+#include "game/services/data_service.h"
+#include "game/view/attr_display.h"
+
+namespace kel {
+
+namespace {
+
+constexpr eng::Vec2 kRoomSize{2400, 2400};
+eng::Vec2 room_centre() { return kRoomSize / 2.0; }
+
+}  // namespace
+
+const std::vector<std::int64_t>& EnemyPlayground::default_monsters() {
+  static const std::vector<std::int64_t> ids = {1101, 1102, 1108, 1202, 1301, 1302, 1305, 1308, 1309, 1110};
+  return ids;
+}
+
+EnemyPlayground::EnemyPlayground() : eng::Node2D("EnemyPlayground"), monsters_(default_monsters()) {
+  stage_ = build_playground_stage(*this, kRoomSize, "怪物试验场  WASD / 方向键 / 摇杆 / 拖动 移动");
+  room_ = stage_.room;
+  player_ = stage_.player;
+  hud_ = stage_.hud;
+  hud_->font_size = 36;
+  hud_->set_rect({{30, 40}, {1020, 110}});
+}
+
+EnemyPlayground::~EnemyPlayground() = default;
+
+void EnemyPlayground::_ready() {
+  if (!start_playground_stage(*this, stage_)) return;
+  // Agents stay inside the walls, with room for their bodies.
+  if (eng::SceneTree* t = tree()) {
+    const double inset = ArenaRoom::kWall + 40.0;
+    eng::NavigationWorld::of(*t).map().configure(
+        {.bounds = {{inset, inset}, kRoomSize - eng::Vec2{2 * inset, 2 * inset}}});
+  }
+  spawn_wave();
+}
+
+int EnemyPlayground::spawn_wave() {
+  ++waves_;
+  const eng::Vec2 c = player_ ? player_->global_position() : room_centre();
+  const auto n = static_cast<int>(monsters_.size());
+  int made = 0;
+  for (int i = 0; i < n; ++i) {
+    const double a = eng::kTau * i / std::max(1, n) + 0.4 * waves_;
+    SpawnRequest r{.player = player_, .position = c + eng::Vec2::from_angle(a) * kRingRadius};
+    const eng::Vec2 lo{ArenaRoom::kWall + 60, ArenaRoom::kWall + 60};
+    r.position = {std::clamp(r.position.x, lo.x, kRoomSize.x - lo.x), std::clamp(r.position.y, lo.y, kRoomSize.y - lo.y)};
+    std::unique_ptr<Enemy> e = make_enemy(monsters_[i], r);
+    if (!e) continue;
+    Enemy* raw = add_child(std::move(e));
+    raw->died.connect(this, [this](eng::Node* node) { on_monster_died(node); });
+    ++alive_;
+    ++made;
+  }
+  return made;
+}
+
+void EnemyPlayground::on_monster_died(eng::Node* node) {
+  auto* e = dynamic_cast<Enemy*>(node);
+  if (!e) return;
+  ++kills_;
+  --alive_;
+  if (Services* s = services_if_any()) {
+    s->data_service().add_exp(e->_args.exp_drop);
+    if (e->_args.gold_drop > 0) {
+      ++drops_;
+      dropped_gold_ += e->_args.gold_drop;
+      s->data_service().drop_gold_show(e->_args.gold_drop, e->global_position());
+    }
+  }
+  if (alive_ <= 0 && !wave_pending_) {
+    wave_pending_ = true;
+    start(next_wave());
+  }
+}
+
+eng::Task<> EnemyPlayground::next_wave() {
+  co_await eng::tree_sleep(*tree(), kWaveRest, false);
+  wave_pending_ = false;
+  if (spawn_wave() == 0) eng::log_warning("playgrounds/enemies: none of the monsters asked for could be spawned");
+}
+
+void EnemyPlayground::_process(double) {
+  if (!player_) return;
+  const C_RoleAttr* a = player_->c_role_attr();
+  const double hp = a ? a->hp() : 0.0;
+  if (!hero_dead_ && a && hp <= 0) {
+    // The battle scene would start its death flow here; the playground only stops the hero.
+    hero_dead_ = true;
+    player_->toggle_control(false);
+    player_->set_active(false);
+    if (eng::SkeletonSprite* s = player_->skeleton_sprite()) s->set_animation(0, "die", false);
+  }
+  if (!hud_) return;
+  std::string line = eng::cat("击杀 ", kills_, "   掉落 ", drops_, " (金币 ", number_text(dropped_gold_), ")   存活 ",
+                              alive_, "   波次 ", waves_);
+  line += hero_dead_ ? "\n英雄阵亡" : eng::cat("\n生命 ", number_text(hp), " / ", number_text(a ? a->get_attr(Attr::max_hp) : 0));
+  hud_->set_text(line);
+}
+
+void register_enemy_playground(eng::SceneRegistry& reg) {
+  reg.add(EnemyPlayground::kPath, [] { return std::make_unique<EnemyPlayground>(); });
+}
+
+std::vector<std::int64_t> debug_start_monsters(const std::vector<std::string>& args) {
+  std::string text;
+  bool found = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--monsters" && i + 1 < args.size()) {
+      text = args[++i];
+      found = true;
+    } else if (args[i].rfind("--monsters=", 0) == 0) {
+      text = args[i].substr(11);
+      found = true;
+    }
+  }
+  if (!found) return {};
+  std::vector<std::string> bad;
+  std::vector<std::int64_t> ids = parse_monster_ids(text, &bad);
+  for (const std::string& b : bad) eng::log_error("--monsters: '" + b + "' is no monster id; left out");
+  return ids;
+}
+
+}  // namespace kel
