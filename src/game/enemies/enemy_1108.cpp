@@ -75,8 +75,8 @@ void Enemy1108::animate_fire_end() {
   _move_locked = false;
   can_stun = true;
   if (eng::SkeletonBoneNode* h = handle_.get()) {
+    // A whole turn later it points where the swing started.
     h->set_mode(eng::SkeletonBoneNode::Mode::Follow);
-    h->set_rotation(0.0);
   }
   if (eng::SkeletonSprite* w = weapon_.get()) {
     w->set_scale({1.0, 1.0});
