@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_count.h"
 #include "engine/core/log.h"
 #include "engine/core/rng.h"
 #include "engine/ecs/entity_registry.h"
@@ -198,7 +199,10 @@ void BM_CombatFrame(benchmark::State& state) {
   for (int i = 0; i < 12; ++i) w.frame();  // every store past its first ticks
   int64_t hits_before = 0;
   for (Shot* s : w.shots) hits_before += s->hits;
+  const uint64_t allocs = bench_alloc::count();
   for (auto _ : state) w.frame();
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench_alloc::count() - allocs) / static_cast<double>(state.iterations());
   int64_t hits = -hits_before;
   for (Shot* s : w.shots) hits += s->hits;
   state.counters["hits_per_frame"] = benchmark::Counter(static_cast<double>(hits) / state.iterations());

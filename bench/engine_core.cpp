@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "alloc_count.h"
 #include "engine/core/clock.h"
 #include "engine/core/main_loop.h"
 #include "engine/core/scene_tree.h"
@@ -50,10 +51,13 @@ void BM_EngineCoreFrame(benchmark::State& state) {
   kel::SetTimeout timeouts;
   for (int i = 0; i < 1000; ++i) timeouts.set_timeout(1e9 + i, [] {});
 
+  const uint64_t allocs = bench_alloc::count();
   for (auto _ : state) {
     loop.iteration(1.0 / 60);
     timeouts.tick();
   }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench_alloc::count() - allocs) / static_cast<double>(state.iterations());
   state.counters["nodes"] = nodes;
 }
 BENCHMARK(BM_EngineCoreFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);

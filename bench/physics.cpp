@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "alloc_count.h"
 #include "engine/core/canvas_item.h"
 #include "engine/core/rng.h"
 #include "engine/core/scene_tree.h"
@@ -82,11 +83,14 @@ void run(benchmark::State& state, Vec2 room) {
     crowd.world.step();
   }
   size_t overlaps = 0;
+  const uint64_t allocs = bench_alloc::count();
   for (auto _ : state) {
     crowd.move();
     crowd.world.step();
     overlaps += crowd.world.overlap_count();
   }
+  state.counters["allocs_per_step"] =
+      static_cast<double>(bench_alloc::count() - allocs) / static_cast<double>(state.iterations());
   state.counters["overlaps"] = benchmark::Counter(static_cast<double>(overlaps) / state.iterations());
   state.counters["per_area"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
                                                                               benchmark::Counter::kInvert);

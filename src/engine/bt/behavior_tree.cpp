@@ -27,10 +27,17 @@ void BehaviorTree::set_tick_interval(double seconds) {
 }
 
 BtNode* BehaviorTree::root() const {
-  for (const auto& c : children()) {
-    if (auto* b = dynamic_cast<BtNode*>(c.get())) return b;
+  if (root_stale_) {
+    root_ = nullptr;
+    for (const auto& c : children()) {
+      if (auto* b = dynamic_cast<BtNode*>(c.get())) {
+        root_ = b;
+        break;
+      }
+    }
+    root_stale_ = false;
   }
-  return nullptr;
+  return root_;
 }
 
 void BehaviorTree::set_actor(Node* actor) {

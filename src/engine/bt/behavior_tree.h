@@ -75,6 +75,9 @@ class BehaviorTree : public Node {
   void _physics_process(double delta) override;
   void _process(double delta) override;
 
+ protected:
+  void children_changed() override { root_stale_ = true; }
+
  private:
   void frame(double delta);
   std::optional<BtStatus> run_tick(double delta);
@@ -82,6 +85,8 @@ class BehaviorTree : public Node {
   void swap_root_now(std::unique_ptr<BtNode> fresh, Node* actor, Blackboard& bb);
 
   std::shared_ptr<Blackboard> blackboard_;
+  mutable BtNode* root_ = nullptr;  // found again after the children change
+  mutable bool root_stale_ = true;
   NodeRef<Node> actor_;
   bool actor_set_ = false;
   bool enabled_ = true;

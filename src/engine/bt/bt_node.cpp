@@ -58,11 +58,9 @@ void BtNode::collect_bt_children(std::vector<BtNode*>& out) const {
   }
 }
 
-BtNode* BtNode::first_bt_child() const {
-  for (const auto& c : children()) {
-    if (auto* b = dynamic_cast<BtNode*>(c.get())) return b;
-  }
-  return nullptr;
+void BtNode::find_bt_children() const {
+  collect_bt_children(kids_);
+  kids_stale_ = false;
 }
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/bt/blackboard.h"
 #include "engine/core/node.h"
@@ -43,11 +44,36 @@ class BtNode : public Node {
   BehaviorTree* behavior_tree() const;
 
  protected:
-  // The behaviour-tree children (other child nodes are not part of the tree).
+  // The behaviour-tree children (other child nodes are not part of the tree), found once
+  // after the children change, not on every tick. While a loop holds them (KidsLoop)
+  // they stay as they were when it began, as a copy would.
+  const std::vector<BtNode*>& bt_children() const {
+    if (kids_stale_ && kids_loops_ == 0) find_bt_children();
+    return kids_;
+  }
+  // The children as they are now, even during a loop.
+  bool bt_children_stale() const { return kids_stale_; }
   void collect_bt_children(std::vector<BtNode*>& out) const;
-  BtNode* first_bt_child() const;
+  BtNode* first_bt_child() const {
+    const std::vector<BtNode*>& k = bt_children();
+    return k.empty() ? nullptr : k.front();
+  }
+  struct KidsLoop {
+    const BtNode& node;
+    explicit KidsLoop(const BtNode& n) : node(n) { ++node.kids_loops_; }
+    ~KidsLoop() { --node.kids_loops_; }
+    KidsLoop(const KidsLoop&) = delete;
+    KidsLoop& operator=(const KidsLoop&) = delete;
+  };
+
+  void children_changed() override { kids_stale_ = true; }
 
  private:
+  void find_bt_children() const;
+
+  mutable std::vector<BtNode*> kids_;
+  mutable int kids_loops_ = 0;
+  mutable bool kids_stale_ = true;
   bool running_ = false;
 };
 

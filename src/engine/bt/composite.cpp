@@ -15,12 +15,22 @@ void Composite::interrupt(Node* actor, Blackboard& blackboard) {
 }
 
 void Composite::abort_running_children(Node* actor, Blackboard& blackboard, const BtNode* except) {
-  collect_bt_children(kids_);
-  // A copy: an interrupt hook may change the children.
-  const std::vector<BtNode*> kids = kids_;
-  for (BtNode* k : kids) {
-    if (k != except && k->is_running()) k->abort(actor, blackboard);
+  auto abort_all = [&](const std::vector<BtNode*>& kids) {
+    for (BtNode* k : kids) {
+      if (k != except && k->is_running()) k->abort(actor, blackboard);
+    }
+  };
+  if (bt_children_stale() && ticking_) {
+    // Children changed under this tick, whose loop holds the old list: the ones there now.
+    std::vector<BtNode*> now;
+    collect_bt_children(now);
+    abort_all(now);
+    return;
   }
+  // An interrupt hook may change the children: the list holds still meanwhile.
+  const std::vector<BtNode*>& kids = bt_children();
+  KidsLoop hold(*this);
+  abort_all(kids);
 }
 
 BtStatus Composite::run_children(Node* actor, Blackboard& blackboard, BtStatus stop_on) {
@@ -36,8 +46,8 @@ BtStatus Composite::run_children(Node* actor, Blackboard& blackboard, BtStatus s
     ~Ticking() { flag = false; }
   } ticking(ticking_);
 
-  collect_bt_children(kids_);
-  const std::vector<BtNode*> kids = kids_;  // children may change under a tick
+  const std::vector<BtNode*>& kids = bt_children();
+  KidsLoop hold(*this);  // children may change under a tick: the list holds still
   const int n = static_cast<int>(kids.size());
   const int start = reactive_ || current_ >= n ? 0 : current_;
   for (int i = start; i < n; ++i) {

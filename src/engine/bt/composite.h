@@ -37,7 +37,6 @@ class Composite : public BtNode {
  private:
   void abort_running_children(Node* actor, Blackboard& blackboard, const BtNode* except);
 
-  std::vector<BtNode*> kids_;
   int current_ = 0;
   bool reactive_ = false;
   bool ticking_ = false;

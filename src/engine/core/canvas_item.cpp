@@ -1,5 +1,7 @@
 #include "engine/core/canvas_item.h"
 
+#include <cmath>
+
 namespace eng {
 
 void CanvasItem::set_visible(bool v) {
@@ -41,14 +43,32 @@ int CanvasItem::effective_z() const {
   return z;
 }
 
-Transform2D CanvasItem::get_global_transform() const {
-  Transform2D t = get_transform();
-  for (const Node* n = parent(); n; n = n->parent()) {
-    auto* ci = n->as_canvas_item();
-    if (!ci) break;  // a layer or a plain node ends the chain
-    t = ci->get_transform() * t;
+void CanvasItem::update_global_transform() const {
+  // Node2D's own, without the virtual call: most of what is read here is Node2Ds.
+  const Transform2D local = canvas_kind_ == 2 ? static_cast<const Node2D*>(this)->Node2D::get_transform() : get_transform();
+  // A layer or a plain node ends the chain.
+  const Node* p = parent();
+  global_ = p && p->canvas_kind_ ? static_cast<const CanvasItem*>(p)->get_global_transform() * local : local;
+  transform_stale_ = false;
+}
+
+void CanvasItem::transform_changed() {
+  // The item itself hears of every change, even when stale already (a stale item may
+  // never have been read back: the physics places shapes without reading theirs).
+  if (transform_stale_) {
+    global_transform_changed();
+    return;  // everything below is stale too
   }
-  return t;
+  mark_stale();
+}
+
+void CanvasItem::mark_stale() {
+  if (transform_stale_) return;  // and so is everything below
+  transform_stale_ = true;
+  global_transform_changed();
+  for (const auto& c : children()) {
+    if (c->canvas_kind_) static_cast<CanvasItem*>(c.get())->mark_stale();
+  }
 }
 
 CanvasLayer* CanvasItem::canvas_layer() const {
@@ -70,6 +90,14 @@ void Node2D::set_global_position(Vec2 p) {
 void Node2D::set_global_rotation(double r) {
   auto* pci = (parent() ? static_cast<const Node*>(parent())->as_canvas_item() : nullptr);
   set_rotation(pci ? r - pci->get_global_transform().rotation() : r);
+}
+
+void Node2D::set_rotation(double r) {
+  if (r == rotation_) return;
+  rotation_ = r;
+  cos_ = std::cos(r);
+  sin_ = std::sin(r);
+  transform_changed();
 }
 
 void Node2D::look_at(Vec2 global_point) {

@@ -2,6 +2,12 @@
 // Node2D places itself with position, rotation and scale relative to its parent;
 // CanvasLayer starts a separate drawing layer (screen space unless it follows the
 // world view). Drawing itself is done by the render module, which calls _draw.
+//
+// Global transforms are cached. Changing a transform or a parent marks the item and the
+// canvas items below it stale (stopping at items already stale: below a stale item every
+// item is stale too), and the next read recomputes it from the parent's cached one. Each
+// item that turns stale, and an item whose own transform changes, hears
+// global_transform_changed(), which the physics uses to re-place only what moved.
 #pragma once
 
 #include "engine/core/math.h"
@@ -15,7 +21,7 @@ class Control;  // the interface module's base; named here only for the cheap ki
 
 class CanvasItem : public Node {
  public:
-  using Node::Node;
+  explicit CanvasItem(std::string name = {}) : Node(std::move(name)) { canvas_kind_ = 1; }
   CanvasItem* as_canvas_item() override { return this; }
   const CanvasItem* as_canvas_item() const override { return this; }
   // Layout and input walks visit every item: a virtual call, not a dynamic_cast.
@@ -45,7 +51,10 @@ class CanvasItem : public Node {
   // Local transform relative to the parent canvas item.
   virtual Transform2D get_transform() const { return {}; }
   // Transform within its layer (or the world), parents applied.
-  Transform2D get_global_transform() const;
+  Transform2D get_global_transform() const {
+    if (transform_stale_) update_global_transform();
+    return global_;
+  }
   // The layer this item draws on, or null for the world.
   CanvasLayer* canvas_layer() const;
 
@@ -60,44 +69,76 @@ class CanvasItem : public Node {
 
   Signal<> visibility_changed;
 
+ protected:
+  // Subclasses call this whenever what get_transform() answers changes.
+  void transform_changed();
+  // Heard when this item's cached global transform goes from fresh to stale.
+  virtual void global_transform_changed() {}
+  void parent_changed() override { transform_changed(); }
+  static bool transform_stale(const CanvasItem* c) { return c->transform_stale_; }
+  // Whether the node's parent is a canvas item whose transform is stale (read from the
+  // node's own first line).
+  static bool parent_transform_stale(const Node* n) {
+    return n->parent_ && n->parent_->canvas_kind_ && n->parent_->transform_stale_;
+  }
+
  private:
+  void update_global_transform() const;
+  void mark_stale();
+
   Color modulate_ = colors::white;
   Color self_modulate_ = colors::white;
   int z_index_ = 0;
   bool z_relative_ = true;
   bool visible_ = true;
   bool clip_children_ = false;
+  // Last, next to a Node2D's own position, rotation and scale: updating it reads both.
+  mutable Transform2D global_;  // valid while transform_stale_ is false
 };
 
 class Node2D : public CanvasItem {
  public:
-  using CanvasItem::CanvasItem;
+  explicit Node2D(std::string name = {}) : CanvasItem(std::move(name)) { canvas_kind_ = 2; }
 
   Vec2 position() const { return position_; }
-  void set_position(Vec2 p) { position_ = p; }
+  void set_position(Vec2 p) {
+    if (p == position_) return;
+    position_ = p;
+    transform_changed();
+  }
   double rotation() const { return rotation_; }
-  void set_rotation(double r) { rotation_ = r; }
+  void set_rotation(double r);
   double rotation_degrees() const { return rad_to_deg(rotation_); }
-  void set_rotation_degrees(double d) { rotation_ = deg_to_rad(d); }
+  void set_rotation_degrees(double d) { set_rotation(deg_to_rad(d)); }
   Vec2 scale() const { return scale_; }
-  void set_scale(Vec2 s) { scale_ = s; }
+  void set_scale(Vec2 s) {
+    if (s == scale_) return;
+    scale_ = s;
+    transform_changed();
+  }
 
   Vec2 global_position() const { return get_global_transform().origin; }
   void set_global_position(Vec2 p);
   double global_rotation() const { return get_global_transform().rotation(); }
   void set_global_rotation(double r);
 
-  void translate(Vec2 by) { position_ += by; }
-  void rotate(double by) { rotation_ += by; }
+  void translate(Vec2 by) { set_position(position_ + by); }
+  void rotate(double by) { set_rotation(rotation_ + by); }
   void look_at(Vec2 global_point);
   Vec2 to_local(Vec2 global_point) const { return get_global_transform().affine_inverse().xform(global_point); }
   Vec2 to_global(Vec2 local_point) const { return get_global_transform().xform(local_point); }
 
-  Transform2D get_transform() const override { return Transform2D::make(position_, rotation_, scale_); }
+  // The same as Transform2D::make(position, rotation, scale), with the cosine and sine
+  // kept from the last rotation change.
+  Transform2D get_transform() const override {
+    return {Vec2{cos_, sin_} * scale_.x, Vec2{-sin_, cos_} * scale_.y, position_};
+  }
 
  private:
   Vec2 position_;
   double rotation_ = 0.0;
+  double cos_ = 1.0;
+  double sin_ = 0.0;
   Vec2 scale_{1, 1};
 };
 

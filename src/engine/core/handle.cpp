@@ -2,9 +2,10 @@
 
 namespace eng::detail {
 
-SlotTable::SlotTable() { slots_.push_back(Slot{nullptr, 0}); }
+constinit SlotTable g_slot_table;
 
 uint32_t SlotTable::acquire(Node* n, uint32_t* generation) {
+  if (slots_.empty()) slots_.push_back(Slot{nullptr, 0});
   uint32_t index;
   if (!free_.empty()) {
     index = free_.back();
@@ -25,9 +26,5 @@ void SlotTable::release(uint32_t index) {
   free_.push_back(index);
 }
 
-SlotTable& slots() {
-  static SlotTable t;
-  return t;
-}
 
 }  // namespace eng::detail

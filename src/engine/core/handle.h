@@ -20,7 +20,9 @@ struct Slot {
 
 class SlotTable {
  public:
-  SlotTable();
+  // Constant-initialised (slot 0, never handed out, is added on first use), so handles
+  // read it without a guard for a function-local static.
+  constexpr SlotTable() = default;
   uint32_t acquire(Node* n, uint32_t* generation);
   void release(uint32_t index);
   Node* lookup(uint32_t index, uint32_t generation) const {
@@ -34,7 +36,8 @@ class SlotTable {
   std::vector<uint32_t> free_;
 };
 
-SlotTable& slots();
+extern SlotTable g_slot_table;
+inline SlotTable& slots() { return g_slot_table; }
 
 }  // namespace detail
 

@@ -99,8 +99,14 @@ void Node::add_child_node(std::unique_ptr<Node> child) {
   Node* raw = child.get();
   children_.push_back(std::move(child));
   index_child_name(raw->name_, true);
+  for (int k : {kProcessWalk, kPhysicsWalk}) {
+    if (raw->walkers_[k]) count_walkers(k, static_cast<int>(raw->walkers_[k]));
+  }
+  raw->resolve_process_mode();
+  raw->parent_changed();
+  children_changed();
   if (tree_) {
-    tree_->structure_changed();
+    tree_->structure_changed(raw);
     raw->propagate_enter_tree(tree_);
     raw->propagate_ready();
   }
@@ -119,8 +125,14 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
   std::unique_ptr<Node> out = std::move(*it);
   children_.erase(it);
   if (child_names_) index_child_name(out->name_, false);
+  for (int k : {kProcessWalk, kPhysicsWalk}) {
+    if (out->walkers_[k]) count_walkers(k, -static_cast<int>(out->walkers_[k]));
+  }
   out->parent_ = nullptr;
-  if (tree_) tree_->structure_changed();
+  out->resolve_process_mode();
+  out->parent_changed();
+  children_changed();
+  if (tree_) tree_->structure_changed(out.get());
   return out;
 }
 
@@ -132,8 +144,10 @@ void Node::move_child(Node* child, int to_index) {
   int n = static_cast<int>(children_.size());
   if (to_index < 0) to_index += n + 1;
   to_index = clamp(to_index, 0, n);
+  Node* raw = c.get();
   children_.insert(children_.begin() + to_index, std::move(c));
-  if (tree_) tree_->structure_changed();
+  children_changed();
+  if (tree_) tree_->structure_changed(raw);
 }
 
 Node* Node::child(int i) const {
@@ -249,18 +263,47 @@ bool Node::is_in_group(std::string_view group) const {
   return std::find(groups_.begin(), groups_.end(), group) != groups_.end();
 }
 
+void Node::resolve_process_mode() {
+  const ProcessMode m =
+      process_mode_ != ProcessMode::Inherit ? process_mode_ : (parent_ ? parent_->effective_mode_ : ProcessMode::Inherit);
+  if (m == effective_mode_) return;
+  effective_mode_ = m;
+  for (auto& c : children_) {
+    if (c->process_mode_ == ProcessMode::Inherit) c->resolve_process_mode();
+  }
+}
+
+void Node::set_process_mode(ProcessMode m) {
+  if (m == process_mode_) return;
+  process_mode_ = m;
+  resolve_process_mode();
+}
+
+void Node::count_walkers(int kind, int by) {
+  for (Node* n = this; n; n = n->parent_) n->walkers_[kind] = static_cast<uint32_t>(static_cast<int>(n->walkers_[kind]) + by);
+  if (tree_) tree_->walk_changed();
+}
+
+void Node::set_walk_flag(int kind, bool on) {
+  const bool was = walks(kind);
+  (kind == kProcessWalk ? process_ : physics_process_) = on;
+  if (walks(kind) == was) return;
+  count_walkers(kind, was ? -1 : 1);
+  if (!was && tree_) tree_->walk_joined(this, kind);
+}
+
+void Node::drop_hook(int kind) {
+  const bool was = walks(kind);
+  no_hook_ |= static_cast<uint8_t>(1 << kind);
+  if (was) count_walkers(kind, -1);
+}
+
+void Node::_process(double) { drop_hook(kProcessWalk); }
+void Node::_physics_process(double) { drop_hook(kPhysicsWalk); }
+
 bool Node::can_process() const {
   if (!tree_) return false;
-  const Node* n = this;
-  ProcessMode mode = ProcessMode::Inherit;
-  while (n) {
-    if (n->process_mode_ != ProcessMode::Inherit) {
-      mode = n->process_mode_;
-      break;
-    }
-    n = n->parent_;
-  }
-  switch (mode) {
+  switch (effective_mode_) {
     case ProcessMode::Disabled: return false;
     case ProcessMode::Always: return true;
     case ProcessMode::WhenPaused: return tree_->is_paused();
@@ -332,6 +375,7 @@ void Node::set_tree_as_root(SceneTree* tree) {
 void Node::propagate_enter_tree(SceneTree* tree) {
   if (tree_ == tree) return;
   tree_ = tree;
+  entered_walk_ = tree->walking_ ? tree->walk_serial_ : 0;
   for (auto& g : groups_) tree->register_group(this, g);
   _enter_tree();
   tree_entered.emit();

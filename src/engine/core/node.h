@@ -24,9 +24,29 @@ class Tween;
 class CanvasItem;
 class CanvasLayer;
 
-enum class ProcessMode { Inherit, Pausable, WhenPaused, Always, Disabled };
+enum class ProcessMode : uint8_t { Inherit, Pausable, WhenPaused, Always, Disabled };
 
 class Node : private detail::TaskOwner {
+  // What the walks and the transform updates read of every node they pass, first and
+  // together: one cache line per node (nodes are big, and a crowd of them is cold).
+  Node* parent_ = nullptr;
+  SceneTree* tree_ = nullptr;
+  std::vector<std::unique_ptr<Node>> children_;
+  // Nodes of this subtree (itself included) on the process / physics walk: the tree's
+  // walk skips subtrees where both are zero.
+  uint32_t walkers_[2] = {1, 1};
+  ProcessMode process_mode_ = ProcessMode::Inherit;
+  ProcessMode effective_mode_ = ProcessMode::Inherit;  // process_mode_ with Inherit resolved
+  uint8_t no_hook_ = 0;  // bit 0: Node's own _process ran; bit 1: its _physics_process
+  bool process_ = true;
+  bool physics_process_ = true;
+  bool input_ = true;
+  // CanvasItem's, kept on the same line: what kind of canvas item this node is (so that
+  // the transform updates need no virtual call to tell), and whether its cached global
+  // transform is out of date.
+  uint8_t canvas_kind_ = 0;  // 0: no canvas item; 1: a canvas item; 2: a Node2D
+  mutable bool transform_stale_ = true;
+
  public:
   explicit Node(std::string name = {});
   ~Node() override;
@@ -99,13 +119,17 @@ class Node : private detail::TaskOwner {
   const std::vector<std::string>& groups() const { return groups_; }
 
   // --- processing
-  void set_process_mode(ProcessMode m) { process_mode_ = m; }
+  // The tree walks only the nodes that process: those with the flag on whose class has
+  // its own _process / _physics_process (Node's empty one, run once, takes the node off
+  // the walk; an override therefore never calls it). The inherited process mode is
+  // resolved when it or the parent changes, not on every visit.
+  void set_process_mode(ProcessMode m);
   ProcessMode process_mode() const { return process_mode_; }
   // Whether this node runs now, by its (inherited) process mode and the tree's pause.
   bool can_process() const;
-  void set_process(bool on) { process_ = on; }
+  void set_process(bool on) { set_walk_flag(kProcessWalk, on); }
   bool is_processing() const { return process_; }
-  void set_physics_process(bool on) { physics_process_ = on; }
+  void set_physics_process(bool on) { set_walk_flag(kPhysicsWalk, on); }
   bool is_physics_processing() const { return physics_process_; }
   void set_process_input(bool on) { input_ = on; }
   bool is_processing_input() const { return input_; }
@@ -142,17 +166,34 @@ class Node : private detail::TaskOwner {
   virtual void _enter_tree() {}
   virtual void _ready() {}
   virtual void _exit_tree() {}
-  virtual void _process(double delta) {}
-  virtual void _physics_process(double delta) {}
+  virtual void _process(double delta);
+  virtual void _physics_process(double delta);
   virtual void _input(const InputEvent& event) {}
   virtual void _unhandled_input(const InputEvent& event) {}
 
  protected:
   // For the tree's root only.
   void set_tree_as_root(SceneTree* tree);
+  // After a child was added, removed or moved among its siblings.
+  virtual void children_changed() {}
+  // After this node was given to a parent or taken from one.
+  virtual void parent_changed() {}
 
  private:
   friend class SceneTree;
+  friend class CanvasItem;
+  friend class Node2D;
+
+  static constexpr int kProcessWalk = 0;
+  static constexpr int kPhysicsWalk = 1;
+  bool walks(int kind) const {
+    return kind == kProcessWalk ? process_ && !(no_hook_ & 1) : physics_process_ && !(no_hook_ & 2);
+  }
+  void set_walk_flag(int kind, bool on);
+  void drop_hook(int kind);
+  // Adds `by` to the walking counts of this node and its ancestors.
+  void count_walkers(int kind, int by);
+  void resolve_process_mode();
 
   void add_child_node(std::unique_ptr<Node> child);
   void propagate_enter_tree(SceneTree* tree);
@@ -165,9 +206,6 @@ class Node : private detail::TaskOwner {
   void task_finished(std::coroutine_handle<> h) override;
 
   std::string name_;
-  Node* parent_ = nullptr;
-  SceneTree* tree_ = nullptr;
-  std::vector<std::unique_ptr<Node>> children_;
   // Names of the children, kept once a node has many of them (layers holding hundreds of
   // shots), so that adding one does not compare its name with every sibling.
   std::unique_ptr<std::unordered_map<std::string, int>> child_names_;
@@ -177,10 +215,7 @@ class Node : private detail::TaskOwner {
   std::vector<std::coroutine_handle<>> tasks_;
   uint32_t slot_ = 0;
   uint32_t generation_ = 0;
-  ProcessMode process_mode_ = ProcessMode::Inherit;
-  bool process_ = true;
-  bool physics_process_ = true;
-  bool input_ = true;
+  uint64_t entered_walk_ = 0;  // the tree's walk under way when this node entered, if any
   bool unique_name_ = false;
   bool ready_done_ = false;
   bool queued_free_ = false;

@@ -70,16 +70,95 @@ const std::vector<NodeRef<Node>>& SceneTree::nodes_in_order() {
   return order_cache_;
 }
 
+void SceneTree::rebuild_walks() {
+  process_walk_.clear();
+  physics_walk_.clear();
+  walk_stack_.assign(1, root_.get());
+  while (!walk_stack_.empty()) {
+    Node* n = walk_stack_.back();
+    walk_stack_.pop_back();
+    if (n->walks(Node::kProcessWalk)) process_walk_.push_back(n->ref());
+    if (n->walks(Node::kPhysicsWalk)) physics_walk_.push_back(n->ref());
+    auto& ch = n->children();
+    for (size_t i = ch.size(); i-- > 0;) {
+      Node* c = ch[i].get();
+      if (c->walkers_[0] || c->walkers_[1]) walk_stack_.push_back(c);
+    }
+  }
+  walks_dirty_ = false;
+}
+
+namespace {
+// Whether a comes before b in tree order (both in the same tree).
+bool tree_order_less(const Node* a, const Node* b) {
+  if (a == b) return false;
+  std::vector<const Node*> pa, pb;
+  for (const Node* n = a; n; n = n->parent()) pa.push_back(n);
+  for (const Node* n = b; n; n = n->parent()) pb.push_back(n);
+  size_t i = pa.size(), j = pb.size();
+  while (i > 0 && j > 0 && pa[i - 1] == pb[j - 1]) {
+    --i;
+    --j;
+  }
+  if (i == 0) return true;  // a is an ancestor of b
+  if (j == 0) return false;
+  return pa[i - 1]->index_in_parent() < pb[j - 1]->index_in_parent();
+}
+}  // namespace
+
+void SceneTree::walk_joined(Node* n, int kind) {
+  if (!walk_list_ || walk_kind_ != kind || n->tree_ != this || n->entered_walk_ == walk_serial_) return;
+  std::vector<NodeRef<Node>>& list = *walk_list_;
+  const NodeRef<Node> ref = n->ref();
+  for (size_t j = 0; j < walk_end_; ++j) {
+    if (list[j] == ref) return;  // on the walk already
+  }
+  for (size_t j = walk_pos_; j-- > 0;) {
+    const Node* m = list[j].get();
+    if (!m || m->tree_ != this) continue;
+    if (!tree_order_less(m, n)) return;  // its turn has passed
+    break;
+  }
+  size_t at = walk_end_;
+  for (size_t j = walk_pos_; j < walk_end_; ++j) {
+    const Node* m = list[j].get();
+    if (m && m->tree_ == this && tree_order_less(n, m)) {
+      at = j;
+      break;
+    }
+  }
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), ref);
+  ++walk_end_;
+}
+
+template <typename Hook>
+void SceneTree::walk(std::vector<NodeRef<Node>>& list, int kind, Hook hook) {
+  if (walks_dirty_ && walking_ == 0) rebuild_walks();
+  // Nodes added meanwhile wait for the next frame; nodes that left are skipped.
+  auto* outer_list = walk_list_;
+  const size_t outer_pos = walk_pos_, outer_end = walk_end_;
+  const int outer_kind = walk_kind_;
+  ++walking_;
+  ++walk_serial_;
+  walk_list_ = &list;
+  walk_kind_ = kind;
+  walk_end_ = list.size();
+  for (walk_pos_ = 0; walk_pos_ < walk_end_;) {
+    Node* n = list[walk_pos_++].get();
+    if (n && n->tree_ == this && n->walks(kind) && n->can_process()) hook(n);
+  }
+  walk_list_ = outer_list;
+  walk_pos_ = outer_pos;
+  walk_end_ = outer_end;
+  walk_kind_ = outer_kind;
+  --walking_;
+}
+
 void SceneTree::physics_process(double delta) {
   ++physics_frames_;
   physics_frame.emit();
   process_timers(to_nanos(delta), true);
-  // A copy: nodes may change the tree while they run.
-  std::vector<NodeRef<Node>> order = nodes_in_order();
-  for (auto& r : order) {
-    Node* n = r.get();
-    if (n && n->tree_ == this && n->physics_process_ && n->can_process()) n->_physics_process(delta);
-  }
+  walk(physics_walk_, Node::kPhysicsWalk, [delta](Node* n) { n->_physics_process(delta); });
   process_tweens(delta, true);
 }
 
@@ -89,11 +168,7 @@ void SceneTree::process(double delta) {
   // Timers first, so that a zero-second timer made during this frame's processing fires
   // on the next frame, not in this one.
   process_timers(to_nanos(delta), false);
-  std::vector<NodeRef<Node>> order = nodes_in_order();
-  for (auto& r : order) {
-    Node* n = r.get();
-    if (n && n->tree_ == this && n->process_ && n->can_process()) n->_process(delta);
-  }
+  walk(process_walk_, Node::kProcessWalk, [delta](Node* n) { n->_process(delta); });
   process_tweens(delta, false);
 }
 

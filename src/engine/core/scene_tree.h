@@ -133,7 +133,19 @@ class SceneTree {
   void queue_delete(Node* n);
   void register_group(Node* n, const std::string& group);
   void unregister_group(Node* n, const std::string& group);
-  void structure_changed() { ++structure_version_; }
+  // A node was added, removed or moved: the order changes, and so do the walks when the
+  // node's subtree has nodes on them.
+  void structure_changed(const Node* n) {
+    ++structure_version_;
+    if (n->walkers_[0] || n->walkers_[1]) walks_dirty_ = true;
+  }
+  void walk_changed() { walks_dirty_ = true; }
+  void rebuild_walks();
+  // A node in the tree turned its flag on during a walk: it runs in that walk when it
+  // comes after the node running now, as it would have with the whole tree walked.
+  void walk_joined(Node* n, int kind);
+  template <typename Hook>
+  void walk(std::vector<NodeRef<Node>>& list, int kind, Hook hook);
   void process_timers(Nanos delta, bool physics);
   void process_tweens(double delta, bool physics);
   void add_tween(const std::shared_ptr<Tween>& t);
@@ -162,6 +174,19 @@ class SceneTree {
   std::vector<RouterEntry> routers_;
   uint64_t router_seq_ = 0;
   std::vector<NodeRef<Node>> order_cache_;
+  // The nodes on the process and physics walks, in tree order. Rebuilt (skipping the
+  // subtrees with nobody on them) only between walks, so a walk can go through its list
+  // while nodes come and go; handles tell the ones freed meanwhile.
+  std::vector<NodeRef<Node>> process_walk_;
+  std::vector<NodeRef<Node>> physics_walk_;
+  std::vector<Node*> walk_stack_;
+  std::vector<NodeRef<Node>>* walk_list_ = nullptr;  // the walk under way
+  size_t walk_pos_ = 0;                              // its next entry
+  size_t walk_end_ = 0;
+  int walk_kind_ = 0;
+  uint64_t walk_serial_ = 0;
+  int walking_ = 0;
+  bool walks_dirty_ = true;
   uint64_t order_version_ = ~0ull;
   uint64_t structure_version_ = 0;
   uint64_t process_frames_ = 0;

@@ -83,7 +83,47 @@ bool EntityRegistry::file_component(Entity& e, std::unique_ptr<Component> c) {
   if (key < Entity::kMaskBits) e.mask_ |= uint64_t{1} << key;
   if (auto* n = dynamic_cast<NodeComponent*>(raw)) e.node_ = n;
   e.owned_.push_back(std::move(c));
+  join_views(e, key);
   return true;
+}
+
+bool EntityRegistry::wants(const System& s, const Entity& e) const {
+  if (!e.alive_ || !e.holds(s.mask)) return false;
+  for (ComponentKey k : s.rest) {
+    if (!e.find_slot(k)) return false;
+  }
+  return true;
+}
+
+void EntityRegistry::join_view(System& s, Entity& e) {
+  if (s.view.empty() || s.view.back() < e.id_) {
+    s.view.push_back(e.id_);  // the usual case: a new entity has the highest id
+    return;
+  }
+  auto at = std::lower_bound(s.view.begin(), s.view.end(), e.id_);
+  const auto pos = static_cast<size_t>(at - s.view.begin());
+  s.view.insert(at, e.id_);
+  // Ahead of the running system's place, it is visited in this run; behind it, not.
+  if (s.running && pos < s.cursor) ++s.cursor;
+}
+
+void EntityRegistry::join_views(Entity& e, ComponentKey key) {
+  // Keys are never filed twice, so the entity lacked this one until now: it joins each
+  // view that needs the key and whose other keys it already holds.
+  for (auto* list : {&systems_, &new_systems_}) {
+    for (System& s : *list) {
+      const bool needs = key < Entity::kMaskBits ? (s.mask >> key) & 1
+                                                 : std::find(s.rest.begin(), s.rest.end(), key) != s.rest.end();
+      if (needs && wants(s, e)) join_view(s, e);
+    }
+  }
+}
+
+void EntityRegistry::fill_view(System& s) {
+  s.view.clear();
+  for (const auto& e : entities_) {
+    if (wants(s, *e)) s.view.push_back(e->id_);
+  }
 }
 
 EntityId EntityRegistry::create(std::vector<std::unique_ptr<Component>> components) {
@@ -139,6 +179,7 @@ bool EntityRegistry::remove(EntityId id) {
   e->alive_ = false;
   --live_;
   ++removed_waiting_;
+  ++removed_in_views_;
   // The hook runs last: it sees the entity already gone, and may remove it again (or
   // others) without harm.
   if (e->node_) {
@@ -176,6 +217,14 @@ void EntityRegistry::collect() {
     }
     entities_.resize(w);
     removed_waiting_ = 0;
+    // Swept once removed ids could make up a fifth of a view, so that a fight where
+    // something dies every frame does not go through every view every frame.
+    if (removed_in_views_ * 4 > live_) {
+      for (auto* list : {&systems_, &new_systems_}) {
+        for (System& sys : *list) std::erase_if(sys.view, [this](EntityId id) { return find(id) == nullptr; });
+      }
+      removed_in_views_ = 0;
+    }
     // Destroyed outside the list: a component's destructor may build or remove entities.
     dead.clear();
   }
@@ -203,6 +252,7 @@ int EntityRegistry::add_system(std::string name, std::vector<std::string> keys, 
     if (text == NodeComponent::COMPONENT_TYPE) s.needs_node = true;
   }
   s.fn = std::move(fn);
+  fill_view(s);
   const int id = s.id;
   if (running_systems_) {
     new_systems_.push_back(std::move(s));  // from the next run on
@@ -249,14 +299,6 @@ std::vector<std::string> EntityRegistry::system_names() const {
   return out;
 }
 
-bool EntityRegistry::matches(const System& s, const Entity& e) const {
-  if (!e.alive_ || !e.holds(s.mask)) return false;
-  for (ComponentKey k : s.rest) {
-    if (!e.find_slot(k)) return false;
-  }
-  return !s.needs_node || e.node() != nullptr;
-}
-
 void EntityRegistry::run_systems(double delta) {
   if (running_systems_) {
     log_error("run_systems called from inside a systems run; ignored");
@@ -270,14 +312,18 @@ void EntityRegistry::run_systems(double delta) {
   {
     RunFlag guard(running_systems_);
     merge_new_systems();
-    // Entities built from here on wait for the next run; the list only grows meanwhile.
-    const size_t count = entities_.size();
+    // Entities built from here on wait for the next run: their ids are higher.
+    const EntityId first_new = g_next_entity_id;
     for (size_t si = 0; si < systems_.size(); ++si) {
       System& s = systems_[si];
-      for (size_t i = 0; i < count && !s.removed; ++i) {
-        Entity& e = *entities_[i];
-        if (matches(s, e)) s.fn(e, delta);
+      s.running = true;
+      for (s.cursor = 0; s.cursor < s.view.size() && !s.removed;) {
+        const EntityId id = s.view[s.cursor++];
+        if (id >= first_new) break;
+        Entity* e = find(id);  // null once removed
+        if (e && (!s.needs_node || e->node() != nullptr)) s.fn(*e, delta);
       }
+      s.running = false;
     }
   }
   std::erase_if(systems_, [](const System& s) { return s.removed; });

@@ -15,6 +15,10 @@
 // - Systems run in a fixed order (their order number, then registration), each visiting
 //   the entities that hold all its keys in id order. Entities built during a run wait for
 //   the next run; entities removed during a run are skipped from then on.
+// - Each system keeps its view: the entities holding its keys, in id order. An entity
+//   joins a view when the last of those keys is filed (components are never taken off
+//   a live entity) and leaves it at the safe point after its removal, so a run visits
+//   only the entities it works on.
 #pragma once
 
 #include <functional>
@@ -220,13 +224,21 @@ class EntityRegistry {
     bool needs_node;
     SystemFn fn;
     bool removed = false;
+    // Ids in id order. A removed entity's id finds nothing and is skipped; the ids of
+    // removed entities are swept out now and then, not at every removal.
+    std::vector<EntityId> view;
+    size_t cursor = 0;  // while running: the view entry it visits next
+    bool running = false;
   };
 
   bool file_component(Entity& e, std::unique_ptr<Component> c);
+  bool wants(const System& s, const Entity& e) const;
+  void join_views(Entity& e, ComponentKey key);
+  void join_view(System& s, Entity& e);
+  void fill_view(System& s);
   void index_entity(Entity* e);
   void unindex_entity(EntityId id);
   void merge_new_systems();
-  bool matches(const System& s, const Entity& e) const;
 
   std::vector<std::unique_ptr<Page>> pages_;
   std::vector<std::unique_ptr<Entity>> entities_;  // in id order; removed ones wait for collect()
@@ -234,6 +246,7 @@ class EntityRegistry {
   std::vector<System> new_systems_;                // joined at the start of the next run
   int live_ = 0;
   int removed_waiting_ = 0;
+  int removed_in_views_ = 0;  // removed since the views were last swept
   int next_system_id_ = 1;
   bool running_systems_ = false;
   bool collecting_ = false;

@@ -11,12 +11,20 @@ void Area2D::set_monitoring(bool on) {
   if (on == monitoring_) return;
   monitoring_ = on;
   if (!on) rearm_watching();
+  changed();
 }
 
 void Area2D::set_monitorable(bool on) {
   if (on == monitorable_) return;
   monitorable_ = on;
   if (!on) rearm_seen();
+  changed();
+}
+
+void Area2D::set_continuous(bool on) {
+  if (on == continuous_) return;
+  continuous_ = on;
+  if (PhysicsWorld* w = physics_world()) w->set_continuous(this, on);
 }
 
 std::vector<Area2D*> Area2D::get_overlapping_areas() const {

@@ -36,7 +36,7 @@ class Area2D : public CollisionObject2D {
   // fast shot does not pass through a thin target between two steps. It sees everything
   // it crossed; a teleported continuous area sees everything on the line it jumped.
   bool continuous() const { return continuous_; }
-  void set_continuous(bool on) { continuous_ = on; }
+  void set_continuous(bool on);
 
   // As of the last step, by id; only objects still in the world.
   std::vector<Area2D*> get_overlapping_areas() const;

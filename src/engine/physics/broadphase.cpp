@@ -4,6 +4,32 @@
 
 namespace eng::geom {
 
+uint32_t CellIndex::find_or_add(uint64_t key, uint32_t value) {
+  if ((size_ + 1) * 2 > vals_.size()) grow();  // at most half full
+  for (size_t i = slot_of(key);; i = (i + 1) & mask_) {
+    if (vals_[i] == kNone) {
+      keys_[i] = key;
+      vals_[i] = value;
+      ++size_;
+      return value;
+    }
+    if (keys_[i] == key) return vals_[i];
+  }
+}
+
+void CellIndex::grow() {
+  std::vector<uint64_t> keys = std::move(keys_);
+  std::vector<uint32_t> vals = std::move(vals_);
+  const size_t cap = vals.empty() ? 64 : vals.size() * 2;
+  keys_.assign(cap, 0);
+  vals_.assign(cap, kNone);
+  mask_ = cap - 1;
+  size_ = 0;
+  for (size_t i = 0; i < vals.size(); ++i) {
+    if (vals[i] != kNone) find_or_add(keys[i], vals[i]);
+  }
+}
+
 Grid::Grid(double cell_size) : cell_(cell_size > 0.0 ? cell_size : 128.0), inv_cell_(1.0 / cell_) {}
 
 
@@ -16,17 +42,18 @@ uint32_t Grid::next_stamp() {
 }
 
 Grid::Cell* Grid::find_cell(int32_t x, int32_t y) {
-  auto it = index_.find(key(x, y));
-  return it == index_.end() ? nullptr : &cells_[it->second];
+  const uint32_t i = index_.find(key(x, y));
+  return i == CellIndex::kNone ? nullptr : &cells_[i];
 }
 
 Grid::Cell& Grid::cell_at(int32_t x, int32_t y) {
-  auto [it, fresh] = index_.try_emplace(key(x, y), static_cast<uint32_t>(cells_.size()));
-  if (fresh) {
+  const auto fresh = static_cast<uint32_t>(cells_.size());
+  const uint32_t i = index_.find_or_add(key(x, y), fresh);
+  if (i == fresh) {
     cells_.push_back(Cell{x, y, {}});
     return cells_.back();
   }
-  Cell& c = cells_[it->second];
+  Cell& c = cells_[i];
   if (c.items.empty()) --empty_cells_;
   return c;
 }
@@ -40,7 +67,11 @@ void Grid::link(uint32_t id, Entry& e) {
     return;
   }
   for (int32_t y = e.y0; y <= e.y1; ++y) {
-    for (int32_t x = e.x0; x <= e.x1; ++x) cell_at(x, y).items.push_back(id);
+    for (int32_t x = e.x0; x <= e.x1; ++x) {
+      Cell& c = cell_at(x, y);
+      c.items.push_back(id);
+      c.watchers += e.watch != 0;
+    }
   }
 }
 
@@ -54,16 +85,23 @@ void Grid::unlink(uint32_t id, Entry& e) {
     return;
   }
   for (int32_t y = e.y0; y <= e.y1; ++y) {
-    for (int32_t x = e.x0; x <= e.x1; ++x) {
-      Cell* c = find_cell(x, y);
-      if (!c) continue;
-      auto it = std::find(c->items.begin(), c->items.end(), id);
-      if (it == c->items.end()) continue;
-      *it = c->items.back();
-      c->items.pop_back();
-      if (c->items.empty()) ++empty_cells_;
-    }
+    for (int32_t x = e.x0; x <= e.x1; ++x) leave_cell(id, x, y, e.watch != 0);
   }
+}
+
+void Grid::leave_cell(uint32_t id, int32_t x, int32_t y, bool watching) {
+  Cell* c = find_cell(x, y);
+  if (!c) return;
+  auto it = std::find(c->items.begin(), c->items.end(), id);
+  if (it == c->items.end()) return;
+  *it = c->items.back();
+  c->items.pop_back();
+  c->watchers -= watching;
+  if (c->items.empty()) ++empty_cells_;
+}
+
+void Grid::count_watcher(int32_t x, int32_t y, int by) {
+  if (Cell* c = find_cell(x, y)) c->watchers = static_cast<uint32_t>(static_cast<int>(c->watchers) + by);
 }
 
 void Grid::set(uint32_t id, const Aabb& box, uint32_t watch, uint32_t seen) {
@@ -71,15 +109,56 @@ void Grid::set(uint32_t id, const Aabb& box, uint32_t watch, uint32_t seen) {
   Entry& e = entries_[id];
   int32_t x0 = coord(box.lo.x), y0 = coord(box.lo.y), x1 = coord(box.hi.x), y1 = coord(box.hi.y);
   e.box = box;
-  e.watch = watch;
   e.seen = seen;
-  if (e.used && x0 == e.x0 && y0 == e.y0 && x1 == e.x1 && y1 == e.y1) return;
+  const bool was_watching = e.watch != 0, watching = watch != 0;
+  const bool same_cells = e.used && x0 == e.x0 && y0 == e.y0 && x1 == e.x1 && y1 == e.y1;
+  if (same_cells && watching == was_watching) {
+    e.watch = watch;
+    return;
+  }
+  const double span = (static_cast<double>(x1) - x0 + 1) * (static_cast<double>(y1) - y0 + 1);
+  if (same_cells || (e.used && !e.big && span <= kMaxCells)) {
+    // A box that moved on by a cell or two keeps most of its cells: only the cells it
+    // left and the ones it reached change (and the ones it kept, when it starts or stops
+    // watching).
+    auto inside = [](int32_t x, int32_t y, int32_t ax0, int32_t ay0, int32_t ax1, int32_t ay1) {
+      return x >= ax0 && x <= ax1 && y >= ay0 && y <= ay1;
+    };
+    e.watch = watch;
+    if (e.big) return;  // same cells: a big box is in none
+    const int turned = watching == was_watching ? 0 : (watching ? 1 : -1);
+    for (int32_t y = e.y0; y <= e.y1; ++y) {
+      for (int32_t x = e.x0; x <= e.x1; ++x) {
+        if (!inside(x, y, x0, y0, x1, y1)) {
+          leave_cell(id, x, y, was_watching);
+        } else if (turned) {
+          count_watcher(x, y, turned);
+        }
+      }
+    }
+    if (same_cells) return;
+    for (int32_t y = y0; y <= y1; ++y) {
+      for (int32_t x = x0; x <= x1; ++x) {
+        if (inside(x, y, e.x0, e.y0, e.x1, e.y1)) continue;
+        Cell& c = cell_at(x, y);
+        c.items.push_back(id);
+        c.watchers += watching;
+      }
+    }
+    e.x0 = x0;
+    e.y0 = y0;
+    e.x1 = x1;
+    e.y1 = y1;
+    compact();
+    return;
+  }
   if (e.used) {
-    unlink(id, e);
+    unlink(id, e);  // with the watch bits it was filed with
   } else {
     e.used = true;
     ++count_;
   }
+  e.watch = watch;
   e.x0 = x0;
   e.y0 = y0;
   e.x1 = x1;
@@ -104,7 +183,7 @@ void Grid::compact() {
   if (empty_cells_ < 256 || empty_cells_ * 2 < cells_.size()) return;
   std::erase_if(cells_, [](const Cell& c) { return c.items.empty(); });
   index_.clear();
-  for (uint32_t i = 0; i < cells_.size(); ++i) index_.emplace(key(cells_[i].x, cells_[i].y), i);
+  for (uint32_t i = 0; i < cells_.size(); ++i) index_.find_or_add(key(cells_[i].x, cells_[i].y), i);
   empty_cells_ = 0;
 }
 

@@ -9,13 +9,48 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/physics/geometry.h"
 
 namespace eng::geom {
+
+// Cell coordinates to cell numbers: open addressing with linear probing. Cells are only
+// ever added between full rebuilds, so there is nothing to delete.
+class CellIndex {
+ public:
+  static constexpr uint32_t kNone = UINT32_MAX;
+  uint32_t find(uint64_t key) const {
+    if (vals_.empty()) return kNone;
+    for (size_t i = slot_of(key);; i = (i + 1) & mask_) {
+      if (vals_[i] == kNone) return kNone;
+      if (keys_[i] == key) return vals_[i];
+    }
+  }
+  // The number filed under `key`, filing `value` there first when there is none.
+  uint32_t find_or_add(uint64_t key, uint32_t value);
+  void clear() {
+    keys_.clear();
+    vals_.clear();
+    size_ = 0;
+    mask_ = 0;
+  }
+
+ private:
+  size_t slot_of(uint64_t k) const {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdull;
+    k ^= k >> 33;
+    return static_cast<size_t>(k) & mask_;
+  }
+  void grow();
+
+  std::vector<uint64_t> keys_;
+  std::vector<uint32_t> vals_;  // kNone: a free place
+  size_t size_ = 0;
+  size_t mask_ = 0;
+};
 
 class Grid {
  public:
@@ -62,6 +97,7 @@ class Grid {
   struct Cell {
     int32_t x = 0, y = 0;
     std::vector<uint32_t> items;
+    uint32_t watchers = 0;  // items with watch bits: a cell without any yields no pair
   };
   struct Item {
     Aabb box;
@@ -84,6 +120,8 @@ class Grid {
   Cell& cell_at(int32_t x, int32_t y);
   Cell* find_cell(int32_t x, int32_t y);
   void unlink(uint32_t id, Entry& e);
+  void leave_cell(uint32_t id, int32_t x, int32_t y, bool watching);
+  void count_watcher(int32_t x, int32_t y, int by);
   void link(uint32_t id, Entry& e);
   void compact();
   uint32_t next_stamp();
@@ -92,7 +130,7 @@ class Grid {
   double inv_cell_;
   std::vector<Entry> entries_;
   std::vector<Cell> cells_;
-  std::unordered_map<uint64_t, uint32_t> index_;
+  CellIndex index_;
   std::vector<uint32_t> big_;
   std::vector<Item> scratch_;
   std::vector<std::pair<uint32_t, uint32_t>> pairs_;
@@ -106,7 +144,7 @@ void Grid::for_each_pair(F&& f) {
   std::vector<Item>& items = scratch_;
   for (Cell& c : cells_) {
     const size_t n = c.items.size();
-    if (n < 2) continue;
+    if (n < 2 || c.watchers == 0) continue;  // walls among walls: nobody to tell
     // A copy of the cell's boxes, sorted by left edge: each box is then only compared with
     // those that start before it ends. The cell keeps that order, so next time the
     // insertion sort finds its items almost sorted.

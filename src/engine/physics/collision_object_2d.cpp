@@ -25,27 +25,33 @@ CollisionObject2D::~CollisionObject2D() {
   }
 }
 
+void CollisionObject2D::set_collision_layer(uint32_t layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  changed();
+}
+void CollisionObject2D::set_collision_mask(uint32_t mask) {
+  if (mask == mask_) return;
+  mask_ = mask;
+  changed();
+}
 bool CollisionObject2D::get_collision_layer_value(int layer) const { return (layer_ & layer_bit(layer)) != 0; }
 void CollisionObject2D::set_collision_layer_value(int layer, bool on) {
-  layer_ = on ? (layer_ | layer_bit(layer)) : (layer_ & ~layer_bit(layer));
+  set_collision_layer(on ? (layer_ | layer_bit(layer)) : (layer_ & ~layer_bit(layer)));
 }
 bool CollisionObject2D::get_collision_mask_value(int layer) const { return (mask_ & layer_bit(layer)) != 0; }
 void CollisionObject2D::set_collision_mask_value(int layer, bool on) {
-  mask_ = on ? (mask_ | layer_bit(layer)) : (mask_ & ~layer_bit(layer));
+  set_collision_mask(on ? (mask_ | layer_bit(layer)) : (mask_ & ~layer_bit(layer)));
 }
 
-void CollisionObject2D::on_enter_tree() {
-  chain_.build(this);
-  PhysicsWorld::of(*tree()).add_object(this);
+void CollisionObject2D::changed() {
+  if (world_) world_->object_changed(this);
 }
+
+void CollisionObject2D::on_enter_tree() { PhysicsWorld::of(*tree()).add_object(this); }
 
 void CollisionObject2D::on_exit_tree() {
-  chain_.clear();
   if (world_) world_->remove_object(this);
-}
-
-Transform2D CollisionObject2D::world_transform() const {
-  return chain_.empty() ? detail::node_local_transform(*this) : chain_.global_transform();
 }
 
 void CollisionObject2D::attach_shape(CollisionShape2D* s) {
@@ -77,7 +83,7 @@ CollisionShape2D::~CollisionShape2D() {
 
 void CollisionShape2D::set_shape(Shape2D shape) {
   shape_ = std::move(shape);
-  if (owner_ && owner_->world_) owner_->world_->mark_stale(owner_->kind_);
+  if (owner_) owner_->changed();
 }
 
 void CollisionShape2D::set_disabled(bool disabled) {
@@ -88,7 +94,7 @@ void CollisionShape2D::set_disabled(bool disabled) {
     owner_->rearm_watching();
     owner_->rearm_seen();
   }
-  if (owner_->world_) owner_->world_->mark_stale(owner_->kind_);
+  owner_->changed();
 }
 
 int CollisionShape2D::shape_index() const {

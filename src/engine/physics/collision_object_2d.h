@@ -1,14 +1,15 @@
 // What areas and bodies share: collision layers and masks, and the collision shapes that
 // give them their extent. An object joins its tree's physics world when it enters the
 // tree and leaves it when it exits (also when an ancestor leaves); its shapes are the
-// CollisionShape2D nodes that are its direct children.
+// CollisionShape2D nodes that are its direct children. Whatever the world reads of an
+// object (its transform or a shape's, layers, shapes, switches) tells the world when it
+// changes, so that each step re-places only the objects that changed.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/core/ancestor_chain.h"
 #include "engine/core/canvas_item.h"
 #include "engine/physics/shape_2d.h"
 
@@ -29,9 +30,9 @@ class CollisionObject2D : public Node2D {
 
   // Layers this object is on, and layers it looks at (32 bits, layer 1 is bit 0).
   uint32_t collision_layer() const { return layer_; }
-  void set_collision_layer(uint32_t layer) { layer_ = layer; }
+  void set_collision_layer(uint32_t layer);
   uint32_t collision_mask() const { return mask_; }
-  void set_collision_mask(uint32_t mask) { mask_ = mask; }
+  void set_collision_mask(uint32_t mask);
   // By layer number, 1 to 32.
   bool get_collision_layer_value(int layer) const;
   void set_collision_layer_value(int layer, bool on);
@@ -50,8 +51,17 @@ class CollisionObject2D : public Node2D {
 
   // Ends this object's current overlaps: at the next step every overlap it takes part in
   // is reported as ended and, if it still holds, as begun again.
-  void rearm_watching() { ++watch_epoch_; }
-  void rearm_seen() { ++seen_epoch_; }
+  void rearm_watching() {
+    ++watch_epoch_;
+    changed();
+  }
+  void rearm_seen() {
+    ++seen_epoch_;
+    changed();
+  }
+  // Something the world reads of this object changed: it is placed again.
+  void changed();
+  void global_transform_changed() override { changed(); }
 
  private:
   friend class PhysicsWorld;
@@ -61,7 +71,6 @@ class CollisionObject2D : public Node2D {
   void on_exit_tree();
   void attach_shape(CollisionShape2D* s);
   void detach_shape(CollisionShape2D* s);
-  Transform2D world_transform() const;
 
   Kind kind_;
   uint32_t layer_ = 1;
@@ -72,7 +81,6 @@ class CollisionObject2D : public Node2D {
   uint32_t watch_epoch_ = 0;
   uint32_t seen_epoch_ = 0;
   std::vector<CollisionShape2D*> shapes_;
-  AncestorChain chain_;  // while in the tree
 };
 
 class CollisionShape2D : public Node2D {
@@ -99,6 +107,11 @@ class CollisionShape2D : public Node2D {
 
   void on_enter_tree();
   void on_exit_tree();
+  void global_transform_changed() override {
+    // An owner (the parent) whose transform is stale has told the world already, and is
+    // placed with its shapes.
+    if (!parent_transform_stale(this) && owner_) owner_->changed();
+  }
 
   Shape2D shape_;
   CollisionObject2D* owner_ = nullptr;

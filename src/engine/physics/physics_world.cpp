@@ -71,15 +71,18 @@ void PhysicsWorld::add_object(CollisionObject2D* o) {
   o->slot_ = slot;
   o->id_ = r.id;
   ++live_objects_;
+  if (o->kind_ == Kind::Area && static_cast<Area2D*>(o)->continuous_) set_continuous(static_cast<Area2D*>(o), true);
   for (CollisionShape2D* s : o->shapes_) add_proxy(s);
-  mark_stale(o->kind_);
+  object_changed(o);
 }
 
 void PhysicsWorld::remove_object(CollisionObject2D* o) {
   if (o->world_ != this) return;
   for (CollisionShape2D* s : o->shapes_) release_proxy(s);
+  if (o->kind_ == Kind::Area) set_continuous(static_cast<Area2D*>(o), false);
   ObjectRec& r = objects_[o->slot_];
   r.obj = nullptr;
+  r.queued = false;
   r.pair_begin = r.pair_end = 0;
   pending_free_.push_back(o->slot_);
   o->world_ = nullptr;
@@ -103,7 +106,6 @@ void PhysicsWorld::add_proxy(CollisionShape2D* s) {
   p.use_swept = false;
   s->proxy_ = idx;
   refresh_object(p.slot, false);
-  mark_stale(s->owner_->kind_);
 }
 
 void PhysicsWorld::release_proxy(CollisionShape2D* s) {
@@ -134,12 +136,29 @@ void PhysicsWorld::remove_ray(RayCast2D* r) {
 
 // --- placement
 
-void PhysicsWorld::mark_stale(Kind k) {
-  if (k == Kind::Area) {
-    areas_stale_ = true;
+void PhysicsWorld::object_changed(CollisionObject2D* o) {
+  ObjectRec& r = objects_[o->slot_];
+  if (r.queued || r.obj != o) return;
+  r.queued = true;
+  changed_[o->kind_ == Kind::Area ? 0 : 1].push_back(o->slot_);
+}
+
+void PhysicsWorld::set_continuous(Area2D* a, bool on) {
+  if (a->world_ != this) return;
+  ObjectRec& r = objects_[a->slot_];
+  const bool listed = r.continuous_index != UINT32_MAX;
+  if (on == listed) return;
+  if (on) {
+    r.continuous_index = static_cast<uint32_t>(continuous_.size());
+    continuous_.push_back(a->slot_);
   } else {
-    bodies_stale_ = true;
+    const uint32_t last = continuous_.back();
+    continuous_[r.continuous_index] = last;
+    objects_[last].continuous_index = r.continuous_index;
+    continuous_.pop_back();
+    r.continuous_index = UINT32_MAX;
   }
+  object_changed(a);
 }
 
 void PhysicsWorld::ensure_fresh(bool areas, bool bodies) {
@@ -151,21 +170,33 @@ void PhysicsWorld::ensure_fresh(bool areas, bool bodies) {
 }
 
 void PhysicsWorld::refresh(bool areas, bool bodies, bool pass) {
-  for (uint32_t slot = 0; slot < objects_.size(); ++slot) {
-    const ObjectRec& r = objects_[slot];
-    if (!r.obj) continue;
-    if (r.kind == Kind::Area ? !areas : !bodies) continue;
-    refresh_object(slot, pass);
+  for (int k = 0; k < 2; ++k) {
+    if (!(k == 0 ? areas : bodies)) continue;
+    // Placing an object reads transforms, which tells nobody: the list stays as it is.
+    std::vector<uint32_t>& list = changed_[k];
+    for (uint32_t slot : list) {
+      const ObjectRec& r = objects_[slot];
+      if (!r.obj || !r.queued) continue;  // gone, or placed since
+      if (pass && r.continuous_index != UINT32_MAX) continue;  // placed below
+      refresh_object(slot, pass);
+    }
+    list.clear();
+  }
+  if (pass && areas) {
+    for (uint32_t slot : continuous_) refresh_object(slot, true);
   }
 }
 
 void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
   ObjectRec& rec = objects_[slot];
   CollisionObject2D* o = rec.obj;
-  if (!o || o->shapes_.empty()) return;
+  if (!o) return;
+  rec.queued = false;
   rec.watch_epoch = o->watch_epoch_;
   rec.seen_epoch = o->seen_epoch_;
-  const Transform2D t = o->world_transform();
+  // Read even without shapes: a fresh transform is what makes the next move report.
+  const Transform2D t = o->get_global_transform();
+  if (o->shapes_.empty()) return;
   uint32_t watch = 0, seen = o->layer_;
   bool continuous = false;
   if (o->kind_ == Kind::Area) {
@@ -181,7 +212,9 @@ void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
     p.watch = watch;
     p.seen = seen;
     p.use_swept = false;
-    if (!s->disabled_) s->shape_.place(t * detail::node_local_transform(*s), p.convex);
+    // The shape's own transform under its owner's, leaving the shape's cache alone: the
+    // shape tells its owner of its own changes whether or not it was ever read.
+    if (!s->disabled_) s->shape_.place(t * s->Node2D::get_transform(), p.convex);
     if (s->disabled_ || p.convex.empty()) {
       grid_.remove(idx);
       if (pass && p.motion != UINT32_MAX) motions_[p.motion].has_last = false;
@@ -206,7 +239,8 @@ void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
       }
       m.last = p.convex;
       m.has_last = true;
-    } else if (pass && p.motion != UINT32_MAX) {
+    } else if (!continuous && p.motion != UINT32_MAX) {
+      // No longer continuous: the path starts over if it becomes continuous again.
       motions_[p.motion].has_last = false;
     }
     grid_.set(idx, box, p.watch, p.seen);
@@ -481,14 +515,14 @@ std::optional<KinematicCollision2D> PhysicsWorld::body_motion(PhysicsBody2D* bod
                                                               double margin, Vec2& moved) {
   moved = motion;
   ensure_fresh(false, true);
-  const Transform2D t = from ? *from : body->world_transform();
+  const Transform2D t = from ? *from : body->get_global_transform();
   body_shapes_.resize(body->shapes_.size());
   size_t n = 0;
   geom::Aabb box{};
   for (CollisionShape2D* s : body->shapes_) {
     if (s->disabled_) continue;
     geom::Convex& c = body_shapes_[n];
-    s->shape_.place(t * detail::node_local_transform(*s), c);
+    s->shape_.place(t * s->Node2D::get_transform(), c);
     if (c.empty()) continue;
     box = n == 0 ? c.box : box.merged(c.box);
     ++n;

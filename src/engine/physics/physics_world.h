@@ -11,6 +11,11 @@
 // Queries and body motions during a step see other objects where they were at the
 // start of that step (re-read once, the first time a step asks), except bodies moved by
 // move_and_collide / move_and_slide, which are seen at once where they went.
+//
+// Only what changed is placed again: an object tells the world when its transform, a
+// shape or a switch changes, and waits in a list until the next read; objects that stand
+// still (static bodies, resting areas) cost nothing per step. Continuous areas are placed
+// at every step, since their path since the last one is part of their extent.
 #pragma once
 
 #include <cstdint>
@@ -118,6 +123,8 @@ class PhysicsWorld {
     uint32_t pair_end = 0;
     uint32_t watch_epoch = 0;  // the object's, as of the last refresh
     uint32_t seen_epoch = 0;
+    uint32_t continuous_index = UINT32_MAX;  // its entry in continuous_, for continuous areas
+    bool queued = false;  // changed since it was last placed, and listed in changed_
   };
   struct Proxy {
     CollisionShape2D* shape = nullptr;  // null: a free proxy
@@ -164,7 +171,8 @@ class PhysicsWorld {
   void release_proxy(CollisionShape2D* s);
   void add_ray(RayCast2D* r);
   void remove_ray(RayCast2D* r);
-  void mark_stale(Kind k);
+  void object_changed(CollisionObject2D* o);
+  void set_continuous(Area2D* a, bool on);
   void ensure_fresh(bool areas, bool bodies);
   void refresh(bool areas, bool bodies, bool pass);
   void refresh_object(uint32_t slot, bool pass);
@@ -187,6 +195,8 @@ class PhysicsWorld {
   std::vector<uint32_t> free_proxies_;
   std::vector<Motion> motions_;
   std::vector<uint32_t> free_motions_;
+  std::vector<uint32_t> changed_[2];  // slots of changed areas, of changed bodies
+  std::vector<uint32_t> continuous_;  // slots of the continuous areas
   std::vector<RayCast2D*> rays_;
   std::vector<Pair> pairs_;  // overlaps after the last step
   std::vector<Pair> scratch_;

@@ -87,21 +87,33 @@ class Control : public CanvasItem {
   ~Control() override;
 
   Vec2 position() const { return position_; }
-  void set_position(Vec2 p) { position_ = p; }
+  void set_position(Vec2 p) {
+    position_ = p;
+    transform_changed();
+  }
   Vec2 size() const { return size_; }
   void set_size(Vec2 s);
   Rect2 rect() const { return {position_, size_}; }
   void set_rect(const Rect2& r) {
-    position_ = r.position;
+    set_position(r.position);
     set_size(r.size);
   }
   Vec2 scale() const { return scale_; }
-  void set_scale(Vec2 s) { scale_ = s; }
+  void set_scale(Vec2 s) {
+    scale_ = s;
+    transform_changed();
+  }
   double rotation() const { return rotation_; }
-  void set_rotation(double r) { rotation_ = r; }
+  void set_rotation(double r) {
+    rotation_ = r;
+    transform_changed();
+  }
   // Scale and rotation turn about this point (local coordinates).
   Vec2 pivot_offset() const { return pivot_; }
-  void set_pivot_offset(Vec2 p) { pivot_ = p; }
+  void set_pivot_offset(Vec2 p) {
+    pivot_ = p;
+    transform_changed();
+  }
   // The smallest size that shows the content; containers never make a child smaller.
   virtual Vec2 get_minimum_size() const { return custom_min_; }
   void set_custom_minimum_size(Vec2 s) { custom_min_ = s; }

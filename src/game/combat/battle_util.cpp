@@ -150,25 +150,61 @@ double BattleUtil::draw_real_0_100() {
 void BattleUtil::script_draws(std::vector<double> values) { script().assign(values.begin(), values.end()); }
 size_t BattleUtil::scripted_draws_left() { return script().size(); }
 
+namespace {
+
+// One cast of one id: see cast_buffs. `changes` are the caster's "change_buff_attr" rows.
+void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::string_view id,
+              const std::vector<BuffPtr>& changes, int layers) {
+  const BuffData* proto = C_Buff::prototype(id);
+  if (!proto) return;
+  auto scaling = [&](const BuffPtr& ch) {
+    const Json& a = ch->fire_func_args();
+    return view_of(a, "buff_id") == id && view_of(a, "attr_type") == "%";
+  };
+  const bool scaled = std::any_of(changes.begin(), changes.end(), scaling);
+  // Most casts land on a buff the victim holds already: it only stacks, so no record of its
+  // own is needed (one scaled by the caster's rows is made, its fields are read).
+  if (!scaled && store.stack_onto(*proto, victim, layers)) return;
+  auto rec = std::make_shared<BuffData>(*proto);
+  for (const BuffPtr& ch : changes) {
+    if (!scaling(ch)) continue;
+    const Json& a = ch->fire_func_args();
+    rec->scale_field(view_of(a, "attr_name"), (100.0 + real_of(a, "attr_v") * ch->layer_count) / 100.0);
+  }
+  rec->set_atker_id(caster);
+  rec->set_be_atker_id(victim);
+  store.add_buff(std::move(rec), layers);
+}
+
+const std::vector<BuffPtr>& changes_of(eng::EntityId& caster) {
+  static const std::vector<BuffPtr> none;
+  if (!combat::find_entity(caster)) caster = eng::kNoEntity;
+  if (!caster) return none;
+  const C_Buff* store = combat::find<C_Buff>(caster);
+  return store ? store->bucket(codes().change, codes().t) : none;
+}
+
+}  // namespace
+
 void BattleUtil::cast_buffs(eng::EntityId caster, eng::EntityId victim, const std::vector<std::string>& ids,
                             int layers) {
-  const Codes& K = codes();
-  if (!combat::find_entity(caster)) caster = eng::kNoEntity;
-  const std::vector<BuffPtr> changes =
-      caster ? kel::find_type_buff(buffs_of(caster), K.change, K.t) : std::vector<BuffPtr>{};
+  // A copy: a cast may change the caster's own store (a buff cast on oneself).
+  const std::vector<BuffPtr> changes = changes_of(caster);
   for (const std::string& id : ids) {
     C_Buff* store = combat::find<C_Buff>(victim);
     if (!store) return;
-    BuffPtr rec = C_Buff::make_buff(id);
-    if (!rec) continue;
-    for (const BuffPtr& ch : changes) {
-      const Json& a = ch->fire_func_args();
-      if (text_of(a, "buff_id") != id || text_of(a, "attr_type") != "%") continue;
-      rec->scale_field(text_of(a, "attr_name"), (100.0 + real_of(a, "attr_v") * ch->layer_count) / 100.0);
-    }
-    rec->set_atker_id(caster);
-    rec->set_be_atker_id(victim);
-    store->add_buff(std::move(rec), layers);
+    cast_one(caster, *store, victim, id, changes, layers);
+  }
+}
+
+void BattleUtil::cast_buff_list(eng::EntityId caster, eng::EntityId victim, const Json& ids, int layers) {
+  if (!ids.is_array()) return;
+  const std::vector<BuffPtr> changes = changes_of(caster);
+  for (const Json& id : ids) {
+    if (!id.is_string()) continue;
+    C_Buff* store = combat::find<C_Buff>(victim);
+    if (!store) return;
+    cast_one(caster, *store, victim, id.get_ref<const std::string&>(), changes, layers);
   }
 }
 

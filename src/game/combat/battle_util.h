@@ -56,6 +56,10 @@ class BattleUtil {
   // buffs, owned by the victim, caster `caster` (0 when none or gone), added with `layers`.
   static void cast_buffs(eng::EntityId caster, eng::EntityId victim, const std::vector<std::string>& buff_ids,
                          int layers = 1);
+  // The same for the ids of a list cell of a handler's arguments (texts; other values are
+  // skipped), read in place.
+  static void cast_buff_list(eng::EntityId caster, eng::EntityId victim, const nlohmann::ordered_json& buff_ids,
+                             int layers = 1);
   // The cast of a buff area as an operation of its own: the integer chance first.
   static void host_cast_buff(eng::EntityId attacker, eng::EntityId victim, const std::vector<std::string>& buff_ids,
                              int chance);

@@ -135,7 +135,7 @@ HandlerResult set_attr_layer_count_base(C_RoleAttr& self, const HandlerCall& c) 
   BuffData& b = c.buff;
   const std::string name = text_of(c.args, "attrName");
   b.temp_name = name;
-  grant(self, b, name, one_value(c.args) * capped_layers(b) * self.get_attr(text_of(c.args, "baseAttrName")));
+  grant(self, b, name, one_value(c.args) * capped_layers(b) * self.get_attr(view_of(c.args, "baseAttrName")));
   return {};
 }
 

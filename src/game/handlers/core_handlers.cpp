@@ -54,7 +54,7 @@ HandlerResult buff_damage_handler(C_RoleAttr& self, const HandlerCall& c) {
 
 HandlerResult fire_earthquake(C_RoleAttr& self, const HandlerCall& c) {
   const double chance =
-      self.get_attr(text_of(c.args, "base_attr")) * real_of(c.args, "const_rate") + real_of(c.args, "const_prob_rate");
+      self.get_attr(view_of(c.args, "base_attr")) * real_of(c.args, "const_rate") + real_of(c.args, "const_prob_rate");
   if (!(BattleUtil::draw_int_0_100() < chance)) return {};
   const eng::EntityId host = c.buff.be_attacker;
   auto* node = dynamic_cast<FighterBase*>(combat::node_of(host));
@@ -90,7 +90,7 @@ HandlerResult set_hp(C_RoleAttr& self, const HandlerCall& c) {
 }
 
 HandlerResult prob_heal(C_RoleAttr& self, const HandlerCall& c) {
-  const double chance = c.buff.prob + self.get_attr(text_of(c.args, "base_attr")) * real_of(c.args, "const_rate");
+  const double chance = c.buff.prob + self.get_attr(view_of(c.args, "base_attr")) * real_of(c.args, "const_rate");
   if (!(BattleUtil::draw_real_0_100() < chance)) return {};
   self.hp_add(real_of(c.args, "get_v"), self.entity_id());
   spawn_heal_effect(combat::node_of(self.entity_id()), 0.8);

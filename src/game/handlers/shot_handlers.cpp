@@ -43,12 +43,12 @@ HandlerResult target_buff(C_RoleAttr& self, const HandlerCall& c) {
   const eng::EntityId target = c.victim != eng::kNoEntity ? c.victim : b.be_attacker;
   if (!combat::find<C_Buff>(target)) return {};
   const double chance = (real_of(c.args, "const_prob_rate") +
-                         self.get_attr(text_of(c.args, "base_attr")) * real_of(c.args, "const_rate")) *
+                         self.get_attr(view_of(c.args, "base_attr")) * real_of(c.args, "const_rate")) *
                         b.layer_count;
   if (!(BattleUtil::draw_real_0_100() < chance)) return {};
   const eng::EntityId caster = combat::find_entity(c.attacker) ? c.attacker : eng::kNoEntity;
   const int layers = int_of(c.args, "extend_layer_count") != 0 ? b.layer_count : 1;
-  BattleUtil::cast_buffs(caster, target, texts_of(c.args, "buffs"), layers);
+  if (const Json* ids = cell_of(c.args, "buffs")) BattleUtil::cast_buff_list(caster, target, *ids, layers);
   return {};
 }
 
@@ -198,7 +198,7 @@ HandlerResult add_round_data(C_RoleAttr& self, const HandlerCall& c) {
   const std::string type = text_of(c.args, "data_type");
   const double get_v = real_of(c.args, "get_v");
   const double threshold =
-      luck->get_attr(text_of(c.args, "base_attr")) * real_of(c.args, "const_rate") + real_of(c.args, "const_prob_rate");
+      luck->get_attr(view_of(c.args, "base_attr")) * real_of(c.args, "const_rate") + real_of(c.args, "const_prob_rate");
   Services* s = services_if_any();
   DataService* data = s ? s->data_service_if_any() : nullptr;
   eng::Rng& rng = eng::global_rng();
@@ -212,10 +212,10 @@ HandlerResult add_round_data(C_RoleAttr& self, const HandlerCall& c) {
     if (!(draw < threshold)) continue;
     if (type == "money") {
       double amount = get_v;
-      if (cell_of(c.args, "v_base_attr")) amount *= self.get_attr(text_of(c.args, "v_base_attr"));
+      if (cell_of(c.args, "v_base_attr")) amount *= self.get_attr(view_of(c.args, "v_base_attr"));
       if (data) data->drop_gold_show(amount, (place ? place->global_position() : eng::Vec2{}) + offset);
     } else if (type == "exp") {
-      if (data) data->add_exp(get_v * self.get_attr(text_of(c.args, "v_base_attr")));
+      if (data) data->add_exp(get_v * self.get_attr(view_of(c.args, "v_base_attr")));
     }
     // What it hands out must not trigger the buff that watches that counter.
     if (b.attr_name == type && b.effect_kind() == EffectKind::change_data_every) b.sum += get_v;
@@ -228,7 +228,7 @@ HandlerResult add_round_data(C_RoleAttr& self, const HandlerCall& c) {
 HandlerResult random_damage(C_RoleAttr& self, const HandlerCall& c) {
   const BuffData& b = c.buff;
   const double chance =
-      real_of(c.args, "prob") + real_of(c.args, "const_rate") * self.get_attr(text_of(c.args, "base_attr"));
+      real_of(c.args, "prob") + real_of(c.args, "const_rate") * self.get_attr(view_of(c.args, "base_attr"));
   if (!(BattleUtil::draw_real_0_100() < chance)) return {};
   const C_RoleAttr* owner = combat::find<C_RoleAttr>(b.be_attacker);
   eng::Node* owner_node = combat::node_of(b.be_attacker);

@@ -1,13 +1,18 @@
 #include "game/tables/row_access.h"
 
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace kel {
 
 const Row* cell_of(const Row& row, std::string_view column) {
   if (!row.is_object()) return nullptr;
-  auto it = row.find(column);
-  return it == row.end() ? nullptr : &*it;
+  // Rows and argument maps are short: a plain walk over the pairs, sizes compared first,
+  // costs a fraction of the container's own find (handlers read several cells per hit).
+  for (const auto& [key, value] : row.get_ref<const Row::object_t&>()) {
+    if (key.size() == column.size() && std::memcmp(key.data(), column.data(), column.size()) == 0) return &value;
+  }
+  return nullptr;
 }
 
 std::int64_t as_int(const Row& v, std::int64_t fallback) {
@@ -26,6 +31,11 @@ double as_real(const Row& v, double fallback) {
 std::string text_of(const Row& row, std::string_view column, std::string_view fallback) {
   const Row* c = cell_of(row, column);
   return c && c->is_string() ? c->get<std::string>() : std::string(fallback);
+}
+
+std::string_view view_of(const Row& row, std::string_view column) {
+  const Row* c = cell_of(row, column);
+  return c && c->is_string() ? std::string_view(c->get_ref<const std::string&>()) : std::string_view();
 }
 
 std::int64_t int_of(const Row& row, std::string_view column, std::int64_t fallback) {

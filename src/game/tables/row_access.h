@@ -17,6 +17,9 @@ using Row = nlohmann::ordered_json;
 const Row* cell_of(const Row& row, std::string_view column);
 
 std::string text_of(const Row& row, std::string_view column, std::string_view fallback = "");
+// The text in place, without a copy: valid while the row lives and the cell is unchanged
+// (for names read on every hit, such as the attribute a chance grows with).
+std::string_view view_of(const Row& row, std::string_view column);
 // A whole number; a real is cut toward zero, a bool counts as 0 or 1.
 std::int64_t int_of(const Row& row, std::string_view column, std::int64_t fallback = 0);
 double real_of(const Row& row, std::string_view column, double fallback = 0.0);

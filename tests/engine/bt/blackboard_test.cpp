@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/core/log.h"
+
 using namespace eng;
 
 namespace {
@@ -78,6 +80,43 @@ TEST(Blackboard, OtherTypesAreKeptWholeAndChangedInPlace) {
   EXPECT_EQ(bb.get<int>("count"), 4);
   EXPECT_EQ(bb.get_ptr<double>("count"), nullptr);
   EXPECT_EQ(bb.get_ptr<int64_t>("missing"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Blackboard, KeyHandlesAreTheSameKeyAsTheirText) {
+  static const BlackboardKey speed("hover_speed");
+  static const BlackboardKeyOf<double> range("hover_range", 120.0);
+  EXPECT_EQ(BlackboardKey("hover_speed"), speed);  // one id for a text, in every board
+  EXPECT_EQ(speed.text(), "hover_speed");
+  EXPECT_FALSE(BlackboardKey::find("never_used_anywhere").valid());
+
+  Blackboard a, b;
+  a.set(speed, 3.5);
+  b.set("hover_speed", 7);
+  EXPECT_DOUBLE_EQ(a.get<double>("hover_speed"), 3.5);
+  EXPECT_EQ(b.get<int>(speed), 7);
+  EXPECT_DOUBLE_EQ(a.get(range), 120.0);  // the handle's own default
+  a.set(range, 80.0);
+  EXPECT_DOUBLE_EQ(a.get(range), 80.0);
+  EXPECT_EQ(a.keys(), (std::vector<std::string>{"hover_range", "hover_speed"}));  // text order, not id order
+  EXPECT_TRUE(a.erase(speed));
+  EXPECT_FALSE(a.has("hover_speed"));
+  EXPECT_EQ(a.get_ptr<double>(BlackboardKey()), nullptr);  // an empty handle finds nothing
+}
+
+TEST(Blackboard, AMissingKeyReadWithoutADefaultIsLoggedOnce) {
+  log::Capture cap;
+  Blackboard bb;
+  EXPECT_EQ(bb.get<int>("aim_tiem"), 0);
+  EXPECT_EQ(bb.get<int>("aim_tiem"), 0);
+  Blackboard other;
+  EXPECT_EQ(other.get<double>(BlackboardKey("aim_tiem")), 0.0);
+  EXPECT_EQ(cap.count("aim_tiem"), 1);
+  EXPECT_EQ(bb.get<int>("aim_fallback", 5), 5);  // a read with a default expects a miss
+  EXPECT_EQ(cap.count("aim_fallback"), 0);
 }
 
 }  // namespace

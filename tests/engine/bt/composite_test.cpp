@@ -179,3 +179,49 @@ INSTANTIATE_TEST_SUITE_P(Table, Decorators,
                                            DecoratorCase{"fail", 'R', 'R'}, DecoratorCase{"fail", 0, 'F'}));
 
 }  // namespace
+
+// Composites keep their children from one tick to the next: a change of children must
+// still show at the next tick, and one made during a tick must not disturb it.
+TEST(CompositeChildren, ChangesBetweenAndDuringTicksShowAtTheNextTick) {
+  Log log;
+  BehaviorTree bt;
+  auto* seq = bt.make_root<SequenceComposite>();
+  auto* a = seq->make_child<ScriptLeaf>("A", "S", &log);
+  auto* b = seq->make_child<ScriptLeaf>("B", "S", &log);
+  seq->make_child<Node>("NotALeaf");  // plain nodes under a composite are not its children
+  bt.tick();
+  EXPECT_EQ(joined(log), "+A A=S -A +B B=S -B");
+  log.clear();
+
+  seq->move_child(b, 0);
+  auto* c = seq->make_child<ScriptLeaf>("C", "S", &log);
+  bt.tick();
+  EXPECT_EQ(joined(log), "+B B=S -B +A A=S -A +C C=S -C");
+  log.clear();
+
+  // During a tick: a leaf adds a sibling and takes an earlier one away.
+  std::unique_ptr<Node> kept;
+  a->on_tick = [&](size_t) {
+    seq->make_child<ScriptLeaf>("D", "S", &log);
+    kept = seq->remove_child(b);
+  };
+  bt.tick();
+  EXPECT_EQ(joined(log), "+B B=S -B +A A=S -A +C C=S -C");
+  log.clear();
+  a->on_tick = nullptr;
+  bt.tick();
+  EXPECT_EQ(joined(log), "+A A=S -A +C C=S -C +D D=S -D");
+  log.clear();
+
+  // A decorator's child and the tree's root, swapped by hand.
+  auto* inv = seq->make_child<InverterDecorator>();
+  inv->make_child<ScriptLeaf>("E", "F", &log);
+  seq->remove_child(c).reset();
+  bt.tick();
+  EXPECT_EQ(joined(log), "+A A=S -A +D D=S -D +E E=F -E");
+  log.clear();
+  std::unique_ptr<Node> old_root = bt.remove_child(seq);
+  bt.add_child(std::make_unique<ScriptLeaf>("Z", "S", &log));
+  bt.tick();
+  EXPECT_EQ(joined(log), "+Z Z=S -Z");
+}

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/canvas_item.h"
@@ -212,3 +214,82 @@ TEST(SceneTree, SiblingNamesStayUniqueWithManyChildrenAndRenames) {
 }
 
 }  // namespace
+
+// Processes by tree order and, on its turn, runs whatever the test put in `on_turn`.
+class Walker : public Node {
+ public:
+  Walker(std::string name, std::vector<std::string>* log) : Node(std::move(name)), log_(log) {}
+  void _process(double) override {
+    log_->push_back(name());
+    if (on_turn) std::exchange(on_turn, nullptr)();
+  }
+  std::function<void()> on_turn;
+  std::vector<std::string>* log_;
+};
+
+TEST(SceneTree, WalkKeepsTreeOrderWhileNodesComeGoAndSwitch) {
+  std::vector<std::string> log;
+  SceneTree tree;
+  auto* holder = tree.root()->make_child<Node>("holder");
+  std::vector<Walker*> w;
+  for (int i = 0; i < 5; ++i) w.push_back(holder->make_child<Walker>("w" + std::to_string(i), &log));
+  auto* quiet = tree.root()->make_child<Node>("quiet");  // a subtree with nothing to process
+  for (int i = 0; i < 50; ++i) quiet->make_child<Node2D>("n" + std::to_string(i));
+  w[1]->set_process(false);
+  w[3]->set_process(false);
+  w[2]->on_turn = [&] {
+    w[1]->set_process(true);  // its turn has passed: from the next frame
+    w[3]->set_process(true);  // still to come: in this frame
+    holder->make_child<Walker>("late", &log);  // added during the walk: next frame
+    holder->remove_child(w[4]).reset();  // freed during the walk: skipped
+    quiet->make_child<Walker>("q", &log);
+  };
+  tree.process(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"w0", "w2", "w3"}));
+  log.clear();
+  tree.process(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"w0", "w1", "w2", "w3", "late", "q"}));
+
+  // Process modes are resolved on change, for the whole subtree that inherits them, and
+  // again when a node moves under another parent.
+  log.clear();
+  holder->set_process_mode(ProcessMode::Disabled);
+  tree.process(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"q"}));
+  log.clear();
+  quiet->add_child(holder->remove_child(w[0]));
+  w[2]->set_process_mode(ProcessMode::Always);
+  tree.set_paused(true);
+  tree.process(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"w2"}));
+  log.clear();
+  tree.set_paused(false);
+  holder->set_process_mode(ProcessMode::Inherit);
+  tree.process(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"w1", "w2", "w3", "late", "q", "w0"}));
+}
+
+TEST(Node2D, CachedGlobalTransformsFollowEveryChangeAbove) {
+  SceneTree tree;
+  auto* a = tree.root()->make_child<Node2D>("a");
+  auto* b = tree.root()->make_child<Node2D>("b");
+  auto* c = a->make_child<Node2D>("c");
+  auto* d = c->make_child<Node2D>("d");
+  d->set_position({1, 0});
+  EXPECT_EQ(d->global_position(), Vec2(1, 0));  // read once: cached from here on
+  a->set_position({10, 0});
+  EXPECT_EQ(d->global_position(), Vec2(11, 0));
+  c->set_scale({3, 3});
+  EXPECT_EQ(d->global_position(), Vec2(13, 0));
+  a->rotate(kPi / 2);
+  EXPECT_NEAR(d->global_position().x, 10, 1e-12);
+  EXPECT_NEAR(d->global_position().y, 3, 1e-12);
+  b->set_position({0, 100});
+  b->add_child(a->remove_child(c));  // a new parent
+  EXPECT_EQ(d->global_position(), Vec2(3, 100));
+  // The kept sine and cosine give what the trigonometry gives.
+  c->set_rotation(0.7);
+  const Transform2D want = Transform2D::make({0, 0}, 0.7, {3, 3});
+  EXPECT_EQ(c->get_transform().x, want.x);
+  EXPECT_EQ(c->get_transform().y, want.y);
+}

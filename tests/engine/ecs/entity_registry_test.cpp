@@ -313,6 +313,32 @@ TEST_F(SystemsFixture, EntitiesAndSystemsAddedDuringARunWaitForTheNextRun) {
   EXPECT_EQ(log, (std::vector<std::string>{"spawn:1", "spawn:2", "second:1", "second:2", "added:1", "added:2"}));
 }
 
+// An entity joins a system's view when it gets the last key the system needs, in id
+// order; during a run, the running system still meets it when its turn is yet to come.
+TEST_F(SystemsFixture, ComponentsAddedLaterJoinTheViewsInIdOrder) {
+  for (int i = 0; i < 5; ++i) make(true, false, false);
+  reg.add_component(made[3], std::make_unique<C_Store>());
+  reg.add_system<C_Attr, C_Store>("both", [this](Entity& e, C_Attr&, C_Store&, double) {
+    log.push_back("both:" + name(e.id()));
+    if (name(e.id()) == "2") {
+      reg.add_component(made[0], std::make_unique<C_Store>());  // behind: next run
+      reg.add_component(made[2], std::make_unique<C_Store>());  // ahead: this run
+      reg.add_component(made[4], std::make_unique<C_Store>());
+    }
+  });
+  reg.add_system("late", {"T_Store"}, logger("late"), 1);
+  reg.add_component(made[1], std::make_unique<C_Store>());
+  reg.run_systems(0.1);
+  EXPECT_EQ(log, (std::vector<std::string>{"both:2", "both:3", "both:4", "both:5", "late:1", "late:2", "late:3",
+                                           "late:4", "late:5"}));
+  log.clear();
+  reg.remove(made[2]);
+  reg.collect();
+  reg.run_systems(0.1);
+  EXPECT_EQ(log, (std::vector<std::string>{"both:1", "both:2", "both:4", "both:5", "late:1", "late:2", "late:4",
+                                           "late:5"}));
+}
+
 TEST_F(SystemsFixture, SystemsSkipEntitiesWhoseNodeIsGone) {
   make(true, false, true);
   make(true, false, true);

@@ -365,6 +365,62 @@ TEST(AreaEvents, MovedOrScaledByAParentAtTheNextStep) {
   EXPECT_EQ(log.take(), (Lines{"A -T"})) << "the shape's own scale counts too";
 }
 
+// Objects that stand still are not placed again at every step, so each change that is
+// not a move of the object itself must still reach the world: a settled pair that does
+// not overlap begins to overlap at the next step after one such change.
+TEST(AreaEvents, ChangesToSettledObjectsCountAtTheNextStep) {
+  struct Case {
+    std::string what;
+    std::function<void(Area2D* a, Area2D* b, Node2D* carrier)> setup, change;
+  };
+  auto nothing = [](Area2D*, Area2D*, Node2D*) {};
+  const std::vector<Case> cases = {
+      {"the shape moved within its area", nothing,
+       [](Area2D* a, Area2D*, Node2D*) { shape_of(a)->set_position({20, 0}); }},
+      {"the shape grew", nothing,
+       [](Area2D* a, Area2D*, Node2D*) { shape_of(a)->set_shape(CircleShape2D{30}); }},
+      {"a grandparent moved", nothing, [](Area2D*, Area2D*, Node2D* carrier) { carrier->set_position({20, 0}); }},
+      {"a grandparent turned", [](Area2D*, Area2D*, Node2D* carrier) { carrier->set_position({45, 0}); },  // A at 55
+       [](Area2D*, Area2D*, Node2D* carrier) { carrier->set_rotation(kPi); }},                        // A at 35
+      {"the other's layer came on", [](Area2D*, Area2D* b, Node2D*) {
+         b->set_collision_layer(0);
+         b->set_position({15, 0});  // in reach, but not seen
+       },
+       [](Area2D*, Area2D* b, Node2D*) { b->set_collision_layer_value(1, true); }},
+      {"the mask came on", [](Area2D* a, Area2D* b, Node2D*) {
+         a->set_collision_mask(0);
+         b->set_position({15, 0});
+       },
+       [](Area2D* a, Area2D*, Node2D*) { a->set_collision_mask(1); }},
+      {"monitoring came on", [](Area2D* a, Area2D* b, Node2D*) {
+         a->set_monitoring(false);
+         b->set_position({15, 0});
+       },
+       [](Area2D* a, Area2D*, Node2D*) { a->set_monitoring(true); }},
+      {"the shape was enabled", [](Area2D* a, Area2D*, Node2D*) { shape_of(a)->set_disabled(true); },
+       [](Area2D* a, Area2D*, Node2D*) {
+         shape_of(a)->set_disabled(false);
+         shape_of(a)->set_position({20, 0});
+       }},
+  };
+  for (const Case& c : cases) {
+    EventLog log;
+    Scene s;
+    auto* carrier = s.room->make_child<Node2D>("Carrier");
+    auto* holder = carrier->make_child<Node2D>("Holder");
+    holder->set_position({10, 0});
+    Area2D* a = s.area("A", {0, 0}, CircleShape2D{10}, holder);  // at x 10
+    Area2D* b = s.area("B", {35, 0}, CircleShape2D{5});         // 25 away: out of reach
+    log.watch(a);
+    c.setup(a, b, carrier);
+    s.frames(3);
+    ASSERT_EQ(log.take(), Lines{}) << c.what;
+    c.change(a, b, carrier);
+    s.frames(1);
+    EXPECT_EQ(log.take(), (Lines{"A +B"})) << c.what;
+  }
+}
+
 // A 10 px shot at 2000 px/s (33.3 px a step) over a 4 px wide target: between two steps
 // it jumps from one side to the other.
 TEST(AreaEvents, FastShotCrossesThinTargetOnlyWhenContinuous) {

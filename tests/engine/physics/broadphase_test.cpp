@@ -24,11 +24,12 @@ PairSet grid_pairs(geom::Grid& g) {
   return out;
 }
 
-PairSet brute_pairs(const std::vector<Aabb>& boxes, const std::vector<bool>& live) {
+// Every box is seen on bit 0; the ones with watch bit 0 set look (walls do not).
+PairSet brute_pairs(const std::vector<Aabb>& boxes, const std::vector<bool>& live, const std::vector<bool>& watching) {
   PairSet out;
   for (uint32_t i = 0; i < boxes.size(); ++i) {
     for (uint32_t j = i + 1; j < boxes.size(); ++j) {
-      if (live[i] && live[j] && boxes[i].overlaps(boxes[j])) out.insert({i, j});
+      if (live[i] && live[j] && (watching[i] || watching[j]) && boxes[i].overlaps(boxes[j])) out.insert({i, j});
     }
   }
   return out;
@@ -43,20 +44,23 @@ Aabb random_box(Rng& r) {
 }
 
 // Pairs and queries agree with checking every box against every other, while boxes move,
-// vanish and come back, and across a change of cell size.
+// vanish and come back, start and stop watching, and across a change of cell size.
 TEST(Grid, MatchesBruteForceWhileBoxesMove) {
   Rng r(42);
   geom::Grid g(64.0);
   const uint32_t n = 300;
   std::vector<Aabb> boxes(n);
   std::vector<bool> live(n, true);
+  std::vector<bool> watching(n);
+  auto file = [&](uint32_t i) { g.set(i, boxes[i], watching[i] ? 1u : 0u, 1u); };
   for (uint32_t i = 0; i < n; ++i) {
     boxes[i] = random_box(r);
-    g.set(i, boxes[i]);
+    watching[i] = r.randf() < 0.6;
+    file(i);
   }
   for (int round = 0; round < 12; ++round) {
     if (round == 6) g.set_cell_size(100.0);
-    ASSERT_EQ(grid_pairs(g), brute_pairs(boxes, live)) << "round " << round;
+    ASSERT_EQ(grid_pairs(g), brute_pairs(boxes, live, watching)) << "round " << round;
     for (int q = 0; q < 20; ++q) {
       Aabb probe = random_box(r);
       std::set<uint32_t> got, want;
@@ -71,14 +75,18 @@ TEST(Grid, MatchesBruteForceWhileBoxesMove) {
       if (roll < 0.05) {
         live[i] = !live[i];
         if (live[i]) {
-          g.set(i, boxes[i]);
+          file(i);
         } else {
           g.remove(i);
         }
+      } else if (live[i] && roll < 0.15) {
+        watching[i] = !watching[i];  // in place, or on the move
+        if (roll < 0.1) boxes[i] = boxes[i].moved({r.randf_range(-40, 40), r.randf_range(-40, 40)});
+        file(i);
       } else if (live[i]) {
         Vec2 step{r.randf_range(-40, 40), r.randf_range(-40, 40)};
         boxes[i] = boxes[i].moved(step);
-        g.set(i, boxes[i]);
+        file(i);
       }
     }
   }

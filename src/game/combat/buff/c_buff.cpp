@@ -1,6 +1,7 @@
 #include "game/combat/buff/c_buff.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -46,6 +47,33 @@ void run_handler(const Receiver& r, const std::string& name, HandlerCache& cache
   }
 }
 
+// A live buff copies the prototype of its row instead of reading the row's columns by name
+// each time (casts make buffs on every hit). A row object's copied columns never change
+// while its table lives (run-time writes go into the shared argument maps, which a copy
+// shares too), so one prototype per row object serves; a table re-created for a new run
+// brings new row objects, and prototypes of dead rows are swept as they pile up.
+const BuffData& prototype_of(const RowPtr& row) {
+  struct Entry {
+    std::weak_ptr<const Json> row;
+    std::unique_ptr<BuffData> proto;
+  };
+  static std::unordered_map<const Json*, Entry> cache;
+  static size_t sweep_at = 1024;
+  auto it = cache.find(row.get());
+  if (it != cache.end()) {
+    if (it->second.row.lock() == row) return *it->second.proto;
+    cache.erase(it);  // a freed row's address taken by a new one
+  }
+  if (cache.size() >= sweep_at) {
+    std::erase_if(cache, [](const auto& kv) { return kv.second.row.expired(); });
+    sweep_at = std::max<size_t>(1024, cache.size() * 2);
+  }
+  Entry& e = cache[row.get()];
+  e.row = row;
+  e.proto = std::make_unique<BuffData>(row);
+  return *e.proto;
+}
+
 void cap_layers(BuffData& b, int n) {
   b.layer_count += n;
   if (b.max_layer != 0 && b.layer_count > b.max_layer) b.layer_count = b.max_layer;
@@ -64,27 +92,32 @@ BuffPtr C_Buff::find(std::string_view buff_id) const {
   return nullptr;
 }
 
+bool C_Buff::stack_onto(const BuffData& record, eng::EntityId owner, int n) {
+  BuffPtr stored = find(record.buff_id);
+  if (!stored) return false;
+  const Receiver recv = receiver_of(owner);
+  stored->r_layer_count += n;
+  if (stored->max_layer == 0 || stored->layer_count < stored->max_layer) {
+    cap_layers(*stored, n);
+    stored->no_need_fire = 0;
+    if (record.buff_type == "new_time") {
+      stored->alive_time = record.alive_time;
+      return true;
+    }
+    if (record.buff_type == "new_time_add") stored->alive_time = record.alive_time;
+    // The variant's own handler and arguments on the kept record.
+    run_handler(recv, record.up_func, record.up_handler, record.up_func_args(), *stored, 4);
+  } else if (record.buff_type == "new_time_add") {
+    stored->alive_time = record.alive_time;
+    run_handler(recv, record.up_func, record.up_handler, record.up_func_args(), *stored, 4);
+  }
+  return true;
+}
+
 void C_Buff::add_buff(BuffPtr record, int n) {
   if (!record) return;
+  if (stack_onto(*record, record->be_attacker, n)) return;
   const Receiver recv = receiver_of(record->be_attacker);
-  if (BuffPtr stored = find(record->buff_id)) {
-    stored->r_layer_count += n;
-    if (stored->max_layer == 0 || stored->layer_count < stored->max_layer) {
-      cap_layers(*stored, n);
-      stored->no_need_fire = 0;
-      if (record->buff_type == "new_time") {
-        stored->alive_time = record->alive_time;
-        return;
-      }
-      if (record->buff_type == "new_time_add") stored->alive_time = record->alive_time;
-      // The variant's own handler and arguments on the kept record.
-      run_handler(recv, record->up_func, record->up_handler, record->up_func_args(), *stored, 4);
-    } else if (record->buff_type == "new_time_add") {
-      stored->alive_time = record->alive_time;
-      run_handler(recv, record->up_func, record->up_handler, record->up_func_args(), *stored, 4);
-    }
-    return;
-  }
   list_.push_back(record);
   bucket_add(record);
   if (record->max_layer == 0 || record->layer_count < record->max_layer) cap_layers(*record, n);
@@ -148,14 +181,19 @@ void C_Buff::bucket_erase(const BuffData& record) {
   }
 }
 
-BuffPtr C_Buff::make_buff(std::string_view row_id) {
+const BuffData* C_Buff::prototype(std::string_view row_id) {
   Services* s = services_if_any();
   const RowPtr* row = s ? s->setting().buff.data.find(row_id) : nullptr;
   if (!row) {
     eng::log_error(eng::cat("no buff row '", row_id, "'"));
     return nullptr;
   }
-  return std::make_shared<BuffData>(*row);
+  return &prototype_of(*row);
+}
+
+BuffPtr C_Buff::make_buff(std::string_view row_id) {
+  const BuffData* proto = prototype(row_id);
+  return proto ? std::make_shared<BuffData>(*proto) : nullptr;
 }
 
 void C_Buff::set_by_cfg(const std::vector<std::string>& buff_ids, eng::EntityId entity) {
@@ -180,7 +218,7 @@ void C_Buff::dic_to_buff(const Json& saved, eng::EntityId owner) {
     for (auto it = saved.begin(); it != saved.end(); ++it) {
       Services* s = services_if_any();
       const RowPtr* row = s ? s->setting().buff.data.find(it.key()) : nullptr;
-      auto b = row ? std::make_shared<BuffData>(*row) : std::make_shared<BuffData>();
+      auto b = row ? std::make_shared<BuffData>(prototype_of(*row)) : std::make_shared<BuffData>();
       if (!row) eng::log_warning(eng::cat("saved buff '", it.key(), "' has no row any more; kept as saved"));
       b->restore(it.value());
       if (b->buff_id.empty()) b->buff_id = it.key();

@@ -39,6 +39,9 @@ class C_Buff final : public eng::Component {
 
   // One application of n layers (stacking rules in c_buff.cpp).
   void add_buff(BuffPtr record, int layer_count = 1);
+  // The same application when a live buff of the record's id is held already: it stacks
+  // onto that one (the record itself is only read). False, and nothing done, when none is.
+  bool stack_onto(const BuffData& record, eng::EntityId owner, int layer_count = 1);
   // One removal of the live buff with the record's id held in this store (nothing when the
   // store holds none: the buff may have ended already).
   void del_buff(const BuffData& record);
@@ -48,6 +51,9 @@ class C_Buff final : public eng::Component {
 
   // A record built from the loaded buff table's row of an id (null for an unknown id, logged).
   static BuffPtr make_buff(std::string_view row_id);
+  // What make_buff copies: the record of that row with no caster or owner (null for an
+  // unknown id, logged). Valid until the table is re-created.
+  static const BuffData* prototype(std::string_view row_id);
 
   // The tick clock: time accumulated towards the next tick.
   eng::Nanos delta_sum_ns = 0;

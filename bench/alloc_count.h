@@ -1,0 +1,22 @@
+// Counts the heap allocations of the whole program, so that a benchmark can report its
+// allocations per frame. Include it in one source file of a benchmark program only: it
+// replaces the global operator new.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace bench_alloc {
+inline std::atomic<uint64_t> g_count{0};
+inline uint64_t count() { return g_count.load(std::memory_order_relaxed); }
+}  // namespace bench_alloc
+
+void* operator new(std::size_t n) {
+  bench_alloc::g_count.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
