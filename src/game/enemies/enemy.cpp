@@ -87,6 +87,14 @@ void Enemy::set_parts(const Parts& p) {
   }
 }
 
+eng::BehaviorTree* Enemy::attach_behavior_tree(std::unique_ptr<eng::BehaviorTree> tree) {
+  if (!tree) return nullptr;
+  Parts p = parts_;
+  p.behavior_tree = add_child(std::move(tree));
+  set_parts(p);
+  return p.behavior_tree;
+}
+
 C_Buff* Enemy::c_buff() const { return combat::find<C_Buff>(entity_id); }
 
 void Enemy::set_skeleton_scale(int facing) {

@@ -180,6 +180,8 @@ class Enemy : public FighterBase {
     EnemyLook* look = nullptr;
   };
   void set_parts(const Parts& p);
+  // Gives the monster a behaviour tree (a child of it), ticked from its logic tick.
+  eng::BehaviorTree* attach_behavior_tree(std::unique_ptr<eng::BehaviorTree> tree);
 
   eng::SkeletonSprite* skeleton() const { return parts_.skeleton; }
   Hitbox* hitbox() const { return parts_.hitbox; }
