@@ -8,13 +8,18 @@
 // and process steps, the physics world's overlaps and hits, the combat systems. The crowd
 // has entered and gathered round the hero before timing starts. Target: under 0.3 ms at
 // 100 monsters on one core, growing linearly at 2x and 4x.
-//   BM_EnemyCrowdFrame/N   N = 100, 200, 400 monsters
+//   BM_EnemyCrowdFrame/N        N = 100, 200, 400 monsters in the one room: the crowd round
+//                               the hero gets denser with N (more neighbours to avoid, more
+//                               shapes in the broadphase cells the bodies' slides query)
+//   BM_EnemyCrowdFrameSpread/N  the room grown with N (side x sqrt(N / 100)) and the hero's
+//                               circle with it: the same density at every N
 // Counters: per_monster (time per monster), allocs (heap allocations per frame), hero_hits
 // (the monsters' hits on the hero per frame).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -60,13 +65,13 @@ namespace {
 using namespace kel;
 
 constexpr double kStep = 1.0 / 60.0;
-constexpr eng::Vec2 kRoom{2400, 2400};
+constexpr double kSide = 2400.0;
 
 double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
 
 class BoundsRoom : public RoomBase {
  public:
-  BoundsRoom() : RoomBase("Room") { viewport = kRoom; }
+  explicit BoundsRoom(eng::Vec2 size) : RoomBase("Room") { viewport = size; }
 };
 
 class Hero : public FighterBase {
@@ -97,18 +102,24 @@ struct Crowd : test_support::GameWorld {
   eng::Rng rng{20241231};
   double angle = 0.0;
 
-  explicit Crowd(int n) {
+  eng::Vec2 room_size;
+  double circle;
+
+  Crowd(int n, bool spread) {
+    const double grow = spread ? std::sqrt(n / 100.0) : 1.0;
+    room_size = eng::Vec2{kSide, kSide} * grow;
+    circle = 600.0 * grow;
     eng::log::set_console(false);
     open();
     services->start();
     register_enemy_scenes(eng::scenes());
     loop->iteration(kStep);
-    auto* room = tree->root()->add_child(std::make_unique<BoundsRoom>());
+    auto* room = tree->root()->add_child(std::make_unique<BoundsRoom>(room_size));
     services->challenge().current_room = eng::NodeRef<RoomBase>(room);
-    eng::NavigationWorld::of(*tree).map().configure({.bounds = {{100, 100}, kRoom - eng::Vec2{200, 200}}});
+    eng::NavigationWorld::of(*tree).map().configure({.bounds = {{100, 100}, room_size - eng::Vec2{200, 200}}});
 
     hero = room->add_child(std::make_unique<Hero>());
-    hero->set_position(kRoom / 2.0);
+    hero->set_position(room_size / 2.0);
     auto box = std::make_unique<Hurtbox>("Hurtbox", true);
     box->make_child<eng::CollisionShape2D>("Shape", eng::CircleShape2D{40});
     hero->add_child(std::move(box))->set_owner(hero);
@@ -123,7 +134,7 @@ struct Crowd : test_support::GameWorld {
     services->challenge().set_player_id(hero->entity_id);
 
     for (int i = 0; i < n; ++i) {
-      const eng::Vec2 at{rng.randf_range(150, kRoom.x - 150), rng.randf_range(150, kRoom.y - 150)};
+      const eng::Vec2 at{rng.randf_range(150, room_size.x - 150), rng.randf_range(150, room_size.y - 150)};
       std::unique_ptr<Enemy> e = make_enemy(1101, {.player = hero, .position = at});
       e->_args.hp = 1e12;  // nothing dies while timing
       e->attach_behavior_tree(crowd_tree());
@@ -137,15 +148,15 @@ struct Crowd : test_support::GameWorld {
   }
 
   void frame() {
-    angle += 0.4 * kStep;
-    hero->set_position(kRoom / 2.0 + eng::Vec2::from_angle(angle) * 600.0);
+    angle += 0.4 * kStep * 600.0 / circle;  // the hero walks at 240 px/s
+    hero->set_position(room_size / 2.0 + eng::Vec2::from_angle(angle) * circle);
     loop->iteration(kStep);
   }
 };
 
-void BM_EnemyCrowdFrame(benchmark::State& state) {
+void crowd_frames(benchmark::State& state, bool spread) {
   const int n = static_cast<int>(state.range(0));
-  Crowd c(n);
+  Crowd c(n, spread);
   const long hits0 = c.hero->hits;
   const long allocs0 = g_allocs.load();
   for (auto _ : state) c.frame();
@@ -157,7 +168,18 @@ void BM_EnemyCrowdFrame(benchmark::State& state) {
                                                      benchmark::Counter::kInvert);
   state.SetComplexityN(n);
 }
+
+void BM_EnemyCrowdFrame(benchmark::State& state) { crowd_frames(state, false); }
+void BM_EnemyCrowdFrameSpread(benchmark::State& state) { crowd_frames(state, true); }
+
 BENCHMARK(BM_EnemyCrowdFrame)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_EnemyCrowdFrameSpread)
     ->Arg(100)
     ->Arg(200)
     ->Arg(400)

@@ -289,7 +289,8 @@ void Enemy::physics_process(double delta) {
   // The body hitbox goes off for one frame each second, so a hero who stays in contact
   // meets it again.
   if (parts_.hitbox) {
-    parts_.hitbox->set_disabled(false);
+    // Switching on what is on changes nothing; asking again would queue a deferred call.
+    if (parts_.hitbox->disabled()) parts_.hitbox->set_disabled(false);
     delta_sum += eng::to_nanos(_delta);
     if (delta_sum > kResetHitbox) {
       parts_.hitbox->set_disabled(true);

@@ -51,6 +51,8 @@ eng::AnimationPlayer* player_with(eng::Node& parent, const std::string& name,
                                   eng::LoopMode loop = eng::LoopMode::None) {
   auto* p = parent.make_child<eng::AnimationPlayer>(name);
   for (const auto& [a, len] : anims) p->create_animation(a, len, loop);
+  // They advance on the process step; the physics walk has nothing for them.
+  p->set_physics_process(false);
   return p;
 }
 
@@ -63,6 +65,7 @@ void make_unique_in(eng::Node* node, eng::Node* owner) {
 // and death, and the attack whose strike calls the monster back.
 eng::AnimationPlayer* frame_player(Enemy& e) {
   auto* p = e.make_child<eng::AnimationPlayer>("ActionPlayer");
+  p->set_physics_process(false);
   p->create_animation("appear", 0.8);
   p->create_animation("run", 0.6, eng::LoopMode::Linear);
   p->create_animation("idle", 1.0, eng::LoopMode::Linear);
@@ -129,6 +132,7 @@ void assemble_enemy(Enemy& e, std::int64_t id, const EnemyStyle& style, const En
   parts.body_shape->set_position(kBodyCentre);
 
   auto* skel = e.make_child<eng::SkeletonSprite>("SkeletonSprite");
+  skel->set_physics_process(false);  // it advances on the process step
   if (auto data = skeleton_in(style.fill)) {
     skel->set_skeleton_data(std::move(data), "monster/" + std::to_string(id));
   } else {
@@ -184,6 +188,7 @@ void assemble_enemy(Enemy& e, std::int64_t id, const EnemyStyle& style, const En
   parts.timer = e.make_child<eng::Timer>("Timer");
   parts.timer->set_wait_time(Enemy::kRetargetPeriod);
   parts.timer->set_physics_callback(true);
+  parts.timer->set_process(false);
 
   auto* tag = e.make_child<FighterTag>(std::to_string(id), "HpProgressBar");
   tag->set_position({0, kTagHeight});

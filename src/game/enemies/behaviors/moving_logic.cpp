@@ -28,7 +28,12 @@ MovingLogic::~MovingLogic() = default;
 void MovingLogic::init(Enemy* p) {
   parent = p;
   player_ref = p ? p->player : eng::NodeRef<FighterBase>();
-  if (p) timer = eng::NodeRef<eng::Timer>(p->make_child<eng::Timer>("MoveLogicTimer"));
+  if (!p) return;
+  auto* t = p->make_child<eng::Timer>("MoveLogicTimer");
+  // Idle until a logic starts it: off both walks meanwhile.
+  t->set_process(false);
+  t->set_physics_process(false);
+  timer = eng::NodeRef<eng::Timer>(t);
 }
 
 void MovingLogic::destroy() {
@@ -101,6 +106,7 @@ void MoveKeepRange::init(Enemy* p) {
   _actual = draw_actual(keep_min_range, range_randomization);
   _distance_from_player = eng::Vec2{1, 1}.normalized() * static_cast<double>(_actual);
   if (eng::Timer* t = timer.get()) {
+    t->set_process(true);
     t->set_wait_time(kRetarget);
     t->timeout.connect(t, [this] { retarget(); });
     t->start();
