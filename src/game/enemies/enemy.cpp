@@ -139,16 +139,6 @@ void Enemy::_ready() {
   if (use_frames && parts_.skeleton) parts_.skeleton->set_update_mode(eng::SkeletonUpdate::Manual);
 }
 
-void Enemy::_exit_tree() {
-  if (Gd* g = gd_if_any()) {
-    g->timer.clear_timeout(stun_timer);
-    g->timer.clear_timeout(ramp_timer_);
-  }
-  stun_timer = 0;
-  ramp_timer_ = 0;
-  if (move_logic) move_logic->destroy();
-}
-
 void Enemy::create_entity() {
   eng::EntityRegistry* reg = combat::registry();
   if (!reg) return;

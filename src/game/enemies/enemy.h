@@ -199,7 +199,6 @@ class Enemy : public FighterBase {
   EnemyLook* look() const { return parts_.look; }
 
   void _ready() override;
-  void _exit_tree() override;
 
  protected:
   // The entrance of the monsters that run it themselves: "appear" once on track 0 (waiting

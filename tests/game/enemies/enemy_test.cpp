@@ -309,6 +309,43 @@ TEST_F(EnemyTest, TheBodyHitboxGoesOffForAFrameEachSecondSoContactHitsAgain) {
   EXPECT_LE(hits, 5);
 }
 
+TEST_F(EnemyTest, TheEntrySpeedComesBackWithoutCompoundingOrTheRamp) {
+  auto* e = dynamic_cast<kel::EnemyBase*>(roster(1101, args(100, 200, "increase")));
+  ASSERT_NE(e, nullptr);
+  frame();
+  EXPECT_EQ(e->_const_speed, 100.0);
+  e->increase_move_speed(2);
+  e->increase_move_speed(5);
+  EXPECT_EQ(e->const_speed, 500.0) << "from the entry speed, not compounded";
+  e->resume_move_speed();
+  EXPECT_EQ(e->const_speed, 100.0);
+  seconds(2.05);  // the ramp runs on
+  EXPECT_EQ(e->const_speed, 180.0);
+  e->resume_move_speed();
+  EXPECT_EQ(e->const_speed, 100.0) << "what the ramp added is lost";
+}
+
+TEST_F(EnemyTest, AFrameMonsterEntersOnItsFramePlayerAndAnAttackLockHoldsTheIdleRunSwitch) {
+  auto* e = dynamic_cast<kel::EnemyFrame*>(roster(1110, args(100, 100), {500, 0}));
+  ASSERT_NE(e, nullptr);
+  frame();
+  EXPECT_EQ(e->action_player()->current_animation(), "appear");
+  EXPECT_FALSE(e->skeleton()->visible());
+  EXPECT_TRUE(e->hurtbox()->disabled());
+  seconds(0.85);
+  EXPECT_FALSE(e->hurtbox()->disabled());
+  e->set_frame_animation("attack", true);
+  EXPECT_TRUE(e->_state_locked);
+  e->set_state(Enemy::State::Idle);
+  e->last_state = Enemy::State::Walk;
+  frame(13);
+  EXPECT_EQ(e->action_player()->current_animation(), "attack") << "no switch while locked";
+  seconds(0.6);
+  EXPECT_FALSE(e->_state_locked);
+  frame(13);
+  EXPECT_NE(e->action_player()->current_animation(), "attack");
+}
+
 TEST_F(EnemyTest, TwoMonstersOfOneSceneOwnTheirLogicsAndTimers) {
   Enemy* a = roster(1102);
   Enemy* b = roster(1102);

@@ -106,6 +106,9 @@ void EnemyPlayground::_process(double) {
     hero_dead_ = true;
     player_->toggle_control(false);
     player_->set_active(false);
+    // A dead hero holds no guns.
+    player_->drop_weapon("l");
+    player_->drop_weapon("r");
     if (eng::SkeletonSprite* s = player_->skeleton_sprite()) s->set_animation(0, "die", false);
   }
   if (!hud_) return;
