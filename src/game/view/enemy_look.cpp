@@ -19,7 +19,8 @@ double progress(const eng::AnimationPlayer* p) {
 
 bool playing(const eng::AnimationPlayer* p) { return p && p->is_playing(); }
 
-bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+// An attack in progress; "attack_01" is the bombers' warned look, not an attack.
+bool is_attack(const std::string& s) { return s.rfind("attack", 0) == 0 && s != "attack_01"; }
 
 // Fraction of a skeletal entry, 0..1.
 double entry_fraction(const eng::TrackEntry& e) {
@@ -53,7 +54,7 @@ void EnemyLook::pose(double& scale, float& alpha, bool& attacking) const {
     const double t = progress(f);
     if (a == "appear") scale = std::max(0.05, t);
     if (a == "die") alpha = static_cast<float>(1.0 - 0.8 * t);
-    attacking = starts_with(a, "attack");
+    attacking = is_attack(a);
     return;
   }
   const eng::SkeletonSprite* s = skeleton.get();
@@ -64,7 +65,7 @@ void EnemyLook::pose(double& scale, float& alpha, bool& attacking) const {
     const std::string& a = e->animation_name();
     if (track == 0 && a == "appear") scale = std::max(0.05, entry_fraction(*e));
     if (track == 0 && a == "die") alpha = static_cast<float>(1.0 - 0.5 * entry_fraction(*e));
-    if (starts_with(a, "attack")) attacking = true;
+    if (is_attack(a)) attacking = true;
   }
 }
 

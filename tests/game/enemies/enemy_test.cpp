@@ -346,6 +346,24 @@ TEST_F(EnemyTest, AFrameMonsterEntersOnItsFramePlayerAndAnAttackLockHoldsTheIdle
   EXPECT_NE(e->action_player()->current_animation(), "attack");
 }
 
+TEST_F(EnemyTest, ChasersCrowdRoundTheHeroWithoutStacking) {
+  std::vector<Enemy*> crowd;
+  for (int i = 0; i < 12; ++i) {
+    const eng::Vec2 at = eng::Vec2::from_angle(eng::kTau * i / 12) * 700.0;
+    crowd.push_back(roster(1101, args(200, 200), at));
+  }
+  seconds(8.0);
+  double nearest = 1e9, farthest = 0;
+  for (size_t i = 0; i < crowd.size(); ++i) {
+    farthest = std::max(farthest, crowd[i]->global_position().length());
+    for (size_t j = i + 1; j < crowd.size(); ++j) {
+      nearest = std::min(nearest, crowd[i]->global_position().distance_to(crowd[j]->global_position()));
+    }
+  }
+  EXPECT_LT(farthest, 400.0) << "they came to the hero";
+  EXPECT_GT(nearest, 55.0) << "the smallest pair keeps nearly their radii (30 px at least each) apart";
+}
+
 TEST_F(EnemyTest, TwoMonstersOfOneSceneOwnTheirLogicsAndTimers) {
   Enemy* a = roster(1102);
   Enemy* b = roster(1102);
