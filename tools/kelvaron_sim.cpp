@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   std::vector<std::pair<std::string, double>> stats;
   if (auto* pg = dynamic_cast<kel::EnemyPlayground*>(rt.tree().current_scene())) {
     stats = {{"kills", pg->kills()},   {"drops", pg->drops()},         {"dropped_gold", pg->dropped_gold()},
-             {"alive", pg->alive()},   {"waves", pg->waves()},         {"hero_dead", pg->hero_dead() ? 1.0 : 0.0}};
+             {"alive", pg->alive()},   {"waves", pg->waves()},         {"hero_deaths", pg->hero_deaths()}};
   }
   std::cout << sim::summary_json(done, rt.simulated_seconds(), wall, o.seed, shot_results, stats) << std::endl;
   for (const sim::ShotResult& s : shot_results) {

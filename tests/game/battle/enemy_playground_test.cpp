@@ -55,4 +55,20 @@ TEST_F(EnemyPlaygroundTest, TheWaveFightsTheHeroAndItsDeathsAndDropsAreCounted) 
   EXPECT_LT(hero->hp(), hp0) << "the hero took hits";
 }
 
+TEST_F(EnemyPlaygroundTest, TheHeroCanDieAndStandsUpAgainWithItsGuns) {
+  EnemyPlayground* pg = open_playground(EnemyPlayground::default_monsters());
+  ASSERT_NE(pg, nullptr);
+  for (int i = 0; i < 60 * 40 && !pg->hero_dead(); ++i) frame();
+  ASSERT_TRUE(pg->hero_dead()) << "ten monsters overwhelm the hero of row 1001";
+  EXPECT_TRUE(pg->player()->hand_free("l"));
+  EXPECT_TRUE(pg->player()->hand_free("r"));
+  seconds(EnemyPlayground::kRevive + 0.1);
+  EXPECT_FALSE(pg->hero_dead());
+  EXPECT_EQ(pg->hero_deaths(), 1);
+  const kel::C_RoleAttr* hero = pg->player()->c_role_attr();
+  EXPECT_GT(hero->hp(), 0.0);
+  EXPECT_FALSE(pg->player()->hand_free("l"));
+  EXPECT_FALSE(pg->player()->hand_free("r"));
+}
+
 }  // namespace

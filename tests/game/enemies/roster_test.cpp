@@ -133,6 +133,7 @@ TEST_F(RosterTest, ABomberKilledBeforeItsAttackBlastsOnceAndDiesAfterItsFuse) {
   enter(e);
   int died = 0;
   e->died.connect(e, [&](eng::Node*) { ++died; });
+  eng::NodeRef<Enemy> ref(e);
   buffs_of(e->entity_id).add_buff(buff_of_row("b_poison", e->entity_id));
   const double kills0 = round_of(hero->entity_id).get_number("poison_k_c");
   hit(e, 20);
@@ -147,7 +148,6 @@ TEST_F(RosterTest, ABomberKilledBeforeItsAttackBlastsOnceAndDiesAfterItsFuse) {
   EXPECT_EQ(died, 0);
   seconds(0.1);
   EXPECT_EQ(died, 1) << "0.8 s after the blast";
-  eng::NodeRef<Enemy> ref(e);
   frame(2);
   EXPECT_FALSE(ref.valid()) << "no death animation";
 }

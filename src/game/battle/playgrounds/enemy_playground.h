@@ -3,7 +3,8 @@
 // in a ring around it. They enter, chase, circle or keep their range, swing, blow up or
 // touch; the guns shoot them; they stagger, are knocked back and die, and each death and
 // its gold drop is counted on the HUD. When the last one has died the same list comes
-// again. The hero takes their hits and can die (the HUD says so; the monsters go on).
+// again. The hero takes their hits and can die: it lies for 3 s without its guns (the HUD
+// counts its deaths), then stands up again at full hit points with both guns.
 //
 // Not on the player's path: the run driver opens it with `--scene playgrounds/enemies
 // --monsters 1101,1102,1305`, the game with `--scene=playgrounds/enemies --monsters ...`.
@@ -35,6 +36,7 @@ class EnemyPlayground : public eng::Node2D {
   static constexpr const char* kPath = "playgrounds/enemies";
   static constexpr double kRingRadius = 650.0;  // px from the hero where monsters appear
   static constexpr double kWaveRest = 2.0;      // s between the last death and the next wave
+  static constexpr double kRevive = 3.0;        // s a dead hero lies before it stands up again
   // The monsters when none are asked for: a chaser, the melee swingers, the flail, the
   // contact runners and both bombers.
   static const std::vector<std::int64_t>& default_monsters();
@@ -56,6 +58,7 @@ class EnemyPlayground : public eng::Node2D {
   double dropped_gold() const { return dropped_gold_; }
   int alive() const { return alive_; }
   bool hero_dead() const { return hero_dead_; }
+  int hero_deaths() const { return hero_deaths_; }
   // Spawns one wave now; the number of monsters that came.
   int spawn_wave();
 
@@ -65,6 +68,7 @@ class EnemyPlayground : public eng::Node2D {
  private:
   void on_monster_died(eng::Node* node);
   eng::Task<> next_wave();
+  eng::Task<> revive();
 
   std::vector<std::int64_t> monsters_;
   PlaygroundStage stage_;
@@ -77,6 +81,7 @@ class EnemyPlayground : public eng::Node2D {
   int alive_ = 0;
   int waves_ = 0;
   bool hero_dead_ = false;
+  int hero_deaths_ = 0;
   bool wave_pending_ = false;
 };
 
