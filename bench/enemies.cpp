@@ -14,7 +14,8 @@
 //   BM_EnemyCrowdFrameSpread/N  the room grown with N (side x sqrt(N / 100)) and the hero's
 //                               circle with it: the same density at every N
 // Counters: per_monster (time per monster), allocs (heap allocations per frame), hero_hits
-// (the monsters' hits on the hero per frame).
+// (the monsters' hits on the hero per frame), walking (the share of monsters walking at the
+// end: a walking monster costs more than one standing round the hero).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -161,6 +162,9 @@ void crowd_frames(benchmark::State& state, bool spread) {
   const long allocs0 = g_allocs.load();
   for (auto _ : state) c.frame();
   const double frames = static_cast<double>(state.iterations());
+  int walking = 0;
+  for (const Enemy* e : c.monsters) walking += e->state() == Enemy::State::Walk ? 1 : 0;
+  state.counters["walking"] = benchmark::Counter(static_cast<double>(walking) / n);
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocs.load() - allocs0) / frames);
   state.counters["hero_hits"] = benchmark::Counter(static_cast<double>(c.hero->hits - hits0) / frames);
   state.counters["per_monster"] =

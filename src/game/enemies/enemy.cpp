@@ -511,6 +511,7 @@ void Enemy::check_base_buff_show() {
   if (eng::AnimationPlayer* p = parts_.color_animation) {
     if (!overlay) {
       if (p->is_playing()) p->stop();
+      p->set_process(false);
     } else if (p->current_animation() != overlay) {
       p->play(overlay);
     }
@@ -521,7 +522,10 @@ void Enemy::check_base_buff_show() {
 
 void Enemy::clear_buff_show() {
   if (parts_.buff_coin) parts_.buff_coin->set_visible(false);
-  if (parts_.color_animation) parts_.color_animation->stop();
+  if (parts_.color_animation) {
+    parts_.color_animation->stop();
+    parts_.color_animation->set_process(false);
+  }
 }
 
 void Enemy::destroy() {

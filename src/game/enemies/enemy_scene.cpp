@@ -51,8 +51,14 @@ eng::AnimationPlayer* player_with(eng::Node& parent, const std::string& name,
                                   eng::LoopMode loop = eng::LoopMode::None) {
   auto* p = parent.make_child<eng::AnimationPlayer>(name);
   for (const auto& [a, len] : anims) p->create_animation(a, len, loop);
-  // They advance on the process step; the physics walk has nothing for them.
+  // They advance on the process step, and only while they play: most of the time a
+  // monster's flashes and effects are idle, and a crowd of them would be walked for nothing.
   p->set_physics_process(false);
+  p->set_process(false);
+  p->animation_started.connect(p, [p](const std::string&) { p->set_process(true); });
+  p->animation_finished.connect(p, [p](const std::string&) {
+    if (!p->is_playing()) p->set_process(false);
+  });
   return p;
 }
 
