@@ -134,7 +134,9 @@ TEST_F(BehaviorsTest, APlainChaserStopsWithinTwentyPixelsOfTheHero) {
     logic.init(e);
     const eng::Vec2 m = logic.get_movement();
     EXPECT_EQ(!m.is_zero_approx(), moves) << distance;
-    if (moves) EXPECT_NEAR(m.x, -distance, 1e-9);
+    if (moves) {
+      EXPECT_NEAR(m.x, -distance, 1e-9);
+    }
     logic.destroy();
     e->queue_free();
     frame();

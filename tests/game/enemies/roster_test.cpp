@@ -180,7 +180,9 @@ TEST_F(RosterTest, TheChainBomberBlastsOnceStaysStillAndExplodesThreeTimesToward
       if (std::find(seen.begin(), seen.end(), p) == seen.end()) seen.push_back(p);
     }
     frame();
-    if (f == 55) EXPECT_NE(reg().find(id), nullptr) << "the entity lives until the end";
+    if (f == 55) {
+      EXPECT_NE(reg().find(id), nullptr) << "the entity lives until the end";
+    }
   }
   ASSERT_EQ(seen.size(), 3u);
   for (int i = 0; i < 3; ++i) {
@@ -214,7 +216,7 @@ TEST_F(RosterTest, BadIdsAndGroupsAreLoggedAndTheRestSpawns) {
   auto group = std::make_shared<Json>(Json{{"id", 99001}, {"list", {1101, 424242, 1305}}, {"once", 0}});
   services->setting().put_row("group", kel::RowKey(99001), group);
   std::vector<eng::Vec2> places;
-  auto made = kel::make_group(99001, {.player = hero}, [&](int i) {
+  auto made = kel::make_group(99001, {.player = hero, .position = {}}, [&](int i) {
     places.push_back({100.0 * i, 0});
     return places.back();
   });
