@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_count.h"
 #include "engine/core/log.h"
 #include "engine/ecs/entity_registry.h"
 #include "game/combat/battle_util.h"
@@ -31,18 +32,6 @@
 #include "game/core/setting.h"
 #include "game/tables/row_access.h"
 #include "support/game_world.h"
-
-namespace {
-std::atomic<long> g_allocs{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -146,7 +135,7 @@ struct World : test_support::GameWorld {
   }
 };
 
-void report(benchmark::State& state, long allocs) {
+void report(benchmark::State& state, std::uint64_t allocs) {
   state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / state.iterations());
   state.SetComplexityN(state.range(0));
 }
@@ -163,12 +152,12 @@ void series(benchmark::internal::Benchmark* b) {
 
 void BM_BuffFrame(benchmark::State& state) {
   World w(static_cast<int>(state.range(0)));
-  const long before = g_allocs.load();
+  const std::uint64_t before = bench_alloc::count();
   for (auto _ : state) {
     w.churn();
     w.reg().run_systems(1.0 / 60);
   }
-  report(state, g_allocs.load() - before);
+  report(state, bench_alloc::count() - before);
 }
 BENCHMARK(BM_BuffFrame)->Apply(series);
 
@@ -179,9 +168,9 @@ void BM_BuffTickOnly(benchmark::State& state) {
   for (Fighter* m : w.monsters) {
     for (const BuffPtr& b : w.reg().get<C_Buff>(m->entity_id)->buff_data_list()) b->alive_time = 0;
   }
-  const long before = g_allocs.load();
+  const std::uint64_t before = bench_alloc::count();
   for (auto _ : state) w.reg().run_systems(1.0 / 60);
-  report(state, g_allocs.load() - before);
+  report(state, bench_alloc::count() - before);
 }
 BENCHMARK(BM_BuffTickOnly)->Apply(series);
 
@@ -189,13 +178,13 @@ void BM_GrantAndRemove(benchmark::State& state) {
   World w(1);
   C_Buff& hb = *w.reg().get<C_Buff>(w.hero);
   const std::string& g = w.grants.front();
-  const long before = g_allocs.load();
+  const std::uint64_t before = bench_alloc::count();
   for (auto _ : state) {
     hb.set_by_cfg({g}, w.hero);
     hb.del_buff(g);
   }
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(g_allocs.load() - before) / state.iterations());
+      benchmark::Counter(static_cast<double>(bench_alloc::count() - before) / state.iterations());
 }
 BENCHMARK(BM_GrantAndRemove)->Unit(benchmark::kNanosecond);
 

@@ -18,24 +18,11 @@
 #include <new>
 #include <vector>
 
+#include "alloc_count.h"
 #include "engine/core/canvas_item.h"
 #include "engine/core/rng.h"
 #include "engine/core/scene_tree.h"
 #include "engine/nav/nav.h"
-
-namespace {
-
-std::atomic<long> g_allocs{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -106,9 +93,9 @@ void run(benchmark::State& state, bool pillars) {
   const int n = static_cast<int>(state.range(0));
   Chase chase(n, pillars);
   for (int i = 0; i < 20 * 60; ++i) chase.frame();  // gather round the point, warm every buffer
-  const long allocs_before = g_allocs.load();
+  const std::uint64_t allocs_before = bench_alloc::count();
   for (auto _ : state) chase.frame();
-  const double allocs = static_cast<double>(g_allocs.load() - allocs_before) / static_cast<double>(state.iterations());
+  const double allocs = static_cast<double>(bench_alloc::count() - allocs_before) / static_cast<double>(state.iterations());
   state.counters["allocs"] = benchmark::Counter(allocs);
   state.counters["per_agent"] =
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/input/input_event.h"
 #include "engine/io/file_util.h"
 #include "game/app/runtime.h"
 #include "game/battle/playgrounds/enemy_playground.h"
@@ -16,7 +17,7 @@
 #include "sim_options.h"
 
 int main(int argc, char** argv) {
-  // Standard output carries the summary line only; every log line goes to stderr.
+  // Standard output carries the JSON summary alone; the log goes to standard error.
   eng::log::set_info_to_stderr(true);
   sim::Options o;
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
   opt.width = o.width;
   opt.height = o.height;
   if (!o.scene.empty()) opt.first_scene = o.scene;
-  if (!o.monsters.empty()) opt.args.push_back("--monsters=" + o.monsters);
+  opt.args = o.game_args;
 
   auto wall_start = std::chrono::steady_clock::now();
   kel::Runtime rt(opt);
@@ -54,6 +55,10 @@ int main(int argc, char** argv) {
       const sim::Step& s = it->second;
       if (s.verb == "tip") {
         kel::gd().show_tips(s.arg);
+      } else if (s.verb == "touch" || s.verb == "lift") {
+        rt.inject_event(eng::InputEvent::make_touch(0, s.verb == "touch", {s.x, s.y}));
+      } else if (s.verb == "drag") {
+        rt.inject_event(eng::InputEvent::make_drag(0, {s.x, s.y}, {}));
       } else {
         rt.inject_action(s.arg, s.verb == "press", s.strength);
       }

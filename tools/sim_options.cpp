@@ -50,9 +50,10 @@ ParseOutcome bad(std::string message, bool show_usage = true) {
 std::string usage_text() {
   return "usage: kelvaron-sim [--frames N] [--delta SECONDS] [--seed N] [--scene PATH]\n"
          "                    [--script FILE] [--screenshot FRAME:PATH]... [--size WxH]\n"
-         "                    [--monsters ID,ID,...]\n"
+         "                    [--treasures t-ID,t-ID...] [--monsters ID,ID,...]\n"
          "  --delta   seconds per frame, above 0 and at most 1 (default 1/60)\n"
          "  --size    the frame in pixels, 16 to 8192 per side (default 540x960)\n"
+         "  --treasures  the treasures the arena's hero wears (a treasure named twice is worn twice)\n"
          "  --monsters  monster ids for --scene playgrounds/enemies, e.g. 1101,1102,1305\n";
 }
 
@@ -72,10 +73,21 @@ bool parse_script(std::string_view text, const std::string& source, std::multima
     std::string frame_s, verb;
     ls >> frame_s >> verb;
     long long frame = 0;
-    if (!parse_int(frame_s, &frame) || frame < 0 || (verb != "press" && verb != "release" && verb != "tip")) {
-      return fail("expected '<frame> press|release|tip ...'");
+    const bool touch = verb == "touch" || verb == "drag" || verb == "lift";
+    if (!parse_int(frame_s, &frame) || frame < 0 || (verb != "press" && verb != "release" && verb != "tip" && !touch)) {
+      return fail("expected '<frame> press|release|tip|touch|drag|lift ...'");
     }
     Step s{verb, "", 1.0};
+    if (touch) {
+      std::string xs, ys, extra;
+      if (!(ls >> xs >> ys) || !parse_double(xs, &s.x) || !parse_double(ys, &s.y) || !std::isfinite(s.x) ||
+          !std::isfinite(s.y)) {
+        return fail(verb + " wants a point: <x> <y>");
+      }
+      if (ls >> extra) return fail("unexpected '" + extra + "' after the point");
+      steps.emplace(frame, std::move(s));
+      continue;
+    }
     if (verb == "tip") {
       std::getline(ls >> std::ws, s.arg);
     } else {
@@ -107,7 +119,8 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
     long long n = 0;
     if (a == "--help" || a == "-h") return {ParseOutcome::Kind::help, "", true};
     const bool takes_value = a == "--frames" || a == "--delta" || a == "--seed" || a == "--scene" ||
-                             a == "--script" || a == "--screenshot" || a == "--size" || a == "--monsters";
+                             a == "--script" || a == "--screenshot" || a == "--size" || a == "--treasures" ||
+                             a == "--monsters";
     if (!takes_value) return bad("unknown argument '" + a + "'");
     if (!value()) return bad(a + " needs a value");
     if (a == "--frames") {
@@ -121,9 +134,11 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
       out.seed = static_cast<std::uint64_t>(n);
     } else if (a == "--scene") {
       out.scene = v;
+    } else if (a == "--treasures") {
+      out.game_args.push_back("--treasures=" + v);
     } else if (a == "--monsters") {
       if (!monster_list(v)) return bad("--monsters wants whole numbers separated by commas, got '" + v + "'");
-      out.monsters = v;
+      out.game_args.push_back("--monsters=" + v);
     } else if (a == "--script") {
       std::optional<std::string> text = read_script(v);
       if (!text) return bad("cannot read script " + v, false);

@@ -14,11 +14,14 @@
 
 namespace sim {
 
-// One scripted input: press or release an action, or show a toast.
+// One scripted input: press or release an action, show a toast, or a finger going down,
+// moving or coming up at a point of the 1080 x 1920 screen.
 struct Step {
-  std::string verb;  // "press", "release" or "tip"
+  std::string verb;  // "press", "release", "tip", "touch", "drag" or "lift"
   std::string arg;   // the action, or the toast's text
   double strength = 1.0;
+  double x = 0.0;
+  double y = 0.0;
 };
 
 inline constexpr int kMinSide = 16;
@@ -33,11 +36,13 @@ struct Options {
   double delta = 1.0 / 60.0;
   std::uint64_t seed = 1;
   std::string scene;  // "" leaves the game's first scene
-  std::string monsters;  // "1101,1102": the monster playground's ids ("" its default list)
   std::multimap<long long, Step> steps;          // by frame
   std::multimap<long long, std::string> shots;   // screenshot paths by frame
   int width = 540;
   int height = 960;
+  // Handed on to the game's command line: the developer arena reads "--treasures=...", the
+  // monster playground "--monsters=...".
+  std::vector<std::string> game_args;
 };
 
 // Gives a script file's text, or nullopt when it cannot be read.
@@ -55,7 +60,8 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
 
 // Adds the script's steps; at the first bad line, false and "<source>:<line>: <what>".
 // Lines: "<frame> press <action> [strength 0..1]", "<frame> release <action>",
-// "<frame> tip <text>"; blank lines and lines starting with # are skipped.
+// "<frame> tip <text>", "<frame> touch|drag|lift <x> <y>"; blank lines and lines starting
+// with # are skipped.
 bool parse_script(std::string_view text, const std::string& source, std::multimap<long long, Step>& steps,
                   std::string& error);
 

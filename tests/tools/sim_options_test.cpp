@@ -81,7 +81,8 @@ TEST(SimArgs, OddValuesAreRefusedWithTheUsageText) {
 TEST(SimArgs, AcceptedValuesReachTheOptions) {
   sim::Options o;
   ASSERT_EQ(parse({"--frames", "120", "--delta", "0.02", "--seed", "-1", "--scene", "playgrounds/arena", "--size",
-                   "1080x1920", "--screenshot", "60:a.png", "--screenshot", "60:b.png", "--script", "walk.txt"},
+                   "1080x1920", "--screenshot", "60:a.png", "--screenshot", "60:b.png", "--script", "walk.txt",
+                   "--treasures", "t-400010,t-300045"},
                   o)
                 .kind,
             Kind::run);
@@ -96,6 +97,7 @@ TEST(SimArgs, AcceptedValuesReachTheOptions) {
   EXPECT_EQ(o.steps.begin()->first, 30);
   EXPECT_EQ(o.steps.begin()->second.verb, "press");
   EXPECT_EQ(o.steps.begin()->second.arg, "move_right");
+  EXPECT_EQ(o.game_args, std::vector<std::string>{"--treasures=t-400010,t-300045"}) << "on to the arena";
   EXPECT_EQ(parse({"-h"}, o).kind, Kind::help);
 }
 
@@ -107,7 +109,10 @@ TEST(SimScript, EachBadLineIsNamedAndGoodLinesAreRead) {
   const Case cases[] = {
       {"# walk\n\n  \t\n10 press move_up 0.5\n20 release move_up\n30 tip 当前 金币\n", ""},
       {"10 press\n", "s.txt:1: missing action or text"},
-      {"1 tip a\nten press a\n", "s.txt:2: expected '<frame> press|release|tip ...'"},
+      {"1 tip a\nten press a\n", "s.txt:2: expected '<frame> press|release|tip|touch|drag|lift ...'"},
+      {"5 touch 540\n", "s.txt:1: touch wants a point: <x> <y>"},
+      {"5 drag 1 inf\n", "s.txt:1: drag wants a point"},
+      {"5 lift 1 2 3\n", "s.txt:1: unexpected '3' after the point"},
       {"-1 press a\n", "s.txt:1: expected"},
       {"5 jump a\n", "s.txt:1: expected"},
       {"5 press a 2\n", "s.txt:1: strength '2' is not between 0 and 1"},

@@ -16,6 +16,11 @@ void CameraHost::set_limits(const Rect2& r) {
   limit_bottom_ = r.end().y;
 }
 
+void CameraHost::set_zoom_scale(Vec2 z) {
+  // A zero or negative zoom would divide the view by nothing.
+  zoom_scale_ = {z.x > 1e-4 ? z.x : 1e-4, z.y > 1e-4 ? z.y : 1e-4};
+}
+
 void CameraHost::clear_limits() {
   limit_left_ = limit_top_ = -VirtualCamera2D::kNoLimit;
   limit_right_ = limit_bottom_ = VirtualCamera2D::kNoLimit;
@@ -77,7 +82,7 @@ void CameraHost::update(double delta) {
         if (blend_elapsed_ >= blend_duration_) blend_duration_ = 0;
       }
       base_zoom_ = zoom;
-      Vec2 half{size.x * 0.5 / zoom.x, size.y * 0.5 / zoom.y};
+      Vec2 half{size.x * 0.5 / (zoom.x * zoom_scale_.x), size.y * 0.5 / (zoom.y * zoom_scale_.y)};
       base_centre_ = clamp_view_centre(goal, half, limit_left_, limit_top_, limit_right_, limit_bottom_);
       has_view_ = true;
     }
@@ -89,7 +94,7 @@ void CameraHost::update(double delta) {
 void CameraHost::write_transform() {
   SceneTree* t = tree();
   centre_ = base_centre_ + view_offset_ + shake_.offset();
-  zoom_ = base_zoom_;
+  zoom_ = base_zoom_ * zoom_scale_;
   const Vec2 half_screen = t->visible_size * 0.5;
   t->canvas_transform = Transform2D({zoom_.x, 0}, {0, zoom_.y}, half_screen - centre_ * zoom_);
 }

@@ -56,6 +56,10 @@ class CameraHost : public Node {
   // An offset added after the limits, in world units (the game's own shake writes it).
   void set_view_offset(Vec2 o) { view_offset_ = o; }
   Vec2 view_offset() const { return view_offset_; }
+  // A zoom multiplied onto the winner's (the game's battle camera zooms the whole view);
+  // the limits hold for the zoomed view. Each axis above 0.
+  void set_zoom_scale(Vec2 z);
+  Vec2 zoom_scale() const { return zoom_scale_; }
 
   // --- shakes
   ShakePresets& shake_presets() { return presets_; }
@@ -86,6 +90,7 @@ class CameraHost : public Node {
   Vec2 centre_{540, 960};
   Vec2 zoom_{1, 1};
   Vec2 view_offset_;
+  Vec2 zoom_scale_{1, 1};
   Vec2 blend_from_centre_;
   Vec2 blend_from_zoom_{1, 1};
   // Counted in whole nanoseconds: summed frame times in a double fall short of the end.

@@ -76,7 +76,7 @@ bool open_file(const std::string& path) {
 const std::string& file_path() { return state().path; }
 bool file_enabled() { return state().file.is_open(); }
 void set_console(bool enabled) { state().console = enabled; }
-void set_info_to_stderr(bool enabled) { state().info_to_stderr = enabled; }
+void set_info_to_stderr(bool on) { state().info_to_stderr = on; }
 
 Capture::Capture() { state().captures.push_back(this); }
 Capture::~Capture() {

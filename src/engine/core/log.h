@@ -38,9 +38,9 @@ struct Capture {
   int count(std::string_view needle) const;
 };
 void set_console(bool enabled);
-// Info lines go to the standard error stream too (a tool whose standard output is its
-// machine-read result keeps them out of it).
-void set_info_to_stderr(bool enabled);
+// Info lines go to the standard error stream too, leaving standard output to a tool's own
+// results (the run driver prints only its JSON there).
+void set_info_to_stderr(bool on);
 }  // namespace log
 
 }  // namespace eng

@@ -12,14 +12,16 @@
 #include "engine/render/headless_backend.h"
 #include "engine/render/sdl_window_backend.h"
 #include "engine/ui/control.h"
+#include "engine/ui/ui_layer.h"
 #include "game/app/game_assembly.h"
 #include "game/battle/playgrounds/arena.h"
-#include "game/battle/playgrounds/enemy_playground.h"
+#include "game/battle/playgrounds/playground_scenes.h"
 #include "game/bosses/boss_scenes.h"
 #include "game/core/gd.h"
 #include "game/core/paths.h"
 #include "game/core/setting.h"
 #include "game/enemies/enemy_scenes.h"
+#include "game/player/followers/follower_base.h"
 #include "game/player/player_scene.h"
 #include "game/projectiles/projectile.h"
 #include "game/ui/popups/popup_modules.h"
@@ -39,6 +41,7 @@ void register_game_scenes() {
   register_screen_scenes(reg);
   register_popup_scenes(reg);
   register_player_scenes(reg);
+  register_follower_scenes(reg);
   register_weapon_scenes(reg);
   register_projectile_scenes(reg);
   register_enemy_scenes(reg);
@@ -66,6 +69,8 @@ Runtime::~Runtime() {
   loop_.reset();
   backend_.reset();
   audio_.reset();  // before SDL_Quit
+  // The interface layers read actions through the game's map; it goes with the input.
+  if (input_) eng::set_default_ui_input_map(nullptr);
   input_.reset();
   if (os_) os_->detach_window(nullptr);
   os_.reset();
@@ -157,6 +162,12 @@ bool Runtime::init() {
   input_ = std::make_unique<eng::Input>();
   input_->start_sdl();
   add_game_actions();
+  // The interface shares the game's key bindings (Enter, the pad's A, ...).
+  eng::set_default_ui_input_map(&input_->map());
+  // On the desktop the left mouse button stands in for a finger, so the touch stick and the
+  // on-screen buttons work with a mouse.
+  const std::string os_name = eng::OS::get_name();
+  if (os_name != "Android" && os_name != "iOS") input_->set_emulate_touch_from_mouse(true);
 
   tree_ = std::make_unique<eng::SceneTree>();
   loop_ = std::make_unique<eng::MainLoop>(*tree_);
@@ -189,10 +200,6 @@ bool Runtime::init() {
   if (!first) {
     eng::log_error("the first scene " + opt_.first_scene + " is not registered");
     return false;
-  }
-  // The monster playground takes its monster ids from the command line.
-  if (auto* pg = dynamic_cast<EnemyPlayground*>(first.get())) {
-    if (std::vector<std::int64_t> ids = debug_start_monsters(opt_.args); !ids.empty()) pg->set_monsters(std::move(ids));
   }
   tree_->set_current_scene(std::move(first));
   last_counter_ = SDL_GetPerformanceCounter();
@@ -257,6 +264,8 @@ void Runtime::request_screenshot(const std::string& path) {
 }
 
 bool Runtime::last_screenshot_ok() const { return backend_ && backend_->last_screenshot_ok(); }
+
+void Runtime::inject_event(const eng::InputEvent& event) { input_->parse_input_event(event); }
 
 void Runtime::inject_action(const std::string& action, bool pressed, double strength) {
   // Queued like a device's event: the nodes get it at the start of the next frame.

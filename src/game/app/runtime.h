@@ -56,6 +56,9 @@ class Runtime {
   bool last_screenshot_ok() const;
   // Presses or releases an input action as if a device had.
   void inject_action(const std::string& action, bool pressed, double strength = 1.0);
+  // Any input event (a touch, a drag, a key), queued like a device's: the nodes get it at
+  // the start of the next frame.
+  void inject_event(const eng::InputEvent& event);
 
   eng::SceneTree& tree() { return *tree_; }
   eng::MainLoop& loop() { return *loop_; }

@@ -31,6 +31,8 @@ int RunDataPort::wear_item(const std::string&) {
 }
 
 void RunDataPort::notify_gold_changed() { standing_in(g_run_data_said, "run data"); }
+void RunDataPort::handle_box_open(const std::vector<std::string>&) { standing_in(g_run_data_said, "run data"); }
+void RunDataPort::handle_box_count_opened(int, int) { standing_in(g_run_data_said, "run data"); }
 
 std::vector<BountyOffer> BountyPort::refresh_reward(int, eng::EntityId) {
   standing_in(g_bounty_said, "bounty");

@@ -29,6 +29,12 @@ class RunDataPort {
   // The gold changed outside the service's own operations (a bounty charged or paid): the
   // service tells the screens, as it does for its own changes.
   virtual void notify_gold_changed();
+  // A loot box threw its items and they landed: the hero's box-opening buffs fire and the
+  // box is counted.
+  virtual void handle_box_open(const std::vector<std::string>& items);
+  // A loot box finished opening (with or without items): a bounty box fires the hero's
+  // bounty-box buffs with the count.
+  virtual void handle_box_count_opened(int box_type, int count);
 };
 
 // The check point (`CheckPoint`): the saved record of the run between stages.

@@ -2,10 +2,13 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "engine/input/input.h"
 #include "engine/ecs/entity_registry.h"
 #include "game/core/effect_service.h"
 #include "game/core/event_bus.h"
 #include "game/core/gd.h"
+#include "game/core/input_service.h"
+#include "game/core/interactive_service.h"
 #include "game/core/music_res.h"
 #include "game/core/setting.h"
 
@@ -31,6 +34,11 @@ Services::Services(const Platform& platform) : platform_(platform) {
   // Fighters are entities of this registry.
   entities_ = std::make_unique<eng::EntityRegistry>();
   effect_ = std::make_unique<EffectService>();
+  input_owned_ = std::make_unique<InputService>(platform_.input);
+  input_service_ = eng::NodeRef<InputService>(input_owned_.get());
+  interactive_owned_ = std::make_unique<InteractiveService>();
+  interactive_ = eng::NodeRef<InteractiveService>(interactive_owned_.get());
+  if (platform_.input) interactive_->set_input_map(&platform_.input->map());
 }
 
 Services::~Services() {
@@ -44,6 +52,11 @@ Services::~Services() {
   skin_service_ = nullptr;
   entities_.reset();
   effect_.reset();
+  for (eng::Node* n : {static_cast<eng::Node*>(interactive_.get()), static_cast<eng::Node*>(input_service_.get())}) {
+    if (n && n->parent()) n->parent()->remove_child(n).reset();
+  }
+  interactive_owned_.reset();
+  input_owned_.reset();
   // The hub leaves the tree before the services it refers to are gone.
   if (MusicRes* m = music_.get()) {
     if (eng::Node* p = m->parent()) p->remove_child(m).reset();
@@ -71,6 +84,9 @@ void Services::start() {
   setting_->start();
   // The sound bank, which lives for the whole process like the hub.
   if (platform_.tree && music_owned_) platform_.tree->root()->add_child(std::move(music_owned_));
+  // The input services: the one that watches every event, and the interaction focus.
+  if (platform_.tree && input_owned_) platform_.tree->root()->add_child(std::move(input_owned_));
+  if (platform_.tree && interactive_owned_) platform_.tree->root()->add_child(std::move(interactive_owned_));
   // The services of higher modules, in the order they were handed in.
   for (Owned& o : owned_) {
     if (o.on_start) o.on_start();
@@ -82,6 +98,8 @@ Services* Services::current() { return g_current; }
 Gd& Services::gd() { return *gd_.get(); }
 MusicRes& Services::music_res() { return *music_.get(); }
 Gd* Services::gd_if_any() { return gd_.get(); }
+InputService* Services::input_service_if_any() { return input_service_.get(); }
+InteractiveService* Services::interactive_if_any() { return interactive_.get(); }
 
 Gd& gd() { return Services::current()->gd(); }
 Gd* gd_if_any() {
@@ -96,6 +114,14 @@ ChallengeService& challenge_service() { return Services::current()->challenge();
 DataService& data_service() { return Services::current()->data_service(); }
 SkinService& skin_service() { return Services::current()->skin_service(); }
 EffectService& effect_service() { return Services::current()->effect(); }
+InputService* input_service() {
+  Services* s = Services::current();
+  return s ? s->input_service_if_any() : nullptr;
+}
+InteractiveService* interactive_service() {
+  Services* s = Services::current();
+  return s ? s->interactive_if_any() : nullptr;
+}
 Services* services_if_any() { return Services::current(); }
 
 }  // namespace kel

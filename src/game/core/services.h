@@ -35,6 +35,8 @@ class ChallengeService;
 class DataService;
 class SkinService;
 class EffectService;
+class InputService;
+class InteractiveService;
 
 // The engine objects the services run on; owned by the runtime (or a test).
 struct Platform {
@@ -82,6 +84,9 @@ class Services {
   Gd* gd_if_any();
   eng::EntityRegistry& entities() { return *entities_; }
   EffectService& effect() { return *effect_; }
+  // Nodes of the tree once started: null when freed with it.
+  InputService* input_service_if_any();
+  InteractiveService* interactive_if_any();
   // The services of higher modules (the assembly sets them before anything asks).
   ChallengeService& challenge() { return *challenge_; }
   DataService& data_service() { return *data_service_; }
@@ -99,6 +104,11 @@ class Services {
   eng::NodeRef<MusicRes> music_;
   std::unique_ptr<eng::EntityRegistry> entities_;
   std::unique_ptr<EffectService> effect_;
+  // Nodes under the root once started, like the sound bank.
+  std::unique_ptr<InputService> input_owned_;
+  eng::NodeRef<InputService> input_service_;
+  std::unique_ptr<InteractiveService> interactive_owned_;
+  eng::NodeRef<InteractiveService> interactive_;
   using Erased = std::unique_ptr<void, void (*)(void*)>;
   struct Owned {
     Erased service;
@@ -123,6 +133,9 @@ ChallengeService& challenge_service();
 DataService& data_service();
 SkinService& skin_service();
 EffectService& effect_service();
+// Null outside a game world.
+InputService* input_service();
+InteractiveService* interactive_service();
 // Null when no holder is current (code that may run outside a game world asks these).
 Services* services_if_any();
 

@@ -23,6 +23,8 @@ void register_shot_handlers(HandlerRegistry& reg);
 void register_weapon_handlers(HandlerRegistry& reg);
 // Buffs aimed at the hitting projectile ("p" rows).
 void register_projectile_handlers(HandlerRegistry& reg);
+// The followers the follower buffs make.
+void register_follower_handlers(HandlerRegistry& reg);
 
 // Every family above, in that order. Registering twice replaces each handler by itself.
 void register_builtin_handlers(HandlerRegistry& reg);

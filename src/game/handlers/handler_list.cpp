@@ -10,6 +10,7 @@ void register_builtin_handlers(HandlerRegistry& reg) {
   register_shot_handlers(reg);
   register_weapon_handlers(reg);
   register_projectile_handlers(reg);
+  register_follower_handlers(reg);
 }
 
 const std::vector<HandlerSlot>& handlers_not_yet_built() {
@@ -45,7 +46,6 @@ const std::vector<HandlerSlot>& handlers_not_yet_built() {
       {"add_colli_buffs_host", kOnRoleAttr},
       {"add_room_buffs_host", kOnRoleAttr},
       {"del_room_buffs_host", kOnRoleAttr},
-      {"new_baby", kOnRoleAttr},
       // Rules, economy and state.
       {"add_count", kOnRoleAttr},
       {"calc_cost_rate", kOnRoleAttr},

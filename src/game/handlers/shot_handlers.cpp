@@ -25,6 +25,7 @@
 #include "game/combat/fighter_base.h"
 #include "game/core/services.h"
 #include "game/handlers/handler_families.h"
+#include "game/handlers/ring.h"
 #include "game/projectiles/bullet.h"
 #include "game/services/data_service.h"
 #include "game/tables/row_access.h"
@@ -135,13 +136,13 @@ HandlerResult banana_gun(C_RoleAttr&, const HandlerCall& c) {
   return {};
 }
 
-// A ring: bullet i turned by (i + 1) x 360 / n whole degrees, so the last flies straight
-// at the target and the others spread around the circle.
+// A ring: the last bullet flies straight at the target and the others spread around the
+// circle.
 HandlerResult extra_bullet(C_RoleAttr&, const HandlerCall& c) {
   std::optional<Aim> a = aim_of(c);
   if (!a) return {};
   for (int i = 0; i < a->count; ++i) {
-    const double degrees = std::trunc((i + 1) * 360.0 / a->count);
+    const double degrees = ring_degrees(i, a->count);
     add_to_effect_layer(make_bullet(a->volley, a->dir.rotated(eng::deg_to_rad(degrees))));
   }
   a->holder->fire_show();

@@ -27,6 +27,7 @@
 #include "game/player/player_items.h"
 #include "game/player/skin_service.h"
 #include "game/tables/row_access.h"
+#include "game/view/gold_display.h"
 #include "game/view/placeholders.h"
 
 namespace kel {
@@ -136,6 +137,9 @@ void Player::_ready() {
     hand_r_ = skeleton_->find_bone("hand_r01");
   }
   state_change();
+  // What the start treasures place around the hero (followers) reads the aim point before
+  // the first physics frame refreshes it.
+  aim_position = marker_position();
   if (!s) return;
 
   // The hero's entity.
@@ -438,7 +442,7 @@ void Player::add_gold_effect(double value) {
   auto effect = std::make_unique<GoldEffect>();
   effect->set_rotation(eng::global_rng().randf_range(0.0, 5.0));
   GoldEffect* e = gold_display_->add_child(std::move(effect));
-  gold_display_->add_gold(value);
+  gold_display_->add_gold(static_cast<int>(value));
   start(gold_effect_task(eng::NodeRef<eng::Node>(e)));
 }
 

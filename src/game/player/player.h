@@ -19,6 +19,7 @@
 #include "engine/core/task.h"
 #include "game/combat/buff/buff_sys.h"
 #include "game/combat/fighter_base.h"
+#include "game/view/damage_text.h"
 #include "game/weapons/weapon_base.h"
 
 namespace eng {
@@ -41,7 +42,7 @@ class Attractable {
   virtual void set_attractor(eng::EntityId entity_id) = 0;
 };
 
-class Player : public FighterBase, public BuffTickSource, public WeaponHolder {
+class Player : public FighterBase, public BuffTickSource, public WeaponHolder, public TextTarget {
  public:
   static constexpr double kBaseSpeed = 500.0;  // px/s at a speed attribute of 0
   static constexpr eng::Nanos kImmunity = 500'000'000;
@@ -80,7 +81,9 @@ class Player : public FighterBase, public BuffTickSource, public WeaponHolder {
   Hurtbox* hurtbox() const { return hurtbox_; }
   eng::CollisionShape2D* collector_shape() const { return collector_shape_; }
   eng::Node2D* tips_position() const { return tips_position_; }
-  eng::Vec2 tips_pos() const;
+  // Where floating texts over the hero start, and the node that those shown on it follow.
+  eng::Vec2 tips_pos() const override;
+  eng::Node2D* tips_anchor() const override { return tips_position_; }
   eng::Node2D* gun_mark(const std::string& hand) const;
   // The weapon row id held in a hand ("" when empty).
   std::string hand_weapon(const std::string& hand) const;

@@ -1,10 +1,19 @@
 #include "game/player/player_items.h"
 
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/core/log.h"
+#include "game/combat/buff/c_buff.h"
+#include "game/combat/c_role_attr.h"
+#include "game/combat/combat_context.h"
+#include "game/core/services.h"
+#include "game/core/setting.h"
+#include "game/tables/row_access.h"
 
 namespace kel {
+
+using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -19,7 +28,25 @@ void missing_once(const std::string& what) {
 
 }  // namespace
 
-void PlayerItemsPort::wear_treasure(eng::EntityId, const std::string& treasure_id) { missing_once(treasure_id); }
+void PlayerItemsPort::wear_treasure(eng::EntityId player, const std::string& treasure_id) {
+  // Without the record a treasure still does what wearing it does (its attributes and its
+  // buffs, whose up handlers run: followers come, locks are set); only its count is lost.
+  missing_once(treasure_id + "'s count");
+  Services* s = services_if_any();
+  const Row* row = s ? s->setting().treasure.row(treasure_id) : nullptr;
+  if (!row) {
+    missing_once(treasure_id + " (no treasure row)");
+    return;
+  }
+  if (C_RoleAttr* attr = combat::find<C_RoleAttr>(player)) {
+    if (const Json* attrs = cell_of(*row, "attr"); attrs && attrs->is_object()) {
+      for (auto it = attrs->begin(); it != attrs->end(); ++it) {
+        if (it->is_number()) attr->add_name_attr(it.key(), it->get<double>());
+      }
+    }
+  }
+  if (C_Buff* store = combat::find<C_Buff>(player)) store->set_by_cfg(texts_of(*row, "buffs"), player);
+}
 
 bool PlayerItemsPort::in_bag(eng::EntityId, const std::string& item_id) {
   missing_once(item_id);

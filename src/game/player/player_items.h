@@ -2,8 +2,8 @@
 // to their own module. That module plugs in here: it makes the three components that the
 // hero's entity holds between its buff store and its node, and takes the calls the hero
 // and the run data make on them. Until one is set the hero has no such records: weapons
-// are mounted, dropped and merged all the same, while a treasure or a piece of equipment
-// cannot be kept (logged once).
+// are mounted, dropped and merged all the same, a worn treasure applies its attributes and
+// buffs but is not counted, and a piece of equipment cannot be kept (logged once).
 #pragma once
 
 #include <memory>
@@ -25,7 +25,7 @@ class PlayerItemsPort {
   virtual void wear_weapon_suit(eng::EntityId player, const std::string& slot, const std::string& weapon_id,
                                 eng::EntityId weapon_entity) {}
   virtual void drop_weapon_suit(eng::EntityId player, const std::string& slot) {}
-  // One more of a treasure.
+  // One more of a treasure: its attributes added and its buffs put on the hero.
   virtual void wear_treasure(eng::EntityId player, const std::string& treasure_id);
   // An item into the bag (merged with an equal one that has a next item, or the first empty
   // place); false when the bag cannot take it.

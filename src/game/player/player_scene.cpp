@@ -9,6 +9,7 @@
 #include "game/combat/hurtbox.h"
 #include "game/player/player.h"
 #include "game/player/skin_service.h"
+#include "game/view/gold_display.h"
 #include "game/view/placeholders.h"
 
 namespace kel {

@@ -9,6 +9,10 @@
 #include "game/combat/combat_context.h"
 #include "game/combat/fighter_base.h"
 #include "game/projectiles/blow_arrow_bullet.h"
+#include "game/projectiles/bomb.h"
+#include "game/projectiles/buff_area.h"
+#include "game/projectiles/laser_baby_bullet.h"
+#include "game/projectiles/poison_baby_bullet.h"
 
 namespace kel {
 
@@ -118,6 +122,10 @@ void register_projectile_scenes(eng::SceneRegistry& reg) {
   reg.add("projectiles/range_baby_bullet", [] { return build_range_baby_bullet(); });
   reg.add("projectiles/track_bullet", [] { return build_track_bullet(); });
   reg.add("projectiles/blow_arrow_bullet/blow_arrow_bullet", [] { return build_blow_arrow_bullet(); });
+  reg.add("projectiles/laser_baby_bullet", [] { return build_laser_baby_bullet(); });
+  reg.add("projectiles/poison_baby_bullet", [] { return build_poison_baby_bullet(); });
+  register_bomb_scenes(reg);
+  register_buff_area_scenes(reg);
 }
 
 }  // namespace kel

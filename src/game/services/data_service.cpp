@@ -9,10 +9,13 @@
 #include "engine/core/task.h"
 #include "engine/ecs/entity_registry.h"
 #include "engine/io/os.h"
+#include "game/combat/buff/c_buff.h"
+#include "game/combat/buff/handler_registry.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_round_data.h"
 #include "game/combat/c_weapon.h"
 #include "game/combat/combat_context.h"
+#include "game/core/constant.h"
 #include "game/core/event_bus.h"
 #include "game/core/music_res.h"
 #include "game/core/services.h"
@@ -191,6 +194,30 @@ void DataService::drop_gold_show(double value, eng::Vec2) {
   // The gold pickup that flies to the hero comes with the pickups; until then the gold is
   // booked at once, as picking it up would.
   add_gold(value);
+}
+
+void DataService::handle_box_open(const std::vector<std::string>&) {
+  C_RoleAttr* attr = combat::find<C_RoleAttr>(p_entity_id);
+  C_Buff* store = combat::find<C_Buff>(p_entity_id);
+  if (attr && store) {
+    for (const BuffPtr& b : find_type_buff(store->buff_data_list(), "box_open", "")) {
+      buff_handlers().call_role(b->fire_func, b->fire_handler, *attr, b->fire_func_args(), *b, 4);
+    }
+  }
+  if (C_RoundData* rd = round_data()) rd->round_type_add("box", 1);
+}
+
+void DataService::handle_box_count_opened(int box_type, int count) {
+  if (box_type != Constant::BOX_TYPE::REWARD) return;
+  C_RoleAttr* attr = combat::find<C_RoleAttr>(p_entity_id);
+  C_Buff* store = combat::find<C_Buff>(p_entity_id);
+  if (!attr || !store) return;
+  for (const BuffPtr& b : find_type_buff(store->buff_data_list(), "reward_box_open", "")) {
+    // A copy: the count belongs to this box, not to the buff's shared arguments.
+    Json args = b->fire_func_args();
+    args["count"] = count;
+    buff_handlers().call_role(b->fire_func, b->fire_handler, *attr, args, *b, 4);
+  }
 }
 
 void DataService::move_character_to(eng::Node* target_parent, bool to_new) {

@@ -112,6 +112,10 @@ class DataService : public RunDataPort {
   void set_play_round_id(const std::string& id) override { play_round = id; }
   int get_level() const override { return level; }
   void notify_gold_changed() override;
+  // The loot box's reports: its items landed (box-opening buffs, the "box" counter), and it
+  // finished (a bounty box fires the bounty-box buffs with its item count).
+  void handle_box_open(const std::vector<std::string>& items) override;
+  void handle_box_count_opened(int box_type, int count) override;
   // Level-up choices granted on top of the levels (the choose-attribute buff).
   void add_upgrade_point(int count) { upgrade_point += count; }
 

@@ -10,34 +10,30 @@
 
 namespace kel {
 
-namespace {
+// --- LazyPicture
 
-std::string whole_text(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(std::floor(v)));
-  return buf;
+void LazyPicture::set_path(const std::string& path) {
+  path_ = path;
+  texture_ = {};
+  resolved_ = false;
 }
 
-}  // namespace
+eng::Texture LazyPicture::get() {
+  if (!resolved_ && !path_.empty()) {
+    resolved_ = true;
+    texture_ = eng::ui_picture(path_);
+  }
+  return texture_;
+}
 
 // --- ShotSprite
 
 ShotSprite::ShotSprite(std::string name, Shape s, eng::Color c) : eng::Node2D(std::move(name)), shape(s), color(c) {}
 
-void ShotSprite::set_texture_path(const std::string& path) {
-  texture_path_ = path;
-  texture_ = {};
-  resolved_ = false;
-}
-
 void ShotSprite::_draw(eng::Canvas& c) {
-  if (!texture_path_.empty() && !resolved_) {
-    resolved_ = true;
-    texture_ = eng::resolve_texture(texture_path_);
-  }
-  if (texture_.valid()) {
-    const eng::Vec2 s = texture_.size();
-    c.draw_texture(texture_, {s * -0.5, s});
+  if (eng::Texture t = picture_.get(); t.valid()) {
+    const eng::Vec2 s = t.size();
+    c.draw_texture(t, {s * -0.5, s});
     return;
   }
   switch (shape) {
@@ -143,25 +139,6 @@ void LevelUpEffect::_process(double delta) {
 void LevelUpEffect::_draw(eng::Canvas& c) {
   const double t = std::min(1.0, age_ / kLength);
   c.draw_circle_outline({0, -60}, 40 + 120 * t, eng::Color{1, 0.9f, 0.3f, static_cast<float>(1 - t)}, 8.0);
-}
-
-// --- GoldDisplay
-
-GoldDisplay::GoldDisplay(std::string name) : eng::Node2D(std::move(name)) {}
-
-void GoldDisplay::add_gold(double value) {
-  if (quiet_ >= kRestart) sum_ = 0;
-  sum_ += value;
-  quiet_ = 0;
-}
-
-void GoldDisplay::_process(double delta) {
-  if (quiet_ < kRestart) quiet_ += delta;
-}
-
-void GoldDisplay::_draw(eng::Canvas& c) {
-  if (quiet_ >= kRestart || sum_ == 0) return;
-  c.draw_text({0, 0}, "+" + whole_text(sum_), 34, eng::Color{1, 0.84f, 0.2f}, eng::HAlign::center, eng::VAlign::bottom);
 }
 
 // --- RoomFloor

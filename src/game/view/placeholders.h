@@ -14,6 +14,21 @@
 
 namespace kel {
 
+// A picture by path, looked up once, when it is first drawn (a missing one is said once in
+// the log by whoever loads pictures); the drawing falls back on a shape of its own.
+class LazyPicture {
+ public:
+  void set_path(const std::string& path);
+  const std::string& path() const { return path_; }
+  // Invalid without a path or when it does not load.
+  eng::Texture get();
+
+ private:
+  std::string path_;
+  eng::Texture texture_;
+  bool resolved_ = false;
+};
+
 // A projectile's look: drawn along the node's +x axis (the projectile turns the node to its
 // flight). A texture path, when it resolves, replaces the shape.
 class ShotSprite : public eng::Node2D {
@@ -25,15 +40,13 @@ class ShotSprite : public eng::Node2D {
   eng::Color color;
   double length = 44.0;
   double radius = 10.0;
-  void set_texture_path(const std::string& path);
-  const std::string& texture_path() const { return texture_path_; }
+  void set_texture_path(const std::string& path) { picture_.set_path(path); }
+  const std::string& texture_path() const { return picture_.path(); }
 
   void _draw(eng::Canvas& c) override;
 
  private:
-  std::string texture_path_;
-  eng::Texture texture_;
-  bool resolved_ = false;
+  LazyPicture picture_;
 };
 
 // The id of a fighter and its hit points as a bar, drawn above it. It reads the attribute
@@ -93,22 +106,6 @@ class LevelUpEffect : public eng::Node2D {
  private:
   double age_ = 0.0;
   bool done_ = false;
-};
-
-// The gold counter over the hero: "+" and the running sum of the gold added, starting a
-// new sum after 2 s without gold.
-class GoldDisplay : public eng::Node2D {
- public:
-  static constexpr double kRestart = 2.0;
-  explicit GoldDisplay(std::string name = "GoldDisplay");
-  void add_gold(double value);
-  double sum() const { return sum_; }
-  void _process(double delta) override;
-  void _draw(eng::Canvas& c) override;
-
- private:
-  double sum_ = 0.0;
-  double quiet_ = kRestart;
 };
 
 // A room's floor: a dark field with a grid and the play bounds, `size` pixels from the

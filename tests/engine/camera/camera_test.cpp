@@ -187,6 +187,21 @@ TEST_F(CameraTest, HostLimitsBoundWhicheverCameraWins) {
   expect_near(host->view_centre(), {-5000, 100});
 }
 
+TEST_F(CameraTest, TheHostsZoomScaleMultipliesTheWinnersAndTheLimitsHoldForTheZoomedView) {
+  auto* c = camera("C", {100, 100}, 1);
+  c->set_zoom({2, 2});
+  host->set_limits(Rect2(0, 0, 2400, 2400));
+  host->set_zoom_scale({1.5, 1.5});
+  frames();
+  expect_near(host->view_zoom(), {3, 3});
+  // A third of the screen's half-size each way fits between the corner and the centre.
+  expect_near(host->view_centre(), {180, 320});
+  expect_near(host->world_to_screen({180, 320}), kScreenCentre);
+  host->set_zoom_scale({0, -1});
+  frames();
+  EXPECT_GT(host->view_zoom().x, 0) << "a zero or negative scale is clamped, not divided by";
+}
+
 TEST_F(CameraTest, SmoothingEasesInTheSameAtAnyFrameRateAndPausedFollowingHolds) {
   auto* hero = tree.root()->make_child<Node2D>("Hero");
   auto* c = camera("Follow", {}, 10);

@@ -10,7 +10,8 @@
 #include "game/combat/hitbox.h"
 #include "game/combat/hurtbox.h"
 #include "game/core/music_res.h"
-#include "game/ui/touch_stick.h"
+#include "engine/ui/ui_layer.h"
+#include "game/ui/virtual_joystick.h"
 #include "hero_fixture.h"
 
 using namespace hero_test;
@@ -133,24 +134,29 @@ TEST_F(PlayerTest, WalkingSpeedIs500TimesTheSpeedAttributePlus100OverAHundredWit
 
 TEST_F(PlayerTest, ATouchDragPressesTheMoveActionsAndTheHeroWalksAtFullSpeed) {
   Player* p = make_hero();
-  auto* ui = tree->root()->make_child<eng::CanvasLayer>("UI");
-  TouchStick* stick = ui->make_child<TouchStick>();
+  auto* ui = tree->root()->make_child<eng::UiLayer>("UI");
+  auto* stick = ui->make_child<VirtualJoystick>();
+  stick->joystick_mode = VirtualJoystick::JoystickMode::DYNAMIC;
+  stick->action_left = "move_left";
+  stick->action_right = "move_right";
+  stick->action_up = "move_up";
+  stick->action_down = "move_down";
   stick->set_input(&input);
-  stick->_input(eng::InputEvent::make_touch(0, true, {500, 1000}));
-  // A drag of a third of the stick's reach up and to the left.
-  stick->_input(eng::InputEvent::make_drag(0, {500 - stick->radius * 0.3, 1000 - stick->radius * 0.3}, {}));
-  EXPECT_NEAR(input.get_action_raw_strength("move_left"), 0.3, 1e-9);
-  EXPECT_NEAR(input.get_action_raw_strength("move_up"), 0.3, 1e-9);
+  tree->input(eng::InputEvent::make_touch(0, true, {500, 1000}));
+  // A drag of 30 px up and 30 px to the left: about half the stick's reach, diagonally.
+  tree->input(eng::InputEvent::make_drag(0, {470, 970}, {}));
+  EXPECT_NEAR(input.get_action_strength("move_left"), (std::sqrt(1800.0) - 10) / 65 / std::sqrt(2.0), 1e-9);
+  EXPECT_NEAR(input.get_action_strength("move_up"), (std::sqrt(1800.0) - 10) / 65 / std::sqrt(2.0), 1e-9);
   EXPECT_FALSE(input.is_action_pressed("move_right"));
   frame();
-  EXPECT_NEAR(p->velocity().length(), 500, 1e-6);
+  EXPECT_NEAR(p->velocity().length(), 500, 1e-6) << "any tilt past the hero's dead zone walks at full speed";
   EXPECT_LT(p->velocity().x, 0);
   EXPECT_LT(p->velocity().y, 0);
   // Another finger does not steer; lifting the first one stops the hero.
-  stick->_input(eng::InputEvent::make_drag(1, {900, 1000}, {}));
-  EXPECT_LT(stick->vector().x, 0);
-  stick->_input(eng::InputEvent::make_touch(0, false, {0, 0}));
-  EXPECT_FALSE(stick->active());
+  tree->input(eng::InputEvent::make_drag(1, {900, 1000}, {}));
+  EXPECT_LT(stick->get_output().x, 0);
+  tree->input(eng::InputEvent::make_touch(0, false, {0, 0}));
+  EXPECT_EQ(stick->touch_index(), -1);
   frame();
   EXPECT_EQ(p->velocity(), (eng::Vec2{0, 0}));
 }

@@ -1,5 +1,4 @@
 #include "game/battle/playgrounds/arena.h"
-#include "game/battle/playgrounds/enemy_playground.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -11,6 +10,7 @@
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_tree.h"
 #include "engine/ecs/entity_registry.h"
+#include "engine/io/os.h"
 #include "engine/physics/collision_object_2d.h"
 #include "engine/physics/physics_body_2d.h"
 #include "engine/ui/control.h"
@@ -27,7 +27,12 @@
 #include "game/player/player.h"
 #include "game/player/player_scene.h"
 #include "game/services/data_service.h"
-#include "game/ui/touch_stick.h"
+#include "game/core/effect_service.h"
+#include "game/core/shaky_camera_2d.h"
+#include "game/ui/level_time_label.h"
+#include "game/view/box.h"
+#include "game/view/damage_text.h"
+#include "game/view/gate.h"
 #include "game/view/placeholders.h"
 
 namespace kel {
@@ -52,6 +57,7 @@ eng::Vec2 room_centre() { return kRoomSize / 2.0; }
 ArenaRoom::ArenaRoom(eng::Vec2 size) : RoomBase("ArenaRoom") {
   viewport = size;
   make_child<RoomFloor>(size);
+  objects_ = make_child<eng::Node2D>("Objects");
   // Walls just inside the edges keep the hero in; shots meet the bullet bounds first.
   auto* walls = make_child<eng::StaticBody2D>("Walls");
   walls->set_collision_layer(CollisionLayer::WALL);
@@ -126,82 +132,26 @@ void TrainingTarget::destroy() { queue_free(); }
 
 // --- Arena
 
-PlaygroundStage build_playground_stage(eng::Node2D& scene, eng::Vec2 size, const std::string& hint_text) {
-  PlaygroundStage st;
+Arena::Arena() : eng::Node2D("Arena") {
+  Services* s = services_if_any();
   // The start record the hero reads when it enters the tree (a fresh run, no check point).
-  if (Services* s = services_if_any()) {
-    Json& start = s->challenge().initial_status();
-    start["diff"] = 1;
-    start["weapon"] = Arena::kFirstGun;
-    start["character"] = Arena::kHero;
-    start["treasures"] = Json::object();
-    start["chapter"] = 1;
-    start["innerworld"] = false;
+  if (s) {
+    Json& st = s->challenge().initial_status();
+    st["diff"] = 1;
+    st["weapon"] = kFirstGun;
+    st["character"] = kHero;
+    const eng::OS* os = s->platform().os;
+    st["treasures"] = treasures_from_args(os ? os->get_cmdline_args() : std::vector<std::string>{});
+    st["chapter"] = 1;
+    st["innerworld"] = false;
   }
-  st.room = scene.make_child<ArenaRoom>(size);
+  room_ = make_child<ArenaRoom>(kRoomSize);
 
   // The hero is a child of the scene itself, built now so that it enters the tree (and
   // waits for the scene to be ready before it wears its start weapon) with the scene.
-  std::unique_ptr<Player> hero = build_player("player_01", Arena::kHero);
-  hero->set_position(size / 2.0);
-  st.player = scene.add_child(std::move(hero));
-
-  auto* host = scene.make_child<eng::CameraHost>();
-  host->set_limits({{0, 0}, size});
-  st.camera = scene.make_child<eng::VirtualCamera2D>("PlayerCamera");
-  st.camera->set_priority(Constant::CAMERA::PLAYER);
-  st.camera->set_follow_target(st.player);
-  st.camera->set_follow_offset({0, -60});
-  st.camera->set_follow_smoothing(true, 6.0);
-  st.camera->set_limits({{0, 0}, size});
-  st.camera->set_position(size / 2.0);
-
-  auto* ui = scene.make_child<eng::CanvasLayer>("UI");
-  ui->set_layer(10);
-  ui->make_child<TouchStick>();
-  st.hud = ui->make_child<eng::Label>("Hud", "");
-  st.hud->font_size = 40;
-  st.hud->font_color = eng::Color::hex(0xf2c94c);
-  st.hud->set_rect({{30, 40}, {1020, 60}});
-  auto* hint = ui->make_child<eng::Label>("Hint", hint_text);
-  hint->font_size = 30;
-  hint->font_color = eng::Color{1, 1, 1, 0.7f};
-  hint->set_rect({{30, 1850}, {1020, 50}});
-  return st;
-}
-
-bool start_playground_stage(eng::Node2D& scene, const PlaygroundStage& st) {
-  Services* s = services_if_any();
-  if (!s) return false;
-  ChallengeService& c = s->challenge();
-  c.setup(&scene);
-  c.set_battle_status(true);
-  c.activate(st.room);
-  // The run data takes the hero before it wears its start weapon (that waits for the
-  // scene's ready signal); the second gun follows it into the other hand.
-  s->data_service().setup(st.player);
-  c.set_player_id(st.player->entity_id);
-  scene.ready.connect(
-      &scene,
-      [] {
-        if (Services* sv = services_if_any()) sv->data_service().wear_item(Arena::kSecondGun);
-      },
-      eng::CONNECT_ONE_SHOT);
-  s->music_res().music_play("bgm_battle");
-  if (Gd* g = gd_if_any()) {
-    if (LoadingOverlay* l = g->loading_overlay(); l && l->shown()) l->fade_out();
-  }
-  if (eng::CameraHost* host = scene.find_child_of_type<eng::CameraHost>(false)) host->update(0.0);
-  st.camera->snap_to_target();
-  return true;
-}
-
-Arena::Arena() : eng::Node2D("Arena") {
-  stage_ = build_playground_stage(*this, kRoomSize, "训练场  WASD / 方向键 / 摇杆 / 拖动 移动");
-  room_ = stage_.room;
-  player_ = stage_.player;
-  camera_ = stage_.camera;
-  hud_ = stage_.hud;
+  std::unique_ptr<Player> hero = build_player("player_01", kHero);
+  hero->set_position(room_centre());
+  player_ = add_child(std::move(hero));
 
   // Training targets around the centre: two elites and a ring of ordinary ones.
   const eng::Vec2 c = room_centre();
@@ -214,30 +164,172 @@ Arena::Arena() : eng::Node2D("Arena") {
   }
   spawn_target({eng::cat("E", 1), "elite", 180, 5, 0}, c + eng::Vec2{-850, -520});
   spawn_target({eng::cat("E", 2), "elite", 180, 5, 0}, c + eng::Vec2{820, 640});
+
+  // Texts over the fighters, above them.
+  effect_manager_ = make_child<EffectManager>();
+  effect_manager_->set_z_index(Constant::DISPLAY_INDEX::EFFECT + 1);
+  gate_ = make_child<Gate>();
+  gate_->set_position(room_centre() + kGateOffset);
+  gate_->set_gate_id(kGateId);
+  place_box();
+
+  const PlaygroundCameras cams = add_playground_cameras(*this, kRoomSize, player_);
+  camera_ = cams.camera;
+  player_camera_ = cams.player_camera;
+
+  hud_ = make_child<BattleHud>();
+  // Not a stage: no time runs out here.
+  hud_->level_time()->hide();
+  info_ = hud_->make_child<eng::Label>("Hud", "");
+  info_->font_size = 40;
+  info_->font_color = eng::Color::hex(0xf2c94c);
+  info_->set_rect({{30, 40}, {1020, 60}});
+  auto* hint = hud_->make_child<eng::Label>("Hint", "训练场  WASD / 方向键 / 摇杆 / 拖动 移动   E 长按 开箱");
+  hint->font_size = 30;
+  hint->font_color = eng::Color{1, 1, 1, 0.7f};
+  hint->set_rect({{30, 1850}, {1020, 50}});
+  set_effect_parts(hud_, camera_);
 }
 
 Arena::~Arena() = default;
+
+Json Arena::treasures_from_args(const std::vector<std::string>& args) {
+  Json out = Json::object();
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string list;
+    if (args[i].rfind("--treasures=", 0) == 0) {
+      list = args[i].substr(12);
+    } else if (args[i] == "--treasures" && i + 1 < args.size()) {
+      list = args[++i];
+    } else {
+      continue;
+    }
+    size_t from = 0;
+    while (from <= list.size()) {
+      size_t comma = list.find(',', from);
+      if (comma == std::string::npos) comma = list.size();
+      const std::string id = list.substr(from, comma - from);
+      if (!id.empty()) out[id] = out.value(id, 0) + 1;
+      from = comma + 1;
+    }
+  }
+  return out;
+}
 
 TrainingTarget* Arena::spawn_target(const TrainingTarget::Stats& stats, eng::Vec2 at) {
   auto t = std::make_unique<TrainingTarget>(stats);
   t->set_position(at);
   TrainingTarget* raw = add_child(std::move(t));
   raw->died.connect(this, [this](eng::Node* node) { on_target_died(node); });
+  eng::NodeRef<TrainingTarget> ref(raw);
+  raw->took_damage.connect(this, [this, ref](DamageEvent e) {
+    if (TrainingTarget* target = ref.get()) show_hit(target, e, false);
+  });
   std::erase_if(targets_, [](const eng::NodeRef<TrainingTarget>& r) { return !r.valid(); });
   targets_.emplace_back(raw);
   return raw;
 }
 
+Box* Arena::box() const { return box_.get(); }
+
+void Arena::place_box() {
+  auto box = std::make_unique<Box>();
+  box->box_type = Constant::BOX_TYPE::NORMAL;
+  for (const char* id : kBoxItems) box->drop_items.emplace_back(id);
+  box->set_position(room_centre() + kBoxOffset);
+  Box* raw = add_child(std::move(box));
+  raw->box_opened.connect(this, [this](Box*) { start(box_back()); });
+  box_ = eng::NodeRef<Box>(raw);
+}
+
+eng::Task<> Arena::box_back() {
+  co_await eng::tree_sleep(*tree(), kBoxBack, false);
+  // The items it threw last time are picked up by nobody here: the room is swept first.
+  if (eng::Node* objects = room_->objects()) Gd::empty_child(objects);
+  place_box();
+}
+
+void Arena::show_hit(eng::Node* target, const DamageEvent& event, bool on_hero) {
+  show_playground_hit(effect_manager_, target, event, on_hero);
+}
+
+PlaygroundCameras add_playground_cameras(eng::Node2D& scene, eng::Vec2 size, Player* player) {
+  PlaygroundCameras c;
+  c.camera = scene.make_child<ShakyCamera2D>("Camera");
+  c.camera->host()->set_limits({{0, 0}, size});
+  c.camera->set_flow_target(player);
+  c.player_camera = scene.make_child<eng::VirtualCamera2D>("PlayerCamera");
+  c.player_camera->set_priority(Constant::CAMERA::PLAYER);
+  c.player_camera->set_follow_target(player);
+  c.player_camera->set_follow_offset({0, -60});
+  c.player_camera->set_follow_smoothing(true, 6.0);
+  c.player_camera->set_limits({{0, 0}, size});
+  c.player_camera->set_position(size / 2.0);
+  return c;
+}
+
+void show_playground_hit(EffectManager* texts, eng::Node* target, const DamageEvent& event, bool on_hero) {
+  // Heals are not shown.
+  if (!texts || event.damage_value() <= 0) return;
+  const eng::Color colour = on_hero ? eng::Color{1, 0, 0, 1}
+                                    : (event.is_crit ? eng::Color::hex(0xFFFF00) : eng::colors::white);
+  texts->display_text(eng::cat(event.damage_value()), target, colour, 0.5, false);
+}
+
 void Arena::_ready() {
-  if (!start_playground_stage(*this, stage_)) return;
+  Services* s = services_if_any();
+  if (!s) return;
+  // The scene hands itself to the screen effects, whose camera and HUD it carries.
+  s->effect().setup(this);
+  gate_->set_disabled(false);
+  player_->took_damage.connect(this, [this](DamageEvent e) {
+    show_hit(player_, e, true);
+    C_RoleAttr* a = player_->c_role_attr();
+    if (a && a->hp() > 0) effect_service().hurt_effect();
+  });
+  s->event_bus().took_buff.connect(this, [this](std::string text, int kind) {
+    static const eng::Color kinds[3] = {eng::Color{128 / 255.0f, 0, 128 / 255.0f, 1}, eng::Color{1, 0, 0, 1},
+                                        eng::Color{0, 0, 1, 1}};
+    effect_manager_->display_text(text, player_, kinds[std::clamp(kind, 0, 2)], 3.0, true);
+  });
+  s->event_bus().hide_info_node.connect(this, [this](double alpha) {
+    if (info_) info_->set_modulate(eng::Color{1, 1, 1, static_cast<float>(alpha)});
+  });
+  start_playground_run(*this, room_, player_);
   if (C_RoleAttr* a = player_->c_role_attr()) a->attr.add(Attr::bounce_count, kTrainingBounces);
+  camera_->host()->update(0.0);
+  player_camera_->snap_to_target();
+}
+
+bool start_playground_run(eng::Node2D& scene, RoomBase* room, Player* player) {
+  Services* s = services_if_any();
+  if (!s) return false;
+  ChallengeService& c = s->challenge();
+  c.setup(&scene);
+  c.set_battle_status(true);
+  c.activate(room);
+  // The run data takes the hero before it wears its start weapon (that waits for the
+  // scene's ready signal); the second gun follows it into the other hand.
+  s->data_service().setup(player);
+  c.set_player_id(player->entity_id);
+  scene.ready.connect(
+      &scene,
+      [] {
+        if (Services* sv = services_if_any()) sv->data_service().wear_item(Arena::kSecondGun);
+      },
+      eng::CONNECT_ONE_SHOT);
+  s->music_res().music_play("bgm_battle");
+  if (Gd* g = gd_if_any()) {
+    if (LoadingOverlay* l = g->loading_overlay(); l && l->shown()) l->fade_out();
+  }
+  return true;
 }
 
 void Arena::_process(double) {
   Services* s = services_if_any();
-  if (!s || !hud_) return;
+  if (!s || !info_) return;
   DataService& d = s->data_service();
-  hud_->set_text(eng::cat("金币 ", number_text(d.gold()), "   等级 ", d.level, "   经验 ", number_text(d.exp_range[2]),
+  info_->set_text(eng::cat("金币 ", number_text(d.gold()), "   等级 ", d.level, "   经验 ", number_text(d.exp_range[2]),
                           "   击杀 ", kills_));
 }
 
@@ -260,11 +352,6 @@ void Arena::on_target_died(eng::Node* node) {
 eng::Task<> Arena::respawn(TrainingTarget::Stats stats, eng::Vec2 at) {
   co_await eng::tree_sleep(*tree(), kRespawn, false);
   spawn_target(stats, at);
-}
-
-void register_playground_scenes(eng::SceneRegistry& reg) {
-  reg.add(Arena::kPath, [] { return std::make_unique<Arena>(); });
-  register_enemy_playground(reg);
 }
 
 }  // namespace kel

@@ -2,17 +2,24 @@
 // wearing two guns, and training targets standing around. It is not on the player's path:
 // the run driver opens it with `--scene playgrounds/arena` and the game binary with its
 // debug start option `--scene=playgrounds/arena`. The guns aim at the nearest target
-// (elites first) and fire on their own; hits resolve through the combat model, targets
-// die, grant experience and gold, and come back after a while.
+// (elites first) and fire on their own; hits resolve through the combat model and show
+// their damage over the targets, targets die, grant experience and gold, and come back
+// after a while. Below the hero stands a loot box (hold the interaction action, or the
+// on-screen button, to open it and scatter its items); above, a gate sign explains its door
+// when the hero comes close. The battle HUD's touch stick (or a mouse drag) walks the hero.
+// `--treasures=t-…,t-…` on the command line has the hero wear those treasures (the
+// follower ones bring their followers).
 #pragma once
 
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/canvas_item.h"
 #include "game/combat/challenge_service.h"
 #include "game/combat/fighter_base.h"
+#include "game/ui/battle_hud.h"
 
 namespace eng {
 class CameraHost;
@@ -23,14 +30,23 @@ class VirtualCamera2D;
 
 namespace kel {
 
+class Box;
+class EffectManager;
 class FighterShape;
+class Gate;
 class Player;
+class ShakyCamera2D;
 
 // The room: a floor, walls just inside its edges, and the bounds the run frame reads.
 class ArenaRoom : public RoomBase {
  public:
   static constexpr double kWall = 90.0;
   explicit ArenaRoom(eng::Vec2 size);
+  // Dropped things lie here (the loot box's items).
+  eng::Node* objects() override { return objects_; }
+
+ private:
+  eng::Node2D* objects_ = nullptr;
 };
 
 // A plain fighter to shoot at: attributes, a buff store, a hurtbox, a body the weapons'
@@ -61,22 +77,20 @@ class TrainingTarget : public FighterBase {
   int hits_ = 0;
 };
 
-// What the playgrounds stand on: the walled room, the hero of row "1001" in its middle (the
-// run start record of a fresh run with the first gun), the cameras following it, and the UI
-// layer with the stick, a HUD line and the hint.
-struct PlaygroundStage {
-  ArenaRoom* room = nullptr;
-  Player* player = nullptr;
-  eng::VirtualCamera2D* camera = nullptr;
-  eng::Label* hud = nullptr;
+// The run-frame side of a playground's ready: the scene as the run frame's scene, the battle
+// on, the room in play, the run data bound to the hero (the second gun follows once the
+// scene is ready), the battle music and the loading overlay out. False without services.
+bool start_playground_run(eng::Node2D& scene, RoomBase* room, Player* player);
+// The battle camera following the hero and the hero's virtual camera, within the room.
+struct PlaygroundCameras {
+  ShakyCamera2D* camera = nullptr;
+  eng::VirtualCamera2D* player_camera = nullptr;
 };
-PlaygroundStage build_playground_stage(eng::Node2D& scene, eng::Vec2 size, const std::string& hint);
-// The scene's ready part: the run frame set up with the room in play, the run data bound
-// to the hero (the second gun follows once the scene is ready), the battle music, the
-// loading overlay out and the camera on the hero. False without services.
-bool start_playground_stage(eng::Node2D& scene, const PlaygroundStage& stage);
+PlaygroundCameras add_playground_cameras(eng::Node2D& scene, eng::Vec2 room_size, Player* player);
+// A hit's number over its target (red on the hero, yellow for a crit); heals show nothing.
+void show_playground_hit(EffectManager* texts, eng::Node* target, const DamageEvent& event, bool on_hero);
 
-class Arena : public eng::Node2D {
+class Arena : public eng::Node2D, public HudEffects {
  public:
   static constexpr const char* kPath = "playgrounds/arena";
   static constexpr double kRespawn = 2.0;  // seconds before a killed target comes back
@@ -86,14 +100,30 @@ class Arena : public eng::Node2D {
   static constexpr const char* kSecondGun = "w-100021";  // ak47
   // Shots bounce once off the room's bounds here, so that a bounce can be watched.
   static constexpr double kTrainingBounces = 1.0;
+  // The loot box's items, and the door the gate sign explains.
+  static constexpr const char* kBoxItems[3] = {"w-100011", "w-100021", "w-100011"};
+  static constexpr const char* kGateId = "1001";
+  static constexpr double kBoxBack = 6.0;  // seconds before an opened box stands again
+  static constexpr eng::Vec2 kBoxOffset{0, 420};
+  static constexpr eng::Vec2 kGateOffset{0, -640};
 
   Arena();
   ~Arena() override;
+
+  // The treasures of `--treasures=t-…,t-…` (also `--treasures t-…`) as the start record
+  // holds them: id -> count, a treasure named twice worn twice.
+  static nlohmann::ordered_json treasures_from_args(const std::vector<std::string>& args);
 
   ArenaRoom* room() const { return room_; }
   Player* player() const { return player_; }
   const std::vector<eng::NodeRef<TrainingTarget>>& targets() const { return targets_; }
   int kills() const { return kills_; }
+  BattleHud* hud() const { return hud_; }
+  EffectManager* effect_manager() const { return effect_manager_; }
+  ShakyCamera2D* battle_camera() const { return camera_; }
+  // The loot box standing now (null while an opened one waits to come back).
+  Box* box() const;
+  Gate* gate() const { return gate_; }
   // Places a new target (by its stats) at a point of the room.
   TrainingTarget* spawn_target(const TrainingTarget::Stats& stats, eng::Vec2 at);
 
@@ -103,16 +133,21 @@ class Arena : public eng::Node2D {
  private:
   void on_target_died(eng::Node* node);
   eng::Task<> respawn(TrainingTarget::Stats stats, eng::Vec2 at);
+  void place_box();
+  eng::Task<> box_back();
+  void show_hit(eng::Node* target, const DamageEvent& event, bool on_hero);
 
-  PlaygroundStage stage_;
   ArenaRoom* room_ = nullptr;
   Player* player_ = nullptr;
-  eng::VirtualCamera2D* camera_ = nullptr;
-  eng::Label* hud_ = nullptr;
+  ShakyCamera2D* camera_ = nullptr;
+  eng::VirtualCamera2D* player_camera_ = nullptr;
+  BattleHud* hud_ = nullptr;
+  eng::Label* info_ = nullptr;
+  EffectManager* effect_manager_ = nullptr;
+  eng::NodeRef<Box> box_;
+  Gate* gate_ = nullptr;
   std::vector<eng::NodeRef<TrainingTarget>> targets_;
   int kills_ = 0;
 };
-
-void register_playground_scenes(eng::SceneRegistry& registry);
 
 }  // namespace kel

@@ -1,22 +1,35 @@
 #include "game/battle/playgrounds/enemy_playground.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
+#include "engine/camera/camera_host.h"
+#include "engine/camera/virtual_camera_2d.h"
 #include "engine/core/log.h"
-#include "engine/ui/control.h"
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_tree.h"
+#include "engine/io/os.h"
 #include "engine/nav/navigation_world.h"
+#include "engine/ui/control.h"
 #include "game/battle/playgrounds/arena.h"
 #include "game/combat/c_role_attr.h"
+#include "game/combat/challenge_service.h"
+#include "game/core/constant.h"
+#include "game/core/effect_service.h"
 #include "game/core/services.h"
+#include "game/core/shaky_camera_2d.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_spawn.h"
 #include "game/player/player.h"
+#include "game/player/player_scene.h"
 #include "game/services/data_service.h"
+#include "game/ui/level_time_label.h"
 #include "game/view/attr_display.h"
+#include "game/view/damage_text.h"
 
 namespace kel {
+
+using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -31,25 +44,72 @@ const std::vector<std::int64_t>& EnemyPlayground::default_monsters() {
 }
 
 EnemyPlayground::EnemyPlayground() : eng::Node2D("EnemyPlayground"), monsters_(default_monsters()) {
-  stage_ = build_playground_stage(*this, kRoomSize, "怪物试验场  WASD / 方向键 / 摇杆 / 拖动 移动");
-  room_ = stage_.room;
-  player_ = stage_.player;
-  hud_ = stage_.hud;
+  if (Services* s = services_if_any()) {
+    // The start record the hero reads when it enters the tree (a fresh run, no check point).
+    Json& st = s->challenge().initial_status();
+    st["diff"] = 1;
+    st["weapon"] = Arena::kFirstGun;
+    st["character"] = Arena::kHero;
+    st["treasures"] = Json::object();
+    st["chapter"] = 1;
+    st["innerworld"] = false;
+    const eng::OS* os = s->platform().os;
+    if (std::vector<std::int64_t> ids = debug_start_monsters(os ? os->get_cmdline_args() : std::vector<std::string>{});
+        !ids.empty()) {
+      monsters_ = std::move(ids);
+    }
+  }
+  room_ = make_child<ArenaRoom>(kRoomSize);
+  std::unique_ptr<Player> hero = build_player("player_01", Arena::kHero);
+  hero->set_position(room_centre());
+  player_ = add_child(std::move(hero));
+
+  // Damage numbers over the fighters, above them.
+  effect_manager_ = make_child<EffectManager>();
+  effect_manager_->set_z_index(Constant::DISPLAY_INDEX::EFFECT + 1);
+
+  const PlaygroundCameras cams = add_playground_cameras(*this, kRoomSize, player_);
+  camera_ = cams.camera;
+  player_camera_ = cams.player_camera;
+
+  battle_hud_ = make_child<BattleHud>();
+  battle_hud_->level_time()->hide();  // not a stage: no time runs out here
+  hud_ = battle_hud_->make_child<eng::Label>("Hud", "");
   hud_->font_size = 36;
+  hud_->font_color = eng::Color::hex(0xf2c94c);
   hud_->set_rect({{30, 40}, {1020, 110}});
+  auto* hint = battle_hud_->make_child<eng::Label>("Hint", "怪物试验场  WASD / 方向键 / 摇杆 / 拖动 移动");
+  hint->font_size = 30;
+  hint->font_color = eng::Color{1, 1, 1, 0.7f};
+  hint->set_rect({{30, 1850}, {1020, 50}});
+  set_effect_parts(battle_hud_, camera_);
 }
 
 EnemyPlayground::~EnemyPlayground() = default;
 
 void EnemyPlayground::_ready() {
-  if (!start_playground_stage(*this, stage_)) return;
+  Services* s = services_if_any();
+  if (!s) return;
+  s->effect().setup(this);
+  player_->took_damage.connect(this, [this](DamageEvent e) {
+    show_hit(player_, e, true);
+    C_RoleAttr* a = player_->c_role_attr();
+    if (a && a->hp() > 0) effect_service().hurt_effect();
+  });
+  if (!start_playground_run(*this, room_, player_)) return;
   // Agents stay inside the walls, with room for their bodies.
   if (eng::SceneTree* t = tree()) {
     const double inset = ArenaRoom::kWall + 40.0;
     eng::NavigationWorld::of(*t).map().configure(
         {.bounds = {{inset, inset}, kRoomSize - eng::Vec2{2 * inset, 2 * inset}}});
   }
+  camera_->host()->update(0.0);
+  player_camera_->snap_to_target();
   spawn_wave();
+}
+
+void EnemyPlayground::show_hit(eng::Node* target, const DamageEvent& event, bool on_hero) {
+  show_playground_hit(effect_manager_, target, event, on_hero);
 }
 
 int EnemyPlayground::spawn_wave() {
@@ -66,6 +126,10 @@ int EnemyPlayground::spawn_wave() {
     if (!e) continue;
     Enemy* raw = add_child(std::move(e));
     raw->died.connect(this, [this](eng::Node* node) { on_monster_died(node); });
+    eng::NodeRef<Enemy> ref(raw);
+    raw->took_damage.connect(this, [this, ref](DamageEvent ev) {
+      if (Enemy* m = ref.get()) show_hit(m, ev, false);
+    });
     ++alive_;
     ++made;
   }

@@ -17,7 +17,8 @@
 
 #include "engine/core/canvas_item.h"
 #include "engine/core/task.h"
-#include "game/battle/playgrounds/arena.h"
+#include "game/combat/damage_event.h"
+#include "game/ui/battle_hud.h"
 
 namespace eng {
 class Label;
@@ -28,10 +29,12 @@ class VirtualCamera2D;
 namespace kel {
 
 class ArenaRoom;
+class EffectManager;
 class Enemy;
 class Player;
+class ShakyCamera2D;
 
-class EnemyPlayground : public eng::Node2D {
+class EnemyPlayground : public eng::Node2D, public HudEffects {
  public:
   static constexpr const char* kPath = "playgrounds/enemies";
   static constexpr double kRingRadius = 650.0;  // px from the hero where monsters appear
@@ -44,8 +47,9 @@ class EnemyPlayground : public eng::Node2D {
   EnemyPlayground();
   ~EnemyPlayground() override;
 
-  // The ids to spawn; set before the scene enters the tree (later sets take effect with
-  // the next wave).
+  // The ids to spawn: those of `--monsters` on the command line when it is given, else the
+  // default list; a set before the scene enters the tree replaces them (later sets take
+  // effect with the next wave).
   void set_monsters(std::vector<std::int64_t> ids) { monsters_ = std::move(ids); }
   const std::vector<std::int64_t>& monsters() const { return monsters_; }
 
@@ -69,11 +73,15 @@ class EnemyPlayground : public eng::Node2D {
   void on_monster_died(eng::Node* node);
   eng::Task<> next_wave();
   eng::Task<> revive();
+  void show_hit(eng::Node* target, const DamageEvent& event, bool on_hero);
 
   std::vector<std::int64_t> monsters_;
-  PlaygroundStage stage_;
   ArenaRoom* room_ = nullptr;
   Player* player_ = nullptr;
+  EffectManager* effect_manager_ = nullptr;
+  ShakyCamera2D* camera_ = nullptr;
+  eng::VirtualCamera2D* player_camera_ = nullptr;
+  BattleHud* battle_hud_ = nullptr;
   eng::Label* hud_ = nullptr;
   int kills_ = 0;
   int drops_ = 0;

@@ -1,0 +1,65 @@
+// The melee carriers: a moving hitbox that rides along with whatever holds it (the hand of a
+// melee weapon, the melee follower). It travels its whole-pixel distance at its speed in its
+// parent's space, ends by age unless told not to, and is never used up by a hit: it shows
+// the hit flash on what it struck. `MeleeBulletRod` also takes its damage kind and rate from
+// its holder (`set_hitbox_cfg`); the base keeps its fields' defaults unless a caller sets
+// them.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/clock.h"
+#include "game/combat/damage_event.h"
+#include "game/projectiles/strike_node.h"
+
+namespace kel {
+
+class MeleeBulletBase : public StrikeNode {
+ public:
+  explicit MeleeBulletBase(std::string name = "MeleeBullet");
+
+  double speed = 4000.0;      // px/s
+  eng::Vec2 direction{1, 0};  // unit, in the parent's space
+  int distance = 0;           // whole px of travel left
+  double alive_time = 0.0;    // s
+  bool is_time_destroy = true;
+  DamageEventType battle_damage_type = DamageEventType::WEAPON_DAMAGE;
+  double damage_const_rate = 1.0;
+
+  // Whole nanoseconds, so the end falls on the same frame in every run.
+  double age() const { return eng::to_seconds(delta_sum_); }
+
+  // Before it enters the tree. `pos` is not used: the carrier keeps its local position, so
+  // it starts at its parent's origin. It turns to the direction's angle.
+  void setup(eng::Vec2 dir, eng::Vec2 pos, double dist, double alive, eng::EntityId from, eng::EntityId weapon,
+             const std::string& damage_type, double b_scale = 1.0);
+  // A new course: budget and direction (the rotation stays), the local position moved by
+  // `offset`.
+  void set_move_cfg(eng::Vec2 dir, double dis, eng::Vec2 offset);
+  // Configures the hitbox from the record now (for carriers set up after entering).
+  void setup_hitbox();
+
+  void hit_target(const DamageEvent& event) override;
+  void _ready() override;
+  void _physics_process(double delta) override;
+
+ private:
+  eng::Nanos delta_sum_ = 0;
+};
+
+class MeleeBulletRod : public MeleeBulletBase {
+ public:
+  MeleeBulletRod() : MeleeBulletBase("MeleeBulletRod") {}
+  // Both take effect at the next hitbox configuration.
+  void set_hitbox_cfg(DamageEventType type, double rate) {
+    battle_damage_type = type;
+    damage_const_rate = rate;
+  }
+};
+
+// Carriers with their hitbox (a circle centred on the carrier).
+std::unique_ptr<MeleeBulletBase> build_melee_bullet_base();
+std::unique_ptr<MeleeBulletRod> build_melee_bullet_rod();
+
+}  // namespace kel

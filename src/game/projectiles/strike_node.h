@@ -1,0 +1,85 @@
+// What deals hits through a hitbox of its own entity without flying like a projectile: the
+// melee carriers, the katana's extra slash, the yoyo's yoyo, the light gun's beams and the
+// spray's cloud. Each is a node bound to an entity holding a C_Bullet (so the hits name
+// the attacker, the weapon and the strike), ended once by `_destroy`: the hitbox goes off
+// and the entity is removed, whose teardown frees the node.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/canvas_item.h"
+#include "engine/core/clock.h"
+#include "engine/ecs/component.h"
+#include "engine/ecs/entity_registry.h"
+#include "engine/physics/shape_2d.h"
+#include "game/combat/c_bullet.h"
+#include "game/combat/combat_context.h"
+#include "game/combat/fighter_base.h"
+
+namespace kel {
+
+class Hitbox;
+
+class StrikeNode : public eng::Node2D, public eng::EntityNode, public BulletNode, public Destroyable {
+ public:
+  explicit StrikeNode(std::string name = {});
+  ~StrikeNode() override;
+
+  eng::EntityId entity_id = eng::kNoEntity;
+  bool destroyed = false;
+
+  Hitbox* hitbox() const { return hitbox_; }
+  // The strike's record while its entity lives.
+  C_Bullet* bullet() const;
+
+  // Once: the end mark, the hitbox off, the entity removed (which frees the node).
+  void _destroy() override;
+  // The entity teardown frees the node.
+  void destroy() override;
+
+ protected:
+  // Builds the entity of the record and binds this node to it (nothing outside a world).
+  void make_entity(std::unique_ptr<C_Bullet> record);
+  // The hitbox child with one collision shape at `at`.
+  Hitbox* add_hitbox(eng::Shape2D shape, eng::Vec2 at = {});
+  // The hitbox named after the record: its attacker, damage type and weapon, this strike,
+  // and the kind of hit (nothing without a record).
+  void setup_hitbox_from_record(DamageEventType type);
+  // Off and on again in one frame: every hurtbox inside takes one more hit.
+  void rearm_hitbox();
+  // The hit flash on the victim the event names, while its entity exists.
+  static void show_hit_effect(const DamageEvent& event, const std::string& damage_type, double rotation);
+
+  Hitbox* hitbox_ = nullptr;
+};
+
+// Adds a strike, shot or tower (anything with an `entity_id`) to `parent` now; without a
+// parent the entity is removed with it, so that no entity outlives its node.
+template <class T>
+T* place_or_end(eng::Node* parent, std::unique_ptr<T> node) {
+  if (!node) return nullptr;
+  if (!parent) {
+    if (node->entity_id != eng::kNoEntity) {
+      if (eng::EntityRegistry* r = combat::registry()) r->remove(node->entity_id);
+    }
+    return nullptr;
+  }
+  return parent->add_child(std::move(node));
+}
+
+// The same at the end of the frame (for what is made while the tree is being walked or an
+// overlap pass runs). A parent gone by then frees the node, and the registry drops its
+// entity with it.
+template <class T>
+void place_deferred(eng::Node* parent, std::unique_ptr<T> node) {
+  if (!node) return;
+  if (!parent) {
+    place_or_end(parent, std::move(node));
+    return;
+  }
+  auto held = std::make_shared<std::unique_ptr<T>>(std::move(node));
+  parent->call_deferred([parent, held] { parent->add_child(std::move(*held)); });
+}
+
+}  // namespace kel
