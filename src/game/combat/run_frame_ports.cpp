@@ -55,5 +55,9 @@ nlohmann::ordered_json BountyPort::reward_raw_data(eng::EntityId) {
   return nlohmann::ordered_json::array();
 }
 void BountyPort::resume_reward(eng::EntityId, const nlohmann::ordered_json&) { standing_in(g_bounty_said, "bounty"); }
+std::vector<std::string> BountyPort::get_e_buffs(eng::EntityId) {
+  standing_in(g_bounty_said, "bounty");
+  return {};
+}
 
 }  // namespace kel

@@ -74,6 +74,9 @@ class BountyPort {
   virtual nlohmann::ordered_json reward_raw_data(eng::EntityId player);
   // At resume: rebuilds one bounty from its saved raw record and resumes it.
   virtual void resume_reward(eng::EntityId player, const nlohmann::ordered_json& raw);
+  // The buff ids every new monster takes on: the monster buffs of each running bounty, in
+  // acceptance order.
+  virtual std::vector<std::string> get_e_buffs(eng::EntityId player);
 };
 
 }  // namespace kel
