@@ -12,6 +12,7 @@
 #include "engine/core/timer.h"
 #include "engine/ui/button.h"
 #include "game/core/gd.h"
+#include "game/core/input_service.h"
 #include "game/core/music_res.h"
 #include "game/ui/popups/modal.h"
 #include "support/popup_fixture.h"
@@ -246,6 +247,34 @@ TEST_F(PopupHostTest, ThePauseMenuStopsTheGameWhileTheHostGoesOn) {
   key(SDLK_ESCAPE);
   EXPECT_TRUE(host->visible()) << "the pause key opens it again";
   EXPECT_TRUE(tree->is_paused());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PopupHostTest, AWindowThatLosesTheFocusPausesAGameThatRuns) {
+  const struct {
+    const char* name;
+    std::function<void(PopupHostTest&)> before;
+    bool pause_menu;
+  } cases[] = {
+      {"the game runs", [](PopupHostTest&) {}, true},
+      {"not interactive: still pauses", [](PopupHostTest& t) { t.host->interactive = false; }, true},
+      {"the settlement shows", [](PopupHostTest& t) { t.host->shown(ShownType::Settlement); }, false},
+      {"the revive offer waits", [](PopupHostTest& t) { t.tree->set_paused(true); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    c.before(*this);
+    services->input_service_if_any()->on_focus_changed(false);
+    EXPECT_EQ(host->visible() && host->current_type() == ShownType::Pause, c.pause_menu);
+    if (c.pause_menu) EXPECT_TRUE(tree->is_paused());
+    services->input_service_if_any()->on_focus_changed(true);
+    EXPECT_EQ(host->visible() && host->current_type() == ShownType::Pause, c.pause_menu) << "it waits for the player";
+  }
 }
 
 }  // namespace

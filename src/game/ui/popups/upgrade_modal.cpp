@@ -89,6 +89,14 @@ void UpgradeModal::_ready() {
     if (visible()) refresh_gold();
   });
   bus.equip_picked.connect(this, [this](const std::string&, eng::Node*) { shown(ShownType::Equip); });
+  if (InputService* in = s->input_service_if_any()) in->game_lost_focus.connect(this, [this] { on_focus_lost(); });
+}
+
+void UpgradeModal::on_focus_lost() {
+  // A game left alone pauses itself; one that waits already (a popup open, the revive offer's
+  // pause) stays as it is.
+  if (visible() || Modal::index > 0 || (tree() && tree()->is_paused())) return;
+  shown(ShownType::Pause);
 }
 
 void UpgradeModal::setup(eng::Node*) {

@@ -12,7 +12,8 @@
 // The pause key (ui_cancel; with a gamepad, ui_joypad_start, and ui_cancel only to close)
 // is read before any interface layer sees the press: it opens the pause menu when nothing is
 // shown and closes a closeable module, and does nothing while `interactive` is off or a
-// stand-alone popup (Modal::index) is open.
+// stand-alone popup (Modal::index) is open. A window that loses the focus opens the pause
+// menu too, when nothing is open and the game runs.
 #pragma once
 
 #include <array>
@@ -80,6 +81,8 @@ class UpgradeModal : public eng::Control, public eng::InputRouter {
   void shown(ShownType type);
   void close();
   void toggle_pause();
+  // The window lost the focus: the pause menu opens when nothing is open.
+  void on_focus_lost();
   void show_module(ShownType type);
   void _on_close_button_pressed() { close(); }
 
