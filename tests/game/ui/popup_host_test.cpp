@@ -2,7 +2,8 @@
 // back) with the music lowered while open; the pause key in each state, with keys and with
 // a gamepad, dead while the host is not interactive or a Modal is open; the kinds without a
 // popup yet closing on the next frame so that a waiting caller goes on; switching modules
-// during a fade-out; the gold display gone for good once the settlement showed.
+// during a fade-out; the gold display gone for good once the settlement showed; a window
+// that loses the focus pausing a running game; the dimmer's half-black over its time.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include "game/core/gd.h"
 #include "game/core/input_service.h"
 #include "game/core/music_res.h"
+#include "game/ui/popups/dim_screen.h"
 #include "game/ui/popups/modal.h"
 #include "support/popup_fixture.h"
 
@@ -275,6 +277,28 @@ TEST_F(PopupHostTest, AWindowThatLosesTheFocusPausesAGameThatRuns) {
     services->input_service_if_any()->on_focus_changed(true);
     EXPECT_EQ(host->visible() && host->current_type() == ShownType::Pause, c.pause_menu) << "it waits for the player";
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PopupHostTest, TheDimmerDarkensToHalfBlackOverItsTimeAndResetsClear) {
+  auto* dim = tree->root()->make_child<eng::UiLayer>("DimLayer")->make_child<DimScreen>();
+  EXPECT_FALSE(dim->visible());
+  dim->dim(0.2);
+  EXPECT_TRUE(dim->visible());
+  const struct {
+    int frames;
+    float alpha;
+  } steps[] = {{0, 0.0f}, {6, 0.25f}, {6, 0.5f}, {30, 0.5f}};
+  for (const auto& s : steps) {
+    frame(s.frames);
+    EXPECT_NEAR(dim->color.a, s.alpha, 0.03) << "after " << s.frames << " more frames";
+  }
+  dim->reset();
+  EXPECT_FALSE(dim->visible());
+  EXPECT_EQ(dim->color.a, 0.0f);
 }
 
 }  // namespace

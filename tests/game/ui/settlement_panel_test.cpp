@@ -4,6 +4,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/rich_text_label.h"
+#include "game/core/setting.h"
 #include "game/ui/popups/settlement_panel.h"
 #include "support/popup_fixture.h"
 
@@ -80,6 +81,10 @@ TEST_F(SettlementTest, ShowsTheOutcomeOfTheRun) {
 }
 
 TEST_F(SettlementTest, AVictoryPlaysItsSoundAtOnceAndTheVoicesLater) {
+  const eng::EntityId hero = add_hero(10);
+  services->entities().get<C_RoleAttr>(hero)->attr.set_by_cfg("1001");
+  const CharacterCfg* row = services->setting().characters.find("1001");
+  ASSERT_TRUE(row && !row->win_sound.empty());
   show_result(true, 599, 1);
   SettlementPanel* p = panel();
   EXPECT_EQ(p->voice_log(), std::vector<std::string>{"vic"});
@@ -87,6 +92,10 @@ TEST_F(SettlementTest, AVictoryPlaysItsSoundAtOnceAndTheVoicesLater) {
   EXPECT_EQ(p->voice_log().size(), 1u);
   seconds(0.2);
   EXPECT_EQ(p->voice_log(), (std::vector<std::string>{"vic", "v_win"}));
+  seconds(1.3);
+  EXPECT_EQ(p->voice_log().size(), 2u);
+  seconds(0.3);
+  EXPECT_EQ(p->voice_log(), (std::vector<std::string>{"vic", "v_win", row->win_sound})) << "the hero's own voice";
   EXPECT_EQ(p->result_lines().front().second, "09:59");
 }
 
