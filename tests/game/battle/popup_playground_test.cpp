@@ -57,7 +57,9 @@ TEST_F(PopupPlaygroundTest, OpensThePopupAskedForAtTheStart) {
     PopupPlayground* pg = open(c.show);
     seconds(0.5);
     EXPECT_EQ(pg->host()->visible(), c.host_open);
-    if (c.host_open) EXPECT_EQ(pg->host()->current_type(), c.type);
+    if (c.host_open) {
+      EXPECT_EQ(pg->host()->current_type(), c.type);
+    }
     EXPECT_EQ(pg->dead_tips()->visible(), c.show == Show::revive);
     EXPECT_EQ(tree->is_paused(), c.paused);
   }

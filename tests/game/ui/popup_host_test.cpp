@@ -273,7 +273,9 @@ TEST_F(PopupHostTest, AWindowThatLosesTheFocusPausesAGameThatRuns) {
     c.before(*this);
     services->input_service_if_any()->on_focus_changed(false);
     EXPECT_EQ(host->visible() && host->current_type() == ShownType::Pause, c.pause_menu);
-    if (c.pause_menu) EXPECT_TRUE(tree->is_paused());
+    if (c.pause_menu) {
+      EXPECT_TRUE(tree->is_paused());
+    }
     services->input_service_if_any()->on_focus_changed(true);
     EXPECT_EQ(host->visible() && host->current_type() == ShownType::Pause, c.pause_menu) << "it waits for the player";
   }
