@@ -221,18 +221,24 @@ void CheckPoint::load() {
   const std::string file = path();
   std::optional<std::string> text = eng::read_file(file);
   if (!text) return;  // first start: no saved run
-  Json record;
-  const JsonReadResult r = read_json(*text, record);
-  if (!r.ok || !record.is_object()) {
-    eng::log_error(eng::cat("check point ", file, ": ",
-                            r.ok ? std::string("not a record") : eng::cat("bad JSON at line ", r.line, ", column ",
-                                                                           r.column, ": ", r.error),
-                            "; no saved run (the file is kept as .corrupt)"));
+  if (!load_text(*text)) {
+    eng::log_error(eng::cat("check point ", file, ": no saved run (the file is kept as .corrupt)"));
     eng::keep_aside_corrupt(file);
-    return;
+  }
+}
+
+bool CheckPoint::load_text(const std::string& text) {
+  Json record;
+  const JsonReadResult r = read_json(text, record);
+  refused_ = false;
+  if (!r.ok || !record.is_object()) {
+    eng::log_error(r.ok ? std::string("check point: not a record")
+                        : eng::cat("check point: bad JSON at line ", r.line, ", column ", r.column, ": ", r.error));
+    *data_ = fresh_record();
+    return false;
   }
   *data_ = std::move(record);
-  refused_ = false;
+  return true;
 }
 
 bool CheckPoint::has_data() const {

@@ -61,6 +61,9 @@ class CheckPoint {
 
   // The full path of the file.
   std::string path() const;
+  // Takes a file's text as the record; false (and the record left empty) when it does not
+  // parse as a dictionary, with the reason in the log.
+  bool load_text(const std::string& text);
 
   // --- the record
   nlohmann::ordered_json& data() { return *data_; }
