@@ -9,6 +9,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include "game/player/pickups.h"
 #include <stdlib.h>
 
 #include <array>
@@ -269,9 +271,14 @@ TEST_F(ArenaRun, HoldingTheActionAtTheLootBoxOpensItAndScattersItsItems) {
   EXPECT_TRUE(box->opened);
   rt->inject_action("focus", false);
   frames(60);
-  int tiles = 0;
-  for (const auto& c : arena->room()->objects()->children()) tiles += dynamic_cast<ItemTile*>(c.get()) ? 1 : 0;
-  EXPECT_EQ(tiles, 3) << "its items lie around it";
+  int items = 0;
+  for (const auto& c : arena->room()->objects()->children()) {
+    auto* item = dynamic_cast<DropedItem*>(c.get());
+    if (!item) continue;
+    ++items;
+    EXPECT_FALSE(item->disabled()) << "a landed item can be taken";
+  }
+  EXPECT_EQ(items, 3) << "its items lie around it, as dropped items";
   frames(120);
   EXPECT_FALSE(ref.valid()) << "the opened box is gone";
   frames(60 * 6);

@@ -1,7 +1,7 @@
 // A started game world with the battle popups in it: the popup host in its layer (reading
 // keys and pads through a map that also has the pad's start button as ui_joypad_start, as the
 // runtime's map does), the revive offer, a hero entity with its run data, a check point that
-// records its clears, and stand-in scenes for the title screen and the battle scene.
+// records its clears as it goes, and stand-in scenes for the title screen and the battle scene.
 #pragma once
 
 #include <SDL.h>
@@ -24,21 +24,28 @@
 
 namespace test_support {
 
-// Keeps its record in memory and writes each clear into the log.
+// The run frame's check point, with each clear written into a log.
 class RecordingCheckPoint : public kel::CheckPointPort {
  public:
   explicit RecordingCheckPoint(std::vector<std::string>* log) : log_(log) {}
-  bool has_data() const override { return !record.empty(); }
-  nlohmann::ordered_json& data() override { return record; }
+  void wrap(kel::CheckPointPort* inner) { inner_ = inner; }
+  bool has_data() const override { return inner_->has_data(); }
+  nlohmann::ordered_json& data() override { return inner_->data(); }
   void clear() override {
     log_->push_back("clear");
-    record = nlohmann::ordered_json::object();
+    inner_->clear();
   }
-  void initial_status(int, const std::string&, bool) override {}
-  nlohmann::ordered_json record = nlohmann::ordered_json::object();
+  void initial_status(int diff, const std::string& character, bool innerworld) override {
+    inner_->initial_status(diff, character, innerworld);
+  }
+  bool save() override { return inner_->save(); }
+  std::optional<std::string> resume_problem() override { return inner_->resume_problem(); }
+  void set_drop_boxes(kel::CheckPoint::DropBoxSource source) override { inner_->set_drop_boxes(std::move(source)); }
+  std::vector<kel::SavedBox> saved_boxes() const override { return inner_->saved_boxes(); }
 
  private:
   std::vector<std::string>* log_;
+  kel::CheckPointPort* inner_ = nullptr;
 };
 
 class PopupFixture : public GameFixture {
@@ -46,7 +53,6 @@ class PopupFixture : public GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     log.clear();
-    check_point.record = nlohmann::ordered_json::object();
     registry.add("main/title", [] { return std::make_unique<eng::Node>("Title"); });
     registry.add("rooms/mobile/dreamscape", [] { return std::make_unique<eng::Node>("Battle"); });
     start();
@@ -56,11 +62,14 @@ class PopupFixture : public GameFixture {
     host = kel::add_popup_host(tree->root());
     host->ui_layer()->set_input_map(&map);
     tips = kel::add_dead_tips(tree->root());
+    // The run frame's own check point, seen through one that records its clears.
+    saved_check_point_ = services->challenge().check_point();
+    check_point.wrap(saved_check_point_);
     services->challenge().set_check_point(&check_point);
     frame();
   }
   void TearDown() override {
-    if (services) services->challenge().set_check_point(nullptr);
+    if (services) services->challenge().set_check_point(saved_check_point_);
     GameFixture::TearDown();
   }
 
@@ -99,6 +108,9 @@ class PopupFixture : public GameFixture {
   kel::DeadTips* tips = nullptr;
   std::vector<std::string> log;
   RecordingCheckPoint check_point{&log};
+
+ private:
+  kel::CheckPointPort* saved_check_point_ = nullptr;
 };
 
 }  // namespace test_support

@@ -33,7 +33,7 @@ class LeaveRunTest : public test_support::PopupFixture {
     bus.game_restart.connect([this] { log.push_back("game_restart"); });
     bus.game_over.connect([this] { log.push_back("game_over"); });
     bus.game_reset.connect([this] { log.push_back("game_reset"); });
-    check_point.record = Json{{"character", "1001"}, {"init_weapon", Json::array({"w-100011"})}};
+    check_point.data() = Json{{"character", "1001"}, {"init_weapon", Json::array({"w-100011"})}};
   }
   // Frames until the scene changed (at most 3 s); the log gets "scene <name>".
   void run_until_scene() {
@@ -89,14 +89,14 @@ TEST_F(LeaveRunTest, EachWayOutRunsItsStepsInOrderOnce) {
 
 TEST_F(LeaveRunTest, ARestartStartsWithTheWeaponTheRunWasFirstStartedWith) {
   // A resumed run: the start record has no weapon, the check point remembers the first one.
-  check_point.record["init_weapon"] = Json::array({"w-100085", "w-100011"});
+  check_point.data()["init_weapon"] = Json::array({"w-100085", "w-100011"});
   services->challenge().initial_status()["weapon"] = nullptr;
   services->challenge().set_battle_status(false);
   host->shown(ShownType::Pause);
   static_cast<PauseWrapper*>(host->module(ShownType::Pause))->on_restart();
   run_until_scene();
   EXPECT_EQ(services->challenge().initial_status()["weapon"], "w-100085");
-  EXPECT_EQ(check_point.record["init_weapon"], Json::array({"w-100085"})) << "the emptied check point keeps it";
+  EXPECT_EQ(check_point.data()["init_weapon"], Json::array({"w-100085"})) << "the emptied check point keeps it";
   EXPECT_TRUE(services->challenge().battle_status);
 }
 
@@ -104,7 +104,7 @@ TEST_F(LeaveRunTest, GoingHomeFromThePauseMenuKeepsTheCheckPoint) {
   host->shown(ShownType::Pause);
   static_cast<PauseWrapper*>(host->module(ShownType::Pause))->on_home();
   run_until_scene();
-  EXPECT_EQ(check_point.record["init_weapon"], Json::array({"w-100011"}));
+  EXPECT_EQ(check_point.data()["init_weapon"], Json::array({"w-100011"}));
 }
 
 class ReviveTest : public test_support::PopupFixture {};
