@@ -25,6 +25,10 @@ void register_weapon_handlers(HandlerRegistry& reg);
 void register_projectile_handlers(HandlerRegistry& reg);
 // The followers the follower buffs make.
 void register_follower_handlers(HandlerRegistry& reg);
+// Skill effects put into the world: shots, rings, blasts, traps, auras, pools, strikes.
+void register_skill_handlers(HandlerRegistry& reg);
+// Rules: extra counts, marks, edits of another buff and of the run's tables.
+void register_rule_handlers(HandlerRegistry& reg);
 
 // Every family above, in that order. Registering twice replaces each handler by itself.
 void register_builtin_handlers(HandlerRegistry& reg);

@@ -13,6 +13,7 @@
 #include "game/projectiles/buff_area.h"
 #include "game/projectiles/laser_baby_bullet.h"
 #include "game/projectiles/poison_baby_bullet.h"
+#include "game/projectiles/skill_effect_scenes.h"
 
 namespace kel {
 
@@ -126,6 +127,7 @@ void register_projectile_scenes(eng::SceneRegistry& reg) {
   reg.add("projectiles/poison_baby_bullet", [] { return build_poison_baby_bullet(); });
   register_bomb_scenes(reg);
   register_buff_area_scenes(reg);
+  register_skill_effect_scenes(reg);
 }
 
 }  // namespace kel
