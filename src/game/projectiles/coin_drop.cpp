@@ -12,7 +12,8 @@ constexpr double kFallHeight = 400.0;  // px above its mark where the coin start
 
 CoinDrop::CoinDrop() : StrikeNode(combat::spawn_name("CoinDrop")) {
   look_ = make_child<SkillLook>(SkillLookKind::big_coin, kRadius * 0.7);
-  add_hitbox(eng::CircleShape2D{kRadius});
+  // Off from the start, until it lands.
+  add_hitbox(eng::CircleShape2D{kRadius})->set_disabled(true);
 }
 
 void CoinDrop::setup(eng::EntityId attacker, eng::EntityId weapon, const std::string& damage_type,
@@ -24,7 +25,6 @@ void CoinDrop::setup(eng::EntityId attacker, eng::EntityId weapon, const std::st
 void CoinDrop::_ready() {
   setup_hitbox_from_record(battle_damage_type);
   hitbox_->spec.damage_const_rate = damage_const_rate;
-  hitbox_->set_disabled(true);
   track0 = "attack";
   track0_speed = 3.0;
   if (look_) look_->set_position({0, -kFallHeight});

@@ -12,7 +12,8 @@ namespace kel {
 CrazyOneShoot::CrazyOneShoot(std::string name) : StrikeNode(std::move(name)) {
   look_ = make_child<SkillLook>(SkillLookKind::crazy_shot, kRadius);
   look_->hide();
-  add_hitbox(eng::CircleShape2D{kRadius});
+  // Off until its delay is over (from the start: once in the tree, a switch comes a step late).
+  add_hitbox(eng::CircleShape2D{kRadius})->set_disabled(true);
   player_ = make_child<eng::AnimationPlayer>("AnimationPlayer");
   player_->set_process_callback(eng::AnimationProcess::Physics);
   player_->create_animation("atk", kAtkLength);
@@ -21,7 +22,6 @@ CrazyOneShoot::CrazyOneShoot(std::string name) : StrikeNode(std::move(name)) {
 
 void CrazyOneShoot::setup(eng::EntityId attacker, eng::EntityId weapon, const std::string& damage_type) {
   make_entity(std::make_unique<C_Bullet>(0.0, eng::Vec2{}, attacker, weapon, 0.0, damage_type));
-  hitbox_->set_disabled(true);
   age_ns = 0;
   waiting_ = true;
 }

@@ -27,8 +27,10 @@ void GhostFrame::_physics_process(double delta) {
 
 Omnislash::Omnislash() : StrikeNode(combat::spawn_name("Omnislash")) {
   look_ = make_child<SkillLook>(SkillLookKind::omnislash, kRadius);
-  // 67 px a frame: tested along the whole step so that it cannot jump over an enemy.
-  add_hitbox(eng::CircleShape2D{kRadius})->set_continuous(true);
+  // Tested where it stands, not along its path: at 67 px a frame it still spends frames
+  // inside any enemy it crosses, and by the time a contact is counted (200 px on) it has
+  // left it, so that turning back makes a new contact.
+  add_hitbox(eng::CircleShape2D{kHitRadius});
 }
 
 void Omnislash::setup(eng::Vec2 position, eng::EntityId attacker, const std::string& damage_type, double damage_rate,

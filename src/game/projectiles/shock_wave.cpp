@@ -9,7 +9,9 @@ namespace kel {
 
 ShockWave::ShockWave() : StrikeNode(combat::spawn_name("ShockWave")) {
   look_ = make_child<SkillLook>(SkillLookKind::shock_wave, kRadius);
-  add_hitbox(eng::CircleShape2D{kRadius});
+  // Off from the start: a box switched off once in the tree would still strike on its
+  // first step.
+  add_hitbox(eng::CircleShape2D{kRadius})->set_disabled(true);
   player_ = make_child<eng::AnimationPlayer>("AnimationPlayer");
   player_->set_process_callback(eng::AnimationProcess::Physics);
   player_->create_animation("attack", kAttackLength);
@@ -27,7 +29,6 @@ void ShockWave::_ready() {
   setup_hitbox_from_record(DamageEventType::EXTEND_DAMAGE);
   hitbox_->spec.damage_const_rate = damage_const_rate;
   hitbox_->spec.knockback_rate = kKnockbackRate;
-  hitbox_->set_disabled(true);
   player_->animation_finished.connect(this, [this](const std::string&) { _destroy(); });
   player_->play("attack");
 }
