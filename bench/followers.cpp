@@ -12,25 +12,18 @@
 
 #include <cmath>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "alloc_count.h"
-#include "engine/core/log.h"
 #include "engine/core/rng.h"
 #include "engine/ecs/entity_registry.h"
 #include "game/battle/playgrounds/arena.h"
 #include "game/combat/buff/c_buff.h"
-#include "game/combat/c_role_attr.h"
-#include "game/combat/challenge_service.h"
 #include "game/core/gd.h"
 #include "game/core/services.h"
 #include "game/player/followers/follower_base.h"
-#include "game/player/player.h"
-#include "game/player/player_scene.h"
 #include "game/projectiles/projectile.h"
-#include "game/services/data_service.h"
-#include "support/game_world.h"
+#include "support/arena_fight.h"
 
 namespace {
 
@@ -41,27 +34,11 @@ constexpr const char* kFollowerRows[] = {"b-t-300044", "b-t-300046", "b-t-300047
 constexpr double kWalkRadius = 350.0;
 constexpr double kWalkTurn = 0.6;  // rad/s
 
-struct World : test_support::GameWorld {
+struct World : test_support::HeroRoom {
   World(int scale, bool with_followers) {
-    eng::log::set_console(false);
-    open();
-    eng::global_rng().set_seed(91);
-    services->start();
-    loop->iteration(1.0 / 60);
-    register_player_scenes(eng::scenes());
-    register_projectile_scenes(eng::scenes());
-    register_follower_scenes(eng::scenes());
-
     const eng::Vec2 size{3000.0 * std::sqrt(scale), 3000.0 * std::sqrt(scale)};
     centre = size / 2.0;
-    room = tree->root()->add_child(std::make_unique<ArenaRoom>(size));
-    services->challenge().activate(room);
-    services->challenge().initial_status()["weapon"] = nullptr;
-    std::unique_ptr<Player> hero = build_player("player_01", "1001");
-    hero->set_position(centre);
-    player = room->add_child(std::move(hero));
-    services->data_service().setup(player);
-    services->challenge().set_player_id(player->entity_id);
+    open_room(size, 91);
     loop->iteration(1.0 / 60);
     C_Buff* store = services->entities().get<C_Buff>(player->entity_id);
     for (int i = 0; i < (with_followers ? scale : 0); ++i) {
@@ -82,10 +59,6 @@ struct World : test_support::GameWorld {
     // Into the steady state: every cycle has run at least once.
     for (int i = 0; i < 300; ++i) step();
   }
-  ~World() {
-    close();
-    eng::log::set_console(true);
-  }
 
   void step() {
     angle += kWalkTurn / 60;
@@ -101,8 +74,6 @@ struct World : test_support::GameWorld {
     return n;
   }
 
-  ArenaRoom* room = nullptr;
-  Player* player = nullptr;
   eng::Vec2 centre;
   double angle = 0.0;
 };

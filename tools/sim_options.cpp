@@ -32,15 +32,29 @@ ParseOutcome bad(std::string message, bool show_usage = true) {
   return {ParseOutcome::Kind::bad, std::move(message), show_usage};
 }
 
+// Options of the game's own command line (the developer arena's set-up), handed on as
+// "--name=value" for the scene to read.
+constexpr std::string_view kGameOptions[] = {"--hero", "--weapons", "--treasures"};
+
+bool is_game_option(std::string_view a) {
+  for (std::string_view o : kGameOptions) {
+    if (a == o) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string usage_text() {
   return "usage: kelvaron-sim [--frames N] [--delta SECONDS] [--seed N] [--scene PATH]\n"
          "                    [--script FILE] [--screenshot FRAME:PATH]... [--size WxH]\n"
-         "                    [--treasures t-ID,t-ID...]\n"
+         "                    [--hero ID] [--weapons ID[,ID]] [--treasures t-ID,t-ID...]\n"
          "  --delta   seconds per frame, above 0 and at most 1 (default 1/60)\n"
          "  --size    the frame in pixels, 16 to 8192 per side (default 540x960)\n"
-         "  --treasures  the treasures the arena's hero wears (a treasure named twice is worn twice)\n";
+         "  the developer arena (--scene playgrounds/arena):\n"
+         "  --hero       the hero row (default 1001)\n"
+         "  --weapons    the weapon rows the hero wears, one per hand (default w-100011,w-100021)\n"
+         "  --treasures  the treasures the hero wears (a treasure named twice is worn twice)\n";
 }
 
 bool parse_script(std::string_view text, const std::string& source, std::multimap<long long, Step>& steps,
@@ -105,9 +119,15 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
     long long n = 0;
     if (a == "--help" || a == "-h") return {ParseOutcome::Kind::help, "", true};
     const bool takes_value = a == "--frames" || a == "--delta" || a == "--seed" || a == "--scene" ||
-                             a == "--script" || a == "--screenshot" || a == "--size" || a == "--treasures";
+                             a == "--script" || a == "--screenshot" || a == "--size" || is_game_option(a);
     if (!takes_value) return bad("unknown argument '" + a + "'");
     if (!value()) return bad(a + " needs a value");
+    if (is_game_option(a)) {
+      // An empty row list is no set-up the arena can be asked for.
+      if (v.empty()) return bad(a + " needs a value");
+      out.game_args.push_back(a + "=" + v);
+      continue;
+    }
     if (a == "--frames") {
       if (!parse_int(v, &out.frames) || out.frames < 0) return bad("--frames wants a count of 0 or more, got '" + v + "'");
     } else if (a == "--delta") {
@@ -119,8 +139,6 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
       out.seed = static_cast<std::uint64_t>(n);
     } else if (a == "--scene") {
       out.scene = v;
-    } else if (a == "--treasures") {
-      out.game_args.push_back("--treasures=" + v);
     } else if (a == "--script") {
       std::optional<std::string> text = read_script(v);
       if (!text) return bad("cannot read script " + v, false);

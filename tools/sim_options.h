@@ -39,7 +39,8 @@ struct Options {
   std::multimap<long long, std::string> shots;   // screenshot paths by frame
   int width = 540;
   int height = 960;
-  // Handed on to the game's command line: the developer arena reads "--treasures=...".
+  // Handed on to the game's command line, in their order: the developer arena reads
+  // "--hero=...", "--weapons=..." and "--treasures=...".
   std::vector<std::string> game_args;
 };
 

@@ -1,7 +1,9 @@
 // The developer arena in the real game loop, headless: opened by the debug start option,
 // the hero walks on the move actions (stopped by the walls), both guns find targets and
 // fire on their own, the shots resolve through the combat model, targets die and come
-// back, the kills pay experience and gold, and a screenshot shows the scene.
+// back, the kills pay experience and gold, and a screenshot shows the scene. The hero, its
+// weapons (every hand weapon at every rarity attacks) and its treasures come from the
+// command line; the widgets (damage texts, loot box, gate sign, touch stick) work there.
 #include "game/battle/playgrounds/arena.h"
 
 #include <SDL.h>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "game/app/runtime.h"
 #include "game/combat/c_role_attr.h"
 #include "engine/camera/camera_host.h"
@@ -21,6 +24,7 @@
 #include "game/combat/c_weapon.h"
 #include "game/core/shaky_camera_2d.h"
 #include "game/core/gd.h"
+#include "game/core/setting.h"
 #include "game/player/followers/follower_base.h"
 #include "game/player/player.h"
 #include "game/projectiles/bullet.h"
@@ -31,6 +35,7 @@
 #include "game/view/damage_text.h"
 #include "game/view/gate.h"
 #include "game/view/interaction_prompt.h"
+#include "game/weapons/snake_tower.h"
 #include "playground_run.h"
 #include "support/game_fixture.h"
 
@@ -40,8 +45,11 @@ using namespace kel;
 
 class ArenaRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    rt = e2e::start_playground(dir, Arena::kPath, 11, extra_args);
+  void SetUp() override { open(extra_args); }
+  // The arena by the debug start option, with further options (a fresh game each time).
+  void open(const std::vector<std::string>& more) {
+    rt.reset();
+    rt = e2e::start_playground(dir, Arena::kPath, 11, more);
     ASSERT_NE(rt, nullptr);
     arena = dynamic_cast<Arena*>(rt->tree().current_scene());
     ASSERT_NE(arena, nullptr) << "the debug start option opens the arena";
@@ -142,6 +150,85 @@ TEST_F(ArenaRun, TheGunsFireOnTheirOwnAndTheTargetsDieAndPay) {
   int alive = 0;
   for (const auto& t : arena->targets()) alive += t.valid() && !t.get()->is_destroyed ? 1 : 0;
   EXPECT_GE(alive, 8);
+}
+
+TEST(ArenaSetupArgs, TheHeroTheWeaponsAndTheTreasuresComeFromTheCommandLine) {
+  const struct {
+    std::vector<std::string> args;
+    std::string hero;
+    std::vector<std::string> weapons;
+    std::vector<std::string> treasures;
+  } cases[] = {
+      {{}, "1001", {"w-100011", "w-100021"}, {}},
+      {{"--hero=1002"}, "1002", {"w-100011", "w-100021"}, {}},
+      {{"--weapons=w-100071,w-100111"}, "1001", {"w-100071", "w-100111"}, {}},
+      {{"--scene=playgrounds/arena", "--weapons", "w-100081", "--hero", "1004"}, "1004", {"w-100081"}, {}},
+      {{"--weapons=w-100091,,w-100101,"}, "1001", {"w-100091", "w-100101"}, {}},
+      {{"--weapons=w-1", "--weapons=w-2"}, "1001", {"w-2"}, {}},
+      {{"--treasures=t-1", "--hero", "1002", "--treasures", "t-2,t-1"}, "1002", {"w-100011", "w-100021"},
+       {"t-1", "t-2", "t-1"}},
+      {{"--hero"}, "1001", {"w-100011", "w-100021"}, {}},
+  };
+  for (const auto& c : cases) {
+    const ArenaSetup s = ArenaSetup::from_args(c.args);
+    EXPECT_EQ(s.hero, c.hero);
+    EXPECT_EQ(s.weapons, c.weapons);
+    EXPECT_EQ(s.treasures, c.treasures);
+  }
+}
+
+TEST_F(ArenaRun, TheArenaWearsTheHeroAndWeaponsItIsGivenAndLeavesOutWhatIsNoHandWeapon) {
+  eng::log::Capture log;
+  open({"--hero=1002", "--weapons=w-100111,w-1001310,w-nothing,w-100081,w-100091"});
+  frames(2);
+  Player* hero = arena->player();
+  EXPECT_EQ(arena->setup().hero, "1002");
+  EXPECT_EQ(hero->skeleton_sprite()->asset_name(), "player_02");
+  EXPECT_EQ(hero->hand_weapon("r"), "w-100111");
+  EXPECT_EQ(hero->hand_weapon("l"), "w-100081");
+  EXPECT_EQ(log.count("'w-1001310' is no hand weapon row"), 1) << "a tower row";
+  EXPECT_EQ(log.count("'w-nothing' is no hand weapon row"), 1);
+  EXPECT_EQ(log.count("two hands, 'w-100091' is left out"), 1);
+  open({"--hero=9999"});
+  frames(2);
+  EXPECT_EQ(arena->setup().hero, "1001");
+  EXPECT_EQ(log.count("no hero row '9999'"), 1);
+}
+
+// Every hand weapon row, at each rarity, attacks a target standing near the hero, and the
+// snake stick's towers attack too.
+TEST_F(ArenaRun, EveryHandWeaponAttacksAtEveryRarity) {
+  std::vector<std::string> rows;
+  for (const auto& [key, row] : rt->services().setting().weapons) {
+    if (!row->item.hide) rows.push_back(key.as_text());
+  }
+  ASSERT_EQ(rows.size(), 65u) << "13 hand weapons at 5 rarities";
+  for (const std::string& id : rows) {
+    open({"--weapons=" + id});
+    Player* hero = arena->player();
+    frames(1);
+    TrainingTarget* t = arena->spawn_target({"near", "normal", 1e9, 0, 0}, hero->global_position() + eng::Vec2{160, 0});
+    const bool stick = rt->services().setting().weapons.find(id)->path == "weapons/snake_stick/snake_stick";
+    int tower_attacks = 0;
+    int own = 0;
+    for (int f = 0; f < 8 * 60; ++f) {
+      frames(1);
+      ASSERT_EQ(hero->weapon_entity_array().size(), 1u) << id;
+      own = rt->services().entities().get<C_Weapon>(hero->weapon_entity_array().front())->atk_counter;
+      for (const auto& c : rt->services().gd().under_effect_layer->children()) {
+        auto* tower = dynamic_cast<SnakeTower*>(c.get());
+        if (C_Weapon* w = tower ? rt->services().entities().get<C_Weapon>(tower->entity_id) : nullptr) {
+          tower_attacks = std::max(tower_attacks, w->atk_counter);
+        }
+      }
+      if (own > 0 && t->hits_taken() > 0 && (!stick || tower_attacks > 0)) break;
+    }
+    EXPECT_GT(own, 0) << id << " attacked";
+    EXPECT_GT(t->hits_taken(), 0) << id << " hit the target next to the hero";
+    if (stick) {
+      EXPECT_GT(tower_attacks, 0) << id << ": its towers attacked";
+    }
+  }
 }
 
 TEST_F(ArenaRun, HitsShowTheirDamageOverTheTargets) {

@@ -1,8 +1,9 @@
-// The hero's side of a fight in a headless game world: the arena room sized for the crowd,
-// the hero in the middle with the arena's two guns, training targets that never die
-// scattered over the room, and shots in flight that neither end nor stop (they bounce off
-// the room's bounds and pierce whatever they meet). The weapons benchmark measures its
-// frames; a test replays it from a seed.
+// The hero's side of a fight in a headless game world. `HeroRoom` is where every such
+// world starts: the hero alone in the middle of an arena room, no weapon worn. `ArenaFight`
+// sizes the room for the crowd, gives the hero the arena's two guns, scatters training
+// targets that never die over the room and adds shots in flight that neither end nor stop
+// (they bounce off the room's bounds and pierce whatever they meet). The weapons benchmark
+// measures its frames; a test replays it from a seed.
 #pragma once
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "game/battle/playgrounds/arena.h"
 #include "game/combat/c_bullet.h"
 #include "game/combat/challenge_service.h"
+#include "game/player/followers/follower_base.h"
 #include "game/player/player.h"
 #include "game/player/player_scene.h"
 #include "game/projectiles/bullet.h"
@@ -26,10 +28,11 @@
 
 namespace test_support {
 
-struct ArenaFight : GameWorld {
-  using TargetMaker = std::function<std::unique_ptr<kel::TrainingTarget>(const kel::TrainingTarget::Stats&)>;
-
-  ArenaFight(int targets, int shots, uint64_t seed, const TargetMaker& make_target = {}) {
+// The hero of row "1001" alone in the middle of an arena room of `size`: the services
+// started, a first frame run and the scenes of the hero's side (hero, weapons, projectiles,
+// followers) registered. Logging to the console is off while it lives.
+struct HeroRoom : GameWorld {
+  void open_room(eng::Vec2 size, uint64_t seed) {
     eng::log::set_console(false);
     open();
     eng::global_rng().set_seed(seed);
@@ -38,18 +41,34 @@ struct ArenaFight : GameWorld {
     kel::register_player_scenes(eng::scenes());
     kel::register_weapon_scenes(eng::scenes());
     kel::register_projectile_scenes(eng::scenes());
+    kel::register_follower_scenes(eng::scenes());
 
-    const double side = 4000.0 * std::sqrt(targets / 100.0);
-    const eng::Vec2 size{side, side};
     room = tree->root()->add_child(std::make_unique<kel::ArenaRoom>(size));
     services->challenge().activate(room);
+    // No start weapon: each world puts on its own.
     services->challenge().initial_status()["weapon"] = nullptr;
-
     std::unique_ptr<kel::Player> hero = kel::build_player("player_01", "1001");
     hero->set_position(size / 2.0);
     player = room->add_child(std::move(hero));
     services->data_service().setup(player);
     services->challenge().set_player_id(player->entity_id);
+  }
+  ~HeroRoom() {
+    close();
+    eng::log::set_console(true);
+  }
+
+  kel::ArenaRoom* room = nullptr;
+  kel::Player* player = nullptr;
+};
+
+struct ArenaFight : HeroRoom {
+  using TargetMaker = std::function<std::unique_ptr<kel::TrainingTarget>(const kel::TrainingTarget::Stats&)>;
+
+  ArenaFight(int targets, int shots, uint64_t seed, const TargetMaker& make_target = {}) {
+    const double side = 4000.0 * std::sqrt(targets / 100.0);
+    const eng::Vec2 size{side, side};
+    open_room(size, seed);
     services->data_service().wear_item(kel::Arena::kFirstGun);
     services->data_service().wear_item(kel::Arena::kSecondGun);
 
@@ -76,13 +95,6 @@ struct ArenaFight : GameWorld {
     }
     loop->iteration(1.0 / 60);
   }
-  ~ArenaFight() {
-    close();
-    eng::log::set_console(true);
-  }
-
-  kel::ArenaRoom* room = nullptr;
-  kel::Player* player = nullptr;
 };
 
 }  // namespace test_support

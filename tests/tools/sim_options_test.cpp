@@ -54,6 +54,8 @@ TEST(SimArgs, OddValuesAreRefusedWithTheUsageText) {
       {{"--frames", "99999999999999999999"}, "--frames wants a count"},
       {{"--seed"}, "--seed needs a value"},
       {{"--fast"}, "unknown argument '--fast'"},
+      {{"--weapons"}, "--weapons needs a value"},
+      {{"--hero", ""}, "--hero needs a value"},
       {{"--screenshot", "1"}, "--screenshot wants FRAME:PATH, got '1'", false},
       {{"--screenshot", "1:\xff.png"}, ""},
       {{"--script", "missing.txt"}, "cannot read script missing.txt", false},
@@ -77,7 +79,7 @@ TEST(SimArgs, AcceptedValuesReachTheOptions) {
   sim::Options o;
   ASSERT_EQ(parse({"--frames", "120", "--delta", "0.02", "--seed", "-1", "--scene", "playgrounds/arena", "--size",
                    "1080x1920", "--screenshot", "60:a.png", "--screenshot", "60:b.png", "--script", "walk.txt",
-                   "--treasures", "t-400010,t-300045"},
+                   "--treasures", "t-400010,t-300045", "--hero", "1002", "--weapons", "w-100071,w-100111"},
                   o)
                 .kind,
             Kind::run);
@@ -92,7 +94,9 @@ TEST(SimArgs, AcceptedValuesReachTheOptions) {
   EXPECT_EQ(o.steps.begin()->first, 30);
   EXPECT_EQ(o.steps.begin()->second.verb, "press");
   EXPECT_EQ(o.steps.begin()->second.arg, "move_right");
-  EXPECT_EQ(o.game_args, std::vector<std::string>{"--treasures=t-400010,t-300045"}) << "on to the arena";
+  EXPECT_EQ(o.game_args,
+            (std::vector<std::string>{"--treasures=t-400010,t-300045", "--hero=1002", "--weapons=w-100071,w-100111"}))
+      << "on to the arena";
   EXPECT_EQ(parse({"-h"}, o).kind, Kind::help);
 }
 

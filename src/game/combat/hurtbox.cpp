@@ -74,7 +74,8 @@ void Hurtbox::_on_area_entered(eng::Area2D* area) {
     case DamageEventType::EXTEND_DAMAGE: {
       BattleFighter record{victim_id, victim->c_role_attr(), victim, owner};
       const bool weapon = type == DamageEventType::WEAPON_DAMAGE;
-      result = BattleUtil::damage(*box, record, weapon && box->spec.must_hit, weapon && box->spec.must_not_crit);
+      // Extension hits never crit and are never forced to land.
+      result = BattleUtil::damage(*box, record, weapon && box->spec.must_hit, !weapon || box->spec.must_not_crit);
       break;
     }
     case DamageEventType::BUFF_HOST: {

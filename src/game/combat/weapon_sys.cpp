@@ -48,22 +48,24 @@ double fire_interval(double cd, double owner_atk_speed, double weapon_atk_speed)
 namespace {
 
 // The per-attack buffs of the weapon: every `cd` attacks, their fire handler runs on the
-// owner's attributes with the weapon's id in the arguments.
-void fire_attack_buffs(eng::EntityId weapon_id, int atk_counter, eng::EntityId owner) {
+// owner's attributes with the weapon's id in the arguments. A handler may add attacks (the
+// katana's extra slash counts as one): the count is read again after it, so the period
+// stays `cd` attacks of the weapon's own.
+void fire_attack_buffs(eng::EntityId weapon_id, C_Weapon& weapon, eng::EntityId owner) {
   C_Buff* store = combat::find<C_Buff>(weapon_id);
   if (!store) return;
   // A copy: a handler may change the store.
   const std::vector<BuffPtr> list = store->buff_data_list();
   for (const BuffPtr& b : list) {
     if (b->effect_kind() != EffectKind::the_weapon_atk_counter) continue;
-    if (atk_counter - b->sum >= b->cd) {
+    if (weapon.atk_counter - b->sum >= b->cd) {
       b->fire_func_args()["w_e_id"] = weapon_id;
       if (C_RoleAttr* attr = combat::find<C_RoleAttr>(owner); attr && !b->fire_func.empty()) {
         buff_handlers().call_role(b->fire_func, b->fire_handler, *attr, b->fire_func_args(), *b, 2);
       }
-      b->sum = atk_counter;
+      b->sum = weapon.atk_counter;
     }
-    if (b->sum > atk_counter) b->sum = atk_counter;
+    if (b->sum > weapon.atk_counter) b->sum = weapon.atk_counter;
   }
 }
 
@@ -112,7 +114,7 @@ void weapon_sys_step(eng::Entity& entity, C_Weapon& weapon, C_WeaponFire& fire, 
     const eng::EntityId owner_id = fire.attr_entity_id;
     node->atk(target);
     weapon.atk_counter += 1;
-    fire_attack_buffs(weapon_id, weapon.atk_counter, owner_id);
+    fire_attack_buffs(weapon_id, weapon, owner_id);
     fire.delta_sum_ns = -eng::to_nanos(backswing);
   }
 }

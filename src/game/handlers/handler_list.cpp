@@ -11,14 +11,13 @@ void register_builtin_handlers(HandlerRegistry& reg) {
   register_weapon_handlers(reg);
   register_projectile_handlers(reg);
   register_follower_handlers(reg);
+  register_weapon_skill_handlers(reg);
   register_skill_handlers(reg);
   register_rule_handlers(reg);
 }
 
 const std::vector<HandlerSlot>& handlers_not_yet_built() {
   static const std::vector<HandlerSlot> slots = {
-      // Skill effects.
-      {"more_katana", kOnRoleAttr},
       // Rules, economy and state.
       {"calc_cost_rate", kOnRoleAttr},
       {"damage_attr_check", kOnRoleAttr},

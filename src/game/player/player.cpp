@@ -356,7 +356,9 @@ bool Player::wear_weapon(const std::string& weapon_id, eng::EntityId owner, cons
   }
   std::unique_ptr<WeaponBase> weapon = instance_weapon(row->path);
   if (!weapon) {
-    eng::log_error(eng::cat("weapon ", weapon_id, ": no weapon scene at ", row->path));
+    report_weapon_fault(weapon_id + "|" + row->path,
+                        eng::cat("weapon ", eng::printable(weapon_id), ": no weapon scene at '",
+                                 eng::printable(row->path), "', the hand stays empty"));
     return false;
   }
   // The weapon's entity, before its node enters the tree.

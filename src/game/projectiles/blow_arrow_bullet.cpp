@@ -18,14 +18,8 @@ BlowArrowBullet::BlowArrowBullet() {
 
 void BlowArrowBullet::setup(const ProjectileSpec& spec) {
   setup_base(spec);
-  eng::EntityRegistry* r = combat::registry();
-  if (!r) return;
-  entity_id =
-      r->create(std::make_unique<C_Bullet>(speed, direction, spec.shooter, spec.weapon, distance, spec.damage_type, 0));
-  r->bind_node(entity_id, this);
+  make_entity(std::make_unique<C_Bullet>(speed, direction, spec.shooter, spec.weapon, distance, spec.damage_type, 0));
 }
-
-C_Bullet* BlowArrowBullet::bullet() const { return combat::find<C_Bullet>(entity_id); }
 
 void BlowArrowBullet::_ready() {
   Projectile::_ready();

@@ -5,15 +5,11 @@
 // the run-reset signal: the clean-up of the effect layer ends it.
 #pragma once
 
-#include <limits>
 #include <memory>
 
 #include "game/projectiles/projectile.h"
 
 namespace kel {
-
-// Handed to effect_hit_effect when the flash should keep its own rotation.
-inline constexpr double kNoRotation = std::numeric_limits<double>::quiet_NaN();
 
 class BlowArrowBullet : public Projectile, public ProjectileBuffTarget {
  public:
@@ -22,7 +18,6 @@ class BlowArrowBullet : public Projectile, public ProjectileBuffTarget {
 
   // Before it enters the tree: places it and builds its entity (it never bounces).
   void setup(const ProjectileSpec& spec);
-  C_Bullet* bullet() const;
 
   void hit_target(const DamageEvent& event) override;
   void hit_effect(const DamageEvent& event) override;

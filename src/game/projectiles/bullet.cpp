@@ -10,10 +10,16 @@
 #include "game/combat/fighter_base.h"
 #include "game/projectiles/blow_arrow_bullet.h"
 #include "game/projectiles/bomb.h"
+#include "game/projectiles/boomerang_bullet.h"
 #include "game/projectiles/buff_area.h"
 #include "game/projectiles/laser_baby_bullet.h"
+#include "game/projectiles/laser_bullet.h"
+#include "game/projectiles/melee_bullet.h"
 #include "game/projectiles/poison_baby_bullet.h"
 #include "game/projectiles/skill_effect_scenes.h"
+#include "game/projectiles/snake_bullet.h"
+#include "game/projectiles/spray_bullet.h"
+#include "game/projectiles/yoyo_bullet.h"
 
 namespace kel {
 
@@ -31,10 +37,7 @@ std::unique_ptr<T> build_shot(ShotSprite::Shape shape, eng::Color color, double 
 }  // namespace
 
 void Bullet::hit_effect(const DamageEvent& event) {
-  if (!combat::find_entity(event.target)) return;
-  if (VictimNode* v = combat::victim_of(event.target)) {
-    v->effect_hit_effect(event.damage_type, event.pos, sprite_ ? sprite_->rotation() : direction.angle());
-  }
+  show_hit_effect(event, event.damage_type, sprite_ ? sprite_->rotation() : direction.angle());
 }
 
 // --- BulletIsPistol
@@ -123,6 +126,14 @@ void register_projectile_scenes(eng::SceneRegistry& reg) {
   reg.add("projectiles/range_baby_bullet", [] { return build_range_baby_bullet(); });
   reg.add("projectiles/track_bullet", [] { return build_track_bullet(); });
   reg.add("projectiles/blow_arrow_bullet/blow_arrow_bullet", [] { return build_blow_arrow_bullet(); });
+  reg.add("projectiles/boomerang_bullet/boomerang_bullet", [] { return build_boomerang_bullet(); });
+  reg.add("projectiles/yoyo_bullet/yoyo_bullet", [] { return build_yoyo_bullet(); });
+  reg.add("projectiles/laser_bullet/laser_bullet", [] { return build_laser_bullet(); });
+  reg.add("projectiles/laser_bullet/laser_bullet_attached", [] { return build_laser_bullet_attached(); });
+  reg.add("projectiles/melee_bullet/melee_bullet_base", [] { return build_melee_bullet_base(); });
+  reg.add("projectiles/melee_bullet/melee_bullet_rod", [] { return build_melee_bullet_rod(); });
+  reg.add("projectiles/spray_bullet/spray_bullet", [] { return build_spray_bullet(); });
+  reg.add("projectiles/snake_bullet/snake_bullet", [] { return build_snake_bullet(); });
   reg.add("projectiles/laser_baby_bullet", [] { return build_laser_baby_bullet(); });
   reg.add("projectiles/poison_baby_bullet", [] { return build_poison_baby_bullet(); });
   register_bomb_scenes(reg);

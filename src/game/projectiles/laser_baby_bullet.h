@@ -11,6 +11,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/handle.h"
+#include "game/projectiles/beam_source.h"
 #include "game/projectiles/strike_node.h"
 
 namespace eng {
@@ -21,14 +22,6 @@ class SceneRegistry;
 namespace kel {
 
 class BeamLine;
-
-// What a beam stays attached to.
-class BeamSource {
- public:
-  virtual ~BeamSource() = default;
-  // The world point the beam leaves from.
-  virtual eng::Vec2 beam_origin() const = 0;
-};
 
 class LaserBabyBullet : public StrikeNode {
  public:

@@ -1,9 +1,14 @@
-// The melee carriers: a moving hitbox that rides along with whatever holds it (the hand of a
-// melee weapon, the melee follower). It travels its whole-pixel distance at its speed in its
-// parent's space, ends by age unless told not to, and is never used up by a hit: it shows
-// the hit flash on what it struck. `MeleeBulletRod` also takes its damage kind and rate from
-// its holder (`set_hitbox_cfg`); the base keeps its fields' defaults unless a caller sets
-// them.
+// The melee carriers: a moving hitbox that rides along with whatever it is added to (the
+// hero's hand mount for the katana's sweep and the syringe's stab, the melee follower). It
+// moves in its parent's space along its direction until its whole-pixel budget is spent,
+// ends by age unless told not to, and is never used up by a hit: it shows the hit flash on
+// what it struck. `MeleeBulletRod` differs only in taking its hit kind and rate from a
+// setter.
+//
+// Also here: the katana's extra slash (`KatanaMore`), which a buff of the katana places on
+// a random enemy: an extension hit (never a crit, no weapon buffs, no lifesteal) whose box
+// slides 5 px down per frame in the slash's own frame and which ends 0.6 s after it entered
+// the tree.
 #pragma once
 
 #include <memory>
@@ -13,7 +18,13 @@
 #include "game/combat/damage_event.h"
 #include "game/projectiles/strike_node.h"
 
+namespace eng {
+class SkeletonSprite;
+}
+
 namespace kel {
+
+class StrikeLook;
 
 class MeleeBulletBase : public StrikeNode {
  public:
@@ -42,10 +53,15 @@ class MeleeBulletBase : public StrikeNode {
 
   void hit_target(const DamageEvent& event) override;
   void _ready() override;
+  void _process(double delta) override;
   void _physics_process(double delta) override;
 
  private:
+  // The blade shows while the hitbox is on (a carrier held closed between strikes, as the
+  // melee follower's is, shows nothing).
+  void show_look();
   eng::Nanos delta_sum_ = 0;
+  StrikeLook* look_ = nullptr;
 };
 
 class MeleeBulletRod : public MeleeBulletBase {
@@ -58,8 +74,28 @@ class MeleeBulletRod : public MeleeBulletBase {
   }
 };
 
-// Carriers with their hitbox (a circle centred on the carrier).
+class KatanaMore : public StrikeNode {
+ public:
+  static constexpr double kAliveTime = 0.6;
+  static constexpr double kShapeDrop = 5.0;  // px per frame, in the slash's own frame
+  KatanaMore();
+
+  double const_damage_rate = 1.0;
+  double age() const { return eng::to_seconds(delta_sum_); }
+
+  void setup(eng::Vec2 scale, eng::Vec2 pos, eng::EntityId from, double const_rate, const std::string& damage_type);
+  void hit_target(const DamageEvent& event) override;
+  void _ready() override;
+  void _physics_process(double delta) override;
+
+ private:
+  eng::Nanos delta_sum_ = 0;
+  eng::SkeletonSprite* skeleton_ = nullptr;
+  StrikeLook* look_ = nullptr;
+};
+
 std::unique_ptr<MeleeBulletBase> build_melee_bullet_base();
 std::unique_ptr<MeleeBulletRod> build_melee_bullet_rod();
+std::unique_ptr<KatanaMore> build_katana_more();
 
 }  // namespace kel

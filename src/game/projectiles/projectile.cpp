@@ -22,7 +22,7 @@ using Json = nlohmann::ordered_json;
 
 // --- Projectile
 
-Projectile::Projectile(std::string name) : eng::Node2D(std::move(name)) {}
+Projectile::Projectile(std::string name) : StrikeNode(std::move(name)) {}
 
 Projectile::~Projectile() = default;
 
@@ -80,24 +80,6 @@ void Projectile::frame_step(double delta) {
   if (distance < 0) _destroy();
 }
 
-void Projectile::_destroy() {
-  if (destroyed) return;
-  destroyed = true;
-  if (hitbox_) hitbox_->set_disabled(true);
-  if (entity_id != eng::kNoEntity) {
-    const eng::EntityId id = entity_id;
-    entity_id = eng::kNoEntity;
-    if (eng::EntityRegistry* r = combat::registry()) r->remove(id);
-  }
-}
-
-void Projectile::destroy() {
-  // The entity is gone (ended here or torn down by a reset): nothing may look it up again.
-  entity_id = eng::kNoEntity;
-  // A projectile that never reached a layer belongs to whoever holds it.
-  if (is_inside_tree() || parent()) queue_free();
-}
-
 // --- PlayerProjectile
 
 void PlayerProjectile::setup(const ProjectileSpec& spec) {
@@ -110,14 +92,9 @@ void PlayerProjectile::setup(const ProjectileSpec& spec) {
     if (C_Weapon* w = combat::find<C_Weapon>(spec.weapon))
       bounces += static_cast<int>(w->attr.get(WeaponAttr::bounce_count));
   }
-  eng::EntityRegistry* r = combat::registry();
-  if (!r) return;
-  entity_id = r->create(
+  make_entity(
       std::make_unique<C_Bullet>(speed, direction, spec.shooter, spec.weapon, distance, spec.damage_type, bounces));
-  r->bind_node(entity_id, this);
 }
-
-C_Bullet* PlayerProjectile::bullet() const { return combat::find<C_Bullet>(entity_id); }
 
 void PlayerProjectile::set_pierce_count(int v) {
   if (C_Bullet* b = bullet()) b->cfg_pierce_count = v;

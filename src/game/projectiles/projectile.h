@@ -9,17 +9,15 @@
 // the same in every run with the same seed.
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/canvas_item.h"
 #include "engine/core/signal.h"
-#include "engine/ecs/component.h"
-#include "game/combat/c_bullet.h"
 #include "game/combat/damage_event.h"
-#include "game/combat/fighter_base.h"
 #include "game/projectiles/projectile_buff_target.h"
+#include "game/projectiles/strike_node.h"
 #include "game/view/placeholders.h"
 
 namespace eng {
@@ -28,7 +26,9 @@ class SceneRegistry;
 
 namespace kel {
 
-class Hitbox;
+// Handed to effect_hit_effect when the flash should keep its own rotation.
+inline constexpr double kNoRotation = std::numeric_limits<double>::quiet_NaN();
+
 struct HitSpec;
 
 // How a shot starts, handed whole to `setup` before it enters the tree. Only what differs
@@ -46,7 +46,8 @@ struct ProjectileSpec {
   std::vector<eng::EntityId> exclude_ids{};                             // fighters it never hits
 };
 
-class Projectile : public eng::Node2D, public eng::EntityNode, public BulletNode, public Destroyable {
+// A strike that flies (strike_node.h gives the entity, the hitbox and the end).
+class Projectile : public StrikeNode {
  public:
   explicit Projectile(std::string name = {});
   ~Projectile() override;
@@ -54,8 +55,6 @@ class Projectile : public eng::Node2D, public eng::EntityNode, public BulletNode
   double speed = 1000.0;      // px/s
   eng::Vec2 direction{1, 0};  // unit
   double distance = 1000.0;   // budget left, px
-  eng::EntityId entity_id = eng::kNoEntity;
-  bool destroyed = false;
   DamageEventType battle_damage_type = DamageEventType::WEAPON_DAMAGE;
   double damage_const_rate = 1.0;
   std::vector<eng::EntityId> exclude_ids;
@@ -78,13 +77,8 @@ class Projectile : public eng::Node2D, public eng::EntityNode, public BulletNode
   // that pierce and splits rest on.
   virtual void _on_hitbox_hit_target(const DamageEvent& event) {}
 
-  // Ends the projectile once: hitbox off, entity removed (which frees the node). A
-  // projectile without an entity is not freed here; such a variant frees itself.
-  void _destroy() override;
-  // The entity teardown frees the node.
-  void destroy() override;
+  // (A projectile without an entity is not freed by `_destroy`; such a variant frees itself.)
 
-  Hitbox* hitbox() const { return hitbox_; }
   ShotSprite* sprite() const { return sprite_; }
   // Adds the sprite and the hitbox (a circle of `hit_radius`) of a projectile scene.
   void add_parts(ShotSprite::Shape shape, eng::Color color, double hit_radius);
@@ -103,7 +97,6 @@ class Projectile : public eng::Node2D, public eng::EntityNode, public BulletNode
   bool turns_hitbox_ = true;   // the hitbox turns with the flight (the dart keeps its own)
   bool ends_on_reset_ = true;  // a run reset ends it (the dart is left to the layer clean-up)
 
-  Hitbox* hitbox_ = nullptr;
   ShotSprite* sprite_ = nullptr;
 
  private:
@@ -122,9 +115,6 @@ class PlayerProjectile : public Projectile, public ProjectileBuffTarget {
   void setup(const ProjectileSpec& spec);
   void set_pierce_count(int v);
   void set_division(int count, double prob, double damage_rate, double dist);
-
-  // The projectile's record; null once it has ended.
-  C_Bullet* bullet() const;
 
   void set_attr(const nlohmann::ordered_json& record, BuffData& buff, eng::EntityId attacker,
                 eng::EntityId victim) override;

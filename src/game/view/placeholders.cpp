@@ -54,6 +54,26 @@ void ShotSprite::_draw(eng::Canvas& c) {
       c.draw_circle({0, 0}, radius, color);
       c.draw_circle_outline({0, 0}, radius, eng::colors::white, 2.0);
       break;
+    case Shape::boomerang:
+      c.draw_line({0, 0}, {radius * 1.4, -radius}, eng::colors::black, 14);
+      c.draw_line({0, 0}, {radius * 1.4, radius}, eng::colors::black, 14);
+      c.draw_line({0, 0}, {radius * 1.4, -radius}, color, 10);
+      c.draw_line({0, 0}, {radius * 1.4, radius}, color, 10);
+      break;
+    case Shape::yoyo:
+      c.draw_circle({0, 0}, radius, color);
+      c.draw_circle_outline({0, 0}, radius * 0.62, eng::colors::white, 3.0);
+      c.draw_line({-radius, 0}, {radius, 0}, eng::colors::white, 3.0);
+      c.draw_circle_outline({0, 0}, radius, eng::colors::black, 2.0);
+      break;
+    case Shape::snake: {
+      eng::Vec2 body[9];
+      for (int i = 0; i < 9; ++i) body[i] = {-length + length * i / 8.0, 5.0 * std::sin(i * 1.4)};
+      c.draw_polyline(body, color, radius * 0.8);
+      c.draw_circle({0, 0}, radius * 0.7, color);
+      c.draw_circle({2, -2}, 1.8, eng::colors::black);
+      break;
+    }
   }
 }
 
@@ -143,7 +163,10 @@ void LevelUpEffect::_draw(eng::Canvas& c) {
 
 // --- RoomFloor
 
-RoomFloor::RoomFloor(eng::Vec2 s, std::string name) : eng::Node2D(std::move(name)), size(s) {}
+RoomFloor::RoomFloor(eng::Vec2 s, std::string name) : eng::Node2D(std::move(name)), size(s) {
+  // Under everything, the pools and towers of the under-effect layer included.
+  set_z_index(kFloorZ);
+}
 
 void RoomFloor::_draw(eng::Canvas& c) {
   c.draw_rect({{0, 0}, size}, eng::Color::hex(0x2b2f3a));

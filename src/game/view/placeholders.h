@@ -33,7 +33,9 @@ class LazyPicture {
 // flight). A texture path, when it resolves, replaces the shape.
 class ShotSprite : public eng::Node2D {
  public:
-  enum class Shape { streak, dart, disc };
+  // The boomerang is a spinning bent blade, the yoyo a striped disc, the snake a wiggling
+  // body with a head.
+  enum class Shape { streak, dart, disc, boomerang, yoyo, snake };
   explicit ShotSprite(std::string name = "Sprite", Shape shape = Shape::streak, eng::Color color = {1, 0.9f, 0.3f});
 
   Shape shape;
@@ -112,6 +114,7 @@ class LevelUpEffect : public eng::Node2D {
 // node's origin.
 class RoomFloor : public eng::Node2D {
  public:
+  static constexpr int kFloorZ = -100;
   explicit RoomFloor(eng::Vec2 size, std::string name = "Floor");
   eng::Vec2 size;
   double cell = 256.0;

@@ -25,16 +25,6 @@ void GunBase::init() {
   }
 }
 
-int GunBase::real_distance() const {
-  C_WeaponFire* f = c_weapon_fire();
-  return f ? f->real_distance : 0;
-}
-
-double GunBase::owner_attr(Attr a) const {
-  C_RoleAttr* r = combat::find<C_RoleAttr>(owner_id());
-  return r ? r->get_attr(a) : 0.0;
-}
-
 void FanGun::atk(eng::Node* target) {
   VictimNode* v = combat::victim_of(target);
   C_Weapon* w = c_weapon();

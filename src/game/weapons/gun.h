@@ -1,11 +1,11 @@
-// What the four straight-shooting guns share: their search radius and their bullets'
-// budget are both the weapon's current range, and the ak47, the rifle and the pistol fire
-// fans of plain bullets at the target the fire cycle picked.
+// Weapons whose search radius is the range the fire cycle hands over (the four guns, the
+// boomerang, the light gun, and the yoyo and the katana, which have no radius of their own),
+// and the fan of plain bullets that the ak47, the rifle and the pistol fire at the target
+// the fire cycle picked.
 #pragma once
 
 #include <string>
 
-#include "game/tables/attr_names.h"
 #include "game/weapons/weapon_base.h"
 
 namespace kel {
@@ -20,10 +20,6 @@ class GunBase : public WeaponBase {
   // waits for it).
   void set_range(double v) override;
   void init() override;
-  // The range the fire cycle last handed over (the bullets' budget).
-  int real_distance() const;
-  // The owner's attribute (0 while the owner is gone).
-  double owner_attr(Attr a) const;
 
  private:
   double pending_range_ = -1.0;

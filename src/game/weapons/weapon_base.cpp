@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/core/log.h"
 #include "engine/core/rng.h"
@@ -69,6 +70,26 @@ void WeaponBase::destroy() {
 C_Weapon* WeaponBase::c_weapon() const { return combat::find<C_Weapon>(entity_id); }
 C_WeaponFire* WeaponBase::c_weapon_fire() const { return combat::find<C_WeaponFire>(entity_id); }
 
+double WeaponBase::weapon_attr(WeaponAttr a) const {
+  C_Weapon* w = c_weapon();
+  return w ? w->attr.get(a) : 0.0;
+}
+
+double WeaponBase::owner_attr(Attr a) const {
+  C_RoleAttr* r = combat::find<C_RoleAttr>(owner_);
+  return r ? r->get_attr(a) : 0.0;
+}
+
+int WeaponBase::real_distance() const {
+  C_WeaponFire* f = c_weapon_fire();
+  return f ? f->real_distance : 0;
+}
+
+std::string WeaponBase::damage_type() const {
+  C_WeaponFire* f = c_weapon_fire();
+  return f ? f->damage_type : std::string{};
+}
+
 WeaponHolder* WeaponBase::holder() const { return dynamic_cast<WeaponHolder*>(combat::node_of(owner_)); }
 
 eng::Vec2 WeaponBase::fire_position() const { return fire_pos_ ? fire_pos_->global_position() : global_position(); }
@@ -87,13 +108,14 @@ void WeaponBase::_process(double delta) {
 
 // --- aiming
 
-void WeaponBase::look(eng::Vec2 target_pos) {
-  // Mirroring, judged on the rotation the previous look left (so it follows the aim one
-  // look late).
+void WeaponBase::update_scale() {
+  // Judged on the rotation the previous look left, so it follows the aim one look late.
   const double deg = rotation_degrees();
   const bool facing_right = mirrored() ? (deg > -90 && deg < 90) : (deg > -270 && deg < -90);
   set_scale({facing_right ? -const_scale : const_scale, const_scale});
-  // The offsets of the side.
+}
+
+void WeaponBase::update_idle_angle() {
   if (mirrored()) {
     current_offset_angle = 0.0;
     current_aim_offset_angle = -aim_offset_angle;
@@ -101,8 +123,16 @@ void WeaponBase::look(eng::Vec2 target_pos) {
     current_offset_angle = -eng::kPi;
     current_aim_offset_angle = aim_offset_angle;
   }
-  // Turn.
+}
+
+void WeaponBase::look(eng::Vec2 target_pos) {
+  update_scale();
+  update_idle_angle();
   set_rotation(global_position().angle_to_point(target_pos) + current_offset_angle - current_aim_offset_angle);
+}
+
+double effect_tick_length(double cd, double weapon_speed, double owner_speed) {
+  return cd / std::max(kMinEffectSpeed, weapon_speed + owner_speed);
 }
 
 eng::Vec2 WeaponBase::bullet_rot(int i, eng::Vec2 dir) {
@@ -219,15 +249,25 @@ void WeaponBase::_on_area_body_exited(eng::PhysicsBody2D* body) {
 // --- scenes
 
 std::unique_ptr<WeaponBase> instance_weapon(const std::string& path) {
-  std::unique_ptr<eng::Node> n = eng::scenes().instantiate(path);
-  if (!n) return nullptr;
+  const std::shared_ptr<eng::PackedScene> scene = eng::scenes().get(path);
+  std::unique_ptr<eng::Node> n = scene ? scene->instantiate() : nullptr;
   auto* w = dynamic_cast<WeaponBase*>(n.get());
-  if (!w) {
-    eng::log_error(eng::cat("the scene ", path, " is no weapon"));
-    return nullptr;
-  }
+  if (!w) return nullptr;
   n.release();
   return std::unique_ptr<WeaponBase>(w);
 }
+
+namespace {
+std::unordered_set<std::string>& weapon_faults() {
+  static std::unordered_set<std::string> keys;
+  return keys;
+}
+}  // namespace
+
+void report_weapon_fault(const std::string& key, std::string_view message) {
+  if (weapon_faults().insert(key).second) eng::log_error(message);
+}
+
+void clear_weapon_faults() { weapon_faults().clear(); }
 
 }  // namespace kel

@@ -9,12 +9,14 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/anim/skeleton_sprite.h"
 #include "engine/core/handle.h"
 #include "engine/ecs/component.h"
 #include "game/combat/weapon_sys.h"
+#include "game/tables/attr_names.h"
 #include "game/tables/rows.h"
 
 namespace eng {
@@ -92,6 +94,14 @@ class WeaponBase : public eng::SkeletonSprite, public eng::EntityNode, public Fi
   // The owner's entity (0 before set-up).
   eng::EntityId owner_id() const { return owner_; }
   const std::shared_ptr<const WeaponCfg>& cfg() const { return cfg_; }
+  // A weapon attribute as stored (0 without an entity) and the owner's attribute (0 while
+  // the owner is gone).
+  double weapon_attr(WeaponAttr a) const;
+  double owner_attr(Attr a) const;
+  // The range the fire cycle last handed over (the budget of what the weapon sends out).
+  int real_distance() const;
+  // The weapon's damage type (empty without an entity).
+  std::string damage_type() const;
 
   // --- detection area
   void _on_area_body_entered(eng::PhysicsBody2D* body);
@@ -107,6 +117,10 @@ class WeaponBase : public eng::SkeletonSprite, public eng::EntityNode, public Fi
 
  protected:
   std::vector<eng::Node*> scan(int count, const std::vector<eng::Node*>& skip) const;
+  // The two halves of `look` that do not turn the weapon: mirroring, judged on the rotation
+  // the previous look left, and the offsets of the side it faces.
+  void update_scale();
+  void update_idle_angle();
   // The holder of the owner's entity, for the fire pose.
   WeaponHolder* holder() const;
 
@@ -117,8 +131,20 @@ class WeaponBase : public eng::SkeletonSprite, public eng::EntityNode, public Fi
   eng::EntityId owner_ = eng::kNoEntity;
 };
 
-// Instances the weapon scene at a row's path; null for a path no weapon is registered under.
+// Seconds between two effect ticks: cd / (the weapon's and the owner's effect speeds). A
+// speed sum at or below 0 would make the tick infinite or negative; it never goes below
+// kMinEffectSpeed, so the slowest tick is cd / kMinEffectSpeed.
+inline constexpr double kMinEffectSpeed = 0.1;
+double effect_tick_length(double cd, double weapon_speed, double owner_speed);
+
+// Instances the weapon scene at a row's path; null for a path no weapon is registered under
+// (the caller reports it with the row that named it).
 std::unique_ptr<WeaponBase> instance_weapon(const std::string& path);
+// A fault of the weapon rows (a path with no weapon scene, a missing companion row): logged
+// the first time its key comes up in the process, since a bad row is worn, merged and
+// bought back again and again. Tests clear the record.
+void report_weapon_fault(const std::string& key, std::string_view message);
+void clear_weapon_faults();
 // Registers the scenes of the weapons built so far under their paths.
 void register_weapon_scenes(eng::SceneRegistry& registry);
 

@@ -24,6 +24,7 @@
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/laser_baby_bullet.h"
 #include "game/projectiles/poison_baby_bullet.h"
+#include "game/view/weapon_looks.h"
 
 using namespace follower_test;
 
@@ -313,6 +314,17 @@ TEST_F(FollowerTest, TheMeleeFollowerEngagesOnlyOnceItLagsThenStrikesEverySecond
   EXPECT_EQ(static_cast<int>(mob->taken.size()) - strikes_before, 3);
   EXPECT_EQ(hp_of(mob), 1000 - 20 * static_cast<double>(mob->taken.size()));
   EXPECT_EQ(melee->global_position(), mob->aim_position);
+  // The carrier's blade shows only while its hitbox is open.
+  const auto* look = melee->carrier()->find_child_of_type<StrikeLook>(false);
+  ASSERT_NE(look, nullptr);
+  int shown = 0;
+  for (int i = 0; i < 60; ++i) {
+    frame();
+    EXPECT_EQ(look->visible(), !melee->carrier()->hitbox()->disabled());
+    shown += look->visible() ? 1 : 0;
+  }
+  EXPECT_GT(shown, 0);
+  EXPECT_LT(shown, 30);
 }
 
 TEST_F(FollowerTest, TheMeleeFollowerKeepsATargetThatWalksOutAndFollowsAgainOnceItIsGone) {

@@ -3,6 +3,7 @@
 // their offsets, hits, and the run-reset teardown.
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/input/input_event.h"
 #include "engine/physics/collision_object_2d.h"
 #include "game/combat/buff/c_buff.h"
@@ -257,6 +258,28 @@ TEST_F(PlayerTest, AWeaponWithAZeroOffsetKeepsTheHandsOffset) {
   EXPECT_EQ(p->L_OFFSET, (eng::Vec2{-20, 5})) << "the left hand mirrors the offset";
   EXPECT_EQ(p->weapon_entity_array().size(), 2u);
   EXPECT_FALSE(p->wear_weapon("w-no-such", p->entity_id, "l"));
+}
+
+TEST_F(PlayerTest, AWeaponRowNamingNoWeaponSceneIsReportedOnceAndTheHandStaysEmpty) {
+  clear_weapon_faults();
+  const struct {
+    const char* id;
+    const char* path;
+  } cases[] = {{"w-test-nowhere", "weapons/nowhere/nowhere"}, {"w-test-shot", "projectiles/bullet"}};
+  Player* p = make_hero();
+  for (const auto& c : cases) {
+    add_weapon_row(c.id, c.path, {{"cd", 1.0}});
+    const int entities = reg().size();
+    eng::log::Capture log;
+    EXPECT_FALSE(p->wear_weapon(c.id, p->entity_id, "r")) << c.id;
+    EXPECT_FALSE(p->wear_weapon(c.id, p->entity_id, "r")) << c.id << ", again";
+    EXPECT_EQ(log.count(std::string("no weapon scene at '") + c.path + "'"), 1) << log.text;
+    EXPECT_TRUE(p->hand_free("r")) << c.id;
+    EXPECT_EQ(reg().size(), entities) << c.id << ": no weapon entity is left behind";
+  }
+  // The hand takes a good weapon afterwards.
+  add_weapon_row("w-test-good", "weapons/rifle/rifle", {{"cd", 1.0}});
+  EXPECT_TRUE(p->wear_weapon("w-test-good", p->entity_id, "r"));
 }
 
 TEST_F(PlayerTest, MountedWeaponsAimFromTheGunMarksAndDropIsATeardown) {

@@ -94,6 +94,22 @@ class FightFixture : public CombatFixture {
     return out;
   }
 
+  // A monster that what the tests deal never kills.
+  TestFighter* sturdy(eng::Vec2 at) { return make_monster(attrs({{Attr::hp, 1e9}, {Attr::max_hp, 1e9}}), "normal", at); }
+  // The damage of every event that reached a fighter, in order.
+  static std::vector<int64_t> damages(const TestFighter* t) {
+    std::vector<int64_t> out;
+    for (const kel::DamageEvent& e : t->taken) out.push_back(e.damage_value());
+    return out;
+  }
+  // Takes fighters away, entity and node, before the next case of a table.
+  void take_away(const std::vector<TestFighter*>& fighters) {
+    for (TestFighter* f : fighters) {
+      if (reg().find(f->entity_id)) reg().remove(f->entity_id);
+      f->queue_free();
+    }
+  }
+
   kel::C_WeaponFire& fire_of(eng::EntityId w) { return *reg().get<kel::C_WeaponFire>(w); }
   kel::C_Weapon& weapon_of(eng::EntityId w) { return *reg().get<kel::C_Weapon>(w); }
 

@@ -1,7 +1,10 @@
 #include "game/battle/playgrounds/arena.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
 
 #include "engine/camera/camera_host.h"
 #include "engine/camera/virtual_camera_2d.h"
@@ -10,7 +13,6 @@
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_tree.h"
 #include "engine/ecs/entity_registry.h"
-#include "engine/io/os.h"
 #include "engine/physics/collision_object_2d.h"
 #include "engine/physics/physics_body_2d.h"
 #include "engine/ui/control.h"
@@ -20,15 +22,16 @@
 #include "game/combat/combat_context.h"
 #include "game/combat/hurtbox.h"
 #include "game/core/constant.h"
+#include "game/core/effect_service.h"
 #include "game/core/event_bus.h"
 #include "game/core/gd.h"
 #include "game/core/music_res.h"
 #include "game/core/services.h"
+#include "game/core/setting.h"
+#include "game/core/shaky_camera_2d.h"
 #include "game/player/player.h"
 #include "game/player/player_scene.h"
 #include "game/services/data_service.h"
-#include "game/core/effect_service.h"
-#include "game/core/shaky_camera_2d.h"
 #include "game/ui/level_time_label.h"
 #include "game/view/box.h"
 #include "game/view/damage_text.h"
@@ -132,16 +135,89 @@ void TrainingTarget::destroy() { queue_free(); }
 
 // --- Arena
 
-Arena::Arena() : eng::Node2D("Arena") {
+namespace {
+
+// The value of the option `key` at args[i], given as "key=value" or as "key" followed by
+// the value (then i moves past the value); nothing when args[i] is not that option.
+std::optional<std::string> option_value(const std::vector<std::string>& args, size_t& i, std::string_view key) {
+  const std::string& a = args[i];
+  if (a.size() > key.size() && a.compare(0, key.size(), key) == 0 && a[key.size()] == '=') {
+    return a.substr(key.size() + 1);
+  }
+  if (a == key && i + 1 < args.size()) return args[++i];
+  return std::nullopt;
+}
+
+// The ids of a comma-separated list, empty entries dropped.
+std::vector<std::string> id_list(const std::string& list) {
+  std::vector<std::string> out;
+  for (size_t from = 0; from <= list.size();) {
+    const size_t comma = std::min(list.find(',', from), list.size());
+    if (comma > from) out.push_back(list.substr(from, comma - from));
+    from = comma + 1;
+  }
+  return out;
+}
+
+// Treasure ids as the start record holds them: id -> count.
+Json treasure_record(const std::vector<std::string>& ids) {
+  Json out = Json::object();
+  for (const std::string& id : ids) out[id] = out.value(id, 0) + 1;
+  return out;
+}
+
+}  // namespace
+
+ArenaSetup ArenaSetup::from_args(const std::vector<std::string>& args) {
+  ArenaSetup out;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (auto hero = option_value(args, i, "--hero")) {
+      out.hero = *hero;
+    } else if (auto weapons = option_value(args, i, "--weapons")) {
+      out.weapons = id_list(*weapons);
+    } else if (auto treasures = option_value(args, i, "--treasures")) {
+      for (std::string& id : id_list(*treasures)) out.treasures.push_back(std::move(id));
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// The setup with every row checked against the loaded tables.
+ArenaSetup checked(ArenaSetup setup, Services* s) {
+  if (!s) return setup;
+  if (!s->setting().characters.find(setup.hero)) {
+    eng::log_error(eng::cat("arena: no hero row '", eng::printable(setup.hero), "', the hero is ", Arena::kHero));
+    setup.hero = Arena::kHero;
+  }
+  std::vector<std::string> worn;
+  for (const std::string& id : setup.weapons) {
+    const WeaponCfg* row = s->setting().weapons.find(id);
+    // The towers' rows are weapons of the snake stick, never held in a hand.
+    if (!row || row->item.hide) {
+      eng::log_error(eng::cat("arena: '", eng::printable(id), "' is no hand weapon row, it is left out"));
+    } else if (worn.size() == 2) {
+      eng::log_error(eng::cat("arena: the hero has two hands, '", eng::printable(id), "' is left out"));
+    } else {
+      worn.push_back(id);
+    }
+  }
+  setup.weapons = std::move(worn);
+  return setup;
+}
+
+}  // namespace
+
+Arena::Arena(ArenaSetup setup) : eng::Node2D("Arena"), setup_(checked(std::move(setup), services_if_any())) {
   Services* s = services_if_any();
   // The start record the hero reads when it enters the tree (a fresh run, no check point).
   if (s) {
     Json& st = s->challenge().initial_status();
     st["diff"] = 1;
-    st["weapon"] = kFirstGun;
-    st["character"] = kHero;
-    const eng::OS* os = s->platform().os;
-    st["treasures"] = treasures_from_args(os ? os->get_cmdline_args() : std::vector<std::string>{});
+    st["weapon"] = setup_.weapons.empty() ? std::string() : setup_.weapons.front();
+    st["character"] = setup_.hero;
+    st["treasures"] = treasure_record(setup_.treasures);
     st["chapter"] = 1;
     st["innerworld"] = false;
   }
@@ -149,7 +225,9 @@ Arena::Arena() : eng::Node2D("Arena") {
 
   // The hero is a child of the scene itself, built now so that it enters the tree (and
   // waits for the scene to be ready before it wears its start weapon) with the scene.
-  std::unique_ptr<Player> hero = build_player("player_01", kHero);
+  std::string model = "01";
+  if (const CharacterCfg* row = s ? s->setting().characters.find(setup_.hero) : nullptr) model = row->model_no;
+  std::unique_ptr<Player> hero = build_player("player_" + model, setup_.hero);
   hero->set_position(room_centre());
   player_ = add_child(std::move(hero));
 
@@ -201,26 +279,7 @@ Arena::Arena() : eng::Node2D("Arena") {
 Arena::~Arena() = default;
 
 Json Arena::treasures_from_args(const std::vector<std::string>& args) {
-  Json out = Json::object();
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string list;
-    if (args[i].rfind("--treasures=", 0) == 0) {
-      list = args[i].substr(12);
-    } else if (args[i] == "--treasures" && i + 1 < args.size()) {
-      list = args[++i];
-    } else {
-      continue;
-    }
-    size_t from = 0;
-    while (from <= list.size()) {
-      size_t comma = list.find(',', from);
-      if (comma == std::string::npos) comma = list.size();
-      const std::string id = list.substr(from, comma - from);
-      if (!id.empty()) out[id] = out.value(id, 0) + 1;
-      from = comma + 1;
-    }
-  }
-  return out;
+  return treasure_record(ArenaSetup::from_args(args).treasures);
 }
 
 TrainingTarget* Arena::spawn_target(const TrainingTarget::Stats& stats, eng::Vec2 at) {
@@ -294,8 +353,9 @@ void Arena::_ready() {
   if (C_RoleAttr* a = player_->c_role_attr()) a->attr.add(Attr::bounce_count, kTrainingBounces);
   ready.connect(
       this,
-      [] {
-        if (Services* sv = services_if_any()) sv->data_service().wear_item(kSecondGun);
+      [this] {
+        Services* sv = services_if_any();
+        for (size_t i = 1; sv && i < setup_.weapons.size(); ++i) sv->data_service().wear_item(setup_.weapons[i]);
       },
       eng::CONNECT_ONE_SHOT);
   s->music_res().music_play("bgm_battle");

@@ -1,14 +1,15 @@
-// The developer arena ("playgrounds/arena"): a walled room with the hero of row "1001"
-// wearing two guns, and training targets standing around. It is not on the player's path:
-// the run driver opens it with `--scene playgrounds/arena` and the game binary with its
-// debug start option `--scene=playgrounds/arena`. The guns aim at the nearest target
-// (elites first) and fire on their own; hits resolve through the combat model and show
-// their damage over the targets, targets die, grant experience and gold, and come back
-// after a while. Below the hero stands a loot box (hold the interaction action, or the
-// on-screen button, to open it and scatter its items); above, a gate sign explains its door
-// when the hero comes close. The battle HUD's touch stick (or a mouse drag) walks the hero.
-// `--treasures=t-…,t-…` on the command line has the hero wear those treasures (the
-// follower ones bring their followers).
+// The developer arena ("playgrounds/arena"): a walled room with a hero (row "1001" unless
+// `--hero=ID` names another) wearing two weapons (a rifle and an ak47 unless
+// `--weapons=ID,ID` names others), and training targets standing around. It is not on the
+// player's path: the run driver opens it with `--scene playgrounds/arena` and the game
+// binary with its debug start option `--scene=playgrounds/arena`. The weapons aim at the
+// nearest target (elites first) and attack on their own; hits resolve through the combat
+// model and show their damage over the targets, targets die, grant experience and gold,
+// and come back after a while. Below the hero stands a loot box (hold the interaction
+// action, or the on-screen button, to open it and scatter its items); above, a gate sign
+// explains its door when the hero comes close. The battle HUD's touch stick (or a mouse
+// drag) walks the hero. `--treasures=t-…,t-…` on the command line has the hero wear those
+// treasures (the follower ones bring their followers).
 #pragma once
 
 #include <memory>
@@ -77,14 +78,30 @@ class TrainingTarget : public FighterBase {
   int hits_ = 0;
 };
 
+// Who fights in the arena: the hero row, the weapon rows worn (one per hand) and the
+// treasures worn.
+struct ArenaSetup {
+  static constexpr const char* kHero = "1001";
+  static constexpr const char* kFirstGun = "w-100011";   // rifle
+  static constexpr const char* kSecondGun = "w-100021";  // ak47
+  std::string hero = kHero;
+  std::vector<std::string> weapons = {kFirstGun, kSecondGun};
+  std::vector<std::string> treasures{};  // treasure rows, one entry per piece worn
+  // Reads "--hero=ID", "--weapons=ID,ID" and "--treasures=ID,ID" (or the value as the next
+  // argument). What is not given keeps the default; a later --hero or --weapons replaces an
+  // earlier one, while every --treasures adds its pieces. The rows are checked when the
+  // arena is built.
+  static ArenaSetup from_args(const std::vector<std::string>& args);
+};
+
 class Arena : public eng::Node2D, public HudEffects {
  public:
   static constexpr const char* kPath = "playgrounds/arena";
   static constexpr double kRespawn = 2.0;  // seconds before a killed target comes back
-  // The arena's two guns (rows of the weapon table) and the hero's row.
-  static constexpr const char* kHero = "1001";
-  static constexpr const char* kFirstGun = "w-100011";   // rifle
-  static constexpr const char* kSecondGun = "w-100021";  // ak47
+  // The hero's row and the two guns it wears unless told otherwise.
+  static constexpr const char* kHero = ArenaSetup::kHero;
+  static constexpr const char* kFirstGun = ArenaSetup::kFirstGun;
+  static constexpr const char* kSecondGun = ArenaSetup::kSecondGun;
   // Shots bounce once off the room's bounds here, so that a bounce can be watched.
   static constexpr double kTrainingBounces = 1.0;
   // The loot box's items, and the door the gate sign explains.
@@ -94,9 +111,12 @@ class Arena : public eng::Node2D, public HudEffects {
   static constexpr eng::Vec2 kBoxOffset{0, 420};
   static constexpr eng::Vec2 kGateOffset{0, -640};
 
-  Arena();
+  // A hero row that does not exist falls back to the default hero, weapon rows that do not
+  // exist or are no hand weapons are left out, and at most two are worn (each reported).
+  explicit Arena(ArenaSetup setup = {});
   ~Arena() override;
 
+  const ArenaSetup& setup() const { return setup_; }
   // The treasures of `--treasures=t-…,t-…` (also `--treasures t-…`) as the start record
   // holds them: id -> count, a treasure named twice worn twice.
   static nlohmann::ordered_json treasures_from_args(const std::vector<std::string>& args);
@@ -124,6 +144,7 @@ class Arena : public eng::Node2D, public HudEffects {
   eng::Task<> box_back();
   void show_hit(eng::Node* target, const DamageEvent& event, bool on_hero);
 
+  ArenaSetup setup_;
   ArenaRoom* room_ = nullptr;
   Player* player_ = nullptr;
   ShakyCamera2D* camera_ = nullptr;

@@ -1,13 +1,24 @@
 #include "game/battle/playgrounds/playground_scenes.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/core/scene_registry.h"
+#include "engine/io/os.h"
 #include "game/battle/playgrounds/arena.h"
 #include "game/battle/playgrounds/gallery.h"
+#include "game/core/services.h"
 
 namespace kel {
 
 void register_playground_scenes(eng::SceneRegistry& reg) {
-  reg.add(Arena::kPath, [] { return std::make_unique<Arena>(); });
+  // The arena's hero, weapons and treasures come from the command line.
+  reg.add(Arena::kPath, [] {
+    Services* s = services_if_any();
+    const eng::OS* os = s ? s->platform().os : nullptr;
+    return std::make_unique<Arena>(ArenaSetup::from_args(os ? os->get_cmdline_args() : std::vector<std::string>{}));
+  });
   reg.add(Gallery::kPath, [] { return std::make_unique<Gallery>(); });
 }
 

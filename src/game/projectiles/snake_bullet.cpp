@@ -1,0 +1,48 @@
+#include "game/projectiles/snake_bullet.h"
+
+#include "game/combat/combat_context.h"
+#include "game/combat/hitbox.h"
+
+namespace kel {
+
+SnakeBullet::SnakeBullet() : Projectile("SnakeBullet") { speed = kSpeed; }
+
+void SnakeBullet::setup(const ProjectileSpec& spec) {
+  setup_base(spec);
+  make_entity(std::make_unique<C_Bullet>(speed, direction, spec.shooter, spec.weapon, distance, spec.damage_type, 0));
+}
+
+void SnakeBullet::_ready() {
+  Projectile::_ready();
+  C_Bullet* b = bullet();
+  if (!hitbox_ || !b) return;
+  HitSpec spec = shot_hit_spec(*b);
+  spec.must_not_crit = true;
+  spec.must_not_steal = true;
+  hitbox_->setup(std::move(spec));
+}
+
+void SnakeBullet::hit_target(const DamageEvent& event) {
+  hit_effect(event);
+  _destroy();
+}
+
+void SnakeBullet::hit_effect(const DamageEvent& event) {
+  if (!combat::find_entity(event.target)) return;
+  C_Bullet* b = bullet();
+  if (VictimNode* v = combat::victim_of(event.target)) {
+    v->effect_hit_effect(b ? b->damage_type : event.damage_type, event.pos, kNoRotation);
+  }
+}
+
+std::unique_ptr<SnakeBullet> build_snake_bullet() {
+  auto p = std::make_unique<SnakeBullet>();
+  p->add_parts(ShotSprite::Shape::snake, eng::Color::hex(0x55c75a), 14);
+  if (ShotSprite* s = p->sprite()) {
+    s->length = 34;
+    s->radius = 9;
+  }
+  return p;
+}
+
+}  // namespace kel
