@@ -61,14 +61,6 @@ class HeroSkillRowsTest : public HandlerFixture {
     add_row("count-" + type, {{"buff_type", type}, {"fire_func", "add_count"}, {"fire_func_args", {{"const_count", n}}}});
     buffs_of(hero->entity_id).add_buff(buff_of_row("count-" + type, hero->entity_id, hero->entity_id));
   }
-  template <class T>
-  std::vector<T*> on(eng::Node* parent) {
-    std::vector<T*> out;
-    for (const auto& c : parent->children()) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !t->is_queued_for_deletion()) out.push_back(t);
-    }
-    return out;
-  }
   TestHero* hero = nullptr;
 };
 

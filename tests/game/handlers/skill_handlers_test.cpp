@@ -41,14 +41,6 @@ class SkillHandlersTest : public HandlerFixture {
                               attacker, victim);
   }
   template <class T>
-  std::vector<T*> on(eng::Node* parent) {
-    std::vector<T*> out;
-    for (const auto& c : parent->children()) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !t->is_queued_for_deletion()) out.push_back(t);
-    }
-    return out;
-  }
-  template <class T>
   std::vector<T*> effects() {
     return on<T>(gd().effectlayer.get());
   }
