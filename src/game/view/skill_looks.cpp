@@ -1,5 +1,6 @@
 #include "game/view/skill_looks.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -71,7 +72,9 @@ void SkillLook::_draw(eng::Canvas& c) {
       if (stage > 0) {
         const std::array<Vec2, 5> crack = {Vec2{-r * 0.8, 0}, Vec2{-r * 0.4, -r * 0.3}, Vec2{0, 0},
                                            Vec2{r * 0.4, -r * 0.3}, Vec2{r * 0.8, 0}};
-        c.draw_polyline(crack, Color::hex(0x5a3a10), 4.0);
+        // Burst: a wide crack with the yolk showing through.
+        c.draw_circle({0, r * 0.3}, r * 0.45, Color::hex(0xf7c531));
+        c.draw_polyline(crack, Color::hex(0x5a3a10), std::max(4.0, r * 0.15));
       }
       break;
     }
