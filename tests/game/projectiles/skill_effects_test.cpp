@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/collision_object_2d.h"
+#include "game/combat/aura_effect.h"
 #include "game/combat/collision_layers.h"
 #include "game/combat/hitbox.h"
 #include "game/core/event_bus.h"
@@ -332,6 +333,23 @@ TEST_F(SkillEffectsTest, AnInvisibleBurstPushesNobodyAndLastsWhatItsSpawnerSays)
     m->queue_free();
     frame();
   }
+}
+
+// The glow of the random grant sits on the hero's aim point wherever it moves, for the
+// time its spawner gives it.
+TEST_F(SkillEffectsTest, AFiveForceGlowFollowsTheHerosAimPointForItsTime) {
+  eng::NodeRef<AuraEffect> glow(spawn_aura(hero, AuraEffect::Kind::five_force, 10.0, five_force_tint("def")));
+  ASSERT_TRUE(glow.valid());
+  EXPECT_EQ(glow.get()->parent(), gd().effectlayer.get());
+  EXPECT_EQ(glow.get()->tint, five_force_tint("def"));
+  for (const eng::Vec2 at : {eng::Vec2{-2000, -2500}, eng::Vec2{-1000, -800}}) {
+    hero->set_position(at);  // its aim point follows on the next physics frame
+    seconds(4.9);
+    ASSERT_TRUE(glow.valid());
+    EXPECT_EQ(glow.get()->global_position(), at);
+  }
+  seconds(0.3);
+  EXPECT_FALSE(glow.valid()) << "gone after 10 s";
 }
 
 // A touch sets it off, in battle or not; the blast is as large as the mushroom and carries
