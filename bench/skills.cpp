@@ -112,14 +112,14 @@ struct World : test_support::HeroRoom {
   void count(benchmark::State& state) const {
     state.counters["poisoned"] = poisoned_at_start;
     int effects = 0;
-    for (eng::Node* layer : {static_cast<eng::Node*>(services->gd().effectlayer.get()),
-                             static_cast<eng::Node*>(services->gd().under_effect_layer.get()),
-                             static_cast<eng::Node*>(player)}) {
+    for (eng::Node* layer :
+         {static_cast<eng::Node*>(services->gd().effectlayer.get()),
+          static_cast<eng::Node*>(services->gd().under_effect_layer.get()), static_cast<eng::Node*>(player)}) {
       for (const auto& c : layer->children()) {
-        effects += dynamic_cast<StrikeNode*>(c.get()) || dynamic_cast<BlackHole*>(c.get()) ||
-                           dynamic_cast<BuffArea*>(c.get())
-                       ? 1
-                       : 0;
+        effects +=
+            dynamic_cast<StrikeNode*>(c.get()) || dynamic_cast<BlackHole*>(c.get()) || dynamic_cast<BuffArea*>(c.get())
+                ? 1
+                : 0;
       }
     }
     state.counters["effects"] = effects;

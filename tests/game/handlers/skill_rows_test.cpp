@@ -36,12 +36,14 @@ using namespace handler_test;
 namespace {
 
 const std::set<std::string> kSpawning = {
-    "fire_money_bullet", "foot_bullet",      "pistol_is_bullet", "fire_sword",          "fire_blade",
-    "fire_black_wave",   "fire_track_bullet", "poison_nova",     "fire_nurse_bullet",   "fire_big_coin",
-    "fire_radar_bomb",   "fire_poison_bomb", "invisible_bomb",   "shock_wave",          "black_hole",
-    "fire_bomb",         "fire_poison_pool", "egg_bomb",         "fire_mushroom",       "omnislash",
-    "shadow_line",       "fire_crazy_shoot", "poison_jacket",    "fire_blood_bag",      "body_shock_wave",
-    "add_colli_dam",     "add_colli_buffs_host", "add_room_buffs_host", "del_room_buffs_host"};
+    "fire_money_bullet",  "foot_bullet",      "pistol_is_bullet",     "fire_sword",
+    "fire_blade",         "fire_black_wave",  "fire_track_bullet",    "poison_nova",
+    "fire_nurse_bullet",  "fire_big_coin",    "fire_radar_bomb",      "fire_poison_bomb",
+    "invisible_bomb",     "shock_wave",       "black_hole",           "fire_bomb",
+    "fire_poison_pool",   "egg_bomb",         "fire_mushroom",        "omnislash",
+    "shadow_line",        "fire_crazy_shoot", "poison_jacket",        "fire_blood_bag",
+    "body_shock_wave",    "add_colli_dam",    "add_colli_buffs_host", "add_room_buffs_host",
+    "del_room_buffs_host"};
 
 // How a row's trigger is driven.
 enum class Trigger {
@@ -98,8 +100,13 @@ class SkillRowsTest : public HandlerFixture {
       }
     }
     frame();
-    TestHero* hero = make_hero(attrs({{Attr::max_hp, 1000}, {Attr::hp, 1000}, {Attr::lucky, 10}, {Attr::hit_rate, 100},
-                                      {Attr::melee_damage, 10}, {Attr::ranged_damage, 10}, {Attr::money_add, 5}}),
+    TestHero* hero = make_hero(attrs({{Attr::max_hp, 1000},
+                                      {Attr::hp, 1000},
+                                      {Attr::lucky, 10},
+                                      {Attr::hit_rate, 100},
+                                      {Attr::melee_damage, 10},
+                                      {Attr::ranged_damage, 10},
+                                      {Attr::money_add, 5}}),
                                {0, 0});
     TestFighter* mob = make_monster(attrs({{Attr::max_hp, 1000}, {Attr::hp, 1000}}), "normal", {300, 0});
     hero->targets = {mob};
@@ -144,7 +151,8 @@ class SkillRowsTest : public HandlerFixture {
       case Trigger::hit_kill:
         // The hit's dispatcher, once the monster is at 0 hit points.
         for (const BuffPtr& k : find_type_buff(buffs_of(hero).buff_data_list(), "hit_kill", "f")) {
-          buff_handlers().call_role(k->fire_func, k->fire_handler, attr_of(hero), k->fire_func_args(), *k, 4, hero, mob);
+          buff_handlers().call_role(k->fire_func, k->fire_handler, attr_of(hero), k->fire_func_args(), *k, 4, hero,
+                                    mob);
         }
         break;
       case Trigger::be_hit:

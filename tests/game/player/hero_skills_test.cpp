@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/combat/buff/c_buff.h"
-#include "game/projectiles/mushroom.h"
 #include "game/player/hero_fixture.h"
+#include "game/projectiles/mushroom.h"
 
 using namespace hero_test;
 

@@ -76,7 +76,8 @@ std::vector<uint8_t> picture(const Variant& v, const std::filesystem::path& dir)
   SDL_FreeSurface(loaded);
   for (int y = s->h / 2 - kSide / 2; y < s->h / 2 + kSide / 2; ++y) {
     const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
-    for (int x = s->w / 2 - kSide / 2; x < s->w / 2 + kSide / 2; ++x) out.insert(out.end(), row + x * 4, row + x * 4 + 3);
+    for (int x = s->w / 2 - kSide / 2; x < s->w / 2 + kSide / 2; ++x)
+      out.insert(out.end(), row + x * 4, row + x * 4 + 3);
   }
   SDL_FreeSurface(s);
   return out;
