@@ -5,6 +5,7 @@
 // or refuses its number of values.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -384,6 +385,96 @@ TEST_F(HeroSkillRowsTest, Hero1008sUpgradePrices) {
   EXPECT_TRUE(shop_up::use(id));
   EXPECT_FALSE(shop_up::use(id)) << "none left";
   EXPECT_EQ(round_of(id).get_number("hero_skill_c"), 2);
+}
+
+// The treasures that strengthen a skill, taken by a hero that holds it: their count rows
+// add units to the skill's next use, their edits change the skill's live record. Each case
+// starts with a fresh hero and drives the skill as its own case above does.
+TEST_F(HeroSkillRowsTest, TheTreasuresThatStrengthenASkillReachItsNextUse) {
+  const auto mushrooms = [this] { return on<Mushroom>(gd().effectlayer.get()); };
+  const auto lines = [this] { return on<ShadowLine>(gd().under_effect_layer.get()); };
+  TestFighter* target = nullptr;
+  // A crit after the volley's wait; the melee attacks an omnislash counts.
+  const auto volley = [&] {
+    ticks(hero->entity_id, 31);
+    passing_draws();
+    weapon_hit(hero, target, true);
+    frame();
+    return bullets();
+  };
+  const auto slash_at = [this](int attacks) {
+    const eng::EntityId weapon = make_weapon();
+    hero->weapons = {weapon};
+    reg().get<C_Weapon>(weapon)->atk_counter = attacks;
+    ticks(hero->entity_id);
+    return on<Omnislash>(gd().effectlayer.get());
+  };
+  const struct {
+    const char* treasure;
+    const char* skill;
+    std::function<void()> check;
+  } cases[] = {
+      {"b-t-500010", "b-c-100201", [&] { EXPECT_EQ(volley().size(), 2u); }},
+      {"b-t-300043", "b-c-100201",
+       [&] {
+         const std::vector<PlayerProjectile*> shots = volley();
+         ASSERT_EQ(shots.size(), 1u);
+         EXPECT_NEAR(shots[0]->damage_const_rate, 1.15, 1e-12);
+       }},
+      {"b-t-500008", "b-c-100400",
+       [&] {
+         ticks(hero->entity_id, 31);
+         EXPECT_EQ(mushrooms().size(), 2u);
+       }},
+      {"b-t-300038", "b-c-100400",
+       [&] {
+         ticks(hero->entity_id, 31);
+         ASSERT_EQ(mushrooms().size(), 1u);
+         EXPECT_EQ(mushrooms()[0]->buff_scale, 1.25);
+       }},
+      {"b-t-500006", "b-c-100500",
+       [&] {
+         const std::vector<Omnislash*> s = slash_at(10);
+         ASSERT_EQ(s.size(), 1u);
+         EXPECT_EQ(s[0]->slash_count, 15);
+       }},
+      {"b-t-300040", "b-c-100500",
+       [&] {
+         EXPECT_TRUE(slash_at(7).empty());
+         EXPECT_EQ(slash_at(8).size(), 1u) << "every 8 attacks";
+       }},
+      {"b-t-500007", "b-c-100600",
+       [&] {
+         ticks(hero->entity_id, 52 + 4 * 51);  // five lines made
+         frame();
+         EXPECT_EQ(lines().size(), 4u);
+       }},
+      {"b-t-300039", "b-c-100600",
+       [&] {
+         ticks(hero->entity_id, 52);
+         ASSERT_EQ(lines().size(), 1u);
+         EXPECT_NEAR(lines()[0]->hitbox()->spec.damage_const_rate, 0.30, 1e-12);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.treasure);
+    Watch w(c.treasure);
+    for (eng::Node2D* layer : {gd().effectlayer.get(), gd().under_effect_layer.get()}) {
+      for (const auto& n : layer->children()) {
+        if (auto* d = dynamic_cast<Destroyable*>(n.get())) d->_destroy();
+        n->queue_free();
+      }
+    }
+    reg().remove(hero->entity_id);
+    hero->queue_free();
+    frame();
+    hero = make_hero(attrs({{Attr::max_hp, 100}, {Attr::hp, 100}, {Attr::crit_rate, 100}, {Attr::ranged_damage, 10}}),
+                     {0, 0});
+    target = mob();
+    skill(c.skill);
+    buffs_of(hero->entity_id).add_buff(buff_of_row(c.treasure, hero->entity_id, hero->entity_id));
+    c.check();
+  }
 }
 
 }  // namespace
