@@ -8,6 +8,8 @@
 // pools cast, the process step). Measured after 4 s, when the hole has drawn the crowd in
 // and the pools' poison sits on the targets.
 //   BM_SkillEffectsFrame/<scale>   the effects in the crowd
+//   BM_OneSkillEffect/<kind>       one kind of them alone in the crowd of 100 (the label
+//                                  names it)
 //   BM_CrowdOnly/<scale>           the same crowd and hero without them: what the effects
 //                                  add is the difference
 // Counters: allocs_per_frame (heap allocations per iteration), effects (effect nodes
@@ -41,8 +43,12 @@ using namespace kel;
 
 constexpr double kForever = 1e6;  // s
 
+enum : unsigned { kHole = 1, kLines = 2, kFire = 4, kSlash = 8, kPools = 16, kJacket = 32, kAll = 63 };
+const char* const kKinds[] = {"black hole", "shadow lines", "chicken fire", "omnislash", "pools", "jacket"};
+
 struct World : test_support::HeroRoom {
-  World(int scale, bool effects) {
+  // Which effects stand: a bit per kind, in the order of kKinds.
+  World(int scale, unsigned effects) {
     const eng::Vec2 size{3000, 3000};
     open_room(size, 97);
     centre = size / 2.0;
@@ -53,44 +59,51 @@ struct World : test_support::HeroRoom {
       t->set_position(centre + eng::Vec2::from_angle(rng.randf_range(0, eng::kTau)) * rng.randf_range(120, 520));
       room->add_child(std::move(t));
     }
-    if (effects) add_effects();
+    add_effects(effects);
     for (int i = 0; i < 4 * 60; ++i) loop->iteration(1.0 / 60);
     poisoned_at_start = poisoned();
   }
 
-  void add_effects() {
+  void add_effects(unsigned kinds) {
     const eng::EntityId hero = player->entity_id;
     eng::Node2D* fx = services->gd().effectlayer.get();
     eng::Node2D* under = services->gd().under_effect_layer.get();
 
-    auto hole = build_black_hole();
-    hole->set_position(centre + eng::Vec2{150, 150});
-    hole->setup(kForever, 5);
-    under->add_child(std::move(hole));
-
-    for (const eng::Vec2 off : {eng::Vec2{450, 0}, eng::Vec2{-300, 350}, eng::Vec2{-200, -450}}) {
-      auto made = build_shadow_line();
-      made->set_position(centre + off);
-      under->add_child(std::move(made))->setup(hero, "max_hp", 0.25);
+    if (kinds & kHole) {
+      auto hole = build_black_hole();
+      hole->set_position(centre + eng::Vec2{150, 150});
+      hole->setup(kForever, 5);
+      under->add_child(std::move(hole));
     }
-
-    auto fire = build_egg_chicken_fire();
-    fire->setup(kForever, hero, "melee_damage", 0.4, centre + eng::Vec2{-150, 100}, 1);
-    fx->add_child(std::move(fire));
-
-    auto slash = build_omnislash();
-    slash->setup(centre, hero, "melee_damage", 1, 1 << 30);
-    fx->add_child(std::move(slash));
-
-    for (const eng::Vec2 off : {eng::Vec2{250, -200}, eng::Vec2{-250, -100}}) {
-      auto pool = build_poison_pool();
-      pool->setup(centre + off, hero, kForever, {"b_poison"}, "poison");
-      under->add_child(std::move(pool));
+    if (kinds & kLines) {
+      for (const eng::Vec2 off : {eng::Vec2{450, 0}, eng::Vec2{-300, 350}, eng::Vec2{-200, -450}}) {
+        auto made = build_shadow_line();
+        made->set_position(centre + off);
+        under->add_child(std::move(made))->setup(hero, "max_hp", 0.25);
+      }
     }
-
-    auto jacket = build_poison_jacket();
-    jacket->setup(kForever, hero, "poison_damage", 0.5, 1, {"b_poison"}, 0.25);
-    player->add_child(std::move(jacket));
+    if (kinds & kFire) {
+      auto fire = build_egg_chicken_fire();
+      fire->setup(kForever, hero, "melee_damage", 0.4, centre + eng::Vec2{-150, 100}, 1);
+      fx->add_child(std::move(fire));
+    }
+    if (kinds & kSlash) {
+      auto slash = build_omnislash();
+      slash->setup(centre, hero, "melee_damage", 1, 1 << 30);
+      fx->add_child(std::move(slash));
+    }
+    if (kinds & kPools) {
+      for (const eng::Vec2 off : {eng::Vec2{250, -200}, eng::Vec2{-250, -100}}) {
+        auto pool = build_poison_pool();
+        pool->setup(centre + off, hero, kForever, {"b_poison"}, "poison");
+        under->add_child(std::move(pool));
+      }
+    }
+    if (kinds & kJacket) {
+      auto jacket = build_poison_jacket();
+      jacket->setup(kForever, hero, "poison_damage", 0.5, 1, {"b_poison"}, 0.25);
+      player->add_child(std::move(jacket));
+    }
   }
 
   int hits() const {
@@ -129,8 +142,8 @@ struct World : test_support::HeroRoom {
   int poisoned_at_start = 0;
 };
 
-void run(benchmark::State& state, bool effects) {
-  World w(static_cast<int>(state.range(0)), effects);
+void run(benchmark::State& state, int scale, unsigned effects) {
+  World w(scale, effects);
   const std::uint64_t before = bench_alloc::count();
   const int hits_before = w.hits();
   for (auto _ : state) w.loop->iteration(1.0 / 60);
@@ -140,10 +153,16 @@ void run(benchmark::State& state, bool effects) {
   w.count(state);
 }
 
-void BM_SkillEffectsFrame(benchmark::State& state) { run(state, true); }
+void BM_SkillEffectsFrame(benchmark::State& state) { run(state, static_cast<int>(state.range(0)), kAll); }
 BENCHMARK(BM_SkillEffectsFrame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
-void BM_CrowdOnly(benchmark::State& state) { run(state, false); }
+void BM_OneSkillEffect(benchmark::State& state) {
+  state.SetLabel(kKinds[state.range(0)]);
+  run(state, 1, 1u << state.range(0));
+}
+BENCHMARK(BM_OneSkillEffect)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+void BM_CrowdOnly(benchmark::State& state) { run(state, static_cast<int>(state.range(0)), 0); }
 BENCHMARK(BM_CrowdOnly)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 }  // namespace

@@ -58,7 +58,8 @@ void Omnislash::find_target() {
   eng::SceneTree* t = tree();
   if (!t) return;
   const eng::Vec2 here = global_position();
-  std::vector<eng::Node*> near;
+  std::vector<eng::Node*>& near = near_;
+  near.clear();
   for (eng::Node* n : t->get_nodes_in_group("ENEMY")) {
     VictimNode* v = combat::victim_of(n);
     if (v && !v->victim_destroyed() && v->victim_aim_position().distance_to(here) < kReach) near.push_back(n);

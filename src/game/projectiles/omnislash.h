@@ -64,6 +64,7 @@ class Omnislash : public StrikeNode {
  private:
   bool target_alive() const;
   std::vector<eng::Nanos> pending_;  // time left of each contact's wait
+  std::vector<eng::Node*> near_;     // the search's list, kept for its room between turns
   eng::Nanos ghost_ns_ = 0;
   SkillLook* look_ = nullptr;
 };
