@@ -128,8 +128,10 @@ HandlerResult pistol_is_bullet(C_RoleAttr&, const HandlerCall& c) {
   return {};
 }
 
-constexpr std::initializer_list<std::string_view> kLuckShotKeys = {
-    "const_prob_rate", "base_attr", "const_rate", "damage_const_rate", "damage_type", "distance"};
+// Arrays rather than initializer lists: the array behind a list at namespace scope is no
+// constant for every compiler.
+constexpr std::string_view kLuckShotKeys[] = {"const_prob_rate",   "base_attr",   "const_rate",
+                                              "damage_const_rate", "damage_type", "distance"};
 
 // The host's shot at a random live enemy, on the luck chance.
 template <class Build>
@@ -210,8 +212,8 @@ HandlerResult fire_nurse_bullet(C_RoleAttr& self, const HandlerCall& c) {
 
 // --- strikes at a point
 
-constexpr std::initializer_list<std::string_view> kLuckStrikeKeys = {"const_prob_rate", "base_attr", "const_rate",
-                                                                     "damage_const_rate", "damage_type"};
+constexpr std::string_view kLuckStrikeKeys[] = {"const_prob_rate", "base_attr", "const_rate", "damage_const_rate",
+                                                "damage_type"};
 
 HandlerResult fire_big_coin(C_RoleAttr& self, const HandlerCall& c) {
   if (!has_args(c, "fire_big_coin", kLuckStrikeKeys)) return {};

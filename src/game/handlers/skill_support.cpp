@@ -104,7 +104,7 @@ double count_extension(const BuffData& record, std::string_view count_type) {
   return total;
 }
 
-bool has_args(const HandlerCall& c, std::string_view handler, std::initializer_list<std::string_view> keys) {
+bool has_args(const HandlerCall& c, std::string_view handler, std::span<const std::string_view> keys) {
   for (std::string_view k : keys) {
     if (cell_of(c.args, k)) continue;
     static std::set<std::string> told;

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <nlohmann/json_fwd.hpp>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -54,7 +55,10 @@ double count_extension(const BuffData& record, std::string_view count_type);
 
 // True when the arguments hold every key; otherwise the row is reported once (by buff id
 // and handler) and the handler does nothing.
-bool has_args(const HandlerCall& c, std::string_view handler, std::initializer_list<std::string_view> keys);
+bool has_args(const HandlerCall& c, std::string_view handler, std::span<const std::string_view> keys);
+inline bool has_args(const HandlerCall& c, std::string_view handler, std::initializer_list<std::string_view> keys) {
+  return has_args(c, handler, std::span<const std::string_view>(keys.begin(), keys.size()));
+}
 
 }  // namespace skill
 }  // namespace kel

@@ -305,7 +305,9 @@ TEST_F(SkillEffectsTest, TheFourCrazySlashesArmATenthOfASecondApartAndTheHolderG
     frame(k == 1 ? 1 : 6);
     ASSERT_TRUE(holder->shot(k - 1)) << k;
     EXPECT_TRUE(holder->shot(k - 1)->striking) << "at " << 0.1 * k << " s";
-    if (k < 4) EXPECT_FALSE(holder->shot(k)->striking) << k + 1;
+    if (k < 4) {
+      EXPECT_FALSE(holder->shot(k)->striking) << k + 1;
+    }
     EXPECT_EQ(holder->shot(k - 1)->hitbox()->spec.damage_const_rate, 1.5);
     EXPECT_EQ(holder->shot(k - 1)->hitbox()->spec.damage_event_type, DamageEventType::EXTEND_DAMAGE);
   }
