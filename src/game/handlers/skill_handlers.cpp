@@ -256,8 +256,7 @@ HandlerResult fire_poison_bomb(C_RoleAttr&, const HandlerCall& c) {
   if (!node || !meets_condition(c.args, target)) return {};
   // No buffs of its own: a plain blast with the poison sound.
   std::unique_ptr<BuffBomb> bomb = build_buff_bomb();
-  bomb->setup(skill::aim_point(node), c.attacker, text_of(c.args, "damage_type"),
-              real_of(c.args, "damage_const_rate"));
+  bomb->setup(skill::aim_point(node), c.attacker, text_of(c.args, "damage_type"), real_of(c.args, "damage_const_rate"));
   place_or_end(combat::effect_layer(), std::move(bomb));
   return {};
 }
@@ -350,9 +349,9 @@ HandlerResult fire_mushroom(C_RoleAttr&, const HandlerCall& c) {
   const eng::Vec2 from = at->global_position();
   for (int i = 0; i < count; ++i) {
     std::unique_ptr<Mushroom> m = build_mushroom();
-    m->setup(from + eng::Vec2{100.0 * i, 0}, host, text_of(c.args, "damage_type"),
-             real_of(c.args, "damage_const_rate"), texts_of(c.args, "bomb_buffs"),
-             static_cast<int>(int_of(c.args, "bomb_buff_const_prob_rate")), c.buff.scale);
+    m->setup(from + eng::Vec2{100.0 * i, 0}, host, text_of(c.args, "damage_type"), real_of(c.args, "damage_const_rate"),
+             texts_of(c.args, "bomb_buffs"), static_cast<int>(int_of(c.args, "bomb_buff_const_prob_rate")),
+             c.buff.scale);
     place_or_end(combat::effect_layer(), std::move(m));
   }
   return {};
@@ -383,7 +382,8 @@ HandlerResult shadow_line(C_RoleAttr&, const HandlerCall& c) {
   std::unique_ptr<ShadowLine> made = build_shadow_line();
   made->set_position(at->global_position());
   ShadowLine* line = layer->add_child(std::move(made));
-  b.extra_data.push_back(line->setup(host, text_of(c.args, "damage_type"), real_of(c.args, "damage_const_rate") + b.dam_rate));
+  b.extra_data.push_back(
+      line->setup(host, text_of(c.args, "damage_type"), real_of(c.args, "damage_const_rate") + b.dam_rate));
   // One line at most goes per call, so a cap that has fallen is worked down line by line.
   const double cap = 3 + skill::count_extension(b, "shadowline_count");
   if (static_cast<double>(b.extra_data.size()) > cap) {
@@ -397,7 +397,8 @@ HandlerResult shadow_line(C_RoleAttr&, const HandlerCall& c) {
 }
 
 HandlerResult fire_crazy_shoot(C_RoleAttr& self, const HandlerCall& c) {
-  if (!has_args(c, "fire_crazy_shoot", {"const_prob_rate", "base_attr", "const_rate", "damage_type", "damage_const_rate"}))
+  if (!has_args(c, "fire_crazy_shoot",
+                {"const_prob_rate", "base_attr", "const_rate", "damage_type", "damage_const_rate"}))
     return {};
   const eng::EntityId host = c.buff.be_attacker;
   eng::Node* node = combat::node_of(host);
@@ -409,7 +410,8 @@ HandlerResult fire_crazy_shoot(C_RoleAttr& self, const HandlerCall& c) {
 }
 
 HandlerResult poison_jacket(C_RoleAttr&, const HandlerCall& c) {
-  if (!has_args(c, "poison_jacket", {"alive_time", "damage_type", "effect_cd", "damage_const_rate", "buffs", "buff_prob"}))
+  if (!has_args(c, "poison_jacket",
+                {"alive_time", "damage_type", "effect_cd", "damage_const_rate", "buffs", "buff_prob"}))
     return {};
   const eng::EntityId host = c.buff.be_attacker;
   eng::Node* node = combat::node_of(host);

@@ -71,8 +71,8 @@ eng::Vec2 aim_point(eng::Node* node) {
 }
 
 bool luck_chance(const C_RoleAttr& receiver, const nlohmann::ordered_json& args) {
-  const double threshold = receiver.get_attr(view_of(args, "base_attr")) * real_of(args, "const_rate") +
-                           real_of(args, "const_prob_rate");
+  const double threshold =
+      receiver.get_attr(view_of(args, "base_attr")) * real_of(args, "const_rate") + real_of(args, "const_prob_rate");
   return BattleUtil::draw_real_0_100() < threshold;
 }
 
@@ -109,8 +109,8 @@ bool has_args(const HandlerCall& c, std::string_view handler, std::span<const st
     if (cell_of(c.args, k)) continue;
     static std::set<std::string> told;
     if (told.insert(eng::cat(handler, '/', c.buff.buff_id)).second) {
-      eng::log_error(eng::cat("buff ", c.buff.buff_id, ": ", handler, " needs the argument '", k,
-                              "'; the row does nothing"));
+      eng::log_error(
+          eng::cat("buff ", c.buff.buff_id, ": ", handler, " needs the argument '", k, "'; the row does nothing"));
     }
     return false;
   }

@@ -4,9 +4,9 @@
 
 #include "engine/physics/area_2d.h"
 #include "engine/physics/physics_body_2d.h"
-#include "game/projectiles/strike_node.h"
 #include "game/combat/combat_context.h"
 #include "game/combat/fighter_base.h"
+#include "game/projectiles/strike_node.h"
 #include "game/view/skill_looks.h"
 
 namespace kel {

@@ -17,10 +17,10 @@ class SkillLook;
 
 class BloodBag : public eng::Node2D {
  public:
-  static constexpr double kShowCd = 0.2;       // s between two looks at the healing
-  static constexpr double kStopDistance = 50;  // px from its point where it rests
-  static constexpr double kShowHalf = 10;      // healing that shows "half"
-  static constexpr double kShowFull = 20;      // and "full"
+  static constexpr double kShowCd = 0.2;         // s between two looks at the healing
+  static constexpr double kStopDistance = 50;    // px from its point where it rests
+  static constexpr double kShowHalf = 10;        // healing that shows "half"
+  static constexpr double kShowFull = 20;        // and "full"
   static constexpr eng::Vec2 kOffset{-80, -80};  // from the followed node's aim point
 
   BloodBag();

@@ -16,8 +16,7 @@ CoinDrop::CoinDrop() : StrikeNode(combat::spawn_name("CoinDrop")) {
   add_hitbox(eng::CircleShape2D{kRadius})->set_disabled(true);
 }
 
-void CoinDrop::setup(eng::EntityId attacker, eng::EntityId weapon, const std::string& damage_type,
-                     eng::Vec2 position) {
+void CoinDrop::setup(eng::EntityId attacker, eng::EntityId weapon, const std::string& damage_type, eng::Vec2 position) {
   set_position(position);
   make_entity(std::make_unique<C_Bullet>(0.0, eng::Vec2{}, attacker, weapon, 0.0, damage_type));
 }

@@ -33,8 +33,7 @@ void Mushroom::hit_target(const DamageEvent&) {
   if (destroyed) return;
   C_Bullet* b = bullet();
   std::unique_ptr<BuffBomb> bomb = build_buff_bomb();
-  bomb->setup(global_position(), b ? b->from_attr_entity_id : eng::kNoEntity, bomb_damage_type,
-              bomb_damage_const_rate);
+  bomb->setup(global_position(), b ? b->from_attr_entity_id : eng::kNoEntity, bomb_damage_type, bomb_damage_const_rate);
   bomb->buffs = bomb_buffs;
   bomb->buff_const_prob_rate = bomb_buff_const_prob_rate;
   bomb->set_scale(bomb->scale() * buff_scale);

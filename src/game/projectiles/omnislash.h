@@ -38,8 +38,8 @@ class Omnislash : public StrikeNode {
   static constexpr double kReach = 800.0;      // px around the slash where it looks for enemies
   static constexpr double kCountDelay = 0.05;  // s from a contact to its count
   static constexpr double kGhostEvery = 0.03;  // s between two afterimages
-  static constexpr double kRadius = 70.0;     // its look
-  static constexpr double kHitRadius = 40.0;  // its hitbox
+  static constexpr double kRadius = 70.0;      // its look
+  static constexpr double kHitRadius = 40.0;   // its hitbox
   Omnislash();
 
   double speed = kSpeed;

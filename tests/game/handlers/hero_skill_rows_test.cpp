@@ -59,7 +59,8 @@ class HeroSkillRowsTest : public HandlerFixture {
   }
   // A count row of a skill's count type, answering `n`.
   void count_row(const std::string& type, double n) {
-    add_row("count-" + type, {{"buff_type", type}, {"fire_func", "add_count"}, {"fire_func_args", {{"const_count", n}}}});
+    add_row("count-" + type,
+            {{"buff_type", type}, {"fire_func", "add_count"}, {"fire_func_args", {{"const_count", n}}}});
     buffs_of(hero->entity_id).add_buff(buff_of_row("count-" + type, hero->entity_id, hero->entity_id));
   }
   TestHero* hero = nullptr;
@@ -372,9 +373,12 @@ TEST_F(HeroSkillRowsTest, Hero1008sUpgradePrices) {
   shop_up::on_trader_shown(id);
   EXPECT_EQ(shop_up::left(id), 2);
   EXPECT_EQ(shop_up::next_price(id), 5);
-  add_row("up-use", {{"buff_type", "shop_up_use"}, {"fire_func", "add_round_data"},
-                     {"fire_func_args", {{"data_type", "money"}, {"const_prob_rate", 100}, {"base_attr", "lucky"},
-                                         {"const_rate", 0}, {"get_v", 7}}}});
+  add_row(
+      "up-use",
+      {{"buff_type", "shop_up_use"},
+       {"fire_func", "add_round_data"},
+       {"fire_func_args",
+        {{"data_type", "money"}, {"const_prob_rate", 100}, {"base_attr", "lucky"}, {"const_rate", 0}, {"get_v", 7}}}});
   buffs_of(id).add_buff(buff_of_row("up-use", id, id));
   const double before = gold(id);
   passing_draws();

@@ -47,7 +47,7 @@ class SkillHandlersTest : public HandlerFixture {
   TestHero* hero = nullptr;
 };
 
-const Json kShot = {{"const_prob_rate", 25}, {"base_attr", "lucky"},       {"const_rate", 0.2},
+const Json kShot = {{"const_prob_rate", 25},  {"base_attr", "lucky"},    {"const_rate", 0.2},
                     {"damage_const_rate", 1}, {"damage_type", "max_hp"}, {"distance", 800}};
 
 TEST_F(SkillHandlersTest, RingDirectionsShareTheCircleWithTheQuotientInWholeDegrees) {
@@ -110,7 +110,8 @@ TEST_F(SkillHandlersTest, TheLuckChancePassesBelowLuckTimesRatePlusTheConstant) 
 // draws only once its clock has run, keeps the clock when the draw fails, and restarts it.
 TEST_F(SkillHandlersTest, TheChanceAndTheCooldownGates) {
   TestFighter* mob = make_monster(attrs({{Attr::hp, 100}}), "normal", {600, 0});
-  const Json pistol = {{"damage_type", "ranged_damage"}, {"damage_const_rate", 0.5}, {"distance", 500}, {"bullet_count", 2}};
+  const Json pistol = {
+      {"damage_type", "ranged_damage"}, {"damage_const_rate", 0.5}, {"distance", 500}, {"bullet_count", 2}};
   BuffPtr b = row_on_hero("pistol", "pistol_is_bullet", pistol, {{"cd", 1.0}, {"prob", 100}});
   BattleUtil::script_draws({100, 99});
   b->sum = 0.5;
@@ -151,11 +152,13 @@ TEST_F(SkillHandlersTest, TheRadarBombFallsOnTheEnemyNearestTheHeroWhicheverWasH
 }
 
 TEST_F(SkillHandlersTest, CountBuffsAddMushroomsAndRaiseTheShadowLinesCap) {
-  add_row("count", {{"buff_type", "fire_mushroom_count"}, {"fire_func", "add_count"},
-                    {"fire_func_args", {{"const_count", 1}}}});
+  add_row("count",
+          {{"buff_type", "fire_mushroom_count"}, {"fire_func", "add_count"}, {"fire_func_args", {{"const_count", 1}}}});
   buffs_of(hero->entity_id).add_buff(buff_of_row("count", hero->entity_id, hero->entity_id));
   BuffPtr b = row_on_hero("mush", "fire_mushroom",
-                          {{"damage_type", "poison_damage"}, {"damage_const_rate", 1}, {"bomb_buffs", {"b_poison"}},
+                          {{"damage_type", "poison_damage"},
+                           {"damage_const_rate", 1},
+                           {"bomb_buffs", {"b_poison"}},
                            {"bomb_buff_const_prob_rate", 100}});
   b->scale = 1.5;
   fire(b);
@@ -169,8 +172,9 @@ TEST_F(SkillHandlersTest, CountBuffsAddMushroomsAndRaiseTheShadowLinesCap) {
   for (int extra : {0, 1}) {
     for (auto* l : on<ShadowLine>(gd().under_effect_layer.get())) l->_destroy();
     if (extra) {
-      add_row("lines", {{"buff_type", "shadowline_count"}, {"fire_func", "add_count"},
-                        {"fire_func_args", {{"const_count", 1}}}});
+      add_row(
+          "lines",
+          {{"buff_type", "shadowline_count"}, {"fire_func", "add_count"}, {"fire_func_args", {{"const_count", 1}}}});
       buffs_of(hero->entity_id).add_buff(buff_of_row("lines", hero->entity_id, hero->entity_id));
     }
     BuffPtr s = row_on_hero("shadow" + std::to_string(extra), "shadow_line",
@@ -192,8 +196,8 @@ TEST_F(SkillHandlersTest, CountBuffsAddMushroomsAndRaiseTheShadowLinesCap) {
 // buff that made it gone after one wave; a bound pool on the victim; the room poison's
 // tint.
 TEST_F(SkillHandlersTest, EffectsOnTheHostAndTheRoomPoisonTint) {
-  BuffPtr wave = row_on_hero("wave", "body_shock_wave", {{"damage_type", "melee_damage"}, {"const_rate", 2}, {"destroy", 1}},
-                             {{"max_layer", 1}});
+  BuffPtr wave = row_on_hero("wave", "body_shock_wave",
+                             {{"damage_type", "melee_damage"}, {"const_rate", 2}, {"destroy", 1}}, {{"max_layer", 1}});
   fire(wave);
   EXPECT_FALSE(buffs_of(hero->entity_id).has("wave")) << "a one-layer buff acts once";
   frame();
@@ -243,27 +247,27 @@ TEST_F(SkillHandlersTest, ABlackHoleFallsInsideTheRoomsSafeRectangle) {
 // A row that lacks an argument its handler reads: said once, nothing made, no crash.
 TEST_F(SkillHandlersTest, ARowMissingAnArgumentIsReportedOnceAndMakesNothing) {
   make_monster(attrs({{Attr::hp, 100}}), "normal", {300, 0});
-  const char* handlers[] = {"fire_money_bullet", "foot_bullet",      "pistol_is_bullet", "fire_sword",
-                            "fire_blade",        "fire_black_wave",  "fire_track_bullet", "poison_nova",
-                            "fire_nurse_bullet", "fire_big_coin",    "fire_radar_bomb",  "fire_poison_bomb",
-                            "invisible_bomb",    "shock_wave",       "black_hole",       "fire_bomb",
-                            "fire_poison_pool",  "egg_bomb",         "fire_mushroom",    "omnislash",
-                            "shadow_line",       "fire_crazy_shoot", "poison_jacket",    "fire_blood_bag",
+  const char* handlers[] = {"fire_money_bullet", "foot_bullet",      "pistol_is_bullet",     "fire_sword",
+                            "fire_blade",        "fire_black_wave",  "fire_track_bullet",    "poison_nova",
+                            "fire_nurse_bullet", "fire_big_coin",    "fire_radar_bomb",      "fire_poison_bomb",
+                            "invisible_bomb",    "shock_wave",       "black_hole",           "fire_bomb",
+                            "fire_poison_pool",  "egg_bomb",         "fire_mushroom",        "omnislash",
+                            "shadow_line",       "fire_crazy_shoot", "poison_jacket",        "fire_blood_bag",
                             "body_shock_wave",   "add_colli_dam",    "add_colli_buffs_host", "add_room_buffs_host"};
   for (const char* h : handlers) {
     eng::log::Capture log;
     BuffPtr b = row_on_hero(std::string("bare_") + h, h, Json::object(), {{"cd", 0.0}});
     passing_draws();
-    const size_t children = gd().effectlayer->children().size() + gd().under_effect_layer->children().size() +
-                            hero->children().size();
+    const size_t children =
+        gd().effectlayer->children().size() + gd().under_effect_layer->children().size() + hero->children().size();
     // As their triggers call them: the counter-stepped coin with two values.
     const int values = std::string(h) == "fire_money_bullet" ? 2 : 4;
     fire(b, hero->entity_id, hero->entity_id, values);
     fire(b, hero->entity_id, hero->entity_id, values);
     frame();
-    EXPECT_EQ(gd().effectlayer->children().size() + gd().under_effect_layer->children().size() +
-                  hero->children().size(),
-              children)
+    EXPECT_EQ(
+        gd().effectlayer->children().size() + gd().under_effect_layer->children().size() + hero->children().size(),
+        children)
         << h << " made something";
     size_t said = 0;
     for (size_t at = log.text.find("needs the argument"); at != std::string::npos;
