@@ -26,6 +26,19 @@ bool parse_double(const std::string& s, double* out) {
   return true;
 }
 
+// "1101,1102,1305": whole numbers, commas between them.
+bool monster_list(const std::string& v) {
+  std::istringstream in(v);
+  std::string part;
+  int n = 0;
+  while (std::getline(in, part, ',')) {
+    long long id = 0;
+    if (!parse_int(part, &id) || id <= 0) return false;
+    ++n;
+  }
+  return n > 0 && v.back() != ',';
+}
+
 bool blank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
 
 ParseOutcome bad(std::string message, bool show_usage = true) {
@@ -34,7 +47,7 @@ ParseOutcome bad(std::string message, bool show_usage = true) {
 
 // Options of the game's own command line (the developer arena's set-up), handed on as
 // "--name=value" for the scene to read.
-constexpr std::string_view kGameOptions[] = {"--hero", "--weapons", "--treasures"};
+constexpr std::string_view kGameOptions[] = {"--hero", "--weapons", "--treasures", "--monsters"};
 
 bool is_game_option(std::string_view a) {
   for (std::string_view o : kGameOptions) {
@@ -49,12 +62,15 @@ std::string usage_text() {
   return "usage: kelvaron-sim [--frames N] [--delta SECONDS] [--seed N] [--scene PATH]\n"
          "                    [--script FILE] [--screenshot FRAME:PATH]... [--size WxH]\n"
          "                    [--hero ID] [--weapons ID[,ID]] [--treasures t-ID,t-ID...]\n"
+         "                    [--monsters ID,ID,...]\n"
          "  --delta   seconds per frame, above 0 and at most 1 (default 1/60)\n"
          "  --size    the frame in pixels, 16 to 8192 per side (default 540x960)\n"
          "  the developer arena (--scene playgrounds/arena):\n"
          "  --hero       the hero row (default 1001)\n"
          "  --weapons    the weapon rows the hero wears, one per hand (default w-100011,w-100021)\n"
-         "  --treasures  the treasures the hero wears (a treasure named twice is worn twice)\n";
+         "  --treasures  the treasures the hero wears (a treasure named twice is worn twice)\n"
+         "  the monster playground (--scene playgrounds/enemies):\n"
+         "  --monsters   the monster ids to spawn around the hero, e.g. 1101,1102,1305\n";
 }
 
 bool parse_script(std::string_view text, const std::string& source, std::multimap<long long, Step>& steps,
@@ -123,6 +139,9 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
     if (!takes_value) return bad("unknown argument '" + a + "'");
     if (!value()) return bad(a + " needs a value");
     if (is_game_option(a)) {
+      if (a == "--monsters" && !monster_list(v)) {
+        return bad("--monsters wants whole numbers separated by commas, got '" + v + "'");
+      }
       // An empty row list is no set-up the arena can be asked for.
       if (v.empty()) return bad(a + " needs a value");
       out.game_args.push_back(a + "=" + v);
@@ -165,7 +184,8 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
 }
 
 std::string summary_json(long long frames, double simulated_seconds, double wall_seconds, std::uint64_t seed,
-                         const std::vector<ShotResult>& shots) {
+                         const std::vector<ShotResult>& shots,
+                         const std::vector<std::pair<std::string, double>>& stats) {
   using Json = nlohmann::ordered_json;
   Json list = Json::array();
   for (const ShotResult& s : shots) list.push_back({{"frame", s.frame}, {"path", s.path}, {"ok", s.ok}});
@@ -175,6 +195,11 @@ std::string summary_json(long long frames, double simulated_seconds, double wall
   summary["wall_seconds"] = wall_seconds;
   summary["seed"] = seed;
   summary["screenshots"] = std::move(list);
+  if (!stats.empty()) {
+    Json scene = Json::object();
+    for (const auto& [k, v] : stats) scene[k] = v;
+    summary["scene"] = std::move(scene);
+  }
   return summary.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -40,7 +41,8 @@ struct Options {
   int width = 540;
   int height = 960;
   // Handed on to the game's command line, in their order: the developer arena reads
-  // "--hero=...", "--weapons=..." and "--treasures=...".
+  // "--hero=...", "--weapons=..." and "--treasures=...", the monster playground
+  // "--monsters=...".
   std::vector<std::string> game_args;
 };
 
@@ -74,7 +76,9 @@ struct ShotResult {
 
 // The summary line. Texts that are not valid UTF-8 (a screenshot path is whatever the shell
 // passed) have their bad bytes replaced, so printing it never fails.
+// `stats`: counts the scene reports (the monster playground's kills and drops), in order.
 std::string summary_json(long long frames, double simulated_seconds, double wall_seconds, std::uint64_t seed,
-                         const std::vector<ShotResult>& shots);
+                         const std::vector<ShotResult>& shots,
+                         const std::vector<std::pair<std::string, double>>& stats = {});
 
 }  // namespace sim

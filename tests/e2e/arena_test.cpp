@@ -9,6 +9,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include "game/player/pickups.h"
 #include <stdlib.h>
 
 #include <array>
@@ -271,9 +273,14 @@ TEST_F(ArenaRun, HoldingTheActionAtTheLootBoxOpensItAndScattersItsItems) {
   EXPECT_TRUE(box->opened);
   rt->inject_action("focus", false);
   frames(60);
-  int tiles = 0;
-  for (const auto& c : arena->room()->objects()->children()) tiles += dynamic_cast<ItemTile*>(c.get()) ? 1 : 0;
-  EXPECT_EQ(tiles, 3) << "its items lie around it";
+  int items = 0;
+  for (const auto& c : arena->room()->objects()->children()) {
+    auto* item = dynamic_cast<DropedItem*>(c.get());
+    if (!item) continue;
+    ++items;
+    EXPECT_FALSE(item->disabled()) << "a landed item can be taken";
+  }
+  EXPECT_EQ(items, 3) << "its items lie around it, as dropped items";
   frames(120);
   EXPECT_FALSE(ref.valid()) << "the opened box is gone";
   frames(60 * 6);
@@ -333,7 +340,9 @@ TEST_F(ArenaRun, AScreenshotShowsTheHeroAmongTheTargets) {
 
 // Each hero of the hero table brought in by --hero reaches its skill in the fight: 1002's
 // volley on a crit (the skill's own bullets), 1003's gold marks on the targets, 1004's
-// mushrooms; 1001 has none. Each skill shows within 8 s, and no hero shows another's.
+// mushrooms; 1001 has none. Besides the kills' gold, a coin is picked up every half second,
+// so that 1003's 30 % draw for each batch of gold gets its chances. Each skill shows within
+// 20 s (1001 is watched for 8 s), and no hero shows another's.
 TEST_F(ArenaRun, EachHeroReachesItsSkillInTheFight) {
   enum Seen { volley = 1, mark = 2, mushroom = 4 };
   const struct {
@@ -344,7 +353,8 @@ TEST_F(ArenaRun, EachHeroReachesItsSkillInTheFight) {
     SCOPED_TRACE(c.hero);
     open({std::string("--hero=") + c.hero});
     int seen = 0;
-    for (int f = 0; f < 8 * 60; ++f) {
+    for (int f = 0; f < (c.seen ? 20 : 8) * 60 && (c.seen == 0 || seen != c.seen); ++f) {
+      if (f % 30 == 29) rt->services().data_service().add_gold(1);
       frames(1);
       for (const auto& n : rt->services().gd().effectlayer->children()) {
         auto* b = dynamic_cast<Bullet*>(n.get());

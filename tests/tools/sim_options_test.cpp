@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -60,6 +61,10 @@ TEST(SimArgs, OddValuesAreRefusedWithTheUsageText) {
       {{"--screenshot", "1:\xff.png"}, ""},
       {{"--script", "missing.txt"}, "cannot read script missing.txt", false},
       {{"--script", "walk.txt", "--frames", "5"}, ""},
+      {{"--monsters", "1101,1102,1305"}, ""},
+      {{"--monsters", "1101,x"}, "--monsters wants whole numbers separated by commas, got '1101,x'"},
+      {{"--monsters", "1101,"}, "--monsters wants whole numbers"},
+      {{"--monsters", ""}, "--monsters wants whole numbers"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -193,6 +198,19 @@ TEST(SimBinary, AScreenshotPathThatIsNoUtf8IsWrittenAndSummarised) {
   nlohmann::json j = nlohmann::json::parse(r.out.substr(from == std::string::npos ? 0 : from + 1));
   EXPECT_EQ(j["screenshots"][0]["path"], dir.file("\xEF\xBF\xBD.png"));
   EXPECT_EQ(j["screenshots"][0]["ok"], true);
+}
+
+TEST(SimBinary, TheMonsterPlaygroundSpawnsTheIdsThatHaveRowsAndPrintsOnlyItsSummary) {
+  test_support::TempDir dir;
+  SimRun r = run_sim(dir, {"--scene", "playgrounds/enemies", "--monsters", "1101,424242,1305", "--frames", "240"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  // One line on standard output, the summary; the log went to standard error.
+  ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  nlohmann::json j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["frames"], 240);
+  EXPECT_EQ(j["scene"]["waves"], 1.0);
+  EXPECT_EQ(j["scene"]["alive"].get<double>() + j["scene"]["kills"].get<double>(), 2.0) << "the two known ids came";
+  EXPECT_NE(r.err.find("monster 424242: no row in the monster table"), std::string::npos) << r.err;
 }
 
 TEST(SimBinary, OutOfBoundOptionsExitWithTheUsageText) {

@@ -8,6 +8,7 @@
 #include "game/combat/buff/handler_registry.h"
 #include "game/combat/challenge_service.h"
 #include "game/combat/combat_systems.h"
+#include "game/core/check_point.h"
 #include "game/core/gd.h"
 #include "game/handlers/handler_families.h"
 #include "game/player/skin_service.h"
@@ -33,15 +34,20 @@ std::unique_ptr<Services> assemble_services(const Platform& platform) {
       [] { return std::unique_ptr<eng::Node>(std::make_unique<Loading>()); },
   });
 
-  // Start order: the run data and the skin service, then the run frame (which leans on the
-  // run data) and the combat systems in the registry.
+  // Start order: the check point (it reads its file), the run data and the skin service,
+  // then the run frame (which leans on both) and the combat systems in the registry.
   Services* raw = s.get();
+  auto made_check_point = std::make_unique<CheckPoint>();
+  CheckPoint* cp = made_check_point.get();
+  s->own(std::move(made_check_point), [cp] { cp->start(); });
+  CheckPointPort* cp_link = &s->own(link_check_point(*cp));
   DataService& data = s->own(std::make_unique<DataService>(), [raw] { raw->data_service().start(); });
   s->set_data_service(data);
   SkinService& skin = s->own(std::make_unique<SkinService>());
   s->set_skin_service(skin);
-  ChallengeService& challenge = s->own(std::make_unique<ChallengeService>(), [raw] {
+  ChallengeService& challenge = s->own(std::make_unique<ChallengeService>(), [raw, cp_link] {
     raw->challenge().set_run_data(&raw->data_service());
+    raw->challenge().set_check_point(cp_link);
     raw->challenge().start();
     register_combat_systems(raw->entities());
   });

@@ -22,6 +22,7 @@
 #include "game/core/setting.h"
 #include "game/enemies/enemy_scenes.h"
 #include "game/player/followers/follower_base.h"
+#include "game/player/pickups.h"
 #include "game/player/player_scene.h"
 #include "game/projectiles/projectile.h"
 #include "game/ui/popups/popup_modules.h"
@@ -41,6 +42,7 @@ void register_game_scenes() {
   register_screen_scenes(reg);
   register_popup_scenes(reg);
   register_player_scenes(reg);
+  register_pickup_scenes(reg);
   register_follower_scenes(reg);
   register_weapon_scenes(reg);
   register_projectile_scenes(reg);

@@ -313,4 +313,41 @@ std::optional<DamageEvent> buff_damage(const Json& args, BuffData& buff, eng::En
   return ev;
 }
 
+// --- check point
+
+Json C_RoleAttr::attr_to_dic() const {
+  Json out = Json::object();
+  for (Attr a : kSavedAttrs) {
+    out[std::string(attr_name(a))] = attr.get(a);
+    if (std::optional<Attr> rate = rate_companion(a)) out[std::string(attr_name(*rate))] = attr.get(*rate);
+  }
+  return out;
+}
+
+void C_RoleAttr::dic_to_attr(const Json& saved) {
+  static const std::unordered_set<Attr> kept = [] {
+    std::unordered_set<Attr> k;
+    for (Attr a : kSavedAttrs) {
+      k.insert(a);
+      if (std::optional<Attr> rate = rate_companion(a)) k.insert(*rate);
+    }
+    return k;
+  }();
+  if (saved.is_object()) {
+    for (auto it = saved.begin(); it != saved.end(); ++it) {
+      const std::optional<Attr> a = attr_from_name(it.key());
+      if (!a || !kept.count(*a)) {
+        eng::log_warning(eng::cat("saved attribute '", it.key(), "' is not one a check point keeps; skipped"));
+        continue;
+      }
+      if (!it->is_number() || !std::isfinite(it->get<double>())) {
+        eng::log_warning(eng::cat("saved attribute '", it.key(), "' is no number; the field keeps its value"));
+        continue;
+      }
+      attr.set(*a, it->get<double>());
+    }
+  }
+  attr.set(Attr::hp, get_attr(Attr::max_hp));
+}
+
 }  // namespace kel

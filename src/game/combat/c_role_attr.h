@@ -64,6 +64,16 @@ class C_RoleAttr final : public eng::Component {
   // The shield really gained (never below 0).
   double sheild_add(double v, eng::EntityId entity);
 
+  // --- check point
+  // The hero's snapshot: the 50 saved attributes (kSavedAttrs) and, beside each that has
+  // one, its `_rate` companion, as raw field values (no companion applied, no cap). The
+  // companions are kept because buffs raise them too and a resumed hero must read the same.
+  nlohmann::ordered_json attr_to_dic() const;
+  // Writes the snapshot back field by field (a name it does not list, or a value that is no
+  // finite number, is skipped with a log line; fields it lacks keep their value), then
+  // fills the hit points to the maximum as read.
+  void dic_to_attr(const nlohmann::ordered_json& saved);
+
   // --- regeneration timers (integer nanoseconds; seconds through the accessors)
   double no_hurt_time() const { return eng::to_seconds(no_hurt_ns_); }
   double hp_delta_sum() const { return eng::to_seconds(hp_delta_ns_); }

@@ -390,15 +390,7 @@ void ChallengeService::resume_check_point() {
   if (C_Buff* store = player ? player->get<C_Buff>() : nullptr) {
     store->dic_to_buff(rd->get_type_v("buff_data_list"), p_entity_id);
   }
-  if (C_RoleAttr* attr = player ? player->get<C_RoleAttr>() : nullptr) {
-    const Json& saved = rd->get_type_v("attr_rec");
-    if (saved.is_object()) {
-      for (Attr a : kSavedAttrs) {
-        if (const Json* v = cell_of(saved, attr_name(a)); v && v->is_number()) attr->attr.set(a, as_real(*v));
-      }
-    }
-    attr->attr.set(Attr::hp, attr->get_attr(Attr::max_hp));
-  }
+  if (C_RoleAttr* attr = player ? player->get<C_RoleAttr>() : nullptr) attr->dic_to_attr(rd->get_type_v("attr_rec"));
 }
 
 void ChallengeService::on_final_boss_game_over() {

@@ -79,6 +79,8 @@ class ChallengeService {
   void set_run_data(RunDataPort* p) { run_data_ = p; }
   void set_check_point(CheckPointPort* p) { check_point_ = p; }
   void set_bounties(BountyPort* p) { bounties_ = p; }
+  void set_run_record(RunRecordPort* p) { run_record_ = p; }
+  RunRecordPort& run_record() { return run_record_ ? *run_record_ : stand_in_run_record_; }
   RunDataPort& run_data() { return run_data_ ? *run_data_ : stand_in_run_data_; }
   BountyPort& bounties() { return bounties_ ? *bounties_ : stand_in_bounties_; }
   // Null when there is no check point service (logged once).
@@ -164,7 +166,9 @@ class ChallengeService {
   RunDataPort* run_data_ = nullptr;
   CheckPointPort* check_point_ = nullptr;
   BountyPort* bounties_ = nullptr;
+  RunRecordPort* run_record_ = nullptr;
   RunDataPort stand_in_run_data_;
+  RunRecordPort stand_in_run_record_;
   BountyPort stand_in_bounties_;
 };
 

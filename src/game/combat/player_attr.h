@@ -36,7 +36,7 @@ class PlayerAttr {
   std::string character_key_;
 };
 
-// The 50 attributes a check point keeps of the hero (no companions, no hit points).
+// The 50 attributes a check point keeps of the hero with their companions (no hit points).
 inline constexpr Attr kSavedAttrs[] = {
     Attr::max_hp, Attr::atk_speed, Attr::regeneration, Attr::hp_steal, Attr::damage_rate, Attr::melee_damage,
     Attr::ranged_damage, Attr::eletric_damage, Attr::fire_damage, Attr::water_damage, Attr::poison_damage,

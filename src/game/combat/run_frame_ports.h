@@ -6,12 +6,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/ecs/component.h"
+#include "game/core/check_point.h"
 
 namespace kel {
 
@@ -38,9 +41,30 @@ class RunDataPort {
   // A loot box finished opening (with or without items): a bounty box fires the hero's
   // bounty-box buffs with the count.
   virtual void handle_box_count_opened(int box_type, int count);
+  // Gold for the hero, told to the screens and heard as a pick-up.
+  virtual void add_gold(double value);
+  // The treasures the hero wears as often as their rows allow: drops and offers leave them out.
+  virtual std::vector<std::string> exclude_item_ids() const;
+  // The demon's offers are drawn anew at its next visit.
+  virtual void clear_demon_items();
+  // An item on the floor is sold back for its sell price (whole gold, when positive).
+  virtual void recycle_item(const std::string& item_id);
+  // A beggar's item was touched first: the beggar's item buff lands on the hero.
+  virtual void begger_item_buff();
 };
 
-// The check point (`CheckPoint`): the saved record of the run between stages.
+// The career save and the analytics pings (`SaveUtil`, `Bi`): what a stage pass reports.
+class RunRecordPort {
+ public:
+  virtual ~RunRecordPort() = default;
+  // The last stage was passed: the career record is brought up to date and written.
+  virtual void game_over_save_data(eng::EntityId player);
+  // The stage ping with the stages passed so far.
+  virtual void send_update(int passed_stage);
+};
+
+// The check point (`CheckPoint` of the core, linked with link_check_point): the saved
+// record of the run between stages.
 class CheckPointPort {
  public:
   virtual ~CheckPointPort() = default;
@@ -50,7 +74,20 @@ class CheckPointPort {
   virtual void clear() = 0;
   // Writes the three set-up fields of a fresh run.
   virtual void initial_status(int diff, const std::string& character, bool innerworld) = 0;
+  // Fills the box lists from the live boxes and writes the record; false when the write
+  // failed (logged and shown; the last good file stays).
+  virtual bool save() = 0;
+  // Why the saved run cannot be resumed (a text for a toast), or none; ids that name no
+  // row are left out of the record on the way.
+  virtual std::optional<std::string> resume_problem() = 0;
+  // The live unopened boxes, asked at every save.
+  virtual void set_drop_boxes(CheckPoint::DropBoxSource source) = 0;
+  // The saved unopened boxes, one per kind that has items.
+  virtual std::vector<SavedBox> saved_boxes() const = 0;
 };
+
+// The run frame's view of the core's check point.
+std::unique_ptr<CheckPointPort> link_check_point(CheckPoint& check_point);
 
 // One bounty offer of a stage: the mission row and the item bound to it (empty until the
 // bounty is accepted, for bounties that pay an item).
@@ -77,6 +114,12 @@ class BountyPort {
   virtual nlohmann::ordered_json reward_raw_data(eng::EntityId player);
   // At resume: rebuilds one bounty from its saved raw record and resumes it.
   virtual void resume_reward(eng::EntityId player, const nlohmann::ordered_json& raw);
+  // The buff ids every new monster takes on: the monster buffs of each running bounty, in
+  // acceptance order.
+  virtual std::vector<std::string> get_e_buffs(eng::EntityId player);
+  // The items won by bounties since the last stage entry, and its emptying at an entry.
+  virtual std::vector<std::string> get_reward_box(eng::EntityId player);
+  virtual void reset_reward_box(eng::EntityId player);
 };
 
 }  // namespace kel

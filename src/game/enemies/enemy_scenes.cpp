@@ -1,10 +1,141 @@
 #include "game/enemies/enemy_scenes.h"
 
+#include <functional>
+#include <memory>
+
 #include "engine/core/scene_registry.h"
+#include "game/enemies/behaviors/attack_logic.h"
+#include "game/enemies/behaviors/moving_logic.h"
+#include "game/enemies/enemy_1102.h"
+#include "game/enemies/enemy_1108.h"
+#include "game/enemies/enemy_1202.h"
+#include "game/enemies/enemy_1301.h"
+#include "game/enemies/enemy_1302.h"
+#include "game/enemies/enemy_1305.h"
+#include "game/enemies/enemy_1308.h"
+#include "game/enemies/enemy_1309.h"
+#include "game/enemies/enemy_base.h"
+#include "game/enemies/enemy_scene.h"
 
 namespace kel {
 
-// The roster comes kind by kind; until a kind is here its id has no scene.
-void register_enemy_scenes(eng::SceneRegistry&) {}
+namespace {
+
+using O = EnemyStyle::Outline;
+using Builder = std::function<std::unique_ptr<Enemy>()>;
+
+// How a scene without a class of its own moves.
+enum class Moves { chase, around, keep_range };
+
+struct Plain {
+  Moves moves = Moves::chase;
+  double range = 0.0;  // keep_range / keep_min_range, px
+  bool frames = false;
+};
+
+std::unique_ptr<MovingLogic> logic_for(const Plain& p) {
+  switch (p.moves) {
+    case Moves::around: {
+      auto l = std::make_unique<MoveAroundRange>();
+      l->keep_range = p.range;
+      l->range_randomization = p.range / 3.0;
+      return l;
+    }
+    case Moves::keep_range: {
+      auto l = std::make_unique<MoveKeepRange>();
+      l->keep_min_range = p.range;
+      return l;
+    }
+    case Moves::chase:
+      break;
+  }
+  return std::make_unique<MovingLogic>();
+}
+
+// A scene on the skeletal or the frame entry with the logics of its kind.
+Builder plain(std::int64_t id, EnemyStyle style, Plain p, EnemyBody body = {}) {
+  return [id, style, p, body]() -> std::unique_ptr<Enemy> {
+    std::unique_ptr<Enemy> e;
+    if (p.frames) {
+      e = build_enemy<EnemyFrame>(id, style, body);
+    } else {
+      e = build_enemy<EnemyBase>(id, style, body);
+    }
+    e->move_logic = logic_for(p);
+    return e;
+  };
+}
+
+EnemyStyle style(uint32_t fill, uint32_t outline, O shape, double radius = 44.0) {
+  return {.fill = eng::Color::hex(fill), .outline = eng::Color::hex(outline), .outline_shape = shape, .radius = radius};
+}
+
+struct Kind {
+  std::int64_t id;
+  Builder build;
+};
+
+// The roster. The ranged, charging and support monsters (1103, 1104, 1106, 11061, 1107,
+// 1203 to 1208, 1303, 1304, 1306, 1307) come with their own classes later; until then
+// they walk with their scene's logics and hurt by contact, so that every group spawns.
+const std::vector<Kind>& kinds() {
+  static const EnemyBody big{.body_radius = 38, .hurt_radius = 50};
+  static const EnemyBody small{.body_radius = 20, .hurt_radius = 28};
+  static const std::vector<Kind> list = {
+      {1101, plain(1101, style(0xe3a857, 0x4a2c0a, O::ring), {})},
+      {1102, &Enemy1102::build},
+      {1103, plain(1103, style(0x9e6b4a, 0xffd0a8, O::square), {Moves::keep_range, 420, true})},
+      {1104, plain(1104, style(0xd9622b, 0x2b1206, O::spikes), {Moves::keep_range, 520, true})},
+      {1105, plain(1105, style(0xf0d04a, 0x5c4a00, O::diamond), {})},
+      {1106, plain(1106, style(0xc7a27a, 0x3a2510, O::hexagon), {Moves::chase, 0, true})},
+      {1107, plain(1107, style(0xff7a1a, 0x5a1a00, O::double_ring), {})},
+      {1108, &Enemy1108::build},
+      {1109, plain(1109, style(0xe8d3a8, 0x6b5530, O::ring, 54), {}, big)},
+      {1110, plain(1110, style(0xf5e2b8, 0x8a6a30, O::dashed, 30), {Moves::around, 150, true}, small)},
+      {1111, plain(1111, style(0xb5651d, 0xffe08a, O::double_ring, 56), {}, big)},
+      {11061, plain(11061, style(0x8fbf3a, 0x24400a, O::hexagon), {Moves::around, 300, true})},
+      {1201, plain(1201, style(0x8aa1b8, 0x1e2a36, O::ring), {})},
+      {1202, &Enemy1202::build},
+      {1203, plain(1203, style(0x5c7080, 0xd8e4ee, O::square), {Moves::keep_range, 450})},
+      {1204, plain(1204, style(0x4a5a6a, 0xffc24a, O::spikes), {Moves::keep_range, 400})},
+      {1205, plain(1205, style(0xd65db1, 0x3a0a2e, O::diamond), {Moves::around, 300})},
+      {1206, plain(1206, style(0x6b8e23, 0x1a2a06, O::dashed), {Moves::keep_range, 550})},
+      {1207, plain(1207, style(0xfff0f5, 0xd6336c, O::ring), {Moves::keep_range, 350})},
+      {1208, plain(1208, style(0x8b2e2e, 0xf0c0c0, O::double_ring, 54), {}, big)},
+      {1209, plain(1209, style(0xa0c4e8, 0x0a2a4a, O::diamond), {})},
+      {1210, plain(1210, style(0x9aa3ad, 0x2a3038, O::square, 54), {}, big)},
+      {1211, plain(1211, style(0x3e6fa8, 0xf2d64b, O::double_ring, 56), {}, big)},
+      {1301, &Enemy1301::build},
+      {1302, &Enemy1302::build},
+      {1303, plain(1303, style(0xc28f2c, 0x3a2806, O::hexagon), {Moves::keep_range, 450})},
+      {1304, plain(1304, style(0x2ca0a0, 0x062a2a, O::spikes), {Moves::keep_range, 450})},
+      {1305, &Enemy1305::build},
+      {1306, plain(1306, style(0x39d353, 0x063a10, O::diamond), {Moves::around, 300})},
+      {1307, plain(1307, style(0xffffff, 0x2e9e4a, O::double_ring), {Moves::keep_range, 500})},
+      {1308, &Enemy1308::build},
+      {1309, &Enemy1309::build},
+      {1310, plain(1310, style(0x8c8c8c, 0x1a1a1a, O::square, 56), {}, big)},
+      {1311, plain(1311, style(0xe8b04a, 0x5a0a0a, O::double_ring, 56), {}, big)},
+  };
+  return list;
+}
+
+}  // namespace
+
+const std::vector<std::int64_t>& enemy_roster() {
+  static const std::vector<std::int64_t> ids = [] {
+    std::vector<std::int64_t> out;
+    for (const Kind& k : kinds()) out.push_back(k.id);
+    return out;
+  }();
+  return ids;
+}
+
+void register_enemy_scenes(eng::SceneRegistry& registry) {
+  for (const Kind& k : kinds()) {
+    Builder b = k.build;
+    registry.add(enemy_scene_path(k.id), [b]() -> std::unique_ptr<eng::Node> { return b(); });
+  }
+}
 
 }  // namespace kel

@@ -58,6 +58,17 @@ int PlayerItemsPort::wear_equip_item(eng::EntityId, const std::string& item_id) 
   return -1;
 }
 
+void PlayerItemsPort::set_bag(eng::EntityId, const std::vector<std::string>& places) {
+  for (const std::string& id : places) {
+    if (!id.empty()) missing_once(id + " (bag)");
+  }
+}
+
+bool PlayerItemsPort::find_and_drop(eng::EntityId, const std::string& attr_name) {
+  missing_once("a worn treasure with " + attr_name);
+  return false;
+}
+
 void set_player_items_port(PlayerItemsPort* port) { g_port = port; }
 
 PlayerItemsPort& player_items() {

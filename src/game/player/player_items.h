@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ecs/component.h"
@@ -38,6 +39,18 @@ class PlayerItemsPort {
   virtual void suit_instead_count_changed(eng::EntityId player, double delta) {}
   // The bounty component lets go of the event hub (the hero's teardown).
   virtual void disconnect_signal(eng::EntityId player) {}
+
+  // --- what a check point keeps of the records
+  // The equipment worn, slot -> item id, in slot order (the hands are the hero's: it knows
+  // its weapons).
+  virtual std::vector<std::pair<std::string, std::string>> worn_equipment(eng::EntityId player) const { return {}; }
+  // Each treasure held and how many times.
+  virtual std::vector<std::pair<std::string, int>> treasure_counts(eng::EntityId player) const { return {}; }
+  // The bag's places, "" for an empty one.
+  virtual std::vector<std::string> bag(eng::EntityId player) const { return {}; }
+  virtual void set_bag(eng::EntityId player, const std::vector<std::string>& places);
+  // Gives up one worn treasure whose row grants the attribute; false when none is worn.
+  virtual bool find_and_drop(eng::EntityId player, const std::string& attr_name);
 };
 
 // The process-wide hook (the module's code has no state of its own: the records live in

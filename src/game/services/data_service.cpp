@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/rng.h"
+#include "engine/core/scene_registry.h"
 #include "engine/core/task.h"
 #include "engine/ecs/entity_registry.h"
 #include "engine/io/os.h"
@@ -14,13 +15,16 @@
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_round_data.h"
 #include "game/combat/c_weapon.h"
+#include "game/combat/challenge_service.h"
 #include "game/combat/combat_context.h"
 #include "game/core/constant.h"
+#include "game/core/gd.h"
 #include "game/core/event_bus.h"
 #include "game/core/music_res.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
 #include "game/player/player.h"
+#include "game/player/pickups.h"
 #include "game/player/player_items.h"
 #include "game/run/level_up.h"
 #include "game/tables/row_access.h"
@@ -56,6 +60,7 @@ DataService::~DataService() = default;
 void DataService::start() {
   if (Services* s = services_if_any()) {
     reset_conn_ = s->event_bus().game_reset.connect([this] { on_game_reset(); });
+    presave_conn_ = s->event_bus().game_presave.connect([this] { on_game_presave(); });
   }
   begger_rng.init_seed(begger_rng.gen_seed(10));
   wheel_rng.init_seed(wheel_rng.gen_seed(10));
@@ -190,10 +195,32 @@ AttrDisplay DataService::get_role_attrs() const {
 
 AttrDisplay DataService::parse_role_attrs(const Json& attrs) { return attr_map_display(attrs); }
 
-void DataService::drop_gold_show(double value, eng::Vec2) {
-  // The gold pickup that flies to the hero comes with the pickups; until then the gold is
-  // booked at once, as picking it up would.
-  add_gold(value);
+void DataService::drop_gold_show(double value, eng::Vec2 position) {
+  Gd* g = gd_if_any();
+  eng::Node2D* layer = g ? g->effectlayer.get() : nullptr;
+  std::unique_ptr<eng::Node> made = eng::scenes().has(kGoldScene) ? eng::scenes().instantiate(kGoldScene) : nullptr;
+  auto* coin = dynamic_cast<Item*>(made.get());
+  if (!layer || !coin) {
+    // No room to fly in (a tool, a test without layers): the gold is booked at once, as
+    // picking it up would.
+    add_gold(value);
+    return;
+  }
+  made.release();
+  std::unique_ptr<Item> owned(coin);
+  coin->value = value;
+  coin->speed = kGoldFlashSpeed;
+  coin->set_rotation(eng::global_rng().randf_range(0.0, 2.0 * M_PI));
+  coin->set_position(position);
+  coin->picked_up.connect(coin, [](Item* it) {
+    if (Services* s = services_if_any()) s->data_service().add_gold(it->value);
+  });
+  coin->set_attractor(p_entity_id);
+  auto held = std::make_shared<std::unique_ptr<Item>>(std::move(owned));
+  eng::NodeRef<eng::Node2D> to(layer);
+  layer->call_deferred([held, to] {
+    if (eng::Node2D* l = to.get()) l->add_child(std::move(*held));
+  });
 }
 
 void DataService::handle_box_open(const std::vector<std::string>&) {
@@ -267,6 +294,93 @@ void DataService::move_character_to(eng::Node* target_parent, bool to_new) {
       pl->set_global_position(keep);
     }
   });
+}
+
+std::vector<std::string> DataService::exclude_item_ids() const {
+  std::vector<std::string> out;
+  Services* s = services_if_any();
+  if (!s) return out;
+  for (const auto& [id, count] : player_items().treasure_counts(p_entity_id)) {
+    const Row* row = s->setting().treasure.row(id);
+    const int64_t limit = row ? int_of(*row, "wear_limit") : 0;
+    if (limit > 0 && count >= limit) out.push_back(id);
+  }
+  return out;
+}
+
+void DataService::clear_demon_items() { *demon_item_list_ = Json::array(); }
+
+void DataService::recycle_item(const std::string& item_id) {
+  Services* s = services_if_any();
+  const ItemCfg* cfg = s ? s->setting().item_cfg.find(item_id) : nullptr;
+  const double price = cfg ? std::floor(real_of(cfg->row(), "sell_price")) : 0.0;
+  if (price <= 0) return;
+  add_gold(price);
+  if (Player* p = player_.get()) p->add_gold_effect(price);
+}
+
+// --- the check point
+
+void DataService::on_game_presave() {
+  Services* s = services_if_any();
+  CheckPointPort* cp = s ? s->challenge().check_point() : nullptr;
+  if (!cp) return;
+  Json& d = cp->data();
+  if (!d.is_object()) return;
+  Json equips = Json::object();
+  for (const auto& [slot, id] : player_items().worn_equipment(p_entity_id)) equips[slot] = id;
+  Player* p = player_.get();
+  for (const char* hand : {"l", "r"}) {
+    const std::string id = p ? p->hand_weapon(hand) : std::string();
+    equips[hand] = id.empty() ? Json() : Json(id);
+  }
+  d["equips"] = std::move(equips);
+  Json treasures = Json::object();
+  for (const auto& [id, count] : player_items().treasure_counts(p_entity_id)) treasures[id] = count;
+  d["treasures"] = std::move(treasures);
+  const eng::Vec2 at = p ? p->global_position() : eng::Vec2{};
+  d["position"] = Json::array({at.x, at.y});
+  d["upgrade_attrs"] = attr_records;
+  Json bag = Json::array();
+  for (const std::string& id : player_items().bag(p_entity_id)) bag.push_back(id.empty() ? Json() : Json(id));
+  d["bag"] = std::move(bag);
+  d["refresh_count"] = refresh_count;
+}
+
+void DataService::resume_check_point() {
+  Services* s = services_if_any();
+  CheckPointPort* cp = s ? s->challenge().check_point() : nullptr;
+  Player* p = player_.get();
+  if (!cp || !p) return;
+  const Json d = cp->data();  // a copy: wearing items may write into the record
+  refresh_count = static_cast<int>(int_of(d, "refresh_count"));
+  if (const Json* equips = cell_of(d, "equips"); equips && equips->is_object()) {
+    for (auto it = equips->begin(); it != equips->end(); ++it) {
+      if (!it->is_string()) continue;
+      const std::string id = it->get<std::string>();
+      const std::string& slot = it.key();
+      // A weapon goes back into the hand it was saved in; wear_item alone would pick the
+      // first free hand, right before left.
+      if ((slot == "l" || slot == "r") && !id.empty() && id.front() == 'w' && p->hand_free(slot)) {
+        if (p->wear_weapon(id, p_entity_id, slot)) s->event_bus().wear_equip_changed.emit();
+        continue;
+      }
+      wear_item(id);
+    }
+  }
+  if (const Json* treasures = cell_of(d, "treasures"); treasures && treasures->is_object()) {
+    for (auto it = treasures->begin(); it != treasures->end(); ++it) {
+      for (int64_t n = as_int(*it); n > 0; --n) wear_item(it.key());
+    }
+  }
+  if (C_RoundData* rd = round_data()) rd->refresh_price = rd->get_number("passed_stage") + 1;
+  attr_records.clear();
+  for (const std::string& id : texts_of(d, "upgrade_attrs")) add_attr(id);
+  std::vector<std::string> bag;
+  if (const Json* places = cell_of(d, "bag"); places && places->is_array()) {
+    for (const Json& v : *places) bag.push_back(v.is_string() ? v.get<std::string>() : std::string());
+  }
+  player_items().set_bag(p_entity_id, bag);
 }
 
 void DataService::set_begger_seed(const SeedData& seed) { begger_rng.set_seed(seed.seed, seed.state); }

@@ -45,6 +45,9 @@ class DataService : public RunDataPort {
  public:
   // The paid refreshes of the level-up choices grow by this factor each.
   static constexpr double kRefreshGrowth = 1.18;
+  // The gold flash: a coin of this scene starting at this speed.
+  static constexpr const char* kGoldScene = "entities/items/gold";
+  static constexpr double kGoldFlashSpeed = 200.0;
 
   DataService();
   ~DataService() override;
@@ -87,7 +90,7 @@ class DataService : public RunDataPort {
   void setup(Player* player);
   void add_exp(double value);
   std::array<double, 3> get_exp_range() const;
-  void add_gold(double value);
+  void add_gold(double value) override;
   void cost_gold(double value, const std::string& cost_type = {});
   void add_attr(const std::string& attr_id);
   std::vector<UpgradePick> gen_upgrade_list();
@@ -118,6 +121,20 @@ class DataService : public RunDataPort {
   void handle_box_count_opened(int box_type, int count) override;
   // Level-up choices granted on top of the levels (the choose-attribute buff).
   void add_upgrade_point(int count) { upgrade_point += count; }
+  std::vector<std::string> exclude_item_ids() const override;
+  void clear_demon_items() override;
+  // Pays floor(sell price) as gold with the hero's gold effect, when positive.
+  void recycle_item(const std::string& item_id) override;
+
+  // --- the check point
+  // The pre-save hook (the event hub's game_presave): the hero's items as worn (each weapon
+  // with its hand), the treasure counts, the position, the level-up choices taken, the bag
+  // and the paid shop refreshes, written into the check point's record as fresh copies.
+  void on_game_presave();
+  // Rebuilds the hero's items and choices from the record: the refresh count, the worn
+  // items (a weapon back into the hand it was saved in), the treasures as many times as
+  // counted, the refresh price of the passed stage, the choices in order, the bag.
+  void resume_check_point();
 
   // The hook of the event hub's game_reset (also called by tests).
   void on_game_reset();
@@ -133,6 +150,7 @@ class DataService : public RunDataPort {
   eng::Vec2 remembered_position_;
   bool has_remembered_position_ = false;
   eng::ScopedConnection reset_conn_;
+  eng::ScopedConnection presave_conn_;
 };
 
 }  // namespace kel

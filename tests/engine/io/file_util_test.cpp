@@ -12,6 +12,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/io_test_support.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -41,26 +42,7 @@ TEST(AtomicWrite, KeepsThePermissionsOfTheFileItReplaces) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-// The file-size limit makes the write fail half-way, as a full disk would, and
-// works for root too (unlike a read-only folder).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &_old);
-    _old_handler = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit lim = _old;
-    lim.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &_old);
-    ::signal(SIGXFSZ, _old_handler);
-  }
-
- private:
-  rlimit _old{};
-  void (*_old_handler)(int) = nullptr;
-};
+using test_support::FileSizeLimit;
 
 TEST(AtomicWrite, AFailingWriteLeavesTheOldFileIntact) {
   TempDir dir;

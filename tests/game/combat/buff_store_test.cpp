@@ -204,7 +204,7 @@ TEST_F(BuffStoreTest, CastsAreScaledByTheCastersChangeRows) {
   EXPECT_EQ(p2->layer_count, 3);
 }
 
-TEST_F(BuffStoreTest, ACheckPointKeepsEveryFieldAndRestoresWithoutHandlers) {
+TEST_F(BuffStoreTest, ACheckPointKeepsEveryFieldAndRestoresOnlyTheRunStateWithoutHandlers) {
   TestFighter* hero = make_player();
   add_row("t-saved", {{"up_func", "test_up"}, {"up_func_args", {{"v", 4}}}, {"max_layer", 5}, {"effect_type", "time"},
                       {"alive_time", 2.5}});
@@ -215,26 +215,50 @@ TEST_F(BuffStoreTest, ACheckPointKeepsEveryFieldAndRestoresWithoutHandlers) {
   b->temp_name = "def";
   b->temp_value = 12;
   b->extra_data = {5, 6};
-  const Json saved = hs.buff_to_dic();
+  Json saved = hs.buff_to_dic();
   EXPECT_EQ(saved["t-saved"].size(), 32u);
   EXPECT_EQ(saved["t-saved"]["attacker"], 99);
+  EXPECT_EQ(saved["t-saved"]["up_func_args"]["v"], 4);
 
+  // An edited file: another handler with other arguments, another trigger, an id with no
+  // row, and counts out of reach.
+  saved["t-saved"]["up_func"] = "hp_add";
+  saved["t-saved"]["fire_func"] = "buff_damage";
+  saved["t-saved"]["up_func_args"] = {{"v", 1e9}};
+  saved["t-saved"]["buff_type"] = "hit";
+  saved["t-saved"]["effect_type"] = "";
+  saved["no-such-buff"] = saved["t-saved"];
   calls.clear();
   C_Buff restored;
   restored.dic_to_buff(saved, hero->entity_id);
   EXPECT_TRUE(calls.empty()) << "no handler runs on a restore";
+  EXPECT_EQ(restored.size(), 1u) << "the id with no row is left out";
   BuffPtr r = restored.find("t-saved");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->layer_count, 3);
   EXPECT_EQ(r->r_layer_count, 3);
   EXPECT_EQ(r->sum, 1.25);
   EXPECT_EQ(r->temp_name, "def");
-  EXPECT_EQ(r->extra_data, (std::vector<eng::EntityId>{5, 6}));
+  EXPECT_TRUE(r->extra_data.empty()) << "entity ids of the saving process name nothing here";
   EXPECT_EQ(r->attacker, 0);
   EXPECT_EQ(r->be_attacker, hero->entity_id);
+  EXPECT_EQ(r->up_func, "test_up") << "handlers come from the table";
+  EXPECT_EQ(r->fire_func, "");
+  EXPECT_EQ(r->buff_type, "");
   EXPECT_EQ(r->effect_kind(), EffectKind::time);
-  r->up_func_args()["v"] = 9;
-  EXPECT_EQ((*buff_table().row("t-saved"))["up_func_args"]["v"], 4) << "restored maps are the saved copies";
+  EXPECT_EQ(r->up_func_args()["v"], 4) << "arguments come from the table";
+  EXPECT_EQ(r->up_func_args(), (*buff_table().row("t-saved"))["up_func_args"]);
+
+  // Counts are cut to what a run reaches, and the layers to the row's cap.
+  saved.erase("no-such-buff");
+  saved["t-saved"]["layer_count"] = 1e11;
+  saved["t-saved"]["r_layer_count"] = -7;
+  saved["t-saved"]["temp_name"] = "no_such_attr";
+  C_Buff wild;
+  wild.dic_to_buff(saved, hero->entity_id);
+  EXPECT_EQ(wild.find("t-saved")->layer_count, 5);
+  EXPECT_EQ(wild.find("t-saved")->r_layer_count, 0);
+  EXPECT_EQ(wild.find("t-saved")->temp_name, "");
 }
 
 }  // namespace

@@ -25,6 +25,10 @@ class FakeCheckPoint : public CheckPointPort {
     record["character"] = character;
     record["innerworld"] = innerworld;
   }
+  bool save() override { return true; }
+  std::optional<std::string> resume_problem() override { return std::nullopt; }
+  void set_drop_boxes(CheckPoint::DropBoxSource) override {}
+  std::vector<SavedBox> saved_boxes() const override { return {}; }
   bool has = false;
   int clears = 0;
   Json record = Json::object();

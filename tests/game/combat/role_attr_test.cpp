@@ -209,4 +209,30 @@ TEST_F(RoleAttrTest, HitPointConditionsFireWithAPrivateCopyOfTheirArguments) {
   EXPECT_EQ(round_of(hero->entity_id).get_number("hp_lose"), 35 + 500) << "after the shield";
 }
 
+TEST_F(RoleAttrTest, TheSnapshotKeepsTheSavedFieldsWithTheirCompanionsAndSkipsWhatItDoesNotKeep) {
+  TestFighter* hero = make_player(attrs({{Attr::max_hp, 80}, {Attr::max_hp_rate, 25}, {Attr::lucky, 35},
+                                         {Attr::character_id, 1001}, {Attr::lv_attr_pool_rarity, 5}}));
+  const Json saved = attr_of(hero->entity_id).attr_to_dic();
+  EXPECT_EQ(saved.size(), 50u + 22u) << "the 50 fields and the companions that 22 of them have";
+  EXPECT_EQ(saved["max_hp_rate"], 25);
+  EXPECT_FALSE(saved.contains("hp"));
+  EXPECT_FALSE(saved.contains("character_id"));
+
+  // The re-worn items gave other values; the snapshot wins for what it lists.
+  TestFighter* back = make_player(attrs({{Attr::lucky, 20}, {Attr::max_hp, 10}, {Attr::lv_attr_pool_rarity, 3}}));
+  Json edited = saved;
+  edited["character_id"] = 7;      // not a saved field
+  edited["no_such_field"] = 1;     // no field at all
+  edited["def"] = "a lot";         // no number
+  attr_of(back->entity_id).attr.set(Attr::def, 4);
+  attr_of(back->entity_id).dic_to_attr(edited);
+  const C_RoleAttr& a = attr_of(back->entity_id);
+  EXPECT_EQ(a.attr.get(Attr::lucky), 35);
+  EXPECT_EQ(a.attr.get(Attr::max_hp_rate), 25);
+  EXPECT_EQ(a.attr.get(Attr::def), 4) << "a value that is no number leaves the field";
+  EXPECT_EQ(a.attr.get(Attr::character_id), 0);
+  EXPECT_EQ(a.attr.get(Attr::lv_attr_pool_rarity), 3) << "not in the snapshot: kept";
+  EXPECT_EQ(a.hp(), 100) << "full, with the companion";
+}
+
 }  // namespace

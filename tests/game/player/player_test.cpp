@@ -62,6 +62,10 @@ TEST_F(PlayerTest, ANewRunStartsWith30GoldAndAResumedRunWithItsSavedCounters) {
     Json& data() override { return record; }
     void clear() override {}
     void initial_status(int, const std::string&, bool) override {}
+    bool save() override { return true; }
+    std::optional<std::string> resume_problem() override { return std::nullopt; }
+    void set_drop_boxes(CheckPoint::DropBoxSource) override {}
+    std::vector<SavedBox> saved_boxes() const override { return {}; }
     Json record = {{"round_data", {{"money", 77}, {"passed_stage", 4}}}};
   } saved;
   services->challenge().set_check_point(&saved);

@@ -251,16 +251,9 @@ Arena::Arena(ArenaSetup setup) : eng::Node2D("Arena"), setup_(checked(std::move(
   gate_->set_gate_id(kGateId);
   place_box();
 
-  camera_ = make_child<ShakyCamera2D>("Camera");
-  camera_->host()->set_limits({{0, 0}, kRoomSize});
-  camera_->set_flow_target(player_);
-  player_camera_ = make_child<eng::VirtualCamera2D>("PlayerCamera");
-  player_camera_->set_priority(Constant::CAMERA::PLAYER);
-  player_camera_->set_follow_target(player_);
-  player_camera_->set_follow_offset({0, -60});
-  player_camera_->set_follow_smoothing(true, 6.0);
-  player_camera_->set_limits({{0, 0}, kRoomSize});
-  player_camera_->set_position(room_centre());
+  const PlaygroundCameras cams = add_playground_cameras(*this, kRoomSize, player_);
+  camera_ = cams.camera;
+  player_camera_ = cams.player_camera;
 
   hud_ = make_child<BattleHud>();
   // Not a stage: no time runs out here.
@@ -316,11 +309,30 @@ eng::Task<> Arena::box_back() {
 }
 
 void Arena::show_hit(eng::Node* target, const DamageEvent& event, bool on_hero) {
+  show_playground_hit(effect_manager_, target, event, on_hero);
+}
+
+PlaygroundCameras add_playground_cameras(eng::Node2D& scene, eng::Vec2 size, Player* player) {
+  PlaygroundCameras c;
+  c.camera = scene.make_child<ShakyCamera2D>("Camera");
+  c.camera->host()->set_limits({{0, 0}, size});
+  c.camera->set_flow_target(player);
+  c.player_camera = scene.make_child<eng::VirtualCamera2D>("PlayerCamera");
+  c.player_camera->set_priority(Constant::CAMERA::PLAYER);
+  c.player_camera->set_follow_target(player);
+  c.player_camera->set_follow_offset({0, -60});
+  c.player_camera->set_follow_smoothing(true, 6.0);
+  c.player_camera->set_limits({{0, 0}, size});
+  c.player_camera->set_position(size / 2.0);
+  return c;
+}
+
+void show_playground_hit(EffectManager* texts, eng::Node* target, const DamageEvent& event, bool on_hero) {
   // Heals are not shown.
-  if (event.damage_value() <= 0) return;
+  if (!texts || event.damage_value() <= 0) return;
   const eng::Color colour = on_hero ? eng::Color{1, 0, 0, 1}
                                     : (event.is_crit ? eng::Color::hex(0xFFFF00) : eng::colors::white);
-  effect_manager_->display_text(eng::cat(event.damage_value()), target, colour, 0.5, false);
+  texts->display_text(eng::cat(event.damage_value()), target, colour, 0.5, false);
 }
 
 void Arena::_ready() {
@@ -342,28 +354,39 @@ void Arena::_ready() {
   s->event_bus().hide_info_node.connect(this, [this](double alpha) {
     if (info_) info_->set_modulate(eng::Color{1, 1, 1, static_cast<float>(alpha)});
   });
-  ChallengeService& c = s->challenge();
-  c.setup(this);
-  c.set_battle_status(true);
-  c.activate(room_);
-  // The run data takes the hero before it wears its start weapon (that waits for this
-  // scene's ready signal); the second gun follows it into the other hand.
-  s->data_service().setup(player_);
-  c.set_player_id(player_->entity_id);
+  // The first weapon is the start weapon; the others follow it into the other hand.
+  start_playground_run(*this, room_, player_, {setup_.weapons.begin() + std::min<size_t>(1, setup_.weapons.size()),
+                                               setup_.weapons.end()});
   if (C_RoleAttr* a = player_->c_role_attr()) a->attr.add(Attr::bounce_count, kTrainingBounces);
-  ready.connect(
-      this,
-      [this] {
+  camera_->host()->update(0.0);
+  player_camera_->snap_to_target();
+}
+
+bool start_playground_run(eng::Node2D& scene, RoomBase* room, Player* player, std::vector<std::string> later) {
+  Services* s = services_if_any();
+  if (!s) return false;
+  ChallengeService& c = s->challenge();
+  c.setup(&scene);
+  c.set_battle_status(true);
+  c.activate(room);
+  // The run data takes the hero before it wears its start weapon (that waits for the
+  // scene's ready signal); the later weapons follow it into the other hand.
+  s->data_service().setup(player);
+  c.set_player_id(player->entity_id);
+  scene.ready.connect(
+      &scene,
+      [later] {
         Services* sv = services_if_any();
-        for (size_t i = 1; sv && i < setup_.weapons.size(); ++i) sv->data_service().wear_item(setup_.weapons[i]);
+        for (const std::string& w : later) {
+          if (sv) sv->data_service().wear_item(w);
+        }
       },
       eng::CONNECT_ONE_SHOT);
   s->music_res().music_play("bgm_battle");
   if (Gd* g = gd_if_any()) {
     if (LoadingOverlay* l = g->loading_overlay(); l && l->shown()) l->fade_out();
   }
-  camera_->host()->update(0.0);
-  player_camera_->snap_to_target();
+  return true;
 }
 
 void Arena::_process(double) {

@@ -94,6 +94,20 @@ struct ArenaSetup {
   static ArenaSetup from_args(const std::vector<std::string>& args);
 };
 
+// The run-frame side of a playground's ready: the scene as the run frame's scene, the battle
+// on, the room in play, the run data bound to the hero (the `later` weapons follow its start
+// weapon once the scene is ready), the battle music and the loading overlay out. False
+// without services.
+bool start_playground_run(eng::Node2D& scene, RoomBase* room, Player* player, std::vector<std::string> later);
+// The battle camera following the hero and the hero's virtual camera, within the room.
+struct PlaygroundCameras {
+  ShakyCamera2D* camera = nullptr;
+  eng::VirtualCamera2D* player_camera = nullptr;
+};
+PlaygroundCameras add_playground_cameras(eng::Node2D& scene, eng::Vec2 room_size, Player* player);
+// A hit's number over its target (red on the hero, yellow for a crit); heals show nothing.
+void show_playground_hit(EffectManager* texts, eng::Node* target, const DamageEvent& event, bool on_hero);
+
 class Arena : public eng::Node2D, public HudEffects {
  public:
   static constexpr const char* kPath = "playgrounds/arena";

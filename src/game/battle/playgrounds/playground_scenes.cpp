@@ -7,6 +7,7 @@
 #include "engine/core/scene_registry.h"
 #include "engine/io/os.h"
 #include "game/battle/playgrounds/arena.h"
+#include "game/battle/playgrounds/enemy_playground.h"
 #include "game/battle/playgrounds/gallery.h"
 #include "game/core/services.h"
 
@@ -20,6 +21,7 @@ void register_playground_scenes(eng::SceneRegistry& reg) {
     return std::make_unique<Arena>(ArenaSetup::from_args(os ? os->get_cmdline_args() : std::vector<std::string>{}));
   });
   reg.add(Gallery::kPath, [] { return std::make_unique<Gallery>(); });
+  register_enemy_playground(reg);
 }
 
 }  // namespace kel

@@ -8,7 +8,7 @@ class SceneRegistry;
 
 namespace kel {
 
-// "playgrounds/arena" and "playgrounds/gallery".
+// "playgrounds/arena", "playgrounds/gallery" and "playgrounds/enemies".
 void register_playground_scenes(eng::SceneRegistry& registry);
 
 }  // namespace kel

@@ -1,9 +1,12 @@
 #include "game/combat/buff/buff_data.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
+#include "game/tables/attr_names.h"
 #include "game/tables/row_access.h"
 
 namespace kel {
@@ -177,56 +180,34 @@ void BuffData::restore(const Json& s) {
   up_handler = fire_handler = down_handler = HandlerCache{};
   if (!s.is_object()) return;
   auto real = [&](const char* k, double& f) {
-    if (const Json* c = cell_of(s, k); c && c->is_number()) f = as_real(*c);
+    if (const Json* c = cell_of(s, k); c && c->is_number() && std::isfinite(c->get<double>())) f = c->get<double>();
   };
+  // Counts stay within what a run can reach; a wild value is cut, not wrapped.
   auto whole = [&](const char* k, int& f) {
-    if (const Json* c = cell_of(s, k); c && c->is_number()) f = static_cast<int>(as_int(*c));
-  };
-  auto text = [&](const char* k, std::string& f) {
-    if (const Json* c = cell_of(s, k); c && c->is_string()) f = c->get<std::string>();
+    if (const Json* c = cell_of(s, k); c && c->is_number() && std::isfinite(c->get<double>())) {
+      f = static_cast<int>(std::clamp(c->get<double>(), 0.0, kMaxSavedCount));
+    }
   };
   real("alive_time", alive_time);
   real("cd", cd);
-  text("buff_type", buff_type);
-  text("effect_type", effect_type);
   whole("prob", prob);
-  text("buff_id", buff_id);
   real("sum", sum);
   real("inner_cd", inner_cd);
   real("inner_time_sum", inner_time_sum);
-  text("attr_name", attr_name);
   real("temp_value", temp_value);
-  text("temp_name", temp_name);
-  text("up_func", up_func);
-  text("fire_func", fire_func);
-  text("down_func", down_func);
+  // The granted attribute names a field, or nothing (its grant is then not taken back).
+  if (const Json* c = cell_of(s, "temp_name"); c && c->is_string()) {
+    const std::string name = c->get<std::string>();
+    temp_name = is_attr_name(name) || is_weapon_attr_name(name) ? name : std::string();
+  }
   whole("layer_count", layer_count);
   whole("r_layer_count", r_layer_count);
   whole("max_layer", max_layer);
-  text("weapon_type", weapon_type);
+  if (max_layer != 0) layer_count = std::min(layer_count, max_layer);
   whole("no_need_fire", no_need_fire);
   real("fire_time_rate", fire_time_rate);
   real("scale", scale);
   real("dam_rate", dam_rate);
-  text("hero_id", hero_id);
-  text("target_type", target_type);
-  if (const Json* c = cell_of(s, "be_attacker"); c && c->is_number()) be_attacker = as_int(*c);
-  if (const Json* c = cell_of(s, "extra_data"); c && c->is_array()) {
-    extra_data.clear();
-    for (const Json& v : *c) {
-      if (v.is_number()) extra_data.push_back(as_int(v));
-    }
-  }
-  // The saved maps become this record's own; the row is no longer shared.
-  auto holder = empty_maps();
-  for (const char* k : {"up_func_args", "fire_func_args", "down_func_args", "param"}) {
-    if (const Json* c = cell_of(s, k); c && c->is_object()) {
-      (*holder)[k] = *c;
-    } else {
-      (*holder)[k] = (*args_)[k];
-    }
-  }
-  args_ = std::move(holder);
   refresh_kind();
 }
 

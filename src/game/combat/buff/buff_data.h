@@ -1,7 +1,8 @@
 // One live buff, built from a row of the buff table. Its three argument dictionaries and its
 // `param` are the row's own (the record keeps the row alive through a shared pointer), so a
-// value a dispatcher writes into them is seen by every record made from that row; a record
-// restored from a check point holds private copies instead.
+// value a dispatcher writes into them is seen by every record made from that row. A record
+// restored from a check point is made from its row too: the file gives back only the run's
+// state of it (timers, counters, layers), never a handler or an argument.
 #pragma once
 
 #include <array>
@@ -89,12 +90,12 @@ class BuffData {
   std::string hero_id;
   std::string target_type = "f";
 
-  // The argument dictionaries and `param` (shared with the row unless restored).
+  // The argument dictionaries and `param` (shared with the row).
   nlohmann::ordered_json& up_func_args() const;
   nlohmann::ordered_json& fire_func_args() const;
   nlohmann::ordered_json& down_func_args() const;
   nlohmann::ordered_json& param() const;
-  // The row this record was made from (null for an empty or restored record).
+  // The row this record was made from (null for an empty record).
   const RowPtr& row() const { return row_; }
 
   // The periodic trigger and the codes of `buff_type` and `target_type`, read once from the
@@ -115,8 +116,13 @@ class BuffData {
 
   // Every field as saved in a check point (32 fields, argument maps copied).
   nlohmann::ordered_json to_dic() const;
-  // Writes the saved fields over this record; the argument maps become private copies.
+  // Writes the saved run state over a record made from its row: timers, counters, the
+  // granted attribute and the layers (counts cut to 0..kMaxSavedCount, the layers to
+  // max_layer). The handler names, argument maps, `param`, kinds and names stay the row's:
+  // the file is data a user can edit. The caster, owner and entity ids in `extra_data` are
+  // not taken (ids of the saving process name nothing in this one).
   void restore(const nlohmann::ordered_json& saved);
+  static constexpr double kMaxSavedCount = 1'000'000;
 
   // Multiplies a numeric field by a factor, by its name (the cast rule of "change_buff_attr"
   // rows); false for a name that is not a numeric field.

@@ -214,14 +214,18 @@ Json C_Buff::buff_to_dic() const {
 
 void C_Buff::dic_to_buff(const Json& saved, eng::EntityId owner) {
   std::vector<BuffPtr> fresh;
+  Services* s = services_if_any();
   if (saved.is_object()) {
     for (auto it = saved.begin(); it != saved.end(); ++it) {
-      Services* s = services_if_any();
       const RowPtr* row = s ? s->setting().buff.data.find(it.key()) : nullptr;
-      auto b = row ? std::make_shared<BuffData>(prototype_of(*row)) : std::make_shared<BuffData>();
-      if (!row) eng::log_warning(eng::cat("saved buff '", it.key(), "' has no row any more; kept as saved"));
+      if (!row) {
+        // A table changed since the save, or an edited file: the buff has nothing to run.
+        eng::log_warning(eng::cat("saved buff '", it.key(), "' has no row in the buff table; it is left out"));
+        continue;
+      }
+      if (std::any_of(fresh.begin(), fresh.end(), [&](const BuffPtr& b) { return b->buff_id == it.key(); })) continue;
+      auto b = std::make_shared<BuffData>(prototype_of(*row));
       b->restore(it.value());
-      if (b->buff_id.empty()) b->buff_id = it.key();
       b->attacker = eng::kNoEntity;
       b->be_attacker = owner;
       fresh.push_back(std::move(b));

@@ -63,8 +63,9 @@ class C_Buff final : public eng::Component {
   // --- check point
   // buff id -> every field of the live buff.
   nlohmann::ordered_json buff_to_dic() const;
-  // Replaces the store by records rebuilt from each saved id's row with the saved fields
-  // written over them, `owner` as owner and no caster; no handler runs.
+  // Replaces the store by records rebuilt from each saved id's row with the saved run state
+  // written over them (BuffData::restore), `owner` as owner and no caster; no handler runs.
+  // An id with no row is left out with a log line.
   void dic_to_buff(const nlohmann::ordered_json& saved, eng::EntityId owner);
 
   // Removes a record outright (no handler), used when a down handler must not run.

@@ -1,0 +1,196 @@
+// Frame cost of a crowd of monsters: N monsters of the roster (1101, the plain chaser on the
+// skeletal entry) at the alive cap, chasing a hero who walks a circle through a 2400 x 2400
+// room. Each monster runs its 0.2 s logic tick, moves every physics frame on the safe
+// velocity of its navigation agent (avoidance among all of them), ticks a behaviour tree
+// of the shared leaves from its logic tick (a stamp-gated cooldown test and a timed wait),
+// re-arms its body hitbox once a second and hurts the hero when it touches it. One
+// iteration is one whole frame of the game loop: the navigation step, the nodes' physics
+// and process steps, the physics world's overlaps and hits, the combat systems. The crowd
+// has entered and gathered round the hero before timing starts. Target: under 0.3 ms at
+// 100 monsters on one core, growing linearly at 2x and 4x.
+//   BM_EnemyCrowdFrame/N        N = 100, 200, 400 monsters in the one room: the crowd round
+//                               the hero gets denser with N (more neighbours to avoid, more
+//                               shapes in the broadphase cells the bodies' slides query)
+//   BM_EnemyCrowdFrameSpread/N  the room grown with N (side x sqrt(N / 100)) and the hero's
+//                               circle with it: the same density at every N
+// Counters: per_monster (time per monster), allocs (heap allocations per frame), hero_hits
+// (the monsters' hits on the hero per frame), walking (the share of monsters walking at the
+// end: a walking monster costs more than one standing round the hero).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/bt/behavior_tree.h"
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/core/rng.h"
+#include "engine/core/scene_registry.h"
+#include "engine/ecs/entity_registry.h"
+#include "engine/nav/navigation_world.h"
+#include "engine/physics/collision_object_2d.h"
+#include "game/combat/buff/c_buff.h"
+#include "game/combat/c_role_attr.h"
+#include "game/combat/c_round_data.h"
+#include "game/combat/challenge_service.h"
+#include "game/combat/fighter_base.h"
+#include "game/combat/hurtbox.h"
+#include "game/core/services.h"
+#include "game/enemies/behaviors/common/leaves.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/enemy_scenes.h"
+#include "game/enemies/enemy_spawn.h"
+#include "support/game_world.h"
+
+namespace {
+
+std::atomic<long> g_allocs{0};
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+  g_allocs.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace kel;
+
+constexpr double kStep = 1.0 / 60.0;
+constexpr double kSide = 2400.0;
+
+double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+
+class BoundsRoom : public RoomBase {
+ public:
+  explicit BoundsRoom(eng::Vec2 size) : RoomBase("Room") { viewport = size; }
+};
+
+class Hero : public FighterBase {
+ public:
+  Hero() : FighterBase("Player") { add_to_group("PLAYER"); }
+  void take_damage(const DamageEvent&, bool) override { ++hits; }
+  long hits = 0;
+};
+
+// A tree of the shared leaves: when the stamp is older than its cooldown a new one is
+// written, otherwise the timed wait runs.
+std::unique_ptr<eng::BehaviorTree> crowd_tree() {
+  auto bt = std::make_unique<eng::BehaviorTree>();
+  auto* sel = bt->make_root<eng::SelectorComposite>();
+  auto* gate = sel->make_child<eng::SequenceComposite>();
+  gate->make_child<HasCooldown>("last_move", 2.0);
+  gate->make_child<eng::ActionFn>("stamp", [](eng::Node*, eng::Blackboard& bb) {
+    bb.set("last_move", static_cast<double>(eng::clock().ticks_msec()));
+    return eng::BtStatus::SUCCESS;
+  });
+  sel->make_child<Cooldown>(1);
+  return bt;
+}
+
+struct Crowd : test_support::GameWorld {
+  Hero* hero = nullptr;
+  std::vector<Enemy*> monsters;
+  eng::Rng rng{20241231};
+  double angle = 0.0;
+
+  eng::Vec2 room_size;
+  double circle;
+
+  Crowd(int n, bool spread) {
+    const double grow = spread ? std::sqrt(n / 100.0) : 1.0;
+    room_size = eng::Vec2{kSide, kSide} * grow;
+    circle = 600.0 * grow;
+    eng::log::set_console(false);
+    open();
+    services->start();
+    register_enemy_scenes(eng::scenes());
+    loop->iteration(kStep);
+    auto* room = tree->root()->add_child(std::make_unique<BoundsRoom>(room_size));
+    services->challenge().current_room = eng::NodeRef<RoomBase>(room);
+    eng::NavigationWorld::of(*tree).map().configure({.bounds = {{100, 100}, room_size - eng::Vec2{200, 200}}});
+
+    hero = room->add_child(std::make_unique<Hero>());
+    hero->set_position(room_size / 2.0);
+    auto box = std::make_unique<Hurtbox>("Hurtbox", true);
+    box->make_child<eng::CollisionShape2D>("Shape", eng::CircleShape2D{40});
+    hero->add_child(std::move(box))->set_owner(hero);
+    PlayerAttr a;
+    a.set(Attr::hp, 1e12);
+    a.set(Attr::max_hp, 1e12);
+    auto ra = std::make_unique<C_RoleAttr>(a);
+    ra->role_type = "player";
+    eng::EntityRegistry& reg = services->entities();
+    hero->entity_id = reg.create(std::move(ra), std::make_unique<C_RoundData>(), std::make_unique<C_Buff>());
+    reg.bind_node(hero->entity_id, hero);
+    services->challenge().set_player_id(hero->entity_id);
+
+    for (int i = 0; i < n; ++i) {
+      const eng::Vec2 at{rng.randf_range(150, room_size.x - 150), rng.randf_range(150, room_size.y - 150)};
+      std::unique_ptr<Enemy> e = make_enemy(1101, {.player = hero, .position = at});
+      e->_args.hp = 1e12;  // nothing dies while timing
+      e->attach_behavior_tree(crowd_tree());
+      monsters.push_back(room->add_child(std::move(e)));
+    }
+    for (int i = 0; i < 240; ++i) frame();  // entered, gathered round the hero
+  }
+  ~Crowd() {
+    close();
+    eng::log::set_console(true);
+  }
+
+  void frame() {
+    angle += 0.4 * kStep * 600.0 / circle;  // the hero walks at 240 px/s
+    hero->set_position(room_size / 2.0 + eng::Vec2::from_angle(angle) * circle);
+    loop->iteration(kStep);
+  }
+};
+
+void crowd_frames(benchmark::State& state, bool spread) {
+  const int n = static_cast<int>(state.range(0));
+  Crowd c(n, spread);
+  const long hits0 = c.hero->hits;
+  const long allocs0 = g_allocs.load();
+  for (auto _ : state) c.frame();
+  const double frames = static_cast<double>(state.iterations());
+  int walking = 0;
+  for (const Enemy* e : c.monsters) walking += e->state() == Enemy::State::Walk ? 1 : 0;
+  state.counters["walking"] = benchmark::Counter(static_cast<double>(walking) / n);
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocs.load() - allocs0) / frames);
+  state.counters["hero_hits"] = benchmark::Counter(static_cast<double>(c.hero->hits - hits0) / frames);
+  state.counters["per_monster"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+  state.SetComplexityN(n);
+}
+
+void BM_EnemyCrowdFrame(benchmark::State& state) { crowd_frames(state, false); }
+void BM_EnemyCrowdFrameSpread(benchmark::State& state) { crowd_frames(state, true); }
+
+BENCHMARK(BM_EnemyCrowdFrame)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_EnemyCrowdFrameSpread)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest)
+    ->Complexity(benchmark::oN);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,225 @@
+#include "game/battle/playgrounds/enemy_playground.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/camera/camera_host.h"
+#include "engine/camera/virtual_camera_2d.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_registry.h"
+#include "engine/core/scene_tree.h"
+#include "engine/io/os.h"
+#include "engine/nav/navigation_world.h"
+#include "engine/ui/control.h"
+#include "game/battle/playgrounds/arena.h"
+#include "game/combat/c_role_attr.h"
+#include "game/combat/challenge_service.h"
+#include "game/core/constant.h"
+#include "game/core/effect_service.h"
+#include "game/core/services.h"
+#include "game/core/shaky_camera_2d.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/enemy_spawn.h"
+#include "game/player/player.h"
+#include "game/player/player_scene.h"
+#include "game/services/data_service.h"
+#include "game/ui/level_time_label.h"
+#include "game/view/attr_display.h"
+#include "game/view/damage_text.h"
+
+namespace kel {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr eng::Vec2 kRoomSize{2400, 2400};
+eng::Vec2 room_centre() { return kRoomSize / 2.0; }
+
+}  // namespace
+
+const std::vector<std::int64_t>& EnemyPlayground::default_monsters() {
+  static const std::vector<std::int64_t> ids = {1101, 1102, 1108, 1202, 1301, 1302, 1305, 1308, 1309, 1110};
+  return ids;
+}
+
+EnemyPlayground::EnemyPlayground() : eng::Node2D("EnemyPlayground"), monsters_(default_monsters()) {
+  if (Services* s = services_if_any()) {
+    // The start record the hero reads when it enters the tree (a fresh run, no check point).
+    Json& st = s->challenge().initial_status();
+    st["diff"] = 1;
+    st["weapon"] = Arena::kFirstGun;
+    st["character"] = Arena::kHero;
+    st["treasures"] = Json::object();
+    st["chapter"] = 1;
+    st["innerworld"] = false;
+    const eng::OS* os = s->platform().os;
+    if (std::vector<std::int64_t> ids = debug_start_monsters(os ? os->get_cmdline_args() : std::vector<std::string>{});
+        !ids.empty()) {
+      monsters_ = std::move(ids);
+    }
+  }
+  room_ = make_child<ArenaRoom>(kRoomSize);
+  std::unique_ptr<Player> hero = build_player("player_01", Arena::kHero);
+  hero->set_position(room_centre());
+  player_ = add_child(std::move(hero));
+
+  // Damage numbers over the fighters, above them.
+  effect_manager_ = make_child<EffectManager>();
+  effect_manager_->set_z_index(Constant::DISPLAY_INDEX::EFFECT + 1);
+
+  const PlaygroundCameras cams = add_playground_cameras(*this, kRoomSize, player_);
+  camera_ = cams.camera;
+  player_camera_ = cams.player_camera;
+
+  battle_hud_ = make_child<BattleHud>();
+  battle_hud_->level_time()->hide();  // not a stage: no time runs out here
+  hud_ = battle_hud_->make_child<eng::Label>("Hud", "");
+  hud_->font_size = 36;
+  hud_->font_color = eng::Color::hex(0xf2c94c);
+  hud_->set_rect({{30, 40}, {1020, 110}});
+  auto* hint = battle_hud_->make_child<eng::Label>("Hint", "怪物试验场  WASD / 方向键 / 摇杆 / 拖动 移动");
+  hint->font_size = 30;
+  hint->font_color = eng::Color{1, 1, 1, 0.7f};
+  hint->set_rect({{30, 1850}, {1020, 50}});
+  set_effect_parts(battle_hud_, camera_);
+}
+
+EnemyPlayground::~EnemyPlayground() = default;
+
+void EnemyPlayground::_ready() {
+  Services* s = services_if_any();
+  if (!s) return;
+  s->effect().setup(this);
+  player_->took_damage.connect(this, [this](DamageEvent e) {
+    show_hit(player_, e, true);
+    C_RoleAttr* a = player_->c_role_attr();
+    if (a && a->hp() > 0) effect_service().hurt_effect();
+  });
+  if (!start_playground_run(*this, room_, player_, {Arena::kSecondGun})) return;
+  // Agents stay inside the walls, with room for their bodies.
+  if (eng::SceneTree* t = tree()) {
+    const double inset = ArenaRoom::kWall + 40.0;
+    eng::NavigationWorld::of(*t).map().configure(
+        {.bounds = {{inset, inset}, kRoomSize - eng::Vec2{2 * inset, 2 * inset}}});
+  }
+  camera_->host()->update(0.0);
+  player_camera_->snap_to_target();
+  spawn_wave();
+}
+
+void EnemyPlayground::show_hit(eng::Node* target, const DamageEvent& event, bool on_hero) {
+  show_playground_hit(effect_manager_, target, event, on_hero);
+}
+
+int EnemyPlayground::spawn_wave() {
+  ++waves_;
+  const eng::Vec2 c = player_ ? player_->global_position() : room_centre();
+  const auto n = static_cast<int>(monsters_.size());
+  int made = 0;
+  for (int i = 0; i < n; ++i) {
+    const double a = eng::kTau * i / std::max(1, n) + 0.4 * waves_;
+    SpawnRequest r{.player = player_, .position = c + eng::Vec2::from_angle(a) * kRingRadius};
+    const eng::Vec2 lo{ArenaRoom::kWall + 60, ArenaRoom::kWall + 60};
+    r.position = {std::clamp(r.position.x, lo.x, kRoomSize.x - lo.x), std::clamp(r.position.y, lo.y, kRoomSize.y - lo.y)};
+    std::unique_ptr<Enemy> e = make_enemy(monsters_[i], r);
+    if (!e) continue;
+    Enemy* raw = add_child(std::move(e));
+    raw->died.connect(this, [this](eng::Node* node) { on_monster_died(node); });
+    eng::NodeRef<Enemy> ref(raw);
+    raw->took_damage.connect(this, [this, ref](DamageEvent ev) {
+      if (Enemy* m = ref.get()) show_hit(m, ev, false);
+    });
+    ++alive_;
+    ++made;
+  }
+  return made;
+}
+
+void EnemyPlayground::on_monster_died(eng::Node* node) {
+  auto* e = dynamic_cast<Enemy*>(node);
+  if (!e) return;
+  ++kills_;
+  --alive_;
+  if (Services* s = services_if_any()) {
+    s->data_service().add_exp(e->_args.exp_drop);
+    if (e->_args.gold_drop > 0) {
+      ++drops_;
+      dropped_gold_ += e->_args.gold_drop;
+      s->data_service().drop_gold_show(e->_args.gold_drop, e->global_position());
+    }
+  }
+  if (alive_ <= 0 && !wave_pending_) {
+    wave_pending_ = true;
+    start(next_wave());
+  }
+}
+
+eng::Task<> EnemyPlayground::next_wave() {
+  co_await eng::tree_sleep(*tree(), kWaveRest, false);
+  wave_pending_ = false;
+  if (spawn_wave() == 0) eng::log_warning("playgrounds/enemies: none of the monsters asked for could be spawned");
+}
+
+void EnemyPlayground::_process(double) {
+  if (!player_) return;
+  const C_RoleAttr* a = player_->c_role_attr();
+  const double hp = a ? a->hp() : 0.0;
+  if (!hero_dead_ && a && hp <= 0) {
+    // The battle scene would start its death flow here; the playground stops the hero and
+    // brings it back after a while, so that the fight can be watched on.
+    hero_dead_ = true;
+    ++hero_deaths_;
+    player_->toggle_control(false);
+    player_->set_active(false);
+    // A dead hero holds no guns.
+    player_->drop_weapon("l");
+    player_->drop_weapon("r");
+    if (eng::SkeletonSprite* s = player_->skeleton_sprite()) s->set_animation(0, "die", false);
+    start(revive());
+  }
+  if (!hud_) return;
+  std::string line = eng::cat("击杀 ", kills_, "   掉落 ", drops_, " (金币 ", number_text(dropped_gold_), ")   存活 ",
+                              alive_, "   波次 ", waves_, "   阵亡 ", hero_deaths_);
+  line += hero_dead_ ? "\n英雄阵亡" : eng::cat("\n生命 ", number_text(hp), " / ", number_text(a ? a->get_attr(Attr::max_hp) : 0));
+  hud_->set_text(line);
+}
+
+eng::Task<> EnemyPlayground::revive() {
+  co_await eng::tree_sleep(*tree(), kRevive, false);
+  if (!player_) co_return;
+  if (C_RoleAttr* a = player_->c_role_attr()) a->attr.set(Attr::hp, a->get_attr(Attr::max_hp));
+  player_->set_active(true);
+  player_->toggle_control(true);
+  if (eng::SkeletonSprite* s = player_->skeleton_sprite()) s->set_animation(0, "idle", true);
+  if (Services* s = services_if_any()) {
+    s->data_service().wear_item(Arena::kFirstGun);
+    s->data_service().wear_item(Arena::kSecondGun);
+  }
+  hero_dead_ = false;
+}
+
+void register_enemy_playground(eng::SceneRegistry& reg) {
+  reg.add(EnemyPlayground::kPath, [] { return std::make_unique<EnemyPlayground>(); });
+}
+
+std::vector<std::int64_t> debug_start_monsters(const std::vector<std::string>& args) {
+  std::string text;
+  bool found = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--monsters" && i + 1 < args.size()) {
+      text = args[++i];
+      found = true;
+    } else if (args[i].rfind("--monsters=", 0) == 0) {
+      text = args[i].substr(11);
+      found = true;
+    }
+  }
+  if (!found) return {};
+  std::vector<std::string> bad;
+  std::vector<std::int64_t> ids = parse_monster_ids(text, &bad);
+  for (const std::string& b : bad) eng::log_error("--monsters: '" + b + "' is no monster id; left out");
+  return ids;
+}
+
+}  // namespace kel

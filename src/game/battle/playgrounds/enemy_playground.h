@@ -1,0 +1,102 @@
+// The monster playground ("playgrounds/enemies"): the arena's walled room with the hero of
+// row "1001" wearing two guns and the monsters asked for (ids of the monster table) placed
+// in a ring around it. They enter, chase, circle or keep their range, swing, blow up or
+// touch; the guns shoot them; they stagger, are knocked back and die, and each death and
+// its gold drop is counted on the HUD. When the last one has died the same list comes
+// again. The hero takes their hits and can die: it lies for 3 s without its guns (the HUD
+// counts its deaths), then stands up again at full hit points with both guns.
+//
+// Not on the player's path: the run driver opens it with `--scene playgrounds/enemies
+// --monsters 1101,1102,1305`, the game with `--scene=playgrounds/enemies --monsters ...`.
+// Ids without a row or a scene are logged and left out; the rest spawn.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/canvas_item.h"
+#include "engine/core/task.h"
+#include "game/combat/damage_event.h"
+#include "game/ui/battle_hud.h"
+
+namespace eng {
+class Label;
+class SceneRegistry;
+class VirtualCamera2D;
+}  // namespace eng
+
+namespace kel {
+
+class ArenaRoom;
+class EffectManager;
+class Enemy;
+class Player;
+class ShakyCamera2D;
+
+class EnemyPlayground : public eng::Node2D, public HudEffects {
+ public:
+  static constexpr const char* kPath = "playgrounds/enemies";
+  static constexpr double kRingRadius = 650.0;  // px from the hero where monsters appear
+  static constexpr double kWaveRest = 2.0;      // s between the last death and the next wave
+  static constexpr double kRevive = 3.0;        // s a dead hero lies before it stands up again
+  // The monsters when none are asked for: a chaser, the melee swingers, the flail, the
+  // contact runners and both bombers.
+  static const std::vector<std::int64_t>& default_monsters();
+
+  EnemyPlayground();
+  ~EnemyPlayground() override;
+
+  // The ids to spawn: those of `--monsters` on the command line when it is given, else the
+  // default list; a set before the scene enters the tree replaces them (later sets take
+  // effect with the next wave).
+  void set_monsters(std::vector<std::int64_t> ids) { monsters_ = std::move(ids); }
+  const std::vector<std::int64_t>& monsters() const { return monsters_; }
+
+  Player* player() const { return player_; }
+  ArenaRoom* room() const { return room_; }
+  int kills() const { return kills_; }
+  int waves() const { return waves_; }
+  // Gold coins dropped by the dead and their total value.
+  int drops() const { return drops_; }
+  double dropped_gold() const { return dropped_gold_; }
+  int alive() const { return alive_; }
+  bool hero_dead() const { return hero_dead_; }
+  int hero_deaths() const { return hero_deaths_; }
+  // Spawns one wave now; the number of monsters that came.
+  int spawn_wave();
+
+  void _ready() override;
+  void _process(double delta) override;
+
+ private:
+  void on_monster_died(eng::Node* node);
+  eng::Task<> next_wave();
+  eng::Task<> revive();
+  void show_hit(eng::Node* target, const DamageEvent& event, bool on_hero);
+
+  std::vector<std::int64_t> monsters_;
+  ArenaRoom* room_ = nullptr;
+  Player* player_ = nullptr;
+  EffectManager* effect_manager_ = nullptr;
+  ShakyCamera2D* camera_ = nullptr;
+  eng::VirtualCamera2D* player_camera_ = nullptr;
+  BattleHud* battle_hud_ = nullptr;
+  eng::Label* hud_ = nullptr;
+  int kills_ = 0;
+  int drops_ = 0;
+  double dropped_gold_ = 0.0;
+  int alive_ = 0;
+  int waves_ = 0;
+  bool hero_dead_ = false;
+  int hero_deaths_ = 0;
+  bool wave_pending_ = false;
+};
+
+void register_enemy_playground(eng::SceneRegistry& registry);
+
+// The monster ids a developer start option asks for ("--monsters 1101,1102" or
+// "--monsters=1101,1102"); empty when none is given.
+std::vector<std::int64_t> debug_start_monsters(const std::vector<std::string>& args);
+
+}  // namespace kel
