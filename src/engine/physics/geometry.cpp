@@ -359,6 +359,11 @@ namespace {
 // Andrew's monotone chain over p[0..n), written back in place; returns the hull's size.
 size_t hull_in_place(Vec2* p, size_t n) {
   if (n <= 1) return n;
+  if (n == 2) {
+    // The sweep of a circle: the same order and de-duplication as the general case below.
+    if (p[1].x < p[0].x || (p[1].x == p[0].x && p[1].y < p[0].y)) std::swap(p[0], p[1]);
+    return p[0] == p[1] ? 1 : 2;
+  }
   std::sort(p, p + n, [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
   n = static_cast<size_t>(std::unique(p, p + n) - p);
   if (n <= 2) return n;

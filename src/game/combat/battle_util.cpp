@@ -38,27 +38,25 @@ std::deque<double>& script() {
   return s;
 }
 
-const std::vector<BuffPtr>& no_buffs() {
-  static const std::vector<BuffPtr> none;
-  return none;
-}
-
-const std::vector<BuffPtr>& buffs_of(eng::EntityId id) {
-  C_Buff* b = combat::find<C_Buff>(id);
-  return b ? b->buff_data_list() : no_buffs();
-}
-
 // A selection of buffs: a copy of a store's bucket of one trigger and target kind, through
-// the weapon filter. Handlers may change the store while the selection runs, hence the copy;
-// it comes from a pool of lists so that the dispatch of a hit allocates nothing once the
-// pool is warm, and an empty bucket (the common case) takes nothing from it. Dispatches nest
-// (a handler may resolve another hit), so each selection holds its own list while it runs.
+// the weapon filter. Handlers may change the store while the selection runs, hence the copy
+// (its shared pointers keep removed records alive). An empty bucket, the common case, costs
+// a look-up; a single buff is held inline; longer lists come from a pool of lists so that
+// the dispatch of a hit allocates nothing once the pool is warm. Dispatches nest (a handler
+// may resolve another hit), so each selection holds its own list while it runs.
 class Selection {
  public:
   Selection(const C_Buff* store, TypeCode type, TypeCode target, const C_Weapon* weapon = nullptr) {
     if (!store) return;
     const std::vector<BuffPtr>& bucket = store->bucket(type, target);
     if (bucket.empty()) return;
+    if (bucket.size() == 1) {
+      if (filter_damage_buff_weapon_type(weapon, bucket.front()->weapon_type)) {
+        one_ = bucket.front();
+        end_ = 1;
+      }
+      return;
+    }
     auto& p = pool();
     if (!p.empty()) {
       v_ = std::move(p.back());
@@ -68,6 +66,7 @@ class Selection {
     for (const BuffPtr& b : bucket) {
       if (filter_damage_buff_weapon_type(weapon, b->weapon_type)) v_.push_back(b);
     }
+    end_ = v_.size();
   }
   ~Selection() {
     if (!pooled_) return;
@@ -76,15 +75,17 @@ class Selection {
   }
   Selection(const Selection&) = delete;
   Selection& operator=(const Selection&) = delete;
-  std::vector<BuffPtr>::const_iterator begin() const { return v_.begin(); }
-  std::vector<BuffPtr>::const_iterator end() const { return v_.end(); }
+  const BuffPtr* begin() const { return pooled_ ? v_.data() : &one_; }
+  const BuffPtr* end() const { return begin() + end_; }
 
  private:
   static std::vector<std::vector<BuffPtr>>& pool() {
     static std::vector<std::vector<BuffPtr>> p;
     return p;
   }
+  BuffPtr one_;
   std::vector<BuffPtr> v_;
+  size_t end_ = 0;
   bool pooled_ = false;
 };
 
@@ -154,8 +155,8 @@ namespace {
 
 // One cast of one id: see cast_buffs. `changes` are the caster's "change_buff_attr" rows.
 void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::string_view id,
-              const std::vector<BuffPtr>& changes, int layers) {
-  const BuffData* proto = C_Buff::prototype(id);
+              const std::vector<BuffPtr>& changes, int layers, BuffKey key = 0) {
+  const BuffData* proto = key != 0 ? C_Buff::prototype(key, id) : C_Buff::prototype(id);
   if (!proto) return;
   auto scaling = [&](const BuffPtr& ch) {
     const Json& a = ch->fire_func_args();
@@ -205,6 +206,16 @@ void BattleUtil::cast_buff_list(eng::EntityId caster, eng::EntityId victim, cons
     C_Buff* store = combat::find<C_Buff>(victim);
     if (!store) return;
     cast_one(caster, *store, victim, id.get_ref<const std::string&>(), changes, layers);
+  }
+}
+
+void BattleUtil::cast_keyed_buffs(eng::EntityId caster, eng::EntityId victim, const std::vector<KeyedBuffId>& ids,
+                                  int layers) {
+  const std::vector<BuffPtr> changes = changes_of(caster);
+  for (const KeyedBuffId& id : ids) {
+    C_Buff* store = combat::find<C_Buff>(victim);
+    if (!store) return;
+    cast_one(caster, *store, victim, id.id, changes, layers, id.key);
   }
 }
 

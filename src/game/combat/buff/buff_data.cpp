@@ -38,18 +38,27 @@ EffectKind effect_kind_of(std::string_view t) {
   return EffectKind::other;
 }
 
-TypeCode type_code(std::string_view text) {
+namespace {
+
+// Numbers for texts, 1, 2, ... in order of first use; one table per kind of number.
+template <typename Code>
+Code intern(std::string_view text) {
   struct Hash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  static std::unordered_map<std::string, TypeCode, Hash, std::equal_to<>> codes;
+  static std::unordered_map<std::string, Code, Hash, std::equal_to<>> codes;
   auto it = codes.find(text);
   if (it != codes.end()) return it->second;
-  const auto code = static_cast<TypeCode>(codes.size() + 1);
+  const auto code = static_cast<Code>(codes.size() + 1);
   codes.emplace(std::string(text), code);
   return code;
 }
+
+}  // namespace
+
+TypeCode type_code(std::string_view text) { return intern<TypeCode>(text); }
+BuffKey buff_key_of(std::string_view id) { return intern<BuffKey>(id); }
 
 namespace {
 
@@ -175,6 +184,8 @@ Json BuffData::to_dic() const {
 
 void BuffData::restore(const Json& s) {
   up_handler = fire_handler = down_handler = HandlerCache{};
+  fire_parsed_.reset();
+  fire_parsed_tag_ = nullptr;
   if (!s.is_object()) return;
   auto real = [&](const char* k, double& f) {
     if (const Json* c = cell_of(s, k); c && c->is_number()) f = as_real(*c);
