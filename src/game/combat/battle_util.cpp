@@ -89,10 +89,23 @@ class Selection {
   bool pooled_ = false;
 };
 
+// The buffs of a store that one dispatch runs: a trigger and target kind, through the
+// weapon filter. Most stores hold none of most kinds, which is told before a selection is
+// made.
+struct Pick {
+  const C_Buff* store;
+  TypeCode type;
+  TypeCode target;
+  const C_Weapon* weapon = nullptr;
+  bool none() const { return !store || store->bucket(type, target).empty(); }
+};
+
 // Runs the fire handlers of a selection on an entity's attribute set, looking the receiver
 // up again before each one (a handler may end it).
-void fire_on(const Selection& list, eng::EntityId receiver, eng::EntityId attacker, eng::EntityId victim,
+void fire_on(const Pick& pick, eng::EntityId receiver, eng::EntityId attacker, eng::EntityId victim,
              DamageAttr* bonus = nullptr) {
+  if (pick.none()) return;
+  const Selection list(pick.store, pick.type, pick.target, pick.weapon);
   for (const BuffPtr& b : list) {
     if (b->fire_func.empty()) continue;
     C_RoleAttr* r = combat::find<C_RoleAttr>(receiver);
@@ -104,8 +117,10 @@ void fire_on(const Selection& list, eng::EntityId receiver, eng::EntityId attack
   }
 }
 
-void fire_on_projectile(const Selection& list, const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker,
+void fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker,
                         eng::EntityId victim) {
+  if (pick.none()) return;
+  const Selection list(pick.store, pick.type, pick.target, pick.weapon);
   for (const BuffPtr& b : list) {
     if (b->fire_func.empty()) continue;
     eng::Node* n = projectile.get();
@@ -155,7 +170,7 @@ namespace {
 
 // One cast of one id: see cast_buffs. `changes` are the caster's "change_buff_attr" rows.
 void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::string_view id,
-              const std::vector<BuffPtr>& changes, int layers, BuffKey key = 0) {
+              const Selection& changes, int layers, BuffKey key) {
   const BuffData* proto = key != 0 ? C_Buff::prototype(key, id) : C_Buff::prototype(id);
   if (!proto) return;
   auto scaling = [&](const BuffPtr& ch) {
@@ -177,46 +192,49 @@ void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::st
   store.add_buff(std::move(rec), layers);
 }
 
-const std::vector<BuffPtr>& changes_of(eng::EntityId& caster) {
-  static const std::vector<BuffPtr> none;
+// Casts every id that `id_of(entry, id, key)` reads from the entries (false: skipped). The
+// caster's change rows are taken as they stand before the first cast: a cast may change the
+// caster's own store (a buff cast on oneself).
+template <class Entries, class IdOf>
+void cast_each(eng::EntityId caster, eng::EntityId victim, const Entries& entries, int layers, IdOf id_of) {
   if (!combat::find_entity(caster)) caster = eng::kNoEntity;
-  if (!caster) return none;
-  const C_Buff* store = combat::find<C_Buff>(caster);
-  return store ? store->bucket(codes().change, codes().t) : none;
+  const Selection changes(caster ? combat::find<C_Buff>(caster) : nullptr, codes().change, codes().t);
+  for (const auto& entry : entries) {
+    std::string_view id;
+    BuffKey key = 0;
+    if (!id_of(entry, id, key)) continue;
+    C_Buff* store = combat::find<C_Buff>(victim);
+    if (!store) return;
+    cast_one(caster, *store, victim, id, changes, layers, key);
+  }
 }
 
 }  // namespace
 
 void BattleUtil::cast_buffs(eng::EntityId caster, eng::EntityId victim, const std::vector<std::string>& ids,
                             int layers) {
-  // A copy: a cast may change the caster's own store (a buff cast on oneself).
-  const std::vector<BuffPtr> changes = changes_of(caster);
-  for (const std::string& id : ids) {
-    C_Buff* store = combat::find<C_Buff>(victim);
-    if (!store) return;
-    cast_one(caster, *store, victim, id, changes, layers);
-  }
+  cast_each(caster, victim, ids, layers, [](const std::string& e, std::string_view& id, BuffKey&) {
+    id = e;
+    return true;
+  });
 }
 
 void BattleUtil::cast_buff_list(eng::EntityId caster, eng::EntityId victim, const Json& ids, int layers) {
   if (!ids.is_array()) return;
-  const std::vector<BuffPtr> changes = changes_of(caster);
-  for (const Json& id : ids) {
-    if (!id.is_string()) continue;
-    C_Buff* store = combat::find<C_Buff>(victim);
-    if (!store) return;
-    cast_one(caster, *store, victim, id.get_ref<const std::string&>(), changes, layers);
-  }
+  cast_each(caster, victim, ids, layers, [](const Json& e, std::string_view& id, BuffKey&) {
+    if (!e.is_string()) return false;
+    id = e.get_ref<const std::string&>();
+    return true;
+  });
 }
 
 void BattleUtil::cast_keyed_buffs(eng::EntityId caster, eng::EntityId victim, const std::vector<KeyedBuffId>& ids,
                                   int layers) {
-  const std::vector<BuffPtr> changes = changes_of(caster);
-  for (const KeyedBuffId& id : ids) {
-    C_Buff* store = combat::find<C_Buff>(victim);
-    if (!store) return;
-    cast_one(caster, *store, victim, id.id, changes, layers, id.key);
-  }
+  cast_each(caster, victim, ids, layers, [](const KeyedBuffId& e, std::string_view& id, BuffKey& key) {
+    id = e.id;
+    key = e.key;
+    return true;
+  });
 }
 
 void BattleUtil::host_cast_buff(eng::EntityId attacker, eng::EntityId victim, const std::vector<std::string>& ids,
@@ -287,7 +305,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     const double chance =
         atk->get_attr(Attr::hit_rate) + weapon->attr.get(WeaponAttr::hit_rate) - victim.attr->get_attr(Attr::dodge);
     if (!(draw_real_0_100() < chance)) {
-      fire_on(Selection(victim_buffs, K.dodge, K.t), vic_id, atk_id, vic_id);
+      fire_on(Pick{victim_buffs, K.dodge, K.t}, vic_id, atk_id, vic_id);
       return DamageEvent{};
     }
   }
@@ -296,16 +314,16 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   DamageAttr bonus;
   const bool weapon_hit = has_weapon && box.spec.damage_event_type == DamageEventType::WEAPON_DAMAGE;
   if (weapon_hit) {
-    fire_on(Selection(attacker_buffs, K.hit, K.t, weapon), atk_id, atk_id, vic_id);
-    fire_on(Selection(attacker_buffs, K.hit, K.f, weapon), atk_id, atk_id, vic_id);
-    fire_on(Selection(attacker_buffs, K.hit, K.f_attr, weapon), atk_id, atk_id, vic_id, &bonus);
-    fire_on(Selection(weapon_buffs, K.hit, K.f), atk_id, atk_id, vic_id);
-    fire_on(Selection(weapon_buffs, K.hit, K.t), atk_id, atk_id, vic_id);
-    fire_on_projectile(Selection(weapon_buffs, K.hit, K.p), projectile, atk_id, vic_id);
+    fire_on(Pick{attacker_buffs, K.hit, K.t, weapon}, atk_id, atk_id, vic_id);
+    fire_on(Pick{attacker_buffs, K.hit, K.f, weapon}, atk_id, atk_id, vic_id);
+    fire_on(Pick{attacker_buffs, K.hit, K.f_attr, weapon}, atk_id, atk_id, vic_id, &bonus);
+    fire_on(Pick{weapon_buffs, K.hit, K.f}, atk_id, atk_id, vic_id);
+    fire_on(Pick{weapon_buffs, K.hit, K.t}, atk_id, atk_id, vic_id);
+    fire_on_projectile(Pick{weapon_buffs, K.hit, K.p}, projectile, atk_id, vic_id);
   }
   // The victim's buffs of being hit.
-  fire_on(Selection(victim_buffs, K.be_hit, K.f), atk_id, atk_id, vic_id);
-  fire_on(Selection(victim_buffs, K.be_hit, K.t), vic_id, atk_id, vic_id);
+  fire_on(Pick{victim_buffs, K.be_hit, K.f}, atk_id, atk_id, vic_id);
+  fire_on(Pick{victim_buffs, K.be_hit, K.t}, vic_id, atk_id, vic_id);
 
   // Handlers may have ended either side.
   atk = combat::find<C_RoleAttr>(atk_id);
@@ -318,10 +336,10 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     crit = draw_real_0_100() < atk->get_attr(Attr::crit_rate) + weapon->attr.get(WeaponAttr::crit_rate);
   }
   if (crit && has_weapon) {
-    fire_on(Selection(attacker_buffs, K.crit, K.f), atk_id, atk_id, vic_id);
-    fire_on(Selection(attacker_buffs, K.crit, K.t), atk_id, atk_id, vic_id);
-    fire_on_projectile(Selection(attacker_buffs, K.crit, K.p), projectile, atk_id, vic_id);
-    fire_on_projectile(Selection(weapon_buffs, K.crit, K.p), projectile, atk_id, vic_id);
+    fire_on(Pick{attacker_buffs, K.crit, K.f}, atk_id, atk_id, vic_id);
+    fire_on(Pick{attacker_buffs, K.crit, K.t}, atk_id, atk_id, vic_id);
+    fire_on_projectile(Pick{attacker_buffs, K.crit, K.p}, projectile, atk_id, vic_id);
+    fire_on_projectile(Pick{weapon_buffs, K.crit, K.p}, projectile, atk_id, vic_id);
     atk = combat::find<C_RoleAttr>(atk_id);
     vic = combat::find<C_RoleAttr>(vic_id);
     if (!atk || !vic) return std::nullopt;
@@ -351,8 +369,8 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
 
   // The kill (once: a victim already at 0 is not killed again).
   if (hp_before > 0 && vic->hp() <= 0) {
-    fire_on(Selection(weapon_buffs, K.hit_kill, K.f, weapon), atk_id, atk_id, vic_id);
-    fire_on(Selection(attacker_buffs, K.hit_kill, K.f, weapon), atk_id, atk_id, vic_id);
+    fire_on(Pick{weapon_buffs, K.hit_kill, K.f, weapon}, atk_id, atk_id, vic_id);
+    fire_on(Pick{attacker_buffs, K.hit_kill, K.f, weapon}, atk_id, atk_id, vic_id);
     if (has_weapon) {
       C_RoleAttr* a = combat::find<C_RoleAttr>(atk_id);
       C_RoundData* rd = combat::find<C_RoundData>(atk_id);
@@ -409,15 +427,15 @@ std::optional<DamageEvent> BattleUtil::enemy_damage(Hitbox& box, eng::EntityId v
   const eng::EntityId atk_present = atk ? atk_id : eng::kNoEntity;
 
   if (!(draw_real_0_100() < 100.0 - vic->get_attr(Attr::dodge))) {
-    fire_on(Selection(combat::find<C_Buff>(vic_id), K.dodge, K.t), vic_id, atk_present, vic_id);
+    fire_on(Pick{combat::find<C_Buff>(vic_id), K.dodge, K.t}, vic_id, atk_present, vic_id);
     return DamageEvent{};
   }
   const C_Buff* victim_buffs = combat::find<C_Buff>(vic_id);
   if (atk) {
-    fire_on(Selection(victim_buffs, K.be_hit, K.f), atk_id, atk_id, vic_id);
-    fire_on(Selection(combat::find<C_Buff>(atk_id), K.hit, K.t), atk_id, atk_id, vic_id);
+    fire_on(Pick{victim_buffs, K.be_hit, K.f}, atk_id, atk_id, vic_id);
+    fire_on(Pick{combat::find<C_Buff>(atk_id), K.hit, K.t}, atk_id, atk_id, vic_id);
   }
-  fire_on(Selection(victim_buffs, K.be_hit, K.t), vic_id, atk_present, vic_id);
+  fire_on(Pick{victim_buffs, K.be_hit, K.t}, vic_id, atk_present, vic_id);
 
   vic = combat::find<C_RoleAttr>(vic_id);
   if (!vic) return std::nullopt;

@@ -114,19 +114,18 @@ constexpr std::string_view kSlotNames[4] = {"up_func_args", "fire_func_args", "d
 }
 
 Json& BuffData::slot(Slot which) const {
-  // The holder always has the four maps (made so above). A reference into it is not kept:
-  // writing a new column into a row moves its cells, so the place is checked on each use.
+  // The holder always has the four maps (made so above). Writing a new column into a row
+  // moves its cells, so a place found is kept with the cells' address and count and used
+  // only while both are unchanged (columns are added, never taken away).
   const std::string_view name = kSlotNames[which];
   if (args_->is_object()) {
     auto& obj = args_->get_ref<Json::object_t&>();
-    size_t& at = slot_index_[which];
-    if (at < obj.size() && (obj.begin() + static_cast<std::ptrdiff_t>(at))->first == name) {
-      return (obj.begin() + static_cast<std::ptrdiff_t>(at))->second;
-    }
-    for (size_t i = 0; i < obj.size(); ++i) {
-      if ((obj.begin() + static_cast<std::ptrdiff_t>(i))->first == name) {
-        at = i;
-        return (obj.begin() + static_cast<std::ptrdiff_t>(i))->second;
+    SlotPlace& at = slot_place_[which];
+    if (at.value && at.cells == obj.data() && at.count == obj.size()) return *at.value;
+    for (auto& [key, value] : obj) {
+      if (key == name) {
+        at = {obj.data(), obj.size(), &value};
+        return value;
       }
     }
   }
@@ -238,6 +237,7 @@ void BuffData::restore(const Json& s) {
     }
   }
   args_ = std::move(holder);
+  slot_place_ = {};
   refresh_kind();
 }
 

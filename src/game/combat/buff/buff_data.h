@@ -167,9 +167,14 @@ class BuffData {
   // The fire handler's kept reading of the fire map (shared by copies, which share the map).
   mutable std::shared_ptr<const void> fire_parsed_;
   mutable const void* fire_parsed_tag_ = nullptr;
-  // Where each map sat in its holder when last looked up: checked, and found again when a
-  // new column has moved the cells.
-  mutable std::array<size_t, 4> slot_index_{};
+  // Where each map sat in its holder when last looked up: found again when a new column
+  // has moved the cells.
+  struct SlotPlace {
+    const void* cells = nullptr;
+    size_t count = 0;
+    nlohmann::ordered_json* value = nullptr;
+  };
+  mutable std::array<SlotPlace, 4> slot_place_{};
 };
 
 using BuffPtr = std::shared_ptr<BuffData>;
