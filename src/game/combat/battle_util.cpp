@@ -97,14 +97,14 @@ struct Pick {
   TypeCode type;
   TypeCode target;
   const C_Weapon* weapon = nullptr;
-  bool none() const { return !store || store->bucket(type, target).empty(); }
+  bool none() const { return !store || !store->may_hold(type, target) || store->bucket(type, target).empty(); }
 };
 
 // Runs the fire handlers of a selection on an entity's attribute set, looking the receiver
-// up again before each one (a handler may end it).
-void fire_on(const Pick& pick, eng::EntityId receiver, eng::EntityId attacker, eng::EntityId victim,
-             DamageAttr* bonus = nullptr) {
-  if (pick.none()) return;
+// up again before each one (a handler may end it). The dispatchers below test for an empty
+// pick inline, so that the many kinds a hit asks for and no buff holds cost no call.
+void run_fire_on(const Pick& pick, eng::EntityId receiver, eng::EntityId attacker, eng::EntityId victim,
+                 DamageAttr* bonus) {
   const Selection list(pick.store, pick.type, pick.target, pick.weapon);
   for (const BuffPtr& b : list) {
     if (b->fire_func.empty()) continue;
@@ -117,9 +117,8 @@ void fire_on(const Pick& pick, eng::EntityId receiver, eng::EntityId attacker, e
   }
 }
 
-void fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker,
-                        eng::EntityId victim) {
-  if (pick.none()) return;
+void run_fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker,
+                            eng::EntityId victim) {
   const Selection list(pick.store, pick.type, pick.target, pick.weapon);
   for (const BuffPtr& b : list) {
     if (b->fire_func.empty()) continue;
@@ -127,6 +126,16 @@ void fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& project
     if (!n) return;
     buff_handlers().call_projectile(b->fire_func, b->fire_handler, *n, b->fire_func_args(), *b, 4, attacker, victim);
   }
+}
+
+inline void fire_on(const Pick& pick, eng::EntityId receiver, eng::EntityId attacker, eng::EntityId victim,
+                    DamageAttr* bonus = nullptr) {
+  if (!pick.none()) run_fire_on(pick, receiver, attacker, victim, bonus);
+}
+
+inline void fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker,
+                               eng::EntityId victim) {
+  if (!pick.none()) run_fire_on_projectile(pick, projectile, attacker, victim);
 }
 
 const C_Weapon& unarmed() {
@@ -168,14 +177,28 @@ size_t BattleUtil::scripted_draws_left() { return script().size(); }
 
 namespace {
 
+// What a "change_buff_attr" row says (read once per row: nothing writes these keys).
+struct ChangeArgs {
+  std::string buff_id;
+  bool rate = false;  // "attr_type" is "%": only those rows scale a cast
+  std::string attr_name;
+  double attr_v = 0.0;
+
+  static ChangeArgs parse(const Json& a) {
+    return {std::string(view_of(a, "buff_id")), view_of(a, "attr_type") == "%", std::string(view_of(a, "attr_name")),
+            real_of(a, "attr_v")};
+  }
+};
+
 // One cast of one id: see cast_buffs. `changes` are the caster's "change_buff_attr" rows.
 void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::string_view id,
               const Selection& changes, int layers, BuffKey key) {
   const BuffData* proto = key != 0 ? C_Buff::prototype(key, id) : C_Buff::prototype(id);
   if (!proto) return;
-  auto scaling = [&](const BuffPtr& ch) {
-    const Json& a = ch->fire_func_args();
-    return view_of(a, "buff_id") == id && view_of(a, "attr_type") == "%";
+  ChangeArgs scratch;
+  auto scaling = [&](const BuffPtr& ch) -> const ChangeArgs* {
+    const ChangeArgs& a = ch->fire_args_as(ch->fire_func_args(), scratch);
+    return a.rate && a.buff_id == id ? &a : nullptr;
   };
   const bool scaled = std::any_of(changes.begin(), changes.end(), scaling);
   // Most casts land on a buff the victim holds already: it only stacks, so no record of its
@@ -183,9 +206,9 @@ void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::st
   if (!scaled && store.stack_onto(*proto, victim, layers)) return;
   auto rec = std::make_shared<BuffData>(*proto);
   for (const BuffPtr& ch : changes) {
-    if (!scaling(ch)) continue;
-    const Json& a = ch->fire_func_args();
-    rec->scale_field(view_of(a, "attr_name"), (100.0 + real_of(a, "attr_v") * ch->layer_count) / 100.0);
+    const ChangeArgs* a = scaling(ch);
+    if (!a) continue;
+    rec->scale_field(a->attr_name, (100.0 + a->attr_v * ch->layer_count) / 100.0);
   }
   rec->set_atker_id(caster);
   rec->set_be_atker_id(victim);

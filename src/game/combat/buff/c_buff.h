@@ -84,6 +84,10 @@ class C_Buff final : public eng::Component {
 
   // The live buffs of one trigger and target kind, in list order: what a dispatcher asks
   // for on every hit, kept up to date as buffs come and go instead of filtered each time.
+  // False when no buff of the kind is held (true may still find the bucket empty).
+  bool may_hold(TypeCode buff_type, TypeCode target_type) const {
+    return (bucket_bits_ & bucket_bit(bucket_key(buff_type, target_type))) != 0;
+  }
   const std::vector<BuffPtr>& bucket(TypeCode buff_type, TypeCode target_type) const {
     const std::uint32_t key = bucket_key(buff_type, target_type);
     // Most kinds a hit asks for are held by no buff of the store: one bit tells.
