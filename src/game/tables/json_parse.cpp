@@ -1,5 +1,7 @@
 #include "game/tables/json_parse.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -7,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/json_error.h"
+#include "engine/render/utf8.h"
 
 namespace kel {
 
@@ -171,6 +174,231 @@ class Builder : public nlohmann::json_sax<Json> {
   bool stopped_deep_ = false;
 };
 
+// A reader for well-formed documents, several times quicker than the library's lexer
+// (which copies every character it reads into a token for its messages). It gives the
+// builder the same events the library would and stops at anything it does not accept as it
+// stands: a syntax error, a byte order mark, a number out of range, bad UTF-8. The library
+// then reads the text again, so that what is accepted and every message stay its own.
+class QuickReader {
+ public:
+  QuickReader(const std::string& text, Builder& out) : p_(text.data()), end_(text.data() + text.size()), out_(out) {}
+
+  bool read() {
+    skip_space();
+    if (!value()) return false;
+    skip_space();
+    return p_ == end_;
+  }
+
+ private:
+  void skip_space() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+  bool literal(std::string_view word) {
+    if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
+    p_ += word.size();
+    return true;
+  }
+  bool value() {
+    if (p_ == end_) return false;
+    switch (*p_) {
+      case '{':
+        return object();
+      case '[':
+        return array();
+      case '"': {
+        if (!text(scratch_)) return false;
+        return out_.string(scratch_);
+      }
+      case 't':
+        return literal("true") && out_.boolean(true);
+      case 'f':
+        return literal("false") && out_.boolean(false);
+      case 'n':
+        return literal("null") && out_.null();
+      default:
+        return number();
+    }
+  }
+  // The members of an object or the elements of a list, each read by `item`, up to `close`.
+  template <class Item>
+  bool sequence(char close, Item item) {
+    skip_space();
+    if (p_ != end_ && *p_ == close) {
+      ++p_;
+      return true;
+    }
+    for (;;) {
+      skip_space();
+      if (!item()) return false;
+      skip_space();
+      if (p_ == end_) return false;
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      if (*p_ != close) return false;
+      ++p_;
+      return true;
+    }
+  }
+  bool object() {
+    ++p_;
+    auto member = [&] {
+      if (p_ == end_ || *p_ != '"' || !text(scratch_) || !out_.key(scratch_)) return false;
+      skip_space();
+      if (p_ == end_ || *p_ != ':') return false;
+      ++p_;
+      skip_space();
+      return value();
+    };
+    return out_.start_object(static_cast<std::size_t>(-1)) && sequence('}', member) && out_.end_object();
+  }
+  bool array() {
+    ++p_;
+    return out_.start_array(static_cast<std::size_t>(-1)) && sequence(']', [&] { return value(); }) &&
+           out_.end_array();
+  }
+  static int hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+  // Four hex digits after "\u".
+  bool code_unit(unsigned& u) {
+    if (end_ - p_ < 4) return false;
+    u = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int h = hex(p_[i]);
+      if (h < 0) return false;
+      u = u * 16 + static_cast<unsigned>(h);
+    }
+    p_ += 4;
+    return true;
+  }
+  // One well-formed UTF-8 sequence starting at p_ (a byte of 0x80 or more), copied.
+  bool utf8(std::string& s) {
+    const std::string_view rest(p_, static_cast<std::size_t>(end_ - p_));
+    std::size_t n = 0;
+    if (eng::utf8_next(rest, n) == eng::kReplacementChar && n == 1) return false;
+    s.append(p_, n);
+    p_ += n;
+    return true;
+  }
+  bool text(std::string& s) {
+    ++p_;  // the opening quote
+    s.clear();
+    for (;;) {
+      const char* run = p_;
+      while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20 &&
+             static_cast<unsigned char>(*p_) < 0x80) {
+        ++p_;
+      }
+      s.append(run, static_cast<std::size_t>(p_ - run));
+      if (p_ == end_) return false;
+      const unsigned char c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        ++p_;
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c >= 0x80) {
+        if (!utf8(s)) return false;
+        continue;
+      }
+      // An escape.
+      if (++p_ == end_) return false;
+      const char e = *p_++;
+      switch (e) {
+        case '"':
+        case '\\':
+        case '/':
+          s += e;
+          break;
+        case 'b':
+          s += '\b';
+          break;
+        case 'f':
+          s += '\f';
+          break;
+        case 'n':
+          s += '\n';
+          break;
+        case 'r':
+          s += '\r';
+          break;
+        case 't':
+          s += '\t';
+          break;
+        case 'u': {
+          unsigned u = 0;
+          if (!code_unit(u)) return false;
+          if (u >= 0xDC00 && u <= 0xDFFF) return false;
+          if (u >= 0xD800 && u <= 0xDBFF) {
+            unsigned low = 0;
+            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+            p_ += 2;
+            if (!code_unit(low) || low < 0xDC00 || low > 0xDFFF) return false;
+            u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+          }
+          eng::utf8_append(s, u);
+          break;
+        }
+        default:
+          return false;
+      }
+    }
+  }
+  bool digits() {
+    const char* at = p_;
+    while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    return p_ != at;
+  }
+  bool number() {
+    const char* start = p_;
+    const bool negative = *p_ == '-';
+    if (negative) ++p_;
+    if (p_ == end_) return false;
+    if (*p_ == '0') {
+      ++p_;
+    } else if (!digits()) {
+      return false;
+    }
+    bool whole = true;
+    if (p_ != end_ && *p_ == '.') {
+      ++p_;
+      if (!digits()) return false;
+      whole = false;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      ++p_;
+      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (!digits()) return false;
+      whole = false;
+    }
+    if (whole) {
+      if (negative) {
+        std::int64_t v = 0;
+        const auto r = std::from_chars(start, p_, v);
+        return r.ec == std::errc() && r.ptr == p_ && out_.number_integer(v);
+      }
+      std::uint64_t v = 0;
+      const auto r = std::from_chars(start, p_, v);
+      return r.ec == std::errc() && r.ptr == p_ && out_.number_unsigned(v);
+    }
+    double v = 0.0;
+    const auto r = std::from_chars(start, p_, v);
+    return r.ec == std::errc() && r.ptr == p_ && std::isfinite(v) && out_.number_float(v, empty_);
+  }
+
+  const char* p_;
+  const char* end_;
+  Builder& out_;
+  std::string scratch_;
+  const std::string empty_;
+};
+
 // Where the bracket opening level kMaxJsonDepth + 1 is (texts skipped).
 std::size_t too_deep_offset(const std::string& text) {
   std::size_t depth = 0;
@@ -199,6 +427,15 @@ std::size_t too_deep_offset(const std::string& text) {
 JsonReadResult read_json(const std::string& text, Json& out) {
   JsonReadResult result;
   out = Json();
+  {
+    Builder quick(out, result.duplicates);
+    if (QuickReader(text, quick).read()) {
+      result.ok = true;
+      return result;
+    }
+  }
+  out = Json();
+  result.duplicates.clear();
   Builder builder(out, result.duplicates);
   if (Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true, false)) {
     result.ok = true;
