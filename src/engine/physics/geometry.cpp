@@ -397,12 +397,23 @@ void convex_hull(std::vector<Vec2>& pts) { pts.resize(hull_in_place(pts.data(), 
 void convex_hull(Points& pts) { pts.resize(hull_in_place(pts.data(), pts.size())); }
 
 void sweep(const Convex& from, const Convex& to, Convex& out) {
+  out.radius = std::max(from.radius, to.radius);
+  out.is_box = false;
+  if (from.pts.size() == 1 && to.pts.size() == 1) {
+    // A moving circle, the most common sweep: its hull is the two centres in hull order.
+    Vec2 a = from.pts[0], b = to.pts[0];
+    if (b.x < a.x || (b.x == a.x && b.y < a.y)) std::swap(a, b);
+    const bool one = a == b;
+    out.pts.resize(one ? 1 : 2);
+    out.pts[0] = a;
+    if (!one) out.pts[1] = b;
+    out.update_box();
+    return;
+  }
   out.pts.resize(from.pts.size() + to.pts.size());
   std::copy(from.pts.begin(), from.pts.end(), out.pts.begin());
   std::copy(to.pts.begin(), to.pts.end(), out.pts.begin() + from.pts.size());
   convex_hull(out.pts);
-  out.radius = std::max(from.radius, to.radius);
-  out.is_box = false;
   out.update_box();
 }
 
