@@ -24,6 +24,7 @@ void SlotTable::release(uint32_t index) {
   slots_[index].node = nullptr;
   ++slots_[index].generation;
   free_.push_back(index);
+  ++releases_;
 }
 
 

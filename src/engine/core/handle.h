@@ -25,6 +25,10 @@ class SlotTable {
   constexpr SlotTable() = default;
   uint32_t acquire(Node* n, uint32_t* generation);
   void release(uint32_t index);
+  // How many slots were given up so far: a node freed since a count was taken shows as a
+  // higher count, so whoever polls handles for freed nodes may skip a poll when it has not
+  // moved.
+  uint64_t releases() const { return releases_; }
   Node* lookup(uint32_t index, uint32_t generation) const {
     if (index == 0 || index >= slots_.size()) return nullptr;
     const Slot& s = slots_[index];
@@ -34,6 +38,7 @@ class SlotTable {
  private:
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
+  uint64_t releases_ = 0;
 };
 
 extern SlotTable g_slot_table;

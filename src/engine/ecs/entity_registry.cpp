@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/handle.h"
 #include "engine/core/log.h"
 #include "engine/core/main_loop.h"
 
@@ -199,9 +200,15 @@ void EntityRegistry::remove_all() {
 void EntityRegistry::collect() {
   if (running_systems_ || collecting_ || shutting_down_) return;
   collecting_ = true;
-  for (size_t i = 0; i < entities_.size(); ++i) {
-    Entity* e = entities_[i].get();
-    if (e->alive_ && e->node_ && !e->node_->ref().valid()) remove(e->id_);
+  // Entities whose node was freed end here; with no node freed since the last look there
+  // is none to find (the count is read first: a removal below may free more).
+  const uint64_t releases = detail::slots().releases();
+  if (releases != seen_releases_) {
+    seen_releases_ = releases;
+    for (size_t i = 0; i < entities_.size(); ++i) {
+      Entity* e = entities_[i].get();
+      if (e->alive_ && e->node_ && !e->node_->ref().valid()) remove(e->id_);
+    }
   }
   if (removed_waiting_ > 0) {
     std::vector<std::unique_ptr<Entity>> dead;
@@ -316,6 +323,8 @@ void EntityRegistry::run_systems(double delta) {
     const EntityId first_new = g_next_entity_id;
     for (size_t si = 0; si < systems_.size(); ++si) {
       System& s = systems_[si];
+      // A system without a step exists for its keys alone: it visits nobody.
+      if (!s.fn) continue;
       s.running = true;
       for (s.cursor = 0; s.cursor < s.view.size() && !s.removed;) {
         const EntityId id = s.view[s.cursor++];

@@ -180,7 +180,8 @@ class EntityRegistry {
 
   // --- systems
   // `keys` are the component keys an entity must hold to be visited. Lower orders run
-  // first; equal orders run in registration order. Returns an id for remove_system.
+  // first; equal orders run in registration order. Returns an id for remove_system. A
+  // system given no step (an empty fn) keeps its place and its view and visits nobody.
   int add_system(std::string name, std::vector<std::string> keys, SystemFn fn, int order = 0);
   // Typed form: fn(Entity&, Ts&..., double delta) with the components handed in.
   template <KeyedComponent... Ts, typename F>
@@ -250,6 +251,7 @@ class EntityRegistry {
   int next_system_id_ = 1;
   bool running_systems_ = false;
   bool collecting_ = false;
+  uint64_t seen_releases_ = 0;  // the freed-node count at the last look for dead nodes
   bool shutting_down_ = false;
   ScopedConnection physics_conn_;
   ScopedConnection process_conn_;

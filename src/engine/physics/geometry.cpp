@@ -359,6 +359,11 @@ namespace {
 // Andrew's monotone chain over p[0..n), written back in place; returns the hull's size.
 size_t hull_in_place(Vec2* p, size_t n) {
   if (n <= 1) return n;
+  if (n == 2) {
+    // The sweep of a circle: the same order and de-duplication as the general case below.
+    if (p[1].x < p[0].x || (p[1].x == p[0].x && p[1].y < p[0].y)) std::swap(p[0], p[1]);
+    return p[0] == p[1] ? 1 : 2;
+  }
   std::sort(p, p + n, [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
   n = static_cast<size_t>(std::unique(p, p + n) - p);
   if (n <= 2) return n;
@@ -392,12 +397,23 @@ void convex_hull(std::vector<Vec2>& pts) { pts.resize(hull_in_place(pts.data(), 
 void convex_hull(Points& pts) { pts.resize(hull_in_place(pts.data(), pts.size())); }
 
 void sweep(const Convex& from, const Convex& to, Convex& out) {
+  out.radius = std::max(from.radius, to.radius);
+  out.is_box = false;
+  if (from.pts.size() == 1 && to.pts.size() == 1) {
+    // A moving circle, the most common sweep: its hull is the two centres in hull order.
+    Vec2 a = from.pts[0], b = to.pts[0];
+    if (b.x < a.x || (b.x == a.x && b.y < a.y)) std::swap(a, b);
+    const bool one = a == b;
+    out.pts.resize(one ? 1 : 2);
+    out.pts[0] = a;
+    if (!one) out.pts[1] = b;
+    out.update_box();
+    return;
+  }
   out.pts.resize(from.pts.size() + to.pts.size());
   std::copy(from.pts.begin(), from.pts.end(), out.pts.begin());
   std::copy(to.pts.begin(), to.pts.end(), out.pts.begin() + from.pts.size());
   convex_hull(out.pts);
-  out.radius = std::max(from.radius, to.radius);
-  out.is_box = false;
   out.update_box();
 }
 

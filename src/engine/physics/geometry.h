@@ -5,6 +5,8 @@
 // that form serves every pair of shapes.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -29,6 +31,22 @@ struct Aabb {
 class Points {
  public:
   static constexpr size_t kInline = 8;
+
+  Points() = default;
+  // Copies only the points held: a shape's place is copied on every step of a moving body.
+  Points(const Points& o) { *this = o; }
+  Points& operator=(const Points& o) {
+    if (this == &o) return *this;
+    if (o.n_ <= kInline) {
+      std::copy(o.inline_, o.inline_ + o.n_, inline_);
+    } else {
+      heap_.assign(o.heap_.begin(), o.heap_.begin() + static_cast<std::ptrdiff_t>(o.n_));
+    }
+    n_ = o.n_;
+    return *this;
+  }
+  Points(Points&&) noexcept = default;
+  Points& operator=(Points&&) noexcept = default;
 
   size_t size() const { return n_; }
   bool empty() const { return n_ == 0; }

@@ -38,27 +38,25 @@ std::deque<double>& script() {
   return s;
 }
 
-const std::vector<BuffPtr>& no_buffs() {
-  static const std::vector<BuffPtr> none;
-  return none;
-}
-
-const std::vector<BuffPtr>& buffs_of(eng::EntityId id) {
-  C_Buff* b = combat::find<C_Buff>(id);
-  return b ? b->buff_data_list() : no_buffs();
-}
-
 // A selection of buffs: a copy of a store's bucket of one trigger and target kind, through
-// the weapon filter. Handlers may change the store while the selection runs, hence the copy;
-// it comes from a pool of lists so that the dispatch of a hit allocates nothing once the
-// pool is warm, and an empty bucket (the common case) takes nothing from it. Dispatches nest
-// (a handler may resolve another hit), so each selection holds its own list while it runs.
+// the weapon filter. Handlers may change the store while the selection runs, hence the copy
+// (its shared pointers keep removed records alive). An empty bucket, the common case, costs
+// a look-up; a single buff is held inline; longer lists come from a pool of lists so that
+// the dispatch of a hit allocates nothing once the pool is warm. Dispatches nest (a handler
+// may resolve another hit), so each selection holds its own list while it runs.
 class Selection {
  public:
   Selection(const C_Buff* store, TypeCode type, TypeCode target, const C_Weapon* weapon = nullptr) {
     if (!store) return;
     const std::vector<BuffPtr>& bucket = store->bucket(type, target);
     if (bucket.empty()) return;
+    if (bucket.size() == 1) {
+      if (filter_damage_buff_weapon_type(weapon, bucket.front()->weapon_type)) {
+        one_ = bucket.front();
+        end_ = 1;
+      }
+      return;
+    }
     auto& p = pool();
     if (!p.empty()) {
       v_ = std::move(p.back());
@@ -68,6 +66,7 @@ class Selection {
     for (const BuffPtr& b : bucket) {
       if (filter_damage_buff_weapon_type(weapon, b->weapon_type)) v_.push_back(b);
     }
+    end_ = v_.size();
   }
   ~Selection() {
     if (!pooled_) return;
@@ -76,22 +75,37 @@ class Selection {
   }
   Selection(const Selection&) = delete;
   Selection& operator=(const Selection&) = delete;
-  std::vector<BuffPtr>::const_iterator begin() const { return v_.begin(); }
-  std::vector<BuffPtr>::const_iterator end() const { return v_.end(); }
+  const BuffPtr* begin() const { return pooled_ ? v_.data() : &one_; }
+  const BuffPtr* end() const { return begin() + end_; }
 
  private:
   static std::vector<std::vector<BuffPtr>>& pool() {
     static std::vector<std::vector<BuffPtr>> p;
     return p;
   }
+  BuffPtr one_;
   std::vector<BuffPtr> v_;
+  size_t end_ = 0;
   bool pooled_ = false;
 };
 
+// The buffs of a store that one dispatch runs: a trigger and target kind, through the
+// weapon filter. Most stores hold none of most kinds, which is told before a selection is
+// made.
+struct Pick {
+  const C_Buff* store;
+  TypeCode type;
+  TypeCode target;
+  const C_Weapon* weapon = nullptr;
+  bool none() const { return !store || !store->may_hold(type, target) || store->bucket(type, target).empty(); }
+};
+
 // Runs the fire handlers of a selection on an entity's attribute set, looking the receiver
-// up again before each one (a handler may end it).
-void fire_on(const Selection& list, eng::EntityId receiver, eng::EntityId attacker, eng::EntityId victim,
-             DamageAttr* bonus = nullptr) {
+// up again before each one (a handler may end it). The dispatchers below test for an empty
+// pick inline, so that the many kinds a hit asks for and no buff holds cost no call.
+void run_fire_on(const Pick& pick, eng::EntityId receiver, eng::EntityId attacker, eng::EntityId victim,
+                 DamageAttr* bonus) {
+  const Selection list(pick.store, pick.type, pick.target, pick.weapon);
   for (const BuffPtr& b : list) {
     if (b->fire_func.empty()) continue;
     C_RoleAttr* r = combat::find<C_RoleAttr>(receiver);
@@ -103,14 +117,25 @@ void fire_on(const Selection& list, eng::EntityId receiver, eng::EntityId attack
   }
 }
 
-void fire_on_projectile(const Selection& list, const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker,
-                        eng::EntityId victim) {
+void run_fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker,
+                            eng::EntityId victim) {
+  const Selection list(pick.store, pick.type, pick.target, pick.weapon);
   for (const BuffPtr& b : list) {
     if (b->fire_func.empty()) continue;
     eng::Node* n = projectile.get();
     if (!n) return;
     buff_handlers().call_projectile(b->fire_func, b->fire_handler, *n, b->fire_func_args(), *b, 4, attacker, victim);
   }
+}
+
+inline void fire_on(const Pick& pick, eng::EntityId receiver, eng::EntityId attacker, eng::EntityId victim,
+                    DamageAttr* bonus = nullptr) {
+  if (!pick.none()) run_fire_on(pick, receiver, attacker, victim, bonus);
+}
+
+inline void fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker,
+                               eng::EntityId victim) {
+  if (!pick.none()) run_fire_on_projectile(pick, projectile, attacker, victim);
 }
 
 const C_Weapon& unarmed() {
@@ -152,14 +177,28 @@ size_t BattleUtil::scripted_draws_left() { return script().size(); }
 
 namespace {
 
+// What a "change_buff_attr" row says (read once per row: nothing writes these keys).
+struct ChangeArgs {
+  std::string buff_id;
+  bool rate = false;  // "attr_type" is "%": only those rows scale a cast
+  std::string attr_name;
+  double attr_v = 0.0;
+
+  static ChangeArgs parse(const Json& a) {
+    return {std::string(view_of(a, "buff_id")), view_of(a, "attr_type") == "%", std::string(view_of(a, "attr_name")),
+            real_of(a, "attr_v")};
+  }
+};
+
 // One cast of one id: see cast_buffs. `changes` are the caster's "change_buff_attr" rows.
 void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::string_view id,
-              const std::vector<BuffPtr>& changes, int layers) {
-  const BuffData* proto = C_Buff::prototype(id);
+              const Selection& changes, int layers, BuffKey key) {
+  const BuffData* proto = key != 0 ? C_Buff::prototype(key, id) : C_Buff::prototype(id);
   if (!proto) return;
-  auto scaling = [&](const BuffPtr& ch) {
-    const Json& a = ch->fire_func_args();
-    return view_of(a, "buff_id") == id && view_of(a, "attr_type") == "%";
+  ChangeArgs scratch;
+  auto scaling = [&](const BuffPtr& ch) -> const ChangeArgs* {
+    const ChangeArgs& a = ch->fire_args_as(ch->fire_func_args(), scratch);
+    return a.rate && a.buff_id == id ? &a : nullptr;
   };
   const bool scaled = std::any_of(changes.begin(), changes.end(), scaling);
   // Most casts land on a buff the victim holds already: it only stacks, so no record of its
@@ -167,45 +206,58 @@ void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::st
   if (!scaled && store.stack_onto(*proto, victim, layers)) return;
   auto rec = std::make_shared<BuffData>(*proto);
   for (const BuffPtr& ch : changes) {
-    if (!scaling(ch)) continue;
-    const Json& a = ch->fire_func_args();
-    rec->scale_field(view_of(a, "attr_name"), (100.0 + real_of(a, "attr_v") * ch->layer_count) / 100.0);
+    const ChangeArgs* a = scaling(ch);
+    if (!a) continue;
+    rec->scale_field(a->attr_name, (100.0 + a->attr_v * ch->layer_count) / 100.0);
   }
   rec->set_atker_id(caster);
   rec->set_be_atker_id(victim);
   store.add_buff(std::move(rec), layers);
 }
 
-const std::vector<BuffPtr>& changes_of(eng::EntityId& caster) {
-  static const std::vector<BuffPtr> none;
+// Casts every id that `id_of(entry, id, key)` reads from the entries (false: skipped). The
+// caster's change rows are taken as they stand before the first cast: a cast may change the
+// caster's own store (a buff cast on oneself).
+template <class Entries, class IdOf>
+void cast_each(eng::EntityId caster, eng::EntityId victim, const Entries& entries, int layers, IdOf id_of) {
   if (!combat::find_entity(caster)) caster = eng::kNoEntity;
-  if (!caster) return none;
-  const C_Buff* store = combat::find<C_Buff>(caster);
-  return store ? store->bucket(codes().change, codes().t) : none;
+  const Selection changes(caster ? combat::find<C_Buff>(caster) : nullptr, codes().change, codes().t);
+  for (const auto& entry : entries) {
+    std::string_view id;
+    BuffKey key = 0;
+    if (!id_of(entry, id, key)) continue;
+    C_Buff* store = combat::find<C_Buff>(victim);
+    if (!store) return;
+    cast_one(caster, *store, victim, id, changes, layers, key);
+  }
 }
 
 }  // namespace
 
 void BattleUtil::cast_buffs(eng::EntityId caster, eng::EntityId victim, const std::vector<std::string>& ids,
                             int layers) {
-  // A copy: a cast may change the caster's own store (a buff cast on oneself).
-  const std::vector<BuffPtr> changes = changes_of(caster);
-  for (const std::string& id : ids) {
-    C_Buff* store = combat::find<C_Buff>(victim);
-    if (!store) return;
-    cast_one(caster, *store, victim, id, changes, layers);
-  }
+  cast_each(caster, victim, ids, layers, [](const std::string& e, std::string_view& id, BuffKey&) {
+    id = e;
+    return true;
+  });
 }
 
 void BattleUtil::cast_buff_list(eng::EntityId caster, eng::EntityId victim, const Json& ids, int layers) {
   if (!ids.is_array()) return;
-  const std::vector<BuffPtr> changes = changes_of(caster);
-  for (const Json& id : ids) {
-    if (!id.is_string()) continue;
-    C_Buff* store = combat::find<C_Buff>(victim);
-    if (!store) return;
-    cast_one(caster, *store, victim, id.get_ref<const std::string&>(), changes, layers);
-  }
+  cast_each(caster, victim, ids, layers, [](const Json& e, std::string_view& id, BuffKey&) {
+    if (!e.is_string()) return false;
+    id = e.get_ref<const std::string&>();
+    return true;
+  });
+}
+
+void BattleUtil::cast_keyed_buffs(eng::EntityId caster, eng::EntityId victim, const std::vector<KeyedBuffId>& ids,
+                                  int layers) {
+  cast_each(caster, victim, ids, layers, [](const KeyedBuffId& e, std::string_view& id, BuffKey& key) {
+    id = e.id;
+    key = e.key;
+    return true;
+  });
 }
 
 void BattleUtil::host_cast_buff(eng::EntityId attacker, eng::EntityId victim, const std::vector<std::string>& ids,
@@ -276,7 +328,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     const double chance =
         atk->get_attr(Attr::hit_rate) + weapon->attr.get(WeaponAttr::hit_rate) - victim.attr->get_attr(Attr::dodge);
     if (!(draw_real_0_100() < chance)) {
-      fire_on(Selection(victim_buffs, K.dodge, K.t), vic_id, atk_id, vic_id);
+      fire_on(Pick{victim_buffs, K.dodge, K.t}, vic_id, atk_id, vic_id);
       return DamageEvent{};
     }
   }
@@ -285,16 +337,16 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   DamageAttr bonus;
   const bool weapon_hit = has_weapon && box.spec.damage_event_type == DamageEventType::WEAPON_DAMAGE;
   if (weapon_hit) {
-    fire_on(Selection(attacker_buffs, K.hit, K.t, weapon), atk_id, atk_id, vic_id);
-    fire_on(Selection(attacker_buffs, K.hit, K.f, weapon), atk_id, atk_id, vic_id);
-    fire_on(Selection(attacker_buffs, K.hit, K.f_attr, weapon), atk_id, atk_id, vic_id, &bonus);
-    fire_on(Selection(weapon_buffs, K.hit, K.f), atk_id, atk_id, vic_id);
-    fire_on(Selection(weapon_buffs, K.hit, K.t), atk_id, atk_id, vic_id);
-    fire_on_projectile(Selection(weapon_buffs, K.hit, K.p), projectile, atk_id, vic_id);
+    fire_on(Pick{attacker_buffs, K.hit, K.t, weapon}, atk_id, atk_id, vic_id);
+    fire_on(Pick{attacker_buffs, K.hit, K.f, weapon}, atk_id, atk_id, vic_id);
+    fire_on(Pick{attacker_buffs, K.hit, K.f_attr, weapon}, atk_id, atk_id, vic_id, &bonus);
+    fire_on(Pick{weapon_buffs, K.hit, K.f}, atk_id, atk_id, vic_id);
+    fire_on(Pick{weapon_buffs, K.hit, K.t}, atk_id, atk_id, vic_id);
+    fire_on_projectile(Pick{weapon_buffs, K.hit, K.p}, projectile, atk_id, vic_id);
   }
   // The victim's buffs of being hit.
-  fire_on(Selection(victim_buffs, K.be_hit, K.f), atk_id, atk_id, vic_id);
-  fire_on(Selection(victim_buffs, K.be_hit, K.t), vic_id, atk_id, vic_id);
+  fire_on(Pick{victim_buffs, K.be_hit, K.f}, atk_id, atk_id, vic_id);
+  fire_on(Pick{victim_buffs, K.be_hit, K.t}, vic_id, atk_id, vic_id);
 
   // Handlers may have ended either side.
   atk = combat::find<C_RoleAttr>(atk_id);
@@ -307,10 +359,10 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     crit = draw_real_0_100() < atk->get_attr(Attr::crit_rate) + weapon->attr.get(WeaponAttr::crit_rate);
   }
   if (crit && has_weapon) {
-    fire_on(Selection(attacker_buffs, K.crit, K.f), atk_id, atk_id, vic_id);
-    fire_on(Selection(attacker_buffs, K.crit, K.t), atk_id, atk_id, vic_id);
-    fire_on_projectile(Selection(attacker_buffs, K.crit, K.p), projectile, atk_id, vic_id);
-    fire_on_projectile(Selection(weapon_buffs, K.crit, K.p), projectile, atk_id, vic_id);
+    fire_on(Pick{attacker_buffs, K.crit, K.f}, atk_id, atk_id, vic_id);
+    fire_on(Pick{attacker_buffs, K.crit, K.t}, atk_id, atk_id, vic_id);
+    fire_on_projectile(Pick{attacker_buffs, K.crit, K.p}, projectile, atk_id, vic_id);
+    fire_on_projectile(Pick{weapon_buffs, K.crit, K.p}, projectile, atk_id, vic_id);
     atk = combat::find<C_RoleAttr>(atk_id);
     vic = combat::find<C_RoleAttr>(vic_id);
     if (!atk || !vic) return std::nullopt;
@@ -340,8 +392,8 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
 
   // The kill (once: a victim already at 0 is not killed again).
   if (hp_before > 0 && vic->hp() <= 0) {
-    fire_on(Selection(weapon_buffs, K.hit_kill, K.f, weapon), atk_id, atk_id, vic_id);
-    fire_on(Selection(attacker_buffs, K.hit_kill, K.f, weapon), atk_id, atk_id, vic_id);
+    fire_on(Pick{weapon_buffs, K.hit_kill, K.f, weapon}, atk_id, atk_id, vic_id);
+    fire_on(Pick{attacker_buffs, K.hit_kill, K.f, weapon}, atk_id, atk_id, vic_id);
     if (has_weapon) {
       C_RoleAttr* a = combat::find<C_RoleAttr>(atk_id);
       C_RoundData* rd = combat::find<C_RoundData>(atk_id);
@@ -398,15 +450,15 @@ std::optional<DamageEvent> BattleUtil::enemy_damage(Hitbox& box, eng::EntityId v
   const eng::EntityId atk_present = atk ? atk_id : eng::kNoEntity;
 
   if (!(draw_real_0_100() < 100.0 - vic->get_attr(Attr::dodge))) {
-    fire_on(Selection(combat::find<C_Buff>(vic_id), K.dodge, K.t), vic_id, atk_present, vic_id);
+    fire_on(Pick{combat::find<C_Buff>(vic_id), K.dodge, K.t}, vic_id, atk_present, vic_id);
     return DamageEvent{};
   }
   const C_Buff* victim_buffs = combat::find<C_Buff>(vic_id);
   if (atk) {
-    fire_on(Selection(victim_buffs, K.be_hit, K.f), atk_id, atk_id, vic_id);
-    fire_on(Selection(combat::find<C_Buff>(atk_id), K.hit, K.t), atk_id, atk_id, vic_id);
+    fire_on(Pick{victim_buffs, K.be_hit, K.f}, atk_id, atk_id, vic_id);
+    fire_on(Pick{combat::find<C_Buff>(atk_id), K.hit, K.t}, atk_id, atk_id, vic_id);
   }
-  fire_on(Selection(victim_buffs, K.be_hit, K.t), vic_id, atk_present, vic_id);
+  fire_on(Pick{victim_buffs, K.be_hit, K.t}, vic_id, atk_present, vic_id);
 
   vic = combat::find<C_RoleAttr>(vic_id);
   if (!vic) return std::nullopt;

@@ -60,6 +60,9 @@ class BattleUtil {
   // skipped), read in place.
   static void cast_buff_list(eng::EntityId caster, eng::EntityId victim, const nlohmann::ordered_json& buff_ids,
                              int layers = 1);
+  // The same for ids whose keys the caller keeps (a handler's reading of its arguments).
+  static void cast_keyed_buffs(eng::EntityId caster, eng::EntityId victim, const std::vector<KeyedBuffId>& buff_ids,
+                               int layers = 1);
   // The cast of a buff area as an operation of its own: the integer chance first.
   static void host_cast_buff(eng::EntityId attacker, eng::EntityId victim, const std::vector<std::string>& buff_ids,
                              int chance);

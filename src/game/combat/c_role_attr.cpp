@@ -260,15 +260,29 @@ double C_RoleAttr::sheild_add(double v, eng::EntityId) {
 
 // --- damage over time
 
+namespace {
+// Read once per record: poison ticks and thorns run this for every tick and hit.
+struct BuffDamageArgs {
+  double const_damage = 0.0;
+  double const_rate = 0.0;
+  AttrName damage_type;
+  static BuffDamageArgs parse(const Json& args) {
+    return {real_of(args, "const_damage"), real_of(args, "const_rate"), AttrName(view_of(args, "damage_type"))};
+  }
+};
+}  // namespace
+
 std::optional<DamageEvent> buff_damage(const Json& args, BuffData& buff, eng::EntityId attacker_in,
                                        eng::EntityId victim_in, C_RoleAttr* receiver) {
   const eng::EntityId attacker = attacker_in != eng::kNoEntity ? attacker_in : buff.attacker;
   const eng::EntityId victim = victim_in != eng::kNoEntity ? victim_in : buff.be_attacker;
   C_RoleAttr* target = combat::find<C_RoleAttr>(victim);
   if (!target) return std::nullopt;
-  const double const_damage = real_of(args, "const_damage");
-  const double const_rate = real_of(args, "const_rate");
-  const std::string damage_type = text_of(args, "damage_type");
+  BuffDamageArgs scratch;
+  const BuffDamageArgs& a = buff.fire_args_as(args, scratch);
+  const double const_damage = a.const_damage;
+  const double const_rate = a.const_rate;
+  const std::string& damage_type = a.damage_type.name;
   const double layers = buff.layer_count;
   double d;
   if (damage_type == "pure_damage") {
@@ -276,7 +290,7 @@ std::optional<DamageEvent> buff_damage(const Json& args, BuffData& buff, eng::En
   } else {
     if (C_RoleAttr* from = combat::find<C_RoleAttr>(attacker)) {
       const double bonus = buff.buff_id == "b_poison" ? from->get_attr(Attr::b_poison_damage_rate) : 0.0;
-      d = (const_damage + from->get_attr(damage_type)) * const_rate *
+      d = (const_damage + from->get_attr(a.damage_type)) * const_rate *
           (100.0 + from->get_attr(Attr::damage_rate) + bonus) / 100.0 * layers;
     } else {
       d = const_damage * const_rate * layers;

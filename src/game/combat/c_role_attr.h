@@ -20,6 +20,15 @@ namespace kel {
 
 class BuffData;
 
+// An attribute name as a handler's arguments give it, with its field found once (none for
+// a name that is no field: reading it then goes by the name, with its warning).
+struct AttrName {
+  std::string name;
+  std::optional<Attr> attr;
+  AttrName() = default;
+  explicit AttrName(std::string_view n) : name(n), attr(attr_from_name(n)) {}
+};
+
 // States shared with the fighter nodes.
 enum class RoleState : int { Idle = 0, Walk = 1, Attack = 2, Hurt = 3, Dead = 4 };
 
@@ -47,6 +56,7 @@ class C_RoleAttr final : public eng::Component {
   // at most 50 + extra_dodge; "money" and the empty name read 0.
   double get_attr(std::string_view name) const;
   double get_attr(Attr a) const;
+  double get_attr(const AttrName& n) const { return n.attr ? get_attr(*n.attr) : get_attr(std::string_view(n.name)); }
 
   // Adds v to the field within the player's caps and this fighter's floors and returns
   // what the field really moved by (a cap or floor may swallow part of v), which is what a

@@ -20,10 +20,10 @@ void register_combat_systems(eng::EntityRegistry& r) {
   r.add_system<C_RoleAttr>(
       "sheild_regen_sys", [](eng::Entity& e, C_RoleAttr& a, double d) { sheild_regen_step(e, a, d); },
       SystemOrder::SHEILD_REGEN);
-  r.add_system<C_Bullet, eng::NodeComponent>(
-      "projectile_position_sys",
-      [](eng::Entity& e, C_Bullet& b, eng::NodeComponent&, double d) { projectile_position_step(e, b, d); },
-      SystemOrder::PROJECTILE);
+  // Its step returns at once (projectiles move themselves): registered without one, so a
+  // frame does not visit every shot to do nothing.
+  r.add_system("projectile_position_sys", {std::string(C_Bullet::COMPONENT_TYPE), std::string(eng::NodeComponent::COMPONENT_TYPE)},
+               eng::SystemFn{}, SystemOrder::PROJECTILE);
 }
 
 }  // namespace kel

@@ -45,6 +45,4 @@ void sheild_regen_step(eng::Entity& e, C_RoleAttr& attr, double delta) {
   attr.sheild_add(amount, e.id());
 }
 
-void projectile_position_step(eng::Entity&, C_Bullet&, double) {}
-
 }  // namespace kel

@@ -8,11 +8,8 @@
 namespace kel {
 
 class C_RoleAttr;
-class C_Bullet;
 
 void hp_regen_step(eng::Entity& entity, C_RoleAttr& attr, double delta);
 void sheild_regen_step(eng::Entity& entity, C_RoleAttr& attr, double delta);
-// Projectiles move themselves; the system over them does nothing.
-void projectile_position_step(eng::Entity& entity, C_Bullet& bullet, double delta);
 
 }  // namespace kel

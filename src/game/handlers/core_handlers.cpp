@@ -89,10 +89,22 @@ HandlerResult set_hp(C_RoleAttr& self, const HandlerCall& c) {
   return {};
 }
 
+// Read once per record: crit and dodge heals run on every hit.
+struct ProbHealArgs {
+  AttrName base_attr;
+  double const_rate = 0.0;
+  double get_v = 0.0;
+  static ProbHealArgs parse(const Json& args) {
+    return {AttrName(view_of(args, "base_attr")), real_of(args, "const_rate"), real_of(args, "get_v")};
+  }
+};
+
 HandlerResult prob_heal(C_RoleAttr& self, const HandlerCall& c) {
-  const double chance = c.buff.prob + self.get_attr(view_of(c.args, "base_attr")) * real_of(c.args, "const_rate");
+  ProbHealArgs scratch;
+  const ProbHealArgs& a = c.buff.fire_args_as(c.args, scratch);
+  const double chance = c.buff.prob + self.get_attr(a.base_attr) * a.const_rate;
   if (!(BattleUtil::draw_real_0_100() < chance)) return {};
-  self.hp_add(real_of(c.args, "get_v"), self.entity_id());
+  self.hp_add(a.get_v, self.entity_id());
   spawn_heal_effect(combat::node_of(self.entity_id()), 0.8);
   return {};
 }

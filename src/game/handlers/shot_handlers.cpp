@@ -40,17 +40,42 @@ using Json = nlohmann::ordered_json;
 
 // --- casting
 
+// Read once per record: the handler runs on every hit of the buff's holder.
+struct TargetBuffArgs {
+  double const_prob_rate = 0.0;
+  double const_rate = 0.0;
+  AttrName base_attr;
+  bool extend_layers = false;
+  bool has_buffs = false;  // a "buffs" list is given
+  std::vector<KeyedBuffId> buffs;
+
+  static TargetBuffArgs parse(const Json& args) {
+    TargetBuffArgs a;
+    a.const_prob_rate = real_of(args, "const_prob_rate");
+    a.const_rate = real_of(args, "const_rate");
+    a.base_attr = AttrName(view_of(args, "base_attr"));
+    a.extend_layers = int_of(args, "extend_layer_count") != 0;
+    if (const Json* ids = cell_of(args, "buffs"); ids && ids->is_array()) {
+      a.has_buffs = true;
+      for (const Json& id : *ids) {
+        if (id.is_string()) a.buffs.push_back({id.get<std::string>(), buff_key_of(id.get_ref<const std::string&>())});
+      }
+    }
+    return a;
+  }
+};
+
 HandlerResult target_buff(C_RoleAttr& self, const HandlerCall& c) {
   BuffData& b = c.buff;
   const eng::EntityId target = c.victim != eng::kNoEntity ? c.victim : b.be_attacker;
   if (!combat::find<C_Buff>(target)) return {};
-  const double chance = (real_of(c.args, "const_prob_rate") +
-                         self.get_attr(view_of(c.args, "base_attr")) * real_of(c.args, "const_rate")) *
-                        b.layer_count;
+  TargetBuffArgs scratch;
+  const TargetBuffArgs& a = b.fire_args_as(c.args, scratch);
+  const double chance = (a.const_prob_rate + self.get_attr(a.base_attr) * a.const_rate) * b.layer_count;
   if (!(BattleUtil::draw_real_0_100() < chance)) return {};
   const eng::EntityId caster = combat::find_entity(c.attacker) ? c.attacker : eng::kNoEntity;
-  const int layers = int_of(c.args, "extend_layer_count") != 0 ? b.layer_count : 1;
-  if (const Json* ids = cell_of(c.args, "buffs")) BattleUtil::cast_buff_list(caster, target, *ids, layers);
+  const int layers = a.extend_layers ? b.layer_count : 1;
+  if (a.has_buffs) BattleUtil::cast_keyed_buffs(caster, target, a.buffs, layers);
   return {};
 }
 

@@ -67,8 +67,22 @@ constexpr std::string_view attr_name(Attr a) { return kAttrNames[static_cast<std
 constexpr std::string_view weapon_attr_name(WeaponAttr a) { return kWeaponAttrNames[static_cast<std::size_t>(a)]; }
 
 // The companion "<name>_rate" of an attribute, or nothing for the fields that have none
-// (a companion itself has none either).
-std::optional<Attr> rate_companion(Attr a);
+// (a companion itself has none either). Inline: every attribute read asks.
+namespace detail {
+#define KEL_NO_RATE_(n) Attr::count,
+#define KEL_RATE_OF_(n) Attr::n##_rate,
+#define KEL_NONE_(n)
+inline constexpr Attr kRateCompanion[kAttrCount] = {KEL_PLAYER_ATTRS(KEL_NO_RATE_, KEL_RATE_OF_)
+                                                        KEL_PLAYER_ATTRS(KEL_NONE_, KEL_NO_RATE_)};
+#undef KEL_NO_RATE_
+#undef KEL_RATE_OF_
+#undef KEL_NONE_
+}  // namespace detail
+constexpr std::optional<Attr> rate_companion(Attr a) {
+  const Attr r = detail::kRateCompanion[static_cast<std::size_t>(a)];
+  if (r == Attr::count) return std::nullopt;
+  return r;
+}
 
 std::optional<Attr> attr_from_name(std::string_view name);
 std::optional<WeaponAttr> weapon_attr_from_name(std::string_view name);

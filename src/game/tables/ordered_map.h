@@ -3,7 +3,9 @@
 // assigning to an existing key keeps its place.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <unordered_map>
 #include <utility>
@@ -51,8 +53,14 @@ class OrderedMap {
     return index_.count(K(key)) != 0;
   }
 
+  // A number that changes with every write through operator[], assign and clear, drawn from
+  // one process-wide counter: two maps show the same version only when one is a copy of the
+  // other, so a cache of what a look-up found may check it instead of looking up again.
+  std::uint64_t version() const { return version_; }
+
   // The entry under the key, made (default value, at the end) on first use.
   V& operator[](const K& key) {
+    version_ = next_version();
     auto it = index_.find(key);
     if (it != index_.end()) return entries_[it->second].second;
     index_.emplace(key, entries_.size());
@@ -68,6 +76,7 @@ class OrderedMap {
   }
 
   void clear() {
+    version_ = next_version();
     entries_.clear();
     index_.clear();
   }
@@ -83,6 +92,12 @@ class OrderedMap {
  private:
   std::vector<value_type> entries_;
   std::unordered_map<K, std::size_t, Hash> index_;
+  std::uint64_t version_ = next_version();
+
+  static std::uint64_t next_version() {
+    static std::atomic<std::uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
 };
 
 }  // namespace kel

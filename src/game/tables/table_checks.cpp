@@ -67,26 +67,26 @@ void check_levels(const TableSource& src, const RefContext& refs, Reporter& repo
     if (const Json* config = cell(*ptr, "config"); config && config->is_array()) {
       for (std::size_t i = 0; i < config->size(); ++i) {
         const Json& e = (*config)[i];
-        const std::string where = eng::cat("config[", i, "]");
+        auto where = [i] { return eng::cat("config[", i, "]"); };
         if (!e.is_array() || e.size() != 2 || !e[0].is_number_integer() || !e[1].is_number()) {
-          report.cell(key, where, "expected [group id, interval], found " + brief(e));
+          report.cell(key, where(), "expected [group id, interval], found " + brief(e));
           continue;
         }
         std::string err = refs.check("group", e[0], false);
-        if (!err.empty()) report.cell(key, where, err);
+        if (!err.empty()) report.cell(key, where(), err);
       }
     }
     if (const Json* hazards = cell(*ptr, "map_weapon"); hazards && hazards->is_array()) {
       for (std::size_t i = 0; i < hazards->size(); ++i) {
         const Json& e = (*hazards)[i];
-        const std::string where = eng::cat("map_weapon[", i, "]");
+        auto where = [i] { return eng::cat("map_weapon[", i, "]"); };
         if (!e.is_array() || e.size() != 4 || !e[0].is_number_integer() || !e[1].is_number() || !e[2].is_array() ||
             e[2].size() != 2 || !e[2][0].is_number_integer() || !e[2][1].is_number_integer() || !e[3].is_number()) {
-          report.cell(key, where, "expected [hazard id, delay, [least, greatest], damage], found " + brief(e));
+          report.cell(key, where(), "expected [hazard id, delay, [least, greatest], damage], found " + brief(e));
           continue;
         }
         std::string err = refs.check("weapon_detail", e[0], false);
-        if (!err.empty()) report.cell(key, where, err);
+        if (!err.empty()) report.cell(key, where(), err);
       }
     }
     if (const Json* rate = cell(*ptr, "rate"); rate && rate->is_array() && rate->size() != 2) {
@@ -102,13 +102,13 @@ void check_begger(const TableSource& src, const RefContext& refs, Reporter& repo
     if (!buffs || !buffs->is_array()) continue;
     for (std::size_t i = 0; i < buffs->size(); ++i) {
       const Json& e = (*buffs)[i];
-      const std::string where = eng::cat("buffs[", i, "]");
+      auto where = [i] { return eng::cat("buffs[", i, "]"); };
       if (!e.is_array() || e.size() != 2 || !e[0].is_string() || !e[1].is_number_integer()) {
-        report.cell(rk.str(), where, "expected [buff id, stages], found " + brief(e));
+        report.cell(rk.str(), where(), "expected [buff id, stages], found " + brief(e));
         continue;
       }
       std::string err = refs.check("buff", e[0], false);
-      if (!err.empty()) report.cell(rk.str(), where, err);
+      if (!err.empty()) report.cell(rk.str(), where(), err);
     }
   }
 }

@@ -41,18 +41,27 @@ EffectKind effect_kind_of(std::string_view t) {
   return EffectKind::other;
 }
 
-TypeCode type_code(std::string_view text) {
+namespace {
+
+// Numbers for texts, 1, 2, ... in order of first use; one table per kind of number.
+template <typename Code>
+Code intern(std::string_view text) {
   struct Hash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  static std::unordered_map<std::string, TypeCode, Hash, std::equal_to<>> codes;
+  static std::unordered_map<std::string, Code, Hash, std::equal_to<>> codes;
   auto it = codes.find(text);
   if (it != codes.end()) return it->second;
-  const auto code = static_cast<TypeCode>(codes.size() + 1);
+  const auto code = static_cast<Code>(codes.size() + 1);
   codes.emplace(std::string(text), code);
   return code;
 }
+
+}  // namespace
+
+TypeCode type_code(std::string_view text) { return intern<TypeCode>(text); }
+BuffKey buff_key_of(std::string_view id) { return intern<BuffKey>(id); }
 
 namespace {
 
@@ -108,19 +117,18 @@ constexpr std::string_view kSlotNames[4] = {"up_func_args", "fire_func_args", "d
 }
 
 Json& BuffData::slot(Slot which) const {
-  // The holder always has the four maps (made so above). A reference into it is not kept:
-  // writing a new column into a row moves its cells, so the place is checked on each use.
+  // The holder always has the four maps (made so above). Writing a new column into a row
+  // moves its cells, so a place found is kept with the cells' address and count and used
+  // only while both are unchanged (columns are added, never taken away).
   const std::string_view name = kSlotNames[which];
   if (args_->is_object()) {
     auto& obj = args_->get_ref<Json::object_t&>();
-    size_t& at = slot_index_[which];
-    if (at < obj.size() && (obj.begin() + static_cast<std::ptrdiff_t>(at))->first == name) {
-      return (obj.begin() + static_cast<std::ptrdiff_t>(at))->second;
-    }
-    for (size_t i = 0; i < obj.size(); ++i) {
-      if ((obj.begin() + static_cast<std::ptrdiff_t>(i))->first == name) {
-        at = i;
-        return (obj.begin() + static_cast<std::ptrdiff_t>(i))->second;
+    SlotPlace& at = slot_place_[which];
+    if (at.value && at.cells == obj.data() && at.count == obj.size()) return *at.value;
+    for (auto& [key, value] : obj) {
+      if (key == name) {
+        at = {obj.data(), obj.size(), &value};
+        return value;
       }
     }
   }
@@ -178,6 +186,8 @@ Json BuffData::to_dic() const {
 
 void BuffData::restore(const Json& s) {
   up_handler = fire_handler = down_handler = HandlerCache{};
+  fire_parsed_.reset();
+  fire_parsed_tag_ = nullptr;
   if (!s.is_object()) return;
   auto real = [&](const char* k, double& f) {
     if (const Json* c = cell_of(s, k); c && c->is_number() && std::isfinite(c->get<double>())) f = c->get<double>();

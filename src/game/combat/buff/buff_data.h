@@ -45,6 +45,17 @@ EffectKind effect_kind_of(std::string_view effect_type);
 using TypeCode = std::uint16_t;
 TypeCode type_code(std::string_view text);
 
+// A small number for a buff row id, the same for equal ids all through the process: stores
+// and casts find a buff by it instead of comparing id texts. Never 0 (the empty id has one
+// too, so keys are equal exactly when the texts are).
+using BuffKey = std::uint32_t;
+BuffKey buff_key_of(std::string_view buff_id);
+
+// A handler's reading of an argument map into typed fields, kept on the record: see
+// BuffData::fire_args_as.
+template <class T>
+inline constexpr char kParsedArgsTag = 0;
+
 class BuffData {
  public:
   // An empty record (no row): every field at its default, empty argument maps.
@@ -103,10 +114,31 @@ class BuffData {
   EffectKind effect_kind() const { return kind_; }
   TypeCode buff_type_code() const { return buff_code_; }
   TypeCode target_type_code() const { return target_code_; }
+  // The interned `buff_id` (refreshed with the kind).
+  BuffKey buff_key() const { return buff_key_; }
   void refresh_kind() {
     kind_ = effect_kind_of(effect_type);
     buff_code_ = type_code(buff_type);
     target_code_ = type_code(target_type);
+    buff_key_ = buff_key_of(buff_id);
+  }
+
+  // The fire handler's typed reading of `args` (T::parse(args)). When `args` is this
+  // record's own fire argument map the reading is made once and kept, for the handlers run
+  // on every hit; others get `scratch` filled afresh. Only handlers whose keys nothing
+  // writes at run time may use it (run-time writes go to other keys: the tick's buff_gap,
+  // the fire cycle's w_e_id, the banana gun's bullet_count, the bounties' attrValue).
+  template <class T>
+  const T& fire_args_as(const nlohmann::ordered_json& args, T& scratch) const {
+    if (&args != &fire_func_args()) {
+      scratch = T::parse(args);
+      return scratch;
+    }
+    if (fire_parsed_tag_ != &kParsedArgsTag<T> || !fire_parsed_) {
+      fire_parsed_ = std::make_shared<const T>(T::parse(args));
+      fire_parsed_tag_ = &kParsedArgsTag<T>;
+    }
+    return *static_cast<const T*>(fire_parsed_.get());
   }
 
   void set_atker_id(eng::EntityId id) { attacker = id; }
@@ -141,9 +173,18 @@ class BuffData {
   EffectKind kind_ = EffectKind::none;
   TypeCode buff_code_ = 0;
   TypeCode target_code_ = 0;
-  // Where each map sat in its holder when last looked up: checked, and found again when a
-  // new column has moved the cells.
-  mutable std::array<size_t, 4> slot_index_{};
+  BuffKey buff_key_ = 0;
+  // The fire handler's kept reading of the fire map (shared by copies, which share the map).
+  mutable std::shared_ptr<const void> fire_parsed_;
+  mutable const void* fire_parsed_tag_ = nullptr;
+  // Where each map sat in its holder when last looked up: found again when a new column
+  // has moved the cells.
+  struct SlotPlace {
+    const void* cells = nullptr;
+    size_t count = 0;
+    nlohmann::ordered_json* value = nullptr;
+  };
+  mutable std::array<SlotPlace, 4> slot_place_{};
 };
 
 using BuffPtr = std::shared_ptr<BuffData>;

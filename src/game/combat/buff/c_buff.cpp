@@ -92,24 +92,36 @@ BuffPtr C_Buff::find(std::string_view buff_id) const {
   return nullptr;
 }
 
+const BuffPtr* C_Buff::find_key(BuffKey key) const {
+  for (const BuffPtr& b : list_) {
+    if (b->buff_key() == key) return &b;
+  }
+  return nullptr;
+}
+
 bool C_Buff::stack_onto(const BuffData& record, eng::EntityId owner, int n) {
-  BuffPtr stored = find(record.buff_id);
-  if (!stored) return false;
-  const Receiver recv = receiver_of(owner);
-  stored->r_layer_count += n;
-  if (stored->max_layer == 0 || stored->layer_count < stored->max_layer) {
-    cap_layers(*stored, n);
-    stored->no_need_fire = 0;
+  const BuffPtr* held = find_key(record.buff_key());
+  if (!held) return false;
+  BuffData& stored = **held;
+  stored.r_layer_count += n;
+  // A handler may end the held buff: it is kept alive through its own call.
+  auto run_up = [&] {
+    const BuffPtr keep = *held;
+    run_handler(receiver_of(owner), record.up_func, record.up_handler, record.up_func_args(), *keep, 4);
+  };
+  if (stored.max_layer == 0 || stored.layer_count < stored.max_layer) {
+    cap_layers(stored, n);
+    stored.no_need_fire = 0;
     if (record.buff_type == "new_time") {
-      stored->alive_time = record.alive_time;
+      stored.alive_time = record.alive_time;
       return true;
     }
-    if (record.buff_type == "new_time_add") stored->alive_time = record.alive_time;
+    if (record.buff_type == "new_time_add") stored.alive_time = record.alive_time;
     // The variant's own handler and arguments on the kept record.
-    run_handler(recv, record.up_func, record.up_handler, record.up_func_args(), *stored, 4);
+    run_up();
   } else if (record.buff_type == "new_time_add") {
-    stored->alive_time = record.alive_time;
-    run_handler(recv, record.up_func, record.up_handler, record.up_func_args(), *stored, 4);
+    stored.alive_time = record.alive_time;
+    run_up();
   }
   return true;
 }
@@ -152,12 +164,8 @@ void C_Buff::erase(const BuffData& record) {
   list_.erase(it);
 }
 
-const std::vector<BuffPtr>& C_Buff::bucket(TypeCode buff_type, TypeCode target_type) const {
+const std::vector<BuffPtr>& C_Buff::no_buffs() {
   static const std::vector<BuffPtr> none;
-  const std::uint32_t key = bucket_key(buff_type, target_type);
-  for (const Bucket& b : buckets_) {
-    if (b.key == key) return b.buffs;
-  }
   return none;
 }
 
@@ -170,6 +178,7 @@ void C_Buff::bucket_add(const BuffPtr& record) {
     }
   }
   buckets_.push_back(Bucket{key, {record}});
+  bucket_bits_ |= bucket_bit(key);
 }
 
 void C_Buff::bucket_erase(const BuffData& record) {
@@ -189,6 +198,28 @@ const BuffData* C_Buff::prototype(std::string_view row_id) {
     return nullptr;
   }
   return &prototype_of(*row);
+}
+
+const BuffData* C_Buff::prototype(BuffKey key, std::string_view row_id) {
+  struct Known {
+    std::uint64_t version = 0;
+    const TableData* table = nullptr;
+    const BuffData* proto = nullptr;
+  };
+  static std::vector<Known> by_key;
+  Services* s = services_if_any();
+  const TableData* table = s ? &s->setting().buff.data : nullptr;
+  if (table && key < by_key.size()) {
+    const Known& k = by_key[key];
+    // The same table, unchanged since: the row and its prototype are the ones found then.
+    if (k.proto && k.table == table && k.version == table->version()) return k.proto;
+  }
+  const BuffData* proto = prototype(row_id);
+  if (proto && table && key != 0) {
+    if (key >= by_key.size()) by_key.resize(key + 1);
+    by_key[key] = Known{table->version(), table, proto};
+  }
+  return proto;
 }
 
 BuffPtr C_Buff::make_buff(std::string_view row_id) {
@@ -233,6 +264,7 @@ void C_Buff::dic_to_buff(const Json& saved, eng::EntityId owner) {
   }
   list_ = std::move(fresh);
   buckets_.clear();
+  bucket_bits_ = 0;
   for (const BuffPtr& b : list_) bucket_add(b);
 }
 

@@ -19,6 +19,12 @@ namespace kel {
 
 class C_Weapon;
 
+// A buff row id with its key, kept by a caller that casts it again and again.
+struct KeyedBuffId {
+  std::string id;
+  BuffKey key = 0;
+};
+
 class C_Buff final : public eng::Component {
  public:
   static constexpr std::string_view COMPONENT_TYPE = "C_Buff";
@@ -36,6 +42,9 @@ class C_Buff final : public eng::Component {
   // The live buff under an id, or null.
   BuffPtr find(std::string_view buff_id) const;
   bool has(std::string_view buff_id) const { return find(buff_id) != nullptr; }
+  // The same by the id's key (buff_key_of): the store's own pointer, valid until the store
+  // changes.
+  const BuffPtr* find_key(BuffKey key) const;
 
   // One application of n layers (stacking rules in c_buff.cpp).
   void add_buff(BuffPtr record, int layer_count = 1);
@@ -54,6 +63,9 @@ class C_Buff final : public eng::Component {
   // What make_buff copies: the record of that row with no caster or owner (null for an
   // unknown id, logged). Valid until the table is re-created.
   static const BuffData* prototype(std::string_view row_id);
+  // The same for an id whose key the caller keeps (casts on every hit): found by the key
+  // while the loaded buff table is unchanged.
+  static const BuffData* prototype(BuffKey key, std::string_view row_id);
 
   // The tick clock: time accumulated towards the next tick.
   eng::Nanos delta_sum_ns = 0;
@@ -73,7 +85,19 @@ class C_Buff final : public eng::Component {
 
   // The live buffs of one trigger and target kind, in list order: what a dispatcher asks
   // for on every hit, kept up to date as buffs come and go instead of filtered each time.
-  const std::vector<BuffPtr>& bucket(TypeCode buff_type, TypeCode target_type) const;
+  // False when no buff of the kind is held (true may still find the bucket empty).
+  bool may_hold(TypeCode buff_type, TypeCode target_type) const {
+    return (bucket_bits_ & bucket_bit(bucket_key(buff_type, target_type))) != 0;
+  }
+  const std::vector<BuffPtr>& bucket(TypeCode buff_type, TypeCode target_type) const {
+    const std::uint32_t key = bucket_key(buff_type, target_type);
+    // Most kinds a hit asks for are held by no buff of the store: one bit tells.
+    if (!(bucket_bits_ & bucket_bit(key))) return no_buffs();
+    for (const Bucket& b : buckets_) {
+      if (b.key == key) return b.buffs;
+    }
+    return no_buffs();
+  }
 
  private:
   struct Bucket {
@@ -83,11 +107,14 @@ class C_Buff final : public eng::Component {
   static std::uint32_t bucket_key(TypeCode buff_type, TypeCode target_type) {
     return (static_cast<std::uint32_t>(buff_type) << 16) | target_type;
   }
+  static std::uint64_t bucket_bit(std::uint32_t key) { return std::uint64_t{1} << ((key ^ (key >> 13)) & 63); }
+  static const std::vector<BuffPtr>& no_buffs();
   void bucket_add(const BuffPtr& record);
   void bucket_erase(const BuffData& record);
 
   std::vector<BuffPtr> list_;
   std::vector<Bucket> buckets_;
+  std::uint64_t bucket_bits_ = 0;  // a bit for each bucket's key (shared bits are scanned)
 };
 
 // The live buffs of a list whose buff type and target type are these (exact texts) and that
