@@ -216,6 +216,39 @@ TEST_F(RangedTest, TheHealGunShootsOnlyAHurtFellowInItsAreaEveryIntervalAndBacks
   EXPECT_EQ(far->c_role_attr()->hp(), 100.0);
 }
 
+TEST_F(RangedTest, AHealBulletOnAMonsterAtFullHealthEndsWithoutHealingIt) {
+  ProbeEnemy* whole = probe(args(0, 0, "stand", 100), {800, 800});
+  ProbeEnemy* hurt = probe(args(0, 0, "stand", 100), {800, 1100});
+  frame();
+  hit(hurt, 50);
+  const double before = whole->c_role_attr()->hp();
+  for (ProbeEnemy* target : {whole, hurt}) {
+    auto b = kel::HealGunBullet::build();
+    const eng::Vec2 from = target->aim_position + eng::Vec2{-200, 0};
+    b->setup({1, 0}, hero->entity_id, eng::kNoEntity, "melee_damage", from, 600);
+    eng::NodeRef<kel::HealGunBullet> ref(layer->add_child(std::move(b)));
+    seconds(0.4);
+    EXPECT_FALSE(ref.valid()) << "ended at the touch";
+  }
+  EXPECT_EQ(whole->c_role_attr()->hp(), before);
+  EXPECT_EQ(hurt->c_role_attr()->hp(), 70.0) << "a fifth of 100";
+}
+
+TEST_F(RangedTest, TheAimSpriteChangesSideOneLookLate) {
+  auto* aim = room->add_child(kel::VirtualWeapon::build());
+  aim->set_position({0, 0});
+  aim->look({-100, 0});  // the art points along -x: facing left, unmirrored
+  EXPECT_EQ(aim->scale().x, 1.0);
+  EXPECT_NEAR(aim->rotation(), 0.0, 1e-9);
+  aim->look({100, 0});
+  EXPECT_EQ(aim->scale().x, 1.0) << "judged on the rotation the last look left";
+  aim->look({100, 0});
+  EXPECT_EQ(aim->scale().x, -1.0);
+  EXPECT_EQ(aim->scale().y, 1.0);
+  aim->look({100, 0});
+  EXPECT_EQ(aim->scale().x, -1.0) << "it stays on its side";
+}
+
 TEST_F(RangedTest, AHealerWhoseWeaponRowIsMissingGoesWithoutItAndSaysSoOnce) {
   eng::log::Capture cap;
   for (int i = 0; i < 2; ++i) {

@@ -1,13 +1,15 @@
 // Monster projectiles against the hero: the hit rule (a dodged or empty hit flies on), the
 // end effect made once whatever ends it, what a shot does once its thrower is gone, the
 // range count, the trail's limit and spacing, the wrecking ball's turns and return, the
-// grenade's blast, the buff host of the sewage puddle, and the scene list.
+// grenade's blast, the buff host of the sewage puddle, the splitting bone's signal, the map
+// bomb, the growing beam and the scene list.
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_registry.h"
 #include "engine/ecs/entity_registry.h"
 #include "engine/physics/collision_object_2d.h"
+#include "engine/physics/physics_body_2d.h"
 #include "game/combat/fire_effect.h"
 #include "game/combat/hitbox.h"
 #include "game/core/event_bus.h"
@@ -15,12 +17,15 @@
 #include "game/projectiles/buff_area.h"
 #include "game/projectiles/enemy/ball_bullet.h"
 #include "game/projectiles/enemy/base_trail.h"
+#include "game/projectiles/enemy/bone_bullet02.h"
 #include "game/projectiles/enemy/brick_bullet.h"
 #include "game/projectiles/enemy/cocktail_bullet.h"
 #include "game/projectiles/enemy/enemy_projectile_scenes.h"
 #include "game/projectiles/enemy/explosion_bullet.h"
 #include "game/projectiles/enemy/grenade_bullet.h"
 #include "game/projectiles/enemy/hook_bullet.h"
+#include "game/projectiles/enemy/laser_base.h"
+#include "game/projectiles/enemy/map_bomb.h"
 #include "game/projectiles/enemy/nuclear_sewage.h"
 #include "game/projectiles/enemy/sewage_bomb.h"
 #include "game/projectiles/enemy/sparkle.h"
@@ -387,6 +392,69 @@ TEST_F(EnemyProjectileTest, TheSewagePuddleLaysABuffAreaOfItsOwnShapeForItsLifet
   EXPECT_TRUE(rp.valid()) << "the puddle lingers 0.1 s longer";
   seconds(0.1);
   EXPECT_FALSE(rp.valid());
+}
+
+TEST_F(EnemyProjectileTest, ASplittingBoneSaysOnceWhereItEndsByArrivalOrByAHit) {
+  ProbeEnemy* m = thrower({0, 900});
+  frame();
+  struct Case {
+    const char* what;
+    eng::Vec2 from, target, end_near;
+  } cases[] = {
+      {"at its target", {600, 600}, {600, 200}, {600, 200}},
+      {"on the hero, before its target", {0, 400}, {0, -400}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<kel::BoneBullet02> b = kel::BoneBullet02::build();
+    b->target = c.target;
+    b->setup(m, c.from.direction_to(c.target), c.from, 99999);
+    b->set_damage_value(1);
+    kel::BoneBullet02* bone = layer->add_child(std::move(b));
+    bone->speed = 600;
+    std::vector<eng::Vec2> said;
+    bone->target_reached.connect(layer, [&](EnemyRangeBase* p) { said.push_back(p->global_position()); });
+    eng::NodeRef<kel::BoneBullet02> ref(bone);
+    seconds(1.5);
+    ASSERT_EQ(said.size(), 1u) << c.what;
+    EXPECT_LT(said[0].distance_to(c.end_near), 60.0) << c.what;
+    EXPECT_FALSE(ref.valid()) << c.what;
+    seconds(1.0);
+  }
+}
+
+TEST_F(EnemyProjectileTest, AMapBombTellsItsBarrelOnceWhenItsBlastIsOver) {
+  ProbeEnemy* m = thrower({0, 900});
+  frame();
+  std::unique_ptr<kel::MapBomb> b = kel::MapBomb::build();
+  b->setup({600, 600}, m->entity_id, "melee_damage", 1.0);
+  kel::MapBomb* bomb = layer->add_child(std::move(b));
+  int told = 0;
+  bomb->bombed.connect(layer, [&] { ++told; });
+  eng::NodeRef<kel::MapBomb> ref(bomb);
+  seconds(kel::Bomb::kAnimationLength - 0.1);
+  EXPECT_EQ(told, 0);
+  seconds(0.3);
+  EXPECT_EQ(told, 1);
+  EXPECT_FALSE(ref.valid());
+}
+
+TEST_F(EnemyProjectileTest, TheBeamGrows50PxAFrameUntilABodyCrossesItThenEndsThere) {
+  auto* beam = layer->add_child(kel::LaserBase::build());
+  beam->set_position({-1500, -1500});
+  frame(10);
+  EXPECT_FALSE(beam->end_marker()->visible());
+  const double grown = beam->line_end().x;
+  EXPECT_NEAR(grown, 50.0 * 10, 50.0);
+  frame();
+  EXPECT_DOUBLE_EQ(beam->line_end().x, grown + 50.0);
+  auto body = std::make_unique<eng::StaticBody2D>("Crate");
+  body->make_child<eng::CollisionShape2D>("Shape", eng::RectangleShape2D{{40, 400}});
+  body->set_position({-1500 + 300, -1500});
+  room->add_child(std::move(body));
+  frame(2);
+  EXPECT_TRUE(beam->end_marker()->visible());
+  EXPECT_NEAR(beam->line_end().x, 280.0, 1.0) << "the body's near face";
+  EXPECT_NEAR(beam->end_marker()->position().x, 270.0, 1.0);
 }
 
 TEST_F(EnemyProjectileTest, EveryListedKindIsMadeAndAMissingKindIsSaidOnceAndDropped) {
