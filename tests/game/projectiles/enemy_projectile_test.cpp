@@ -140,6 +140,8 @@ TEST_F(EnemyProjectileTest, OnceItsThrowerIsGoneAShotHurtsWithItsPresetDamageOrN
   };
   for (const Case& c : cases) {
     ProbeEnemy* m = thrower({0, 600}, 3);
+    // The entity's end plays the death and frees the node.
+    eng::NodeRef<ProbeEnemy> thrower_ref(m);
     frame();
     eng::NodeRef<EnemyRangeBase> p(shoot("projectiles/enemy/brick/brick", m, {0, 400}, {0, -1}, 99999, 600, c.preset));
     if (c.entity_gone) reg().remove(m->entity_id);
@@ -154,7 +156,7 @@ TEST_F(EnemyProjectileTest, OnceItsThrowerIsGoneAShotHurtsWithItsPresetDamageOrN
     EXPECT_EQ(p.valid(), c.flies_on) << c.what;
     // The hit flash needs the thrower's node.
     EXPECT_EQ(hero->flashes.size(), (!c.node_gone && c.hero_loses > 0) ? 1u : 0u) << c.what;
-    if (!m->is_queued_for_deletion()) m->queue_free();
+    if (ProbeEnemy* left = thrower_ref.get()) left->queue_free();
     seconds(1.0);
   }
 }
