@@ -11,6 +11,7 @@
 #include "game/combat/c_round_data.h"
 #include "game/core/setting.h"
 #include "game/player/player_items.h"
+#include "game/player/skin_service.h"
 #include "hero_fixture.h"
 
 using namespace hero_test;
@@ -200,6 +201,30 @@ TEST_F(EquipTest, HandsAndPiecesChangeTheSkinsTheHeroShows) {
   EXPECT_EQ(equip().get_rarity_count(3), 1);
   equip().drop_equip("hat");
   EXPECT_FALSE(has("cap/cap_02_b"));
+}
+
+TEST_F(EquipTest, WornPiecesDressTheHeroAndTheirPartsGoWithThem) {
+  hero = make_hero();
+  auto part = [&](const char* node) { return dynamic_cast<SkinAttachment*>(hero->attachments.at(node).get())->part; };
+  equip().wear_equip("e-100032");   // cap/cap_02_b
+  equip().wear_equip("e-100035");   // shoe/shoe_02_b
+  equip().wear_equip("e-101133");   // a beard on the glasses' slot
+  equip().wear_equip("e-101131");   // a flag as the body piece
+  EXPECT_EQ(part("Cap"), "cap_02_b");
+  EXPECT_EQ(part("Shoel"), "shoe_02_b_l");
+  EXPECT_EQ(part("Shoer"), "shoe_02_b_r");
+  EXPECT_EQ(part("Beard"), "beard_12_b");
+  EXPECT_EQ(part("Flag"), "flag_12_b");
+  EXPECT_EQ(part("Cloth"), "") << "a flag and a cloth never show together";
+  equip().drop_equip("body");
+  equip().wear_equip("e-100031");   // cloth/cloth_02_b
+  EXPECT_EQ(part("Cloth"), "cloth_02_b");
+  EXPECT_EQ(part("Flag"), "");
+  equip().drop_equip("glass");
+  equip().drop_equip("hat");
+  EXPECT_EQ(part("Beard"), "") << "the beard goes with its item";
+  EXPECT_EQ(part("Cap"), "");
+  EXPECT_EQ(part("Shoel"), "shoe_02_b_l");
 }
 
 TEST_F(EquipTest, IdsWithNoRowAreRefusedAndAPieceOfAMissingSuitStillWears) {
