@@ -59,6 +59,10 @@ struct ItemSlotData {
   const ItemCfg* cfg = nullptr;
   int count = 0;     // treasures
   std::string slot;  // worn equipment and weapons
+  // In place of the row's name and description in the tooltip (empty: the row's).
+  std::string name;
+  std::string desc;
+  bool show_type_brand = false;  // the shop's badge of the item's kind
 };
 
 struct EquipList {

@@ -47,7 +47,14 @@ const ItemCfg* item_of(const std::string& id) {
 std::string next_of(const ItemCfg& cfg) { return text_of(cfg.row(), "next_item_id"); }
 
 ItemSlotData slot_data(const ItemCfg& cfg, const std::string& slot = {}, int count = 0) {
-  return ItemSlotData{cfg.rarity, text_of(cfg.row(), "icon_res"), cfg.item_id, &cfg, count, slot};
+  ItemSlotData d;
+  d.rarity = cfg.rarity;
+  d.res = text_of(cfg.row(), "icon_res");
+  d.id = cfg.item_id;
+  d.cfg = &cfg;
+  d.count = count;
+  d.slot = slot;
+  return d;
 }
 
 // Runs the fire handler of every buff of a type on the hero and hands each result over.
