@@ -47,7 +47,7 @@ ParseOutcome bad(std::string message, bool show_usage = true) {
 
 // Options of the game's own command line (the developer arena's set-up), handed on as
 // "--name=value" for the scene to read.
-constexpr std::string_view kGameOptions[] = {"--hero", "--weapons", "--treasures", "--monsters", "--popup", "--test-adverts"};
+constexpr std::string_view kGameOptions[] = {"--hero", "--weapons", "--treasures", "--monsters", "--popup", "--module", "--test-adverts"};
 
 bool is_game_option(std::string_view a) {
   for (std::string_view o : kGameOptions) {
@@ -62,7 +62,8 @@ std::string usage_text() {
   return "usage: kelvaron-sim [--frames N] [--delta SECONDS] [--seed N] [--scene PATH]\n"
          "                    [--script FILE] [--screenshot FRAME:PATH]... [--size WxH]\n"
          "                    [--hero ID] [--weapons ID[,ID]] [--treasures t-ID,t-ID...]\n"
-         "                    [--monsters ID,ID,...] [--popup KIND] [--test-adverts grant|refuse]\n"
+         "                    [--monsters ID,ID,...] [--popup KIND] [--module KIND]\n"
+         "                    [--test-adverts grant|refuse]\n"
          "  --delta   seconds per frame, above 0 and at most 1 (default 1/60)\n"
          "  --size    the frame in pixels, 16 to 8192 per side (default 540x960)\n"
          "  the developer arena (--scene playgrounds/arena):\n"
@@ -73,6 +74,8 @@ std::string usage_text() {
          "  --monsters   the monster ids to spawn around the hero, e.g. 1101,1102,1305\n"
          "  the popup playground (--scene playgrounds/popups):\n"
          "  --popup      the popup open at the start: victory, defeat, pause or revive\n"
+         "  the shop playground (--scene playgrounds/shop):\n"
+         "  --module     the item module open at the start: level, shop or pick\n"
          "  any scene:\n"
          "  --test-adverts grant|refuse  a store plugin that answers every advert itself\n";
 }

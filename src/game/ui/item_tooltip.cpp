@@ -69,14 +69,7 @@ void add_weapon_lines(ItemTip& tip, const WeaponCfg& w, const Row& row, C_RoleAt
       tip.lines.push_back({title, printf_text("%3.0f", it->get<double>() * 100.0) + "%", it->get<double>(), {}});
     }
   }
-  std::string cats;
-  for (const std::string& t : w.weapon_type) {
-    const char* zh = lookup(kCategories, t);
-    if (!zh) continue;
-    if (!cats.empty()) cats += " ";
-    cats += zh;
-  }
-  tip.lines.push_back({cats, "", 0.0, {}});
+  tip.lines.push_back({category_text(w.weapon_type), "", 0.0, {}});
   // The attribute lines, weapon_damage left out (the damage line shows it), some live.
   Json attrs = Json::object();
   if (const Json* a = cell_of(row, "attr"); a && a->is_object()) attrs = *a;
@@ -99,9 +92,34 @@ void add_weapon_lines(ItemTip& tip, const WeaponCfg& w, const Row& row, C_RoleAt
   }
 }
 
+constexpr std::pair<const char*, const char*> kSlotNames[] = {
+    {"hat", "头盔"}, {"body", "衣服"}, {"glass", "眼镜"}, {"shoe", "鞋子"}, {"waist", "腰带"}, {"weapon", "武器"}};
+constexpr std::pair<const char*, const char*> kKindNames[] = {{"weapon", "武器"}, {"treasure", "饰品"}};
+
 int lines_of(const std::string& text) { return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 }  // namespace
+
+std::string item_kind_text(const Json& row) {
+  const std::string slot = text_of(row, "slot");
+  if (!slot.empty()) {
+    const char* zh = lookup(kSlotNames, slot);
+    return zh ? zh : slot;
+  }
+  const char* kind = lookup(kKindNames, text_of(row, "item_type"));
+  return kind ? kind : "未知";
+}
+
+std::string category_text(const std::vector<std::string>& weapon_type) {
+  std::string cats;
+  for (const std::string& t : weapon_type) {
+    const char* zh = lookup(kCategories, t);
+    if (!zh) continue;
+    if (!cats.empty()) cats += " ";
+    cats += zh;
+  }
+  return cats;
+}
 
 std::string wrap_text(const std::string& text, int units) {
   // Wide characters count two units, narrow ones one; a line breaks before it would pass.

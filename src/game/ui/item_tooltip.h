@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,12 @@ struct ItemTip {
 ItemTip item_tip(const ItemSlotData& data);
 // The suit block for a suit and a worn count.
 void fill_suit_tip(ItemTip& tip, const std::string& suit_id, int count);
+// The heading lines of the shop's and the picked item's columns: the body slot's name for a
+// piece ("头盔"), else the kind ("武器", "饰品", "未知"); a weapon's categories joined by
+// blanks ("远程 穿刺"), those without a name left out.
+std::string item_kind_text(const nlohmann::ordered_json& row);
+std::string category_text(const std::vector<std::string>& weapon_type);
+
 // Breaks a text into lines of at most `units` (a wide character counts two).
 std::string wrap_text(const std::string& text, int units);
 // A hero's base attributes.

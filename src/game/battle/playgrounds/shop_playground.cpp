@@ -2,7 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
+#include "engine/core/log.h"
 #include "engine/core/scene_registry.h"
+#include "engine/io/os.h"
 #include "engine/core/scene_tree.h"
 #include "engine/ui/ui_layer.h"
 #include "game/battle/playgrounds/arena.h"
@@ -14,6 +18,9 @@
 #include "game/player/player_scene.h"
 #include "game/services/data_service.h"
 #include "game/ui/equip_panel.h"
+#include "game/ui/popups/level_up_module.h"
+#include "game/ui/popups/picked_item_module.h"
+#include "game/ui/popups/shop_module.h"
 #include "game/view/game_theme.h"
 
 namespace kel {
@@ -43,7 +50,61 @@ ShopPlayground::ShopPlayground() : eng::Node2D("ShopPlayground") {
   layer_->set_layer(30);
   layer_->focus_on_navigate = true;
   sheet_ = layer_->make_child<EquipPanel>();
-  sheet_->set_position({0, 300});
+  level_ = layer_->make_child<PickUpgradeWrapper>();
+  shop_ = layer_->make_child<ShopWrapper>();
+  pick_ = layer_->make_child<PickItemWrapper>();
+  if (Services* s = services_if_any()) {
+    const eng::OS* os = s->platform().os;
+    first_ = module_from_args(os ? os->get_cmdline_args() : std::vector<std::string>{});
+  }
+  // A module closes itself by hiding: the playground has no host to do it.
+  level_->close_modal.connect(this, [this] { level_->hide(); });
+  pick_->close_modal.connect(this, [this] { pick_->hide(); });
+}
+
+ShopPlayground::Module ShopPlayground::module_from_args(const std::vector<std::string>& args) {
+  std::string text;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--module" && i + 1 < args.size()) text = args[++i];
+    if (args[i].rfind("--module=", 0) == 0) text = args[i].substr(9);
+  }
+  if (text.empty()) return Module::none;
+  if (text == "level") return Module::level;
+  if (text == "shop") return Module::shop;
+  if (text == "pick") return Module::pick;
+  eng::log_error("--module: '" + text + "' is none of level, shop, pick; nothing opens");
+  return Module::none;
+}
+
+void ShopPlayground::open(Module m) {
+  Services* s = services_if_any();
+  if (!s) return;
+  DataService& data = s->data_service();
+  level_->hide();
+  shop_->hide();
+  pick_->hide();
+  pick_->release();
+  switch (m) {
+    case Module::level:
+      data.upgrade_point = std::max(data.upgrade_point, 2);
+      data.level = std::max(data.level, 7);
+      data.gen_upgrade_list();
+      level_->shown();
+      level_->display();
+      break;
+    case Module::shop:
+      data.gen_shop_list();
+      shop_->shown();
+      break;
+    case Module::pick:
+      if (pick_->set_item(kShownPiece)) {
+        pick_->shown();
+        pick_->display();
+      }
+      break;
+    case Module::none:
+      break;
+  }
 }
 
 void ShopPlayground::_ready() {
@@ -58,6 +119,7 @@ eng::Task<> ShopPlayground::dress() {
   if (!s) co_return;
   DataService& data = s->data_service();
   s->challenge().set_battle_status(false);
+  data.add_gold(500);
   for (const char* id : kWorn) data.wear_item(id);
   if (C_Equip* e = s->entities().get<C_Equip>(player_->entity_id)) {
     for (size_t i = 0; i < std::size(kBag); ++i) e->bag[i] = kBag[i];
@@ -68,7 +130,8 @@ eng::Task<> ShopPlayground::dress() {
   piece.id = kShownPiece;
   piece.cfg = s->setting().item_cfg.find(kShownPiece);
   if (piece.cfg) piece.rarity = piece.cfg->rarity;
-  sheet_->show_tooltip(piece, {600, 520});
+  sheet_->show_tooltip(piece, {600, 220});
+  open(first_);
 }
 
 void register_shop_playground(eng::SceneRegistry& reg) {
