@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
+
 #include "game/combat/buff/c_buff.h"
 #include "game/combat/c_round_data.h"
 #include "game/core/setting.h"
@@ -242,6 +244,13 @@ TEST_F(EquipTest, IdsWithNoRowAreRefusedAndAPieceOfAMissingSuitStillWears) {
   EXPECT_EQ(equip().suit_count("s-9999"), 1) << "counted, with no tier to grant";
   EXPECT_TRUE(equip().drop_equip("hat"));
   EXPECT_EQ(attr_of(hero->entity_id).attr.get(Attr::max_hp), hp);
+
+  // A saved bag naming an id that no table has: that place comes back empty, the rest as saved.
+  eng::log::Capture log;
+  player_items().set_bag(hero->entity_id, {"e-100031", "e-nope", "", "w-100021"});
+  EXPECT_EQ(equip().bag, (std::array<std::string, 4>{"e-100031", "", "", "w-100021"}));
+  EXPECT_EQ(log.count("'e-nope' is no item"), 1);
+  EXPECT_FALSE(equip().exchange(1)) << "nothing there";
 }
 
 }  // namespace
