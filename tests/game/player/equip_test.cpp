@@ -53,7 +53,9 @@ class EquipTest : public HeroFixture {
       const bool on_weapon = n == 3 || n == 5;
       if (buffs(on_weapon ? ranged : hero->entity_id).has(kTierBuff[n])) out.push_back(n);
       EXPECT_FALSE(buffs(melee).has(kTierBuff[n])) << "tier " << n << " reached the melee weapon";
-      if (on_weapon) EXPECT_FALSE(buffs(hero->entity_id).has(kTierBuff[n])) << n;
+      if (on_weapon) {
+        EXPECT_FALSE(buffs(hero->entity_id).has(kTierBuff[n])) << n;
+      }
     }
     return out;
   }
