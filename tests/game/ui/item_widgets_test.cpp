@@ -133,6 +133,22 @@ TEST_F(ItemWidgetsTest, NamesDescriptionsAndColours) {
   EXPECT_EQ(item_tip(record("e-999999")).name, "e-999999");
 }
 
+TEST_F(ItemWidgetsTest, TheTooltipJumpsWhenHiddenAndGlidesToTheLatestRequest) {
+  auto* tips = room->add_child(std::make_unique<AttrTipsPanel>());
+  tips->display(record("t-100101"), {300, 300});
+  EXPECT_TRUE(tips->visible());
+  EXPECT_FALSE(tips->gliding()) << "a hidden panel jumps";
+  const eng::Vec2 first = tips->position();
+  tips->display(record("e-100031"), {700, 500});
+  tips->display(record("w-100021"), {800, 900});
+  EXPECT_TRUE(tips->gliding());
+  EXPECT_EQ(tips->shown().name, item_tip(record("w-100021")).name) << "only the latest request is shown";
+  EXPECT_EQ(tips->target() - first, (eng::Vec2{500, 600}));
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_FALSE(tips->gliding());
+  EXPECT_EQ(tips->position(), tips->target());
+}
+
 TEST_F(ItemWidgetsTest, APlacesPopUpOffersWhatItsKindAllows) {
   Player* hero = make_hero();
   services->challenge().set_battle_status(false);
