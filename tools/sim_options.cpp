@@ -47,7 +47,8 @@ ParseOutcome bad(std::string message, bool show_usage = true) {
 
 // Options of the game's own command line (the developer arena's set-up), handed on as
 // "--name=value" for the scene to read.
-constexpr std::string_view kGameOptions[] = {"--hero", "--weapons", "--treasures", "--monsters", "--elite", "--popup", "--test-adverts"};
+constexpr std::string_view kGameOptions[] = {"--hero", "--weapons", "--treasures", "--monsters", "--elite", "--popup", "--module",
+                                             "--test-adverts"};
 
 // The affix names of --elite (the enemy module's; the run driver does not link the game).
 constexpr std::string_view kAffixNames[] = {"sturdy", "agile", "desperate", "deadly",
@@ -81,7 +82,7 @@ std::string usage_text() {
          "                    [--script FILE] [--screenshot FRAME:PATH]... [--size WxH]\n"
          "                    [--hero ID] [--weapons ID[,ID]] [--treasures t-ID,t-ID...]\n"
          "                    [--monsters ID,ID,...] [--elite random|AFFIX,AFFIX] [--popup KIND]\n"
-         "                    [--test-adverts grant|refuse]\n"
+         "                    [--module KIND] [--test-adverts grant|refuse]\n"
          "  --delta   seconds per frame, above 0 and at most 1 (default 1/60)\n"
          "  --size    the frame in pixels, 16 to 8192 per side (default 540x960)\n"
          "  the developer arena (--scene playgrounds/arena):\n"
@@ -94,6 +95,8 @@ std::string usage_text() {
          "               sturdy, agile, desperate, deadly, cannon, spark, tenacious, resilient\n"
          "  the popup playground (--scene playgrounds/popups):\n"
          "  --popup      the popup open at the start: victory, defeat, pause or revive\n"
+         "  the shop playground (--scene playgrounds/shop):\n"
+         "  --module     the item module open at the start: level, shop or pick\n"
          "  any scene:\n"
          "  --test-adverts grant|refuse  a store plugin that answers every advert itself\n";
 }

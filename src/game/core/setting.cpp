@@ -97,6 +97,8 @@ void Setting::build_rows() {
   enemy_weapons = RowTable<WeaponCfg>::build(enemy_weapon);
   boss_diffs = RowTable<BossDiffCfg>::build(boss_diff);
   characters = RowTable<CharacterCfg>::build(character);
+  equips = RowTable<EquipCfg>::build(equip);
+  suits = RowTable<SuitCfg>::build(suit);
 }
 
 void Setting::put_row(std::string_view table_name, const RowKey& key, RowPtr row) {
@@ -109,6 +111,8 @@ void Setting::put_row(std::string_view table_name, const RowKey& key, RowPtr row
   if (table_name == "enemy_weapon") enemy_weapons.put(key, r);
   if (table_name == "boss_diff") boss_diffs.put(key, r);
   if (table_name == "character") characters.put(key, r);
+  if (table_name == "equip") equips.put(key, r);
+  if (table_name == "suit") suits.put(key, r);
 }
 
 const RowTable<LevelCfg>* Setting::level_rows(const RowKey& chapter_key, int difficulty) const {

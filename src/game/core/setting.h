@@ -10,7 +10,7 @@
 //
 // The tables that behaviour reads every frame or every spawn also come as typed rows
 // (tables/rows.h), parsed when their table object is made and named in the plural:
-// `monsters`, `groups`, `weapons`, `enemy_weapons`, `boss_diffs`, `characters`, and `levels`
+// `monsters`, `groups`, `weapons`, `enemy_weapons`, `boss_diffs`, `characters`, `equips`, `suits` and `levels`
 // beside `category_levels` (made again with it at every build). `find(key)` gives the row or
 // nullptr, `share(key)` the same row held (for a holder that outlives a rebuild). Game code
 // reads those rows; the table objects stay for the screens, the catalogue and the checks. A
@@ -130,6 +130,8 @@ class Setting {
   RowTable<WeaponCfg> enemy_weapons;
   RowTable<BossDiffCfg> boss_diffs;
   RowTable<CharacterCfg> characters;
+  RowTable<EquipCfg> equips;
+  RowTable<SuitCfg> suits;
 
   // Chapter key (1..5, or "<c>i" for an inner world) -> difficulty 1..5 -> level table.
   OrderedMap<RowKey, LevelTables, RowKey::Hash> category_levels;

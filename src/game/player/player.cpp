@@ -169,6 +169,7 @@ void Player::build_entity() {
   attr.set_by_cfg(character);
   attr.set(Attr::max_hp, kBaseMaxHp);
   attr.set(Attr::lv_attr_pool_rarity, kBaseLvAttrPoolRarity);
+  attr.set(Attr::shop_price_rate, kBaseShopPriceRate);
   attr.set(Attr::room_size_rate, kBaseRoomSizeRate);
   if (row) {
     for (const auto& [a, v] : row->attr) attr.add(a, v);

@@ -52,6 +52,8 @@ class Player : public FighterBase, public BuffTickSource, public WeaponHolder, p
   // Base values of the hero's record before the hero row's attributes are added.
   static constexpr double kBaseMaxHp = 10.0;
   static constexpr double kBaseLvAttrPoolRarity = 5.0;
+  // The shop charges this percent of an offer's price; discount trinkets take from it.
+  static constexpr double kBaseShopPriceRate = 100.0;
   static constexpr double kBaseRoomSizeRate = 1.0;
 
   Player();

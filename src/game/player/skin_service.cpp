@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "engine/anim/skeleton_sprite.h"
 #include "engine/core/clock.h"
@@ -33,6 +34,14 @@ constexpr Offsets kHero01Sk[] = {
 
 bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+// Without the art every dressing would say it again: once per attachment and picture.
+void missing_picture(const std::string& attachment, const std::string& picture) {
+  static std::set<std::string> told;
+  if (told.insert(attachment + " " + picture).second) {
+    eng::log_error(eng::cat("slot or texture not found:", attachment, " ", picture));
+  }
+}
+
 }  // namespace
 
 // --- SkinAttachment
@@ -60,23 +69,51 @@ void SkinAttachment::_process(double) {
 }
 
 void SkinAttachment::_draw(eng::Canvas& c) {
-  if (picture.empty()) return;
-  if (!resolved_) {
+  if (!picture.empty() && !resolved_) {
     resolved_ = true;
     texture_ = eng::resolve_texture(picture);
   }
-  if (!texture_.valid()) return;
+  const bool art = !picture.empty() && texture_.valid();
+  if (!art && part.empty()) return;
   const eng::Transform2D kept = c.transform();
   c.set_transform(kept * eng::Transform2D::make(offset, 0.0, {flip_h ? -1.0 : 1.0, 1.0}));
-  const eng::Vec2 s = texture_.size();
-  c.draw_texture(texture_, {s * -0.5, s});
+  if (art) {
+    const eng::Vec2 s = texture_.size();
+    c.draw_texture(texture_, {s * -0.5, s});
+  } else {
+    draw_stand_in(c);
+  }
   c.set_transform(kept);
+}
+
+void SkinAttachment::draw_stand_in(eng::Canvas& c) const {
+  // One colour and size per slot; the part's grade letter (the last of its name) tints it.
+  struct Look {
+    const char* node;
+    eng::Vec2 size;
+    eng::Color color;
+  };
+  static constexpr Look kLooks[] = {
+      {"Cap", {70, 34}, {0.85f, 0.3f, 0.25f, 0.9f}},   {"Cloth", {80, 70}, {0.3f, 0.5f, 0.85f, 0.8f}},
+      {"Glass", {60, 18}, {0.15f, 0.15f, 0.2f, 0.95f}}, {"Shoel", {34, 18}, {0.45f, 0.3f, 0.2f, 0.95f}},
+      {"Shoer", {34, 18}, {0.45f, 0.3f, 0.2f, 0.95f}},  {"Waist", {76, 14}, {0.75f, 0.6f, 0.2f, 0.95f}},
+      {"Beard", {44, 30}, {0.55f, 0.4f, 0.3f, 0.9f}},   {"Flag", {60, 90}, {0.9f, 0.8f, 0.2f, 0.85f}},
+  };
+  for (const Look& l : kLooks) {
+    if (name() != l.node) continue;
+    const eng::Rect2 r{l.size * -0.5, l.size};
+    c.draw_rect(r, l.color);
+    const char grade = part.empty() ? 'a' : part.back();
+    const float shade = grade == 'c' ? 1.0f : grade == 'b' ? 0.7f : 0.4f;
+    c.draw_rect_outline(r, {shade, shade, shade, 1.0f}, 3.0);
+    return;
+  }
 }
 
 // --- SkinService
 
 const std::vector<std::string>& SkinService::SLOTS() {
-  static const std::vector<std::string> v{"cap", "cloth", "glass", "shoe", "waist"};
+  static const std::vector<std::string> v{"cap", "cloth", "glass", "shoe", "waist", "beard", "flag"};
   return v;
 }
 
@@ -139,20 +176,35 @@ void SkinService::set_attachment(const Attachments& atts, int facing, const std:
   };
   // A flag and a cloth are never shown together.
   if (attachment == "flag" && picture != "null") {
-    if (SkinAttachment* cloth = node_of("cloth")) cloth->set_picture("");
+    if (SkinAttachment* cloth = node_of("cloth")) {
+      cloth->set_picture("");
+      cloth->part.clear();
+    }
   }
   if (attachment == "cloth" && picture != "null") {
-    if (SkinAttachment* flag = node_of("flag")) flag->set_picture("");
+    if (SkinAttachment* flag = node_of("flag")) {
+      flag->set_picture("");
+      flag->part.clear();
+    }
   }
   SkinAttachment* node = node_of(attachment);
   if (starts_with(picture, "null")) {
-    if (node) node->set_picture("");
+    if (node) {
+      node->set_picture("");
+      node->part.clear();
+    }
     return;
   }
   std::error_code ec;
   const bool image = std::filesystem::is_regular_file(assets_path(picture_path(picture)), ec);
+  if (node) {
+    // The part shows even without its art (the stand-in), facing the hero's way.
+    node->part = picture;
+    node->flip_h = facing == -1;
+    node->offset = offset_of(facing, attachment);
+  }
   if (!node || !image) {
-    eng::log_error(eng::cat("slot or texture not found:", attachment, " ", picture));
+    missing_picture(attachment, picture);
     return;
   }
   node->set_picture(picture_path(picture));

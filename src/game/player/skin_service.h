@@ -23,12 +23,14 @@ namespace kel {
 class Player;
 
 // A picture that rides on a bone of the hero's skeleton: drawn at the bone plus its offset,
-// mirrored on demand. An empty picture draws nothing.
+// mirrored on demand. An empty picture draws nothing. Without the art (no picture file) the
+// part it is dressed with still shows, as a drawn stand-in in its slot's colour.
 class SkinAttachment : public eng::Node2D {
  public:
   SkinAttachment(std::string name, std::string bone);
   std::string bone;
   std::string picture;  // path under the assets folder, "" for none
+  std::string part;     // the part name dressed here ("cap_02_b"), "" when the slot is empty
   bool flip_h = false;
   eng::Vec2 offset;
   void set_picture(const std::string& path);
@@ -36,6 +38,7 @@ class SkinAttachment : public eng::Node2D {
   void _draw(eng::Canvas& c) override;
 
  private:
+  void draw_stand_in(eng::Canvas& c) const;
   eng::Texture texture_;
   bool resolved_ = false;
 };
@@ -53,7 +56,8 @@ class SkinService {
     std::vector<Slot> slots;
   };
 
-  // The slots emptied when no worn part names them.
+  // The slots emptied when no worn part names them: the five body slots, then the beard
+  // and the flag, which go with the item that brought them.
   static const std::vector<std::string>& SLOTS();
   // Attachment names in table order, and their offsets by facing (1 or -1).
   static const std::vector<std::string>& attachment_names();

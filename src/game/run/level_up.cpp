@@ -42,25 +42,36 @@ std::vector<std::string> lv_up_list(int level, eng::EntityId player, int count) 
   std::vector<double> weights;
   for (size_t j = 0; j < usable; ++j) weights.push_back(w[j] + (j < lw.size() ? lw[j] : 0.0) * luck);
   if (weights.empty()) return out;
-  // A copy: the shared pool is never changed by a draw.
-  RarityPool pools = setting.lv_attr_pool;
-  auto attr_name_of = [&setting](const std::string& id) {
-    const Row* r = setting.choose_attr.row(id);
-    return r ? text_of(*r, "attr_name") : std::string();
+  // A copy: the shared pool is never changed by a draw. Each entry's attribute name is
+  // resolved once, not at every removal.
+  struct Choice {
+    const WeightedPair* pair;
+    std::string_view attr;
   };
+  std::vector<std::pair<int, std::vector<Choice>>> pools;
+  for (const auto& [r, pairs] : setting.lv_attr_pool) {
+    std::vector<Choice> list;
+    list.reserve(pairs.size());
+    for (const WeightedPair& p : pairs) {
+      const Row* cr = setting.choose_attr.row(p.id);
+      const Json* name = cr ? cell_of(*cr, "attr_name") : nullptr;
+      list.push_back({&p, name && name->is_string() ? std::string_view(name->get_ref<const std::string&>()) : ""});
+    }
+    pools.emplace_back(r, std::move(list));
+  }
+  std::vector<double> pw;
   for (int n = 0; n < count; ++n) {
     const int rarity = static_cast<int>(*RandomUtil::random_w_list(weights)) + 1;
-    std::vector<WeightedPair>* list = pools.find(rarity);
+    auto pool = std::find_if(pools.begin(), pools.end(), [rarity](const auto& e) { return e.first == rarity; });
     // A rarity with nothing left offers nothing this time.
-    if (!list || list->empty()) continue;
-    std::vector<double> pw;
-    for (const WeightedPair& p : *list) pw.push_back(p.weight);
-    const std::string choice = (*list)[*RandomUtil::random_w_list(pw)].id;
-    const std::string name = attr_name_of(choice);
-    for (auto& [r, pairs] : pools) {
-      std::erase_if(pairs, [&](const WeightedPair& p) { return attr_name_of(p.id) == name; });
+    if (pool == pools.end() || pool->second.empty()) continue;
+    pw.clear();
+    for (const Choice& c : pool->second) pw.push_back(c.pair->weight);
+    const Choice chosen = pool->second[*RandomUtil::random_w_list(pw)];
+    for (auto& [r, list] : pools) {
+      std::erase_if(list, [&](const Choice& c) { return c.attr == chosen.attr; });
     }
-    out.push_back(choice);
+    out.push_back(chosen.pair->id);
   }
   return out;
 }

@@ -46,6 +46,21 @@ eng::Task<> level_up_effect_done(eng::NodeRef<LevelUpEffect> effect) {
   if (Services* s = services_if_any()) s->data_service().finish_exp();
 }
 
+// An id of the catalogue or of an item table (rows put in later join the tables only).
+bool known_item(const Setting& st, const std::string& id) {
+  if (st.item_cfg.find(id)) return true;
+  switch (id.front()) {
+    case 'w':
+      return st.weapons.find(id) != nullptr;
+    case 'e':
+      return st.equips.find(id) != nullptr;
+    case 't':
+      return st.treasure.row(id) != nullptr;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 // --- DataService
@@ -151,8 +166,10 @@ void DataService::add_gold(double value) {
 
 void DataService::cost_gold(double value, const std::string& cost_type) {
   if (C_RoundData* rd = round_data()) {
-    rd->add_money(-value);
-    if (cost_type == "shop") rd->round_type_add("shop_cost", value);
+    // Only what the purse really gives up is booked as spending.
+    const double taken = value > 0 ? std::min(value, rd->money()) : value;
+    rd->add_money(-taken);
+    if (cost_type == "shop") rd->round_type_add("shop_cost", taken);
   }
   notify_gold_changed();
 }
@@ -400,6 +417,11 @@ int DataService::wear_item(const std::string& item_id) {
   Services* s = services_if_any();
   Player* p = player_.get();
   if (!s || !p || item_id.empty()) return 0;
+  if (!known_item(s->setting(), item_id)) {
+    eng::log_warning(eng::cat("'", eng::printable(item_id), "' is no item of the tables: not worn"));
+    if (Gd* g = gd_if_any()) g->show_tips("没有这件物品");
+    return -1;
+  }
   EventBus& bus = s->event_bus();
   switch (item_id.front()) {
     case 'w': {
@@ -412,7 +434,7 @@ int DataService::wear_item(const std::string& item_id) {
       const std::string next = row ? row->next_item_id : std::string();
       for (const char* hand : {"l", "r"}) {
         if (p->hand_weapon(hand) != item_id) continue;
-        if (next.empty()) break;
+        if (next.empty() || !s->setting().weapons.find(next)) break;
         p->drop_weapon(hand);
         p->wear_weapon(next, p_entity_id, hand);
         bus.wear_equip_changed.emit();

@@ -41,6 +41,44 @@ struct WeaponDamage {
   double base_damage = 0.0;
 };
 
+struct ItemCfg;
+
+// One offer of the shop as the screens read it.
+struct ShopEntry {
+  std::string id;
+  double price = 0.0;  // the stage price drawn when the offer was made
+  bool locked = false;
+  const ItemCfg* cfg = nullptr;
+};
+
+// An item in a place of the inventory panels.
+struct ItemSlotData {
+  int rarity = 1;
+  std::string res;   // the row's icon, "" for none
+  std::string id;
+  const ItemCfg* cfg = nullptr;
+  int count = 0;     // treasures
+  std::string slot;  // worn equipment and weapons
+  // In place of the row's name and description in the tooltip (empty: the row's).
+  std::string name;
+  std::string desc;
+  bool show_type_brand = false;  // the shop's badge of the item's kind
+};
+
+struct EquipList {
+  std::vector<ItemSlotData> equips;  // worn pieces in the order of the equipment record
+  std::optional<ItemSlotData> l, r;  // the hands
+  std::array<std::optional<ItemSlotData>, 4> bag;
+};
+
+// The outcome of a purchase.
+enum class BuyResult { bought, no_gold, no_room, no_offer };
+struct BuyOutcome {
+  BuyResult result = BuyResult::no_offer;
+  double charged = 0.0;
+  bool operator==(const BuyOutcome&) const = default;
+};
+
 class DataService : public RunDataPort {
  public:
   // The paid refreshes of the level-up choices grow by this factor each.
@@ -110,6 +148,62 @@ class DataService : public RunDataPort {
   WeaponDamage calc_weapon_damage(const WeaponCfg& cfg) const;
   // The hero's live run-counter map (null without a hero).
   nlohmann::ordered_json* get_round_data_struct();
+  // Whether wearing the item now would succeed (a free place, a twin to raise or room in
+  // the bag), without changing anything.
+  bool can_wear(const std::string& item_id) const;
+  // Merges the item worn in a slot with its twin (the other hand or the bag) into the next
+  // item; false when there is nothing to merge.
+  bool item_merge(const std::string& slot);
+  // Swaps bag place `index` with a slot (a weapon onto the hand `slot`).
+  bool equip_exchange(const std::string& slot, int index);
+  // Sales: the gold paid (0 when the place held nothing).
+  double sell_equip(const std::string& slot);
+  double sell_bag(int index);
+  double sell_treasure(const std::string& treasure_id);
+  EquipList get_equip_list() const;
+  std::vector<ItemSlotData> get_treasure_list() const;
+  // suit id -> count, of every suit worn.
+  std::vector<std::pair<std::string, int>> get_suit_dic() const;
+
+  // --- the shop
+  // Refills the offers: the places that are not locked drawn anew, the locked offers after
+  // them, every price drawn anew; with all three locked the list stays as it is.
+  const nlohmann::ordered_json& gen_shop_list();
+  // An offer of one item at a freshly drawn price.
+  nlohmann::ordered_json shop_item(const std::string& item_id) const;
+  // The offers as the screens read them (none for a bought place).
+  std::vector<std::optional<ShopEntry>> shop_entries() const;
+  // What the shop shows for an offer price: floor(shop_price_rate × price / 100).
+  double shop_price(double price) const;
+  double get_shop_discount() const;
+  // The next refresh: 0 while free refreshes are left.
+  double calc_refresh_price(int count) const;
+  double calc_refresh_price() const { return calc_refresh_price(refresh_count); }
+  // Books one refresh (a free one first).
+  void refresh_shop();
+  // A refresh as the shop's button makes it: refused (false) when the gold does not reach
+  // its price; else charged, booked and the offers drawn anew.
+  bool buy_refresh();
+  // Buys an offer: the final price is known and the room for every copy checked before
+  // anything is worn, and the price is charged once. No gold: "当前金币不足"; no room:
+  // "当前装备槽位不足" (and slot_occupied); nothing changes on a refusal.
+  BuyOutcome buy_shop_item(int index);
+  // Locks or unlocks an offer; false for an empty place.
+  bool set_offer_locked(int index, bool locked);
+  // The rarity raise of an offer (the "shop_up" buff's upgrades): refused when none is
+  // left, the gold does not reach its price or no item of the next rarity is there.
+  bool shop_item_up(int index);
+  int round_shop_up_count() const;
+  void set_round_shop_up_count(int v);
+  int round_hero_skill_count() const;
+  void set_round_hero_skill_count(int v);
+  double round_shop_up_price() const;
+  void use_shop_up_count();
+  // The buying buffs: the cost to charge (and the pools raised for the bought kinds), the
+  // extra copies of a treasure, the buffs of an upgrade.
+  double handle_shop_buy_cost(const ItemCfg& cfg, double cost);
+  int handle_shop_buy_count(const std::string& item_id);
+  void handle_shop_item_up();
 
   // --- what the run frame and the hero ask (RunDataPort)
   void set_play_round_id(const std::string& id) override { play_round = id; }

@@ -75,6 +75,19 @@ class OrderedMap {
     return slot;
   }
 
+  // Removes a key, keeping the order of the others; false when it was not there.
+  bool erase(const K& key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return false;
+    const std::size_t at = it->second;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+    index_.erase(it);
+    for (auto& [k, i] : index_) {
+      if (i > at) --i;
+    }
+    return true;
+  }
+
   void clear() {
     version_ = next_version();
     entries_.clear();

@@ -198,4 +198,40 @@ CharacterCfg CharacterCfg::from(const Row& row) {
   return c;
 }
 
+EquipCfg EquipCfg::from(const Row& row) {
+  EquipCfg e;
+  e.equip_id = text_of(row, "equip_id");
+  e.name = text_of(row, "name");
+  e.desc = text_of(row, "desc");
+  e.attr = attrs_of(row, "attr");
+  e.slot = text_of(row, "slot");
+  e.suit_id = text_of(row, "suit_id");
+  e.buffs = texts_of(row, "buffs");
+  e.price = small_int_of(row, "price");
+  e.sell_price = real_of(row, "sell_price");
+  e.res = text_of(row, "res");
+  e.icon_res = text_of(row, "icon_res");
+  e.next_item_id = text_of(row, "next_item_id");
+  e.item = ItemColumns::from(row);
+  return e;
+}
+
+SuitCfg SuitCfg::from(const Row& row) {
+  SuitCfg s;
+  s.suit_id = text_of(row, "suit_id");
+  s.desc = text_of(row, "desc");
+  s.max_count = small_int_of(row, "max_count", 5);
+  for (int n = SuitCfg::kFirstTier; n <= SuitCfg::kLastTier; ++n) {
+    SuitTier& t = s.tiers[n - SuitCfg::kFirstTier];
+    const std::string k = std::to_string(n);
+    t.need = small_int_of(row, "need_count_" + k);
+    t.exists = t.need != 0;
+    t.buffs = texts_of(row, "buffs_" + k);
+    t.on_weapons = text_of(row, "buff_type_" + k) == "weapon";
+    t.weapon_type = texts_of(row, "weapon_type_" + k);
+    t.desc = text_of(row, "desc_" + k);
+  }
+  return s;
+}
+
 }  // namespace kel

@@ -1,6 +1,6 @@
 // Typed rows of the tables that behaviour reads every frame or every spawn: monsters and
 // their groups, the level tables, the weapons (hand and enemy-held), the boss difficulty
-// overrides and the heroes. Each struct is one row with a field per column, parsed once by
+// overrides, the heroes, the equipment and the suits. Each struct is one row with a field per column, parsed once by
 // `from` when the registry creates the table; game code reads these fields and never a
 // cell by its column name.
 //
@@ -183,6 +183,55 @@ struct CharacterCfg {
   bool ban = false;  // left out of the roster
 
   static CharacterCfg from(const Row& row);
+};
+
+// A piece of equipment (`equip`, keyed by the item id).
+struct EquipCfg {
+  std::string equip_id{};  // the key as the catalogue knows it
+  std::string name{};
+  std::string desc{};
+  AttrValues attr{};                 // added on wear, taken back on removal, in the row's order
+  std::string slot{};                // "hat", "body", "glass", "waist" or "shoe"
+  std::string suit_id{};             // "" for a piece of no suit
+  std::vector<std::string> buffs{};  // put on the wearer while worn
+  int price = 0;
+  double sell_price = 0.0;
+  std::string res{};  // the skin part it dresses the hero with ("cap/cap_02_b")
+  std::string icon_res{};
+  std::string next_item_id{};  // two of this merge into it; "" at the top
+  ItemColumns item{};
+
+  static EquipCfg from(const Row& row);
+};
+
+// One set-bonus tier of a suit: in force while the suit counts at least `need` pieces.
+struct SuitTier {
+  int need = 0;  // 2..5; the tier exists only when its need count is present and non-zero
+  bool exists = false;
+  std::vector<std::string> buffs{};
+  bool on_weapons = false;                 // "weapon": on each worn weapon of the categories; else the wearer
+  std::vector<std::string> weapon_type{};  // the categories of a weapon tier
+  std::string desc{};                      // the tier text, shown as it stands
+};
+
+// A suit (`suit`, keyed by the suit id).
+struct SuitCfg {
+  static constexpr int kFirstTier = 2;
+  static constexpr int kLastTier = 5;
+
+  std::string suit_id{};
+  std::string desc{};  // the suit's name
+  int max_count = 5;   // pieces of a full suit (the tooltip's count label)
+  SuitTier tiers[kLastTier - kFirstTier + 1]{};
+
+  // Tier n (2..5), or nullptr when the suit has none of that number.
+  const SuitTier* tier(int n) const {
+    if (n < kFirstTier || n > kLastTier) return nullptr;
+    const SuitTier& t = tiers[n - kFirstTier];
+    return t.exists ? &t : nullptr;
+  }
+
+  static SuitCfg from(const Row& row);
 };
 
 }  // namespace kel

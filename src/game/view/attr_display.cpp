@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/log.h"
 #include "game/combat/c_role_attr.h"
+#include "game/core/services.h"
+#include "game/core/setting.h"
 #include "game/tables/row_access.h"
 
 namespace kel {
@@ -38,11 +41,9 @@ constexpr DisplayRow kDisplayAttrList[] = {
     {"ranged_damage", "远程伤害", false, true, "可加成武器属性为远程的武器的伤害"},
     {"fire_damage", "火伤害", false, true, "可加成武器属性为火的武器的伤害"},
     {"eletric_damage", "电伤害", false, true, "可加成武器属性为电的武器的伤害"},
-    {"poison_damage", "毒伤害", false, true,
-     "可加成武器属性为毒的武器的伤害，中毒效果也受此影响。中毒效果将造成（毒伤害/"
-     "2）每秒的持续伤害，持续3秒，最多叠加5层"},
+    {"poison_damage", "毒伤害", false, true, "可加成武器属性为毒的武器的伤害，中毒效果也受此影响。%p"},
     {"water_damage", "水伤害", false, true, "可加成武器属性为水的武器的伤害"},
-    {"def", "护甲", false, true, "护甲决定了你受到的最终伤害，护甲值最高不超过60。你的当前伤害减免：%d %%"},
+    {"def", "护甲", false, true, "护甲决定了你受到的最终伤害，伤害减免最高为70%%，护甲为负时受到的伤害增加。你的当前伤害减免：%d %%"},
     {"lucky", "欧气", false, true,
      "欧气决定游戏内很多情况，比如商店中出现优质道具的概率，怪物掉落出现优质道具的概率以及概率触发式的道具的最终触发概"
      "率等"},
@@ -137,15 +138,35 @@ const FieldDisplay* field_display(std::string_view name) {
 
 namespace {
 
-// The armour tip: "%d" is the damage reduction of the armour (clamped to 0..60) as a whole
-// number, "%%" a literal "%".
-std::string armour_tip(const std::string& tip, double def) {
-  const double d = std::clamp(def, 0.0, kDefShownMax);
-  const auto reduction = static_cast<long long>(std::floor(d / (d + kDefConst) * 100.0));
+// The damage reduction that armour gives as damage resolution applies it, in whole percent
+// (negative armour: a negative reduction, the damage taken grows).
+long long armour_reduction(double def) {
+  const double r = (1.0 - apply_armour(1.0, def, 0.0)) * 100.0;
+  // Toward zero, with an allowance for the representation of 0.7 × 100.
+  return static_cast<long long>(r < 0 ? std::ceil(r - 1e-9) : std::floor(r + 1e-9));
+}
+
+// The poison sentence from the poison buff's own row, so that it says what the buff does.
+std::string poison_sentence() {
+  Services* s = services_if_any();
+  const Row* row = s ? s->setting().buff.row(std::string(kPoisonBuff)) : nullptr;
+  if (!row) return {};
+  const Json* args = cell_of(*row, "fire_func_args");
+  const double rate = args ? real_of(*args, "const_rate") : 0.0;
+  return eng::cat("中毒效果每", number_text(real_of(*row, "cd", 1.0)), "秒造成（毒伤害×", number_text(rate * 100.0),
+                  "%）的持续伤害，持续", number_text(real_of(*row, "alive_time")), "秒，最多叠加",
+                  number_text(real_of(*row, "max_layer")), "层");
+}
+
+// A tip's marks: "%d" the armour's damage reduction, "%p" the poison sentence, "%%" a "%".
+std::string fill_tip(const std::string& tip, double v) {
   std::string out;
   for (size_t i = 0; i < tip.size(); ++i) {
     if (tip.compare(i, 2, "%d") == 0) {
-      out += std::to_string(reduction);
+      out += std::to_string(armour_reduction(v));
+      ++i;
+    } else if (tip.compare(i, 2, "%p") == 0) {
+      out += poison_sentence();
       ++i;
     } else if (tip.compare(i, 2, "%%") == 0) {
       out += '%';
@@ -162,7 +183,7 @@ AttrDisplayEntry display_entry(const DisplayRow& row, double v) {
   e.title = row.label;
   e.value = number_text(v) + (row.percent ? "%" : "");
   e.origin_value = v;
-  e.tips = std::string(row.field) == "def" ? armour_tip(row.tip, v) : std::string(row.tip);
+  e.tips = fill_tip(row.tip, v);
   return e;
 }
 
@@ -183,6 +204,18 @@ AttrDisplay attr_map_display(const Json& attrs) {
     const Json* v = cell_of(attrs, row.field);
     if (!v || !v->is_number()) continue;
     out.emplace_back(row.field, display_entry(row, as_real(*v)));
+  }
+  return out;
+}
+
+std::vector<AttrLineData> parse_treasure_attr(const Json& attrs) {
+  std::vector<AttrLineData> out;
+  if (!attrs.is_object()) return out;
+  for (auto it = attrs.begin(); it != attrs.end(); ++it) {
+    const FieldDisplay* f = field_display(it.key());
+    if (!f || !it->is_number()) continue;
+    const double v = it->get<double>();
+    out.push_back({f->label, number_text(v) + (f->percent ? "%" : ""), v, it.key()});
   }
   return out;
 }

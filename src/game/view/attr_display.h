@@ -13,9 +13,8 @@ namespace kel {
 
 class C_RoleAttr;
 
-// Armour constant of damage resolution and the armour shown at most.
-inline constexpr double kDefConst = 15.0;
-inline constexpr double kDefShownMax = 60.0;
+// The poison buff whose row the poison tip reads.
+inline constexpr const char* kPoisonBuff = "b_poison";
 
 // One shown attribute: label, value text, the number itself and the tooltip.
 struct AttrDisplayEntry {
@@ -40,6 +39,17 @@ const FieldDisplay* field_display(std::string_view name);
 AttrDisplay role_attr_display(const C_RoleAttr& attr);
 // Every displayable attribute present in a map of attribute name -> number.
 AttrDisplay attr_map_display(const nlohmann::ordered_json& attrs);
+
+// One attribute line of an item: label, value text ("%" behind percentages), the number and
+// the attribute's name.
+struct AttrLineData {
+  std::string title;
+  std::string desc;
+  double origin_value = 0.0;
+  std::string attr_name;
+};
+// The lines of an item's attribute map, in the map's order; names without a label skipped.
+std::vector<AttrLineData> parse_treasure_attr(const nlohmann::ordered_json& attrs);
 
 // A number as the screens print it: whole numbers without a fraction, others with up to
 // two decimals.

@@ -188,6 +188,29 @@ TEST_F(RunDataTest, ADrawLevelBelowThePoolTableUsesItsFirstRow) {
   }
 }
 
+TEST_F(RunDataTest, EachPendingPointDrawsWithTheRowOfItsOwnLevel) {
+  make_hero();
+  // Rows 5, 6 and 7 offer one rarity each, every other row rarity 5.
+  CfgTable& pool = services->setting().level_pool;
+  pool.data.clear();
+  for (int level = 1; level <= 9; ++level) {
+    std::vector<double> w(5, 0.0);
+    w[level >= 5 && level <= 7 ? level - 5 : 4] = 100;
+    pool.data.assign(RowKey(level), std::make_shared<Json>(Json{{"level", level}, {"w_list", w},
+                                                                {"lucky_w_list", std::vector<double>(5, 0.0)}}));
+  }
+  const struct {
+    int level, points, rarity;
+  } cases[] = {{7, 2, 1}, {7, 1, 2}, {7, 0, 3}, {6, 1, 1}, {12, 0, 5}};
+  for (const auto& c : cases) {
+    data().level = c.level;
+    data().upgrade_point = c.points;
+    const std::vector<UpgradePick> offer = data().gen_upgrade_list();
+    ASSERT_FALSE(offer.empty());
+    for (const UpgradePick& pick : offer) EXPECT_EQ(pick.rarity, c.rarity) << c.level << " with " << c.points;
+  }
+}
+
 TEST_F(RunDataTest, NumbersAsTheScreensPrintThem) {
   const struct {
     double v;
@@ -230,7 +253,7 @@ TEST_F(RunDataTest, TheAttributeDisplay) {
   const struct {
     double def;
     const char* shown;
-  } armour[] = {{75, "80"}, {60, "80"}, {1, "6"}, {-5, "0"}};
+  } armour[] = {{75, "70"}, {60, "70"}, {14, "48"}, {1, "6"}, {0, "0"}, {-5, "-25"}};
   for (const auto& c : armour) {
     a.attr.set(Attr::def, c.def);
     AttrDisplay d = data().get_role_attrs();
@@ -238,7 +261,20 @@ TEST_F(RunDataTest, TheAttributeDisplay) {
     ASSERT_NE(it, d.end());
     EXPECT_NE(it->second.tips.find(std::string("你的当前伤害减免：") + c.shown + " %"), std::string::npos)
         << c.def << " " << it->second.tips;
+    // The shown reduction is the one a hit takes: 100 damage through this armour.
+    EXPECT_EQ(std::to_string(static_cast<int>(std::lround(100 - apply_armour(100, c.def, 0)))), c.shown) << c.def;
   }
+  // The poison tip tells what the poison buff's row does.
+  const Row* poison = services->setting().buff.row("b_poison");
+  ASSERT_NE(poison, nullptr);
+  AttrDisplay all = data().get_role_attrs();
+  auto tip = std::find_if(all.begin(), all.end(), [](const auto& e) { return e.first == "poison_damage"; });
+  ASSERT_NE(tip, all.end());
+  EXPECT_NE(tip->second.tips.find(eng::cat("持续", number_text(real_of(*poison, "alive_time")), "秒，最多叠加",
+                                           number_text(real_of(*poison, "max_layer")), "层")),
+            std::string::npos)
+      << tip->second.tips;
+  EXPECT_NE(tip->second.tips.find("毒伤害×50%"), std::string::npos) << tip->second.tips;
   AttrDisplay mine = data().get_role_attrs();
   EXPECT_EQ(mine.size(), 22u) << "the hero's own list leaves the corrections out";
   EXPECT_EQ(mine[0].first, "max_hp");
@@ -284,8 +320,8 @@ TEST_F(RunDataTest, WearingWeaponsFillsTheRightHandFirstAndMergesAPairIntoTheNex
   // A treasure goes to the treasure records.
   int treasure_signals = 0;
   services->event_bus().treasure_changed.connect([&] { ++treasure_signals; });
-  EXPECT_EQ(data().wear_item("t-100001"), 0);
-  EXPECT_EQ(items.log.back(), "treasure t-100001");
+  EXPECT_EQ(data().wear_item("t-100101"), 0);
+  EXPECT_EQ(items.log.back(), "treasure t-100101");
   EXPECT_EQ(treasure_signals, 1);
 }
 

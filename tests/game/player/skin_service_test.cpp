@@ -29,8 +29,8 @@ TEST_F(SkinServiceTest, PartsSplitIntoHandSkinsAndSlotsAndTheUnnamedSlotsAreEmpt
     slots.push_back(s.slot);
     pictures.push_back(s.skin);
   }
-  EXPECT_EQ(slots, (std::vector<std::string>{"cap", "beard", "cloth", "glass", "shoe", "waist"}));
-  EXPECT_EQ(pictures, (std::vector<std::string>{"cap_02_b", "b_1", "null", "null", "null", "null"}));
+  EXPECT_EQ(slots, (std::vector<std::string>{"cap", "beard", "cloth", "glass", "shoe", "waist", "flag"}));
+  EXPECT_EQ(pictures, (std::vector<std::string>{"cap_02_b", "b_1", "null", "null", "null", "null", "null"}));
 }
 
 TEST_F(SkinServiceTest, TheHeroKnowsItsSlotsAndTheHandSkinsAreCombinedIntoOneSkin) {
@@ -47,7 +47,7 @@ TEST_F(SkinServiceTest, TheHeroKnowsItsSlotsAndTheHandSkinsAreCombinedIntoOneSki
   att(p, "Beard")->set_picture("items/equips/sk_beard.png");
   p->active_skin({"hand/hand_lemp", "hand/hand_remp", "hand/no_such_skin"});
   for (const char* n : {"Cap", "Cloth", "Glass", "Shoel", "Shoer", "Waist"}) EXPECT_EQ(att(p, n)->picture, "") << n;
-  EXPECT_EQ(att(p, "Beard")->picture, "items/equips/sk_beard.png") << "a beard is not an emptied slot";
+  EXPECT_EQ(att(p, "Beard")->picture, "") << "a beard goes with the item that brought it";
   auto skin = p->skeleton_sprite()->skin();
   ASSERT_NE(skin, nullptr);
   EXPECT_EQ(skin->name().rfind("CustomSkin", 0), 0u);

@@ -10,6 +10,7 @@
 #include "game/core/check_point.h"
 #include "game/core/constant.h"
 #include "game/core/event_bus.h"
+#include "game/player/c_equip.h"
 #include "game/player/hero_fixture.h"
 #include "game/run/round_data_util.h"
 
@@ -230,6 +231,37 @@ TEST_F(ResumeTest, SavedIdsWithNoRowAreSkippedAndTheRestResumes) {
   EXPECT_TRUE(buffs_of(q->entity_id).has("b-g-10050"));
   EXPECT_FALSE(buffs_of(q->entity_id).has("b-retired"));
   EXPECT_EQ(logged.count("left out"), 4) << logged.text;
+}
+
+}  // namespace
+
+namespace {
+
+// With the hero's own equipment record: the pieces come back in their slots with the suit
+// count and tier they make, and the bag as it was; taking a piece off afterwards gives back
+// exactly what it brings.
+TEST_F(ResumeTest, TheEquipmentRecordRebuildsItsSuitAndBag) {
+  set_player_items_port(nullptr);
+  Player* p = make_hero("1001");
+  data().wear_item("e-100031");
+  data().wear_item("e-100032");
+  services->entities().get<C_Equip>(p->entity_id)->bag = {"e-100033", "", "w-100031", ""};
+  round_of(p->entity_id).set_type_v("passed_stage", 3);
+  const double range = attr_of(p->entity_id).attr.get(Attr::atk_range);
+  save_at_settlement(p->entity_id, 1);
+  restart();
+  set_player_items_port(nullptr);
+  Player* back = resume();
+  C_Equip& e = *services->entities().get<C_Equip>(back->entity_id);
+  EXPECT_EQ(e.worn("body"), "e-100031");
+  EXPECT_EQ(e.worn("hat"), "e-100032");
+  EXPECT_EQ(e.suit_count("s-1000"), 2);
+  EXPECT_TRUE(buffs_of(back->entity_id).has("b-s-10002"));
+  EXPECT_EQ(e.bag, (std::array<std::string, 4>{"e-100033", "", "w-100031", ""}));
+  EXPECT_EQ(attr_of(back->entity_id).attr.get(Attr::atk_range), range);
+  e.drop_equip("body");
+  EXPECT_EQ(attr_of(back->entity_id).attr.get(Attr::atk_range), range - 15);
+  EXPECT_FALSE(buffs_of(back->entity_id).has("b-s-10002"));
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+// The shop playground as a developer uses it: the module of the command line (a wrong one
+// opens nothing and says so), and the hero dressed between stages with the sheet showing
+// what it wears and the tooltip showing the suit it is building.
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_registry.h"
+#include "game/app/runtime.h"
+#include "game/battle/playgrounds/shop_playground.h"
+#include "game/player/player.h"
+#include "game/player/player_items.h"
+#include "game/ui/equip_panel.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+using kel::ShopPlayground;
+
+TEST(ShopPlaygroundArgs, TheModuleIsReadInBothSpellingsAndAWrongOneOpensNothing) {
+  eng::log::Capture log;
+  const struct {
+    std::vector<std::string> args;
+    ShopPlayground::Module module;
+  } cases[] = {{{"--module", "shop"}, ShopPlayground::Module::shop},
+               {{"--module=level"}, ShopPlayground::Module::level},
+               {{"--scene=playgrounds/shop"}, ShopPlayground::Module::none},
+               {{"--module=bogus"}, ShopPlayground::Module::none}};
+  for (const auto& c : cases) EXPECT_EQ(ShopPlayground::module_from_args(c.args), c.module);
+  EXPECT_EQ(log.count("'bogus' is none of level, shop, pick"), 1);
+}
+
+class ShopPlaygroundTest : public test_support::GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    kel::set_player_items_port(nullptr);
+    kel::register_game_scenes();
+    start();
+  }
+};
+
+TEST_F(ShopPlaygroundTest, TheHeroIsDressedAndTheSheetShowsItsSuit) {
+  std::unique_ptr<eng::Node> n = eng::scenes().instantiate(ShopPlayground::kPath);
+  auto* pg = dynamic_cast<ShopPlayground*>(n.get());
+  ASSERT_NE(pg, nullptr);
+  tree->set_current_scene(std::move(n));
+  seconds(0.5);
+  kel::EquipPanel* sheet = pg->sheet();
+  ASSERT_TRUE(sheet->place_of("body")->data());
+  EXPECT_EQ(sheet->place_of("body")->data()->id, "e-100031");
+  EXPECT_TRUE(sheet->place_of("l")->data() || sheet->place_of("r")->data()) << "the start weapons";
+  EXPECT_EQ(sheet->treasure_slots().size(), 3u);
+  ASSERT_TRUE(sheet->bag_slots()[0]->data());
+  EXPECT_EQ(sheet->bag_slots()[0]->data()->id, "e-100034");
+  ASSERT_TRUE(sheet->tips_flip()->visible() || sheet->tips()->visible());
+  const kel::ItemTip& tip = sheet->tips()->visible() ? sheet->tips()->shown() : sheet->tips_flip()->shown();
+  EXPECT_EQ(tip.suit_count, "(3/5)");
+}
+
+}  // namespace
