@@ -7,6 +7,7 @@
 #include "game/battle/dream_scape.h"
 #include "game/battle/monster_spawner.h"
 #include "game/battle/room.h"
+#include "game/combat/c_role_attr.h"
 #include "game/enemies/enemy.h"
 #include "game/player/pickups.h"
 #include "game/player/player.h"
@@ -37,6 +38,15 @@ void AutoPilot::step(kel::Runtime& rt, kel::DreamScape& scene, double delta) {
   press_move(rt, dir);
 }
 
+void AutoPilot::keep_alive(kel::DreamScape& scene) {
+  kel::Player* hero = scene.player();
+  // Far above any hit of the last stage, so that no single blow ends the run.
+  if (kel::C_RoleAttr* a = hero ? hero->c_role_attr() : nullptr) {
+    a->attr.set(kel::Attr::max_hp, kDeepHealth);
+    a->attr.set(kel::Attr::hp, kDeepHealth);
+  }
+}
+
 eng::Vec2 AutoPilot::fight_direction(kel::DreamScape& scene) const {
   kel::Player* hero = scene.player();
   const eng::Vec2 p = hero->global_position();
@@ -49,7 +59,13 @@ eng::Vec2 AutoPilot::fight_direction(kel::DreamScape& scene) const {
     if (d < 1.0 || d > kThreatRadius) continue;
     push += away / (d * d);
   }
-  eng::Vec2 dir = push.length() > 0 ? push.normalized() : eng::Vec2{};
+  // Away from the crowd and half around it: circling keeps the guns on the crowd longer
+  // than running straight into a wall.
+  eng::Vec2 dir{};
+  if (push.length() > 0) {
+    const eng::Vec2 away = push.normalized();
+    dir = away + eng::Vec2{-away.y, away.x} * kCircle;
+  }
   // The nearest coin within reach, when nothing presses hard.
   double best = kCoinRadius;
   eng::Vec2 coin{};

@@ -21,13 +21,18 @@ class AutoPilot {
   // Monsters nearer than this push the hero away; coins nearer than this pull it.
   static constexpr double kThreatRadius = 650.0;
   static constexpr double kCoinRadius = 500.0;
+  // How much of the flight goes around the crowd rather than straight away.
+  static constexpr double kCircle = 0.8;
   // How close the hero must stand to hold a box's prompt.
   static constexpr double kBoxReach = 70.0;
   // Seconds of rest before it gives up on a box and takes the gate.
   static constexpr double kRestLimit = 12.0;
+  static constexpr double kDeepHealth = 1e9;
 
   // One decision per frame, injected as move and interaction actions.
   void step(kel::Runtime& rt, kel::DreamScape& scene, double delta);
+  // Refills the hero's hit points (a timing run plays on whatever hits it).
+  void keep_alive(kel::DreamScape& scene);
 
  private:
   eng::Vec2 fight_direction(kel::DreamScape& scene) const;

@@ -58,6 +58,7 @@ sim::RunLine play_run(const sim::Options& o, std::uint64_t seed) {
     for (auto it = hb; it != he; ++it) rt.request_screenshot(it->second);
     auto* scene = dynamic_cast<kel::DreamScape*>(rt.tree().current_scene());
     if (scene) {
+      if (o.immortal) pilot.keep_alive(*scene);
       pilot.step(rt, *scene, o.delta);
       line.stages = scene->get_curr_stage();
       line.kills = scene->kills();

@@ -79,7 +79,7 @@ std::string usage_text() {
          "                    [--hero ID] [--weapons ID[,ID]] [--treasures t-ID,t-ID...]\n"
          "                    [--monsters ID,ID,...] [--run [--resume]] [--weapon ID]\n"
          "                    [--chapter N] [--difficulty N] [--autoplay] [--runs N]\n"
-         "                    [--max-stages N]\n"
+         "                    [--max-stages N] [--immortal]\n"
          "  --delta   seconds per frame, above 0 and at most 1 (default 1/60)\n"
          "  --size    the frame in pixels, 16 to 8192 per side (default 540x960)\n"
          "  the developer arena (--scene playgrounds/arena):\n"
@@ -94,7 +94,8 @@ std::string usage_text() {
          "                --resume continues the saved run instead when there is one\n"
          "  --autoplay    a pilot plays the run; one JSON line per run on standard output\n"
          "  --runs N      seeded runs in one process (seeds SEED, SEED+1, ...; default 1)\n"
-         "  --max-stages N  end a run after N passed stages (default 20, a whole run)\n";
+         "  --max-stages N  end a run after N passed stages (default 20, a whole run)\n"
+         "  --immortal    the pilot's hero never dies (to time a whole run)\n";
 }
 
 bool parse_script(std::string_view text, const std::string& source, std::multimap<long long, Step>& steps,
@@ -164,6 +165,10 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
     }
     if (a == "--autoplay") {
       out.autoplay = true;
+      continue;
+    }
+    if (a == "--immortal") {
+      out.immortal = true;
       continue;
     }
     const bool takes_value = a == "--frames" || a == "--delta" || a == "--seed" || a == "--scene" ||

@@ -51,6 +51,8 @@ struct Options {
   bool autoplay = false;
   int runs = 1;
   int max_stages = 20;
+  // The pilot refills the hero's hit points every frame (to time a whole run).
+  bool immortal = false;
 };
 
 // The one line printed per autoplay run.

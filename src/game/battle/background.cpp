@@ -53,8 +53,8 @@ void FpsLabel::_process(double delta) {
     fps_ = frames_;
     frames_ = 0;
     window_ -= 1.0;
+    set_text(eng::cat("FPS ", fps_));
   }
-  set_text(eng::cat("FPS ", fps_));
 }
 
 }  // namespace kel

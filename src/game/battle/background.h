@@ -2,8 +2,8 @@
 // covers the playfield behind the popups: `blur()` shows it and moves its three shader
 // parameters ("zoom" to 1.05, "alpha_blend" to 0, "blur_amount" to 2.0) together over 0.3 s;
 // `reset()` puts them back (1, 0, 0) at once and hides it. Without a blur shader it is drawn
-// as a dark veil whose depth follows "blur_amount". `FpsLabel` shows "FPS " and the frame
-// rate of the last second.
+// as a dark veil whose depth follows "blur_amount". `FpsLabel` shows "FPS " and the frames
+// counted over the last whole second (its text changes once a second, not every frame).
 #pragma once
 
 #include <string>

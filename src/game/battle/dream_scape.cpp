@@ -760,13 +760,14 @@ void DreamScape::_on_modal_state_change(bool state, int) {
     blur_background();
   } else {
     clear_background_blur();
-    if (Services* s = svc()) {
-      eng::NodeRef<DreamScape> self(this);
-      call_deferred([self] {
-        Services* sv = svc();
-        if (DreamScape* d = self.get(); d && sv) sv->data_service().move_character_to(d);
-      });
-    }
+    // The character sheet borrows the hero while a popup shows; it comes back here. A hero
+    // that never left stays where it is (moving it would take it out of the tree and in).
+    eng::NodeRef<DreamScape> self(this);
+    call_deferred([self] {
+      Services* sv = svc();
+      DreamScape* d = self.get();
+      if (d && sv && d->player_ && d->player_->parent() != d) sv->data_service().move_character_to(d);
+    });
   }
   if (!over_) player_->toggle_control(!state);
   camera_->set_paused(state);

@@ -199,7 +199,7 @@ TEST_F(DreamScapeTest, ADeathEndsTheRunWithTheSettlementPanel) {
 
 TEST_F(DreamScapeTest, ABossLevelEndsOnceWhenItsBossFalls) {
   open_run();
-  spawner().clear_waves(false);
+  spawner().stop();
   spawner().level = 19;
   spawner().next_level(0.0);  // level 20 of chapter 1: its boss row has no scene yet
   seconds(4.5);
