@@ -52,6 +52,8 @@ sim::RunLine play_run(const sim::Options& o, std::uint64_t seed) {
   sim::AutoPilot pilot;
   // A whole run is about 1200 s of stages; anything past twice that is a stuck run.
   const long long cap = o.frames_given ? o.frames : static_cast<long long>(3000.0 / o.delta);
+  constexpr int kEndFrames = 60;
+  int over_frames = 0;
   long long f = 0;
   for (; f < cap; ++f) {
     auto [hb, he] = o.shots.equal_range(f + 1);
@@ -65,7 +67,8 @@ sim::RunLine play_run(const sim::Options& o, std::uint64_t seed) {
       if (scene->phase() == kel::DreamScape::Phase::over) {
         const auto& result = rt.services().challenge().result;
         line.result = result && result->status ? "victory" : "death";
-        break;
+        // A second of the end panel, for a screenshot of it.
+        if (++over_frames > kEndFrames) break;
       }
       if (line.stages >= o.max_stages && scene->phase() == kel::DreamScape::Phase::rest) break;
     }
