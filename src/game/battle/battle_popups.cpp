@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "engine/input/input_event.h"
 #include "engine/input/input_map.h"
 #include "engine/ui/ui_layer.h"
 #include "engine/ui/control.h"
@@ -40,6 +41,11 @@ const char* kind_name(ModalShownType t) {
 }
 
 }  // namespace
+
+bool pause_pressed(const eng::InputEvent& event) {
+  if (event.is_action()) return event.action == "pause" && event.pressed && !event.echo;
+  return eng::default_ui_input_map().event_is_action_pressed(event, "pause");
+}
 
 StandInPopupHost::StandInPopupHost(std::string name) : eng::UiLayer(std::move(name)) {
   set_layer(kLayer);
@@ -127,7 +133,7 @@ void StandInPopupHost::show_end() {
 
 void StandInPopupHost::_unhandled_input(const eng::InputEvent& event) {
   if (!paused_) return;
-  if (eng::default_ui_input_map().event_is_action_pressed(event, "pause")) {
+  if (pause_pressed(event)) {
     close_pause();
     if (eng::SceneTree* t = tree()) t->set_input_as_handled();
   }

@@ -17,6 +17,7 @@
 #include "engine/ui/ui_layer.h"
 
 namespace eng {
+struct InputEvent;
 class Label;
 class Panel;
 }  // namespace eng
@@ -43,6 +44,10 @@ class BattlePopupHost {
   // ends the run.
   virtual bool can_offer_revive() const { return false; }
 };
+
+// Whether an event presses the pause action: its key, button or the action itself (an
+// injected action needs no binding).
+bool pause_pressed(const eng::InputEvent& event);
 
 // What the settlement panel shows of an ended run.
 struct RunEndView {

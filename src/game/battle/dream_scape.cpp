@@ -563,7 +563,7 @@ void DreamScape::show_pause() {
 }
 
 void DreamScape::_unhandled_input(const eng::InputEvent& event) {
-  if (eng::default_ui_input_map().event_is_action_pressed(event, "pause")) {
+  if (pause_pressed(event)) {
     show_pause();
     if (eng::SceneTree* t = tree()) t->set_input_as_handled();
   }

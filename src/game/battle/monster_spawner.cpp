@@ -70,7 +70,12 @@ int64_t draw_between(RandomGenerator& rng, double a, double b) {
 
 }  // namespace
 
-MonsterSpawner::MonsterSpawner(std::string name) : eng::Node(std::move(name)) {
+MonsterSpawner::AffixFactory& MonsterSpawner::default_affix_factory() {
+  static AffixFactory factory;
+  return factory;
+}
+
+MonsterSpawner::MonsterSpawner(std::string name) : eng::Node(std::move(name)), affix_factory(default_affix_factory()) {
   // Seeded from the global generator, so a seeded run places its waves the same way.
   _rng.set_seed(eng::global_rng().randi(), 0);
   auto timer = std::make_unique<eng::Timer>("TimeupTimer");

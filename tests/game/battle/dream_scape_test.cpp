@@ -12,6 +12,7 @@
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/timer.h"
+#include "engine/input/input_event.h"
 #include "game/app/runtime.h"
 #include "game/battle/monster_spawner.h"
 #include "game/battle/room.h"
@@ -256,6 +257,50 @@ TEST_F(DreamScapeTest, ARunSavedAtASettlementResumesInItsRest) {
   EXPECT_EQ(spawner().level, 2);
   EXPECT_EQ(scene->phase(), Phase::stage);
   EXPECT_EQ(scene->stage_label()->text(), "第 2 关");
+}
+
+TEST_F(DreamScapeTest, AKillDropsACoinAndGivesExperienceButTheStageEndsClearingDropsNothing) {
+  open_run();
+  seconds(8.0);  // the first wave is in
+  ASSERT_FALSE(spawner().enemies.empty());
+  kel::DataService& data = services->data_service();
+  const struct {
+    bool by_clear;
+    int coins;
+  } cases[] = {{false, 1}, {true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.by_clear ? "cleared" : "killed");
+    const size_t coins = scene->golds().size();
+    const double exp = data.get_exp_range()[2];
+    const int kills = scene->kills();
+    if (c.by_clear) {
+      spawner().clear_waves();
+    } else {
+      spawner().enemies.front().get()->_destroy();
+    }
+    EXPECT_EQ(scene->golds().size(), coins + c.coins);
+    EXPECT_EQ(scene->kills(), kills + c.coins);
+    EXPECT_EQ(data.get_exp_range()[2] > exp, c.coins > 0);
+  }
+}
+
+TEST_F(DreamScapeTest, ThePauseStopsTheStageUntilThePauseActionComesAgain) {
+  open_run();
+  seconds(1.0);
+  const double left = spawner().timeup_timer()->time_left();
+  tree->input(eng::InputEvent::make_action("pause", true));
+  frame();
+  EXPECT_TRUE(tree->is_paused());
+  EXPECT_TRUE(scene->bg_covered()) << "the backdrop covers the field behind the popup";
+  seconds(2.0);
+  EXPECT_DOUBLE_EQ(spawner().timeup_timer()->time_left(), left) << "the stage timer stands while paused";
+  tree->input(eng::InputEvent::make_action("pause", false));
+  tree->input(eng::InputEvent::make_action("pause", true));
+  frame();
+  EXPECT_FALSE(tree->is_paused());
+  EXPECT_FALSE(scene->bg_covered());
+  seconds(1.0);
+  EXPECT_LT(spawner().timeup_timer()->time_left(), left);
 }
 
 }  // namespace
