@@ -44,6 +44,26 @@ void Background::_draw(eng::Canvas& c) {
   c.draw_rect({{0, 0}, size()}, eng::Color{0.05f, 0.04f, 0.08f, 0.55f * depth});
 }
 
+HealthWarning::HealthWarning(std::string name) : eng::Control(std::move(name)) {
+  set_mouse_filter(eng::MouseFilter::ignore);
+}
+
+void HealthWarning::_draw(eng::Canvas& c) {
+  const double depth = std::clamp(1.0 - multiplier / 0.8, 0.0, 1.0);
+  if (depth <= 0.3) return;  // only the last part of the bar shows
+  const auto a = static_cast<float>((depth - 0.3) / 0.7 * 0.55);
+  const eng::Vec2 s = size();
+  constexpr double kRim = 60.0;
+  for (int i = 0; i < 3; ++i) {
+    const double w = kRim * (i + 1) / 3.0;
+    const eng::Color red{0.85f, 0.05f, 0.05f, a / 3.0f};
+    c.draw_rect({{0, 0}, {s.x, w}}, red);
+    c.draw_rect({{0, s.y - w}, {s.x, w}}, red);
+    c.draw_rect({{0, w}, {w, s.y - 2 * w}}, red);
+    c.draw_rect({{s.x - w, w}, {w, s.y - 2 * w}}, red);
+  }
+}
+
 FpsLabel::FpsLabel(std::string name) : eng::Label(std::move(name), "FPS 0") {}
 
 void FpsLabel::_process(double delta) {

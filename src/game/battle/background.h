@@ -1,4 +1,4 @@
-// Two small display pieces of the battle scene. `Background` is the blurred backdrop that
+// Small display pieces of the battle scene. `Background` is the blurred backdrop that
 // covers the playfield behind the popups: `blur()` shows it and moves its three shader
 // parameters ("zoom" to 1.05, "alpha_blend" to 0, "blur_amount" to 2.0) together over 0.3 s;
 // `reset()` puts them back (1, 0, 0) at once and hides it. Without a blur shader it is drawn
@@ -37,6 +37,15 @@ class Background : public eng::Control {
   double from_zoom_ = 1.0;
   double from_alpha_ = 0.0;
   double from_blur_ = 0.0;
+};
+
+// The low-health overlay: a red rim round the screen that deepens as "multiplier" (hit
+// points over the maximum, times 0.8, set by the battle scene) falls.
+class HealthWarning : public eng::Control {
+ public:
+  explicit HealthWarning(std::string name = "HealthWarning");
+  double multiplier = 0.8;
+  void _draw(eng::Canvas& c) override;
 };
 
 class FpsLabel : public eng::Label {

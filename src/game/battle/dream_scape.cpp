@@ -207,6 +207,9 @@ void DreamScape::build_world() {
   generator_ = make_child<MonsterSpawner>();
 
   hud_ = make_child<BattleHud>();
+  health_warning_ = hud_->make_child<HealthWarning>();
+  health_warning_->set_rect({{0, 0}, {Gd::kDesignWidth, Gd::kDesignHeight}});
+  hud_->move_child(health_warning_, 0);
   background_ = hud_->make_child<Background>();
   background_->set_rect({{0, 0}, {Gd::kDesignWidth, Gd::kDesignHeight}});
   // Behind the HUD's own pieces.
@@ -512,6 +515,7 @@ void DreamScape::update_hpbar() {
   hp_bar_->max_value = max;
   hp_bar_->value = hp;
   health_multiplier_ = std::clamp(hp / max, 0.0, 1.0) * 0.8;
+  health_warning_->multiplier = health_multiplier_;
 }
 
 void DreamScape::update_expbar() {
@@ -820,7 +824,10 @@ void register_battle_scenes(eng::SceneRegistry& reg) {
       if (setup.resume && cp && cp->has_data() && !why) {
         s->challenge().set_check_point_data();
       } else {
-        if (why) eng::log_error("--resume: the saved run cannot be resumed: " + *why);
+        if (why) {
+          eng::log_error("--resume: the saved run cannot be resumed: " + *why);
+          if (Gd* g = gd_if_any()) g->show_tips(*why);
+        }
         if (cp && cp->has_data()) cp->clear();
         setup.write_initial_status();
       }

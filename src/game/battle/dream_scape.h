@@ -41,6 +41,7 @@ class VirtualCamera2D;
 namespace kel {
 
 class Background;
+class HealthWarning;
 class Box;
 class EffectManager;
 class Enemy;
@@ -193,6 +194,7 @@ class DreamScape : public eng::Node2D, public HudEffects, public BattleScenePort
   eng::ProgressBar* hp_bar_ = nullptr;
   eng::ProgressBar* exp_bar_ = nullptr;
   Background* background_ = nullptr;
+  HealthWarning* health_warning_ = nullptr;
   StandInPopupHost* stand_in_ = nullptr;
   BattlePopupHost* popups_ = nullptr;
 

@@ -227,7 +227,9 @@ TEST_F(SpawnerTest, ClearingTheFieldDiscardsEveryMonsterNotYetInAndEndsTheOthers
   EXPECT_EQ(spawner->queued() + spawner->warned() + spawner->waiting(), 0u);
   EXPECT_TRUE(spawner->wave_timers().empty());
   for (const auto& ref : field) {
-    if (kel::Enemy* e = ref.get()) EXPECT_TRUE(e->is_destroyed);
+    if (kel::Enemy* e = ref.get()) {
+      EXPECT_TRUE(e->is_destroyed);
+    }
   }
   seconds(3.0);
   EXPECT_TRUE(spawner->enemies.empty()) << "nothing discarded came in later";
