@@ -53,7 +53,7 @@ ParseOutcome bad(std::string message, bool show_usage = true) {
 // Options of the game's own command line (the developer arena's and the run's set-up),
 // handed on as "--name=value" for the scene to read.
 constexpr std::string_view kGameOptions[] = {"--hero",   "--weapons", "--treasures", "--monsters",
-                                             "--weapon", "--chapter", "--difficulty"};
+                                             "--elite",  "--weapon",  "--chapter",   "--difficulty"};
 // Flags of the game's command line, handed on as they are.
 constexpr std::string_view kGameFlags[] = {"--run", "--resume"};
 
@@ -62,6 +62,24 @@ bool is_game_flag(std::string_view a) {
     if (a == o) return true;
   }
   return false;
+}
+
+// The affix names of --elite (the enemy module's; the run driver does not link the game).
+constexpr std::string_view kAffixNames[] = {"sturdy", "agile", "desperate", "deadly",
+                                            "cannon", "spark", "tenacious", "resilient"};
+
+bool affix_list(const std::string& v) {
+  if (v == "random") return true;
+  std::istringstream in(v);
+  std::string part;
+  int n = 0;
+  while (std::getline(in, part, ',')) {
+    bool known = false;
+    for (std::string_view a : kAffixNames) known = known || part == a;
+    if (!known) return false;
+    ++n;
+  }
+  return n > 0 && v.back() != ',';
 }
 
 bool is_game_option(std::string_view a) {
@@ -77,9 +95,9 @@ std::string usage_text() {
   return "usage: kelvaron-sim [--frames N] [--delta SECONDS] [--seed N] [--scene PATH]\n"
          "                    [--script FILE] [--screenshot FRAME:PATH]... [--size WxH]\n"
          "                    [--hero ID] [--weapons ID[,ID]] [--treasures t-ID,t-ID...]\n"
-         "                    [--monsters ID,ID,...] [--run [--resume]] [--weapon ID]\n"
-         "                    [--chapter N] [--difficulty N] [--autoplay] [--runs N]\n"
-         "                    [--max-stages N] [--immortal]\n"
+         "                    [--monsters ID,ID,...] [--elite random|AFFIX,AFFIX]\n"
+         "                    [--run [--resume]] [--weapon ID] [--chapter N] [--difficulty N]\n"
+         "                    [--autoplay] [--runs N] [--max-stages N] [--immortal]\n"
          "  --delta   seconds per frame, above 0 and at most 1 (default 1/60)\n"
          "  --size    the frame in pixels, 16 to 8192 per side (default 540x960)\n"
          "  the developer arena (--scene playgrounds/arena):\n"
@@ -88,6 +106,8 @@ std::string usage_text() {
          "  --treasures  the treasures the hero wears (a treasure named twice is worn twice)\n"
          "  the monster playground (--scene playgrounds/enemies):\n"
          "  --monsters   the monster ids to spawn around the hero, e.g. 1101,1102,1305\n"
+         "  --elite      spawn them as elites: 'random' draws their affixes, or name them from\n"
+         "               sturdy, agile, desperate, deadly, cannon, spark, tenacious, resilient\n"
          "  a run of the battle scene (--run, or --autoplay):\n"
          "  --run         start a new run: --hero ID (default 1001), --weapon ID (default the\n"
          "                hero's start weapon), --chapter 1..5, --difficulty 1..5 (default 1, 1);\n"
@@ -182,6 +202,9 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
       }
       if (a == "--monsters" && !monster_list(v)) {
         return bad("--monsters wants whole numbers separated by commas, got '" + v + "'");
+      }
+      if (a == "--elite" && !affix_list(v)) {
+        return bad("--elite wants 'random' or affix names separated by commas, got '" + v + "'");
       }
       // An empty row list is no set-up the arena can be asked for.
       if (v.empty()) return bad(a + " needs a value");

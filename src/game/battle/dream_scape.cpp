@@ -805,6 +805,7 @@ void DreamScape::spawner_time_up() {
   if (generator_) generator_->_on_timeup();
 }
 bool DreamScape::spawner_next_is_final() const { return generator_ && generator_->is_next_final(); }
+int DreamScape::spawner_level() const { return generator_ ? generator_->level : 1; }
 
 void register_battle_scenes(eng::SceneRegistry& reg) {
   register_room_scenes(reg);

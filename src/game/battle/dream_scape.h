@@ -153,6 +153,7 @@ class DreamScape : public eng::Node2D, public HudEffects, public BattleScenePort
   bool spawner_cleaning_up() const override;
   void spawner_time_up() override;
   bool spawner_next_is_final() const override;
+  int spawner_level() const override;
 
   void _ready() override;
   void _unhandled_input(const eng::InputEvent& event) override;

@@ -18,6 +18,7 @@
 #include "game/core/gd.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
+#include "game/enemies/affix.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scene.h"
 #include "game/enemies/enemy_spawn_args.h"
@@ -70,12 +71,8 @@ int64_t draw_between(RandomGenerator& rng, double a, double b) {
 
 }  // namespace
 
-MonsterSpawner::AffixFactory& MonsterSpawner::default_affix_factory() {
-  static AffixFactory factory;
-  return factory;
-}
-
-MonsterSpawner::MonsterSpawner(std::string name) : eng::Node(std::move(name)), affix_factory(default_affix_factory()) {
+MonsterSpawner::MonsterSpawner(std::string name)
+    : eng::Node(std::move(name)), affix_factory([] { return std::make_unique<Affix>(); }) {
   // Seeded from the global generator, so a seeded run places its waves the same way.
   _rng.set_seed(eng::global_rng().randi(), 0);
   auto timer = std::make_unique<eng::Timer>("TimeupTimer");

@@ -78,12 +78,9 @@ class MonsterSpawner : public eng::Node {
 
   enum class Side { TOP, LEFT, BOTTOM, RIGHT };
 
-  // Makes the elite affix a rolled monster carries (the assembly fills it; without one an
-  // affix roll changes nothing but the count).
+  // Makes the elite affix a rolled monster carries: a fresh `Affix` unless a test hands in
+  // its own (an empty one changes nothing but the count).
   using AffixFactory = std::function<std::unique_ptr<Affix>()>;
-  // What every new spawner starts with as its `affix_factory`: the game's assembly puts the
-  // elite affix in here once, tests may put their own.
-  static AffixFactory& default_affix_factory();
 
   explicit MonsterSpawner(std::string name = "MonsterGenerator");
   ~MonsterSpawner() override;

@@ -14,17 +14,13 @@
 #include "game/battle/playgrounds/arena.h"
 #include "game/battle/room.h"
 #include "game/combat/challenge_service.h"
+#include "game/enemies/affix.h"
 #include "game/enemies/enemy.h"
 #include "support/game_fixture.h"
 
 namespace {
 
 using kel::MonsterSpawner;
-
-class CountingAffix : public kel::Affix {
- public:
-  void init(kel::Enemy&) override {}
-};
 
 class SpawnerTest : public test_support::GameFixture {
  protected:
@@ -53,7 +49,7 @@ class SpawnerTest : public test_support::GameFixture {
     s->player_ref = eng::NodeRef<kel::FighterBase>(hero);
     s->affix_factory = [this] {
       ++affixes_made;
-      return std::make_unique<CountingAffix>();
+      return std::make_unique<kel::Affix>();
     };
     spawner = tree->current_scene()->add_child(std::move(s));
     return spawner;
