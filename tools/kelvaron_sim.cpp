@@ -18,6 +18,7 @@
 #include "game/battle/dream_scape.h"
 #include "game/battle/playgrounds/enemy_playground.h"
 #include "game/combat/challenge_service.h"
+#include "game/battle/playgrounds/popup_playground.h"
 #include "game/core/gd.h"
 #include "game/services/data_service.h"
 #include "sim_options.h"
@@ -150,6 +151,9 @@ int main(int argc, char** argv) {
   if (auto* pg = dynamic_cast<kel::EnemyPlayground*>(rt.tree().current_scene())) {
     stats = {{"kills", pg->kills()},   {"drops", pg->drops()},         {"dropped_gold", pg->dropped_gold()},
              {"alive", pg->alive()},   {"waves", pg->waves()},         {"hero_deaths", pg->hero_deaths()}};
+  }
+  if (auto* pg = dynamic_cast<kel::PopupPlayground*>(rt.tree().current_scene())) {
+    stats = {{"revives", pg->revives()}, {"defeats", pg->defeats()}};
   }
   std::cout << sim::summary_json(done, rt.simulated_seconds(), wall, o.seed, shot_results, stats) << std::endl;
   for (const sim::ShotResult& s : shot_results) {

@@ -52,8 +52,8 @@ ParseOutcome bad(std::string message, bool show_usage = true) {
 
 // Options of the game's own command line (the developer arena's and the run's set-up),
 // handed on as "--name=value" for the scene to read.
-constexpr std::string_view kGameOptions[] = {"--hero",   "--weapons", "--treasures", "--monsters",
-                                             "--elite",  "--weapon",  "--chapter",   "--difficulty"};
+constexpr std::string_view kGameOptions[] = {"--hero",   "--weapons", "--treasures", "--monsters",     "--elite",
+                                             "--weapon", "--chapter", "--difficulty", "--popup", "--test-adverts"};
 // Flags of the game's command line, handed on as they are.
 constexpr std::string_view kGameFlags[] = {"--run", "--resume"};
 
@@ -96,6 +96,7 @@ std::string usage_text() {
          "                    [--script FILE] [--screenshot FRAME:PATH]... [--size WxH]\n"
          "                    [--hero ID] [--weapons ID[,ID]] [--treasures t-ID,t-ID...]\n"
          "                    [--monsters ID,ID,...] [--elite random|AFFIX,AFFIX]\n"
+         "                    [--popup KIND] [--test-adverts grant|refuse]\n"
          "                    [--run [--resume]] [--weapon ID] [--chapter N] [--difficulty N]\n"
          "                    [--autoplay] [--runs N] [--max-stages N] [--immortal]\n"
          "  --delta   seconds per frame, above 0 and at most 1 (default 1/60)\n"
@@ -115,7 +116,12 @@ std::string usage_text() {
          "  --autoplay    a pilot plays the run; one JSON line per run on standard output\n"
          "  --runs N      seeded runs in one process (seeds SEED, SEED+1, ...; default 1)\n"
          "  --max-stages N  end a run after N passed stages (default 20, a whole run)\n"
-         "  --immortal    the pilot's hero never dies (to time a whole run)\n";
+         "  --immortal    the pilot's hero never dies (to time a whole run)\n"
+         "  the popup playground (--scene playgrounds/popups):\n"
+         "  --popup      the popup open at the start: victory, defeat, pause or revive\n"
+         "  any scene:\n"
+         "  --test-adverts grant|refuse  a store plugin that answers every advert itself\n";
+
 }
 
 bool parse_script(std::string_view text, const std::string& source, std::multimap<long long, Step>& steps,

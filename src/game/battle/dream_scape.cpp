@@ -41,6 +41,9 @@
 #include "game/ui/level_time_label.h"
 #include "game/view/attr_display.h"
 #include "game/view/box.h"
+#include "game/ui/popups/dead_tips.h"
+#include "game/ui/popups/dim_screen.h"
+#include "game/ui/popups/upgrade_modal.h"
 #include "game/view/damage_text.h"
 
 namespace kel {
@@ -232,8 +235,12 @@ void DreamScape::build_world() {
   fps->set_rect({{960, 1880}, {120, 30}});
   set_effect_parts(hud_, camera_);
 
-  stand_in_ = make_child<StandInPopupHost>();
-  popups_ = stand_in_;
+  auto* dim_layer = make_child<eng::UiLayer>("DimLayer");
+  dim_layer->set_layer(35);
+  dim_layer->set_process_mode(eng::ProcessMode::Always);
+  dim_screen_ = dim_layer->make_child<DimScreen>();
+  upgrade_modal_ = add_popup_host(this);
+  dead_tips_ = add_dead_tips(this);
 }
 
 void DreamScape::_ready() {
@@ -248,8 +255,8 @@ void DreamScape::_ready() {
   place_camera_in(rooms_[0]);
   s->data_service().setup(player_);
   c.set_player_id(player_->entity_id);
-  popups_->setup(player_);
-  popups_->pop_state_changed.connect(this, [this](bool state, int how) { _on_modal_state_change(state, how); });
+  upgrade_modal_->setup(player_);
+  upgrade_modal_->pop_state_changed.connect(this, [this](bool state, ShownType) { _on_modal_state_change(state); });
   generator_->enemy_spawned.connect(this, [this](Enemy* e) { _on_enemy_spawned(e); });
   generator_->player_ref = eng::NodeRef<FighterBase>(player_);
 
@@ -386,11 +393,6 @@ void DreamScape::listen_event() {
   bus.hp_changed.connect(this, [this] { update_hpbar(); });
   bus.room_scale_changed.connect(this, [this](double v) { _handle_room_scale_changed(v); });
   bus.need_choose_attr.connect(this, [this] { start(level_up_on_demand()); });
-  if (InputService* in = s->input_service_if_any()) {
-    in->game_lost_focus.connect(this, [this] {
-      if (!over_) show_pause();
-    });
-  }
 }
 
 void DreamScape::_map_changed(Room* room, Teleporter* teleporter) {
@@ -413,13 +415,13 @@ void DreamScape::_map_changed(Room* room, Teleporter* teleporter) {
     if (Box* b = ref.get()) b->queue_free();
   }
   _gen_boxes.clear();
-  popups_->interactive = false;
+  upgrade_modal_->interactive = false;
   start(interactive_again());
 }
 
 eng::Task<> DreamScape::interactive_again() {
   co_await eng::tree_sleep(*tree(), kGateLock, true);
-  if (!over_) popups_->interactive = true;
+  if (!over_) upgrade_modal_->interactive = true;
 }
 
 void DreamScape::_on_level_startup() {
@@ -558,19 +560,13 @@ void DreamScape::on_box_opened(Box* box) {
 }
 
 void DreamScape::setup_pause() {
-  // The pause hints belong to the pause module; the key and the pad's start button open it.
+  // The pause hints belong to the pause module; the popup host reads the pause key (and a
+  // lost window focus) itself.
 }
 
 void DreamScape::show_pause() {
   if (over_) return;
-  popups_->shown(ModalShownType::Pause);
-}
-
-void DreamScape::_unhandled_input(const eng::InputEvent& event) {
-  if (pause_pressed(event)) {
-    show_pause();
-    if (eng::SceneTree* t = tree()) t->set_input_as_handled();
-  }
+  upgrade_modal_->shown(ShownType::Pause);
 }
 
 // --- stage end
@@ -605,8 +601,8 @@ eng::Task<> DreamScape::settlement() {
   const StageEndResult result = RoundDataUtil::pass_stage_end(player_->entity_id);
   if (data.upgrade_point > 0) {
     data.gen_upgrade_list();
-    popups_->shown(ModalShownType::Upgrade);
-    co_await eng::wait_for(popups_->popup_closed);
+    upgrade_modal_->shown(ShownType::Upgrade);
+    co_await eng::wait_for(upgrade_modal_->popup_closed);
   }
   data.refresh_count = 0;
   data.attr_refresh_count = 0;
@@ -691,52 +687,37 @@ void DreamScape::victory() {
   if (eng::SkeletonSprite* sk = player_->skeleton_sprite()) sk->set_animation(0, "attack", true);
   c.game_over(true);
   generator_->clear_waves();
-  popups_->interactive = false;
-  if (stand_in_) stand_in_->end_view = end_view(true);
-  popups_->shown(ModalShownType::Settlement);
+  upgrade_modal_->interactive = false;
+  upgrade_modal_->shown(ShownType::Settlement);
   if (!generator_->unlocked_monsters.empty()) {
     eng::log_info(eng::cat("the bestiary is not there yet; ", generator_->unlocked_monsters.size(),
                            " monsters met in this run are not recorded"));
   }
 }
 
-RunEndView DreamScape::end_view(bool won) const {
-  RunEndView v;
-  v.won = won;
-  Services* s = svc();
-  if (s && s->challenge().result) {
-    v.stages = s->challenge().result->stage;
-    v.seconds = s->challenge().result->time;
-  } else {
-    v.stages = get_curr_stage();
-  }
-  v.kills = kills_;
-  v.gold = s ? s->data_service().gold() : 0.0;
-  return v;
-}
-
 void DreamScape::_on_player_took_damage(const DamageEvent& damage) {
   show_playground_hit(effect_manager_, player_, damage, true);
   update_hpbar();
   C_RoleAttr* a = player_->c_role_attr();
-  if (over_ || !a) return;
+  if (over_ || dying_ || !a) return;
   if (a->hp() > 0) {
     effect_service().hurt_effect();
     return;
   }
-  if (popups_->can_offer_revive() && revive_stage_ != get_curr_stage()) {
-    // The revive offer comes with the pause module; a granted one refills the hero to the
-    // maximum as read, once a stage.
-    revive_stage_ = get_curr_stage();
-    a->attr.set(Attr::hp, a->get_attr(Attr::max_hp));
-    update_hpbar();
-    return;
-  }
-  death();
+  start(death());
 }
 
-void DreamScape::death() {
+eng::Task<> DreamScape::death() {
+  dying_ = true;
+  // The revive offer pauses the game until it is answered; a granted one refills the hero.
+  const bool revived = co_await dead_tips_->offer_revive(player_->entity_id);
+  dying_ = false;
+  if (revived) {
+    update_hpbar();
+    co_return;
+  }
   Services* s = svc();
+  if (!s) co_return;
   ChallengeService& c = s->challenge();
   over_ = true;
   phase_ = Phase::over;
@@ -745,9 +726,8 @@ void DreamScape::death() {
   c.run_record().game_over_save_data(player_->entity_id);
   c.game_over(false);
   generator_->stop();
-  popups_->interactive = false;
-  if (stand_in_) stand_in_->end_view = end_view(false);
-  popups_->shown(ModalShownType::Settlement);
+  upgrade_modal_->interactive = false;
+  upgrade_modal_->shown(ShownType::Settlement);
   if (CheckPointPort* cp = c.check_point()) cp->clear();
 }
 
@@ -755,11 +735,11 @@ eng::Task<> DreamScape::level_up_on_demand() {
   Services* s = svc();
   if (!s) co_return;
   s->data_service().gen_upgrade_list();
-  popups_->shown(ModalShownType::Upgrade);
-  co_await eng::wait_for(popups_->popup_closed);
+  upgrade_modal_->shown(ShownType::Upgrade);
+  co_await eng::wait_for(upgrade_modal_->popup_closed);
 }
 
-void DreamScape::_on_modal_state_change(bool state, int) {
+void DreamScape::_on_modal_state_change(bool state) {
   if (state) {
     blur_background();
   } else {
@@ -781,6 +761,7 @@ void DreamScape::blur_background() {
   if (_bg_covered) return;
   _bg_covered = true;
   info_node_->hide();
+  dim_screen_->dim(0.2);
   background_->blur();
 }
 
@@ -788,6 +769,7 @@ void DreamScape::clear_background_blur() {
   if (!_bg_covered) return;
   _bg_covered = false;
   info_node_->show();
+  dim_screen_->reset();
   background_->reset();
 }
 

@@ -26,7 +26,6 @@
 #include "engine/core/handle.h"
 #include "engine/core/signal.h"
 #include "engine/core/task.h"
-#include "game/battle/battle_popups.h"
 #include "game/combat/challenge_service.h"
 #include "game/combat/damage_event.h"
 #include "game/ui/battle_hud.h"
@@ -41,6 +40,8 @@ class VirtualCamera2D;
 namespace kel {
 
 class Background;
+class DeadTips;
+class DimScreen;
 class HealthWarning;
 class Box;
 class EffectManager;
@@ -51,6 +52,7 @@ class Player;
 class Room;
 class ShakyCamera2D;
 class Teleporter;
+class UpgradeModal;
 struct StageEndResult;
 
 // What `--run` asks for: the hero row, its start weapon ("" for the row's first), the
@@ -100,8 +102,9 @@ class DreamScape : public eng::Node2D, public HudEffects, public BattleScenePort
   const std::vector<Room*>& rooms() const { return rooms_; }
   Room* current_room() const;
   eng::Node2D* items_container() const { return items_; }
-  BattlePopupHost* upgrade_modal() const { return popups_; }
-  StandInPopupHost* stand_in_popups() const { return stand_in_; }
+  UpgradeModal* upgrade_modal() const { return upgrade_modal_; }
+  DeadTips* dead_tips() const { return dead_tips_; }
+  DimScreen* dim_screen() const { return dim_screen_; }
   Background* background() const { return background_; }
   BattleHud* hud() const { return hud_; }
   eng::Label* stage_label() const { return stage_label_; }
@@ -122,8 +125,6 @@ class DreamScape : public eng::Node2D, public HudEffects, public BattleScenePort
   bool resumed() const { return resumed_; }
   // The health overlay's "multiplier" (hit points over the maximum, times 0.8).
   double health_multiplier() const { return health_multiplier_; }
-  // How many revive offers were made (one a stage at most).
-  int revive_stage() const { return revive_stage_; }
 
   // --- operations
   void _map_changed(Room* room, Teleporter* teleporter);
@@ -156,7 +157,6 @@ class DreamScape : public eng::Node2D, public HudEffects, public BattleScenePort
   int spawner_level() const override;
 
   void _ready() override;
-  void _unhandled_input(const eng::InputEvent& event) override;
 
  private:
   void build_world();
@@ -168,16 +168,15 @@ class DreamScape : public eng::Node2D, public HudEffects, public BattleScenePort
   void drop_result_boxes(const std::optional<std::vector<std::string>>& gate, const std::vector<std::string>& normal,
                          const std::vector<std::string>& elite, const std::vector<std::string>& reward);
   void show_rest_characters(const StageEndResult& result);
-  void _on_modal_state_change(bool state, int close_type);
+  void _on_modal_state_change(bool state);
   void victory();
-  void death();
+  eng::Task<> death();
   eng::Task<> settlement();
   eng::Task<> stage_entry_frame();
   eng::Task<> interactive_again();
   eng::Task<> move_hero_to_centre();
   eng::Task<> level_up_on_demand();
   void on_box_opened(Box* box);
-  RunEndView end_view(bool won) const;
 
   Player* player_ = nullptr;
   MonsterSpawner* generator_ = nullptr;
@@ -196,8 +195,9 @@ class DreamScape : public eng::Node2D, public HudEffects, public BattleScenePort
   eng::ProgressBar* exp_bar_ = nullptr;
   Background* background_ = nullptr;
   HealthWarning* health_warning_ = nullptr;
-  StandInPopupHost* stand_in_ = nullptr;
-  BattlePopupHost* popups_ = nullptr;
+  UpgradeModal* upgrade_modal_ = nullptr;
+  DeadTips* dead_tips_ = nullptr;
+  DimScreen* dim_screen_ = nullptr;
 
   std::vector<eng::NodeRef<Item>> _golds;
   std::vector<eng::NodeRef<Box>> _gen_boxes;
@@ -208,7 +208,7 @@ class DreamScape : public eng::Node2D, public HudEffects, public BattleScenePort
   bool over_ = false;
   Phase phase_ = Phase::setting_up;
   int kills_ = 0;
-  int revive_stage_ = 0;
+  bool dying_ = false;
   double health_multiplier_ = 0.0;
 };
 

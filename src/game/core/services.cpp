@@ -11,6 +11,7 @@
 #include "game/core/interactive_service.h"
 #include "game/core/music_res.h"
 #include "game/core/setting.h"
+#include "game/core/tap_ad_service.h"
 
 namespace kel {
 
@@ -34,6 +35,7 @@ Services::Services(const Platform& platform) : platform_(platform) {
   // Fighters are entities of this registry.
   entities_ = std::make_unique<eng::EntityRegistry>();
   effect_ = std::make_unique<EffectService>();
+  tap_ad_ = std::make_unique<TapAdService>();
   input_owned_ = std::make_unique<InputService>(platform_.input);
   input_service_ = eng::NodeRef<InputService>(input_owned_.get());
   interactive_owned_ = std::make_unique<InteractiveService>();
@@ -52,6 +54,7 @@ Services::~Services() {
   skin_service_ = nullptr;
   entities_.reset();
   effect_.reset();
+  tap_ad_.reset();
   for (eng::Node* n : {static_cast<eng::Node*>(interactive_.get()), static_cast<eng::Node*>(input_service_.get())}) {
     if (n && n->parent()) n->parent()->remove_child(n).reset();
   }
@@ -114,6 +117,7 @@ ChallengeService& challenge_service() { return Services::current()->challenge();
 DataService& data_service() { return Services::current()->data_service(); }
 SkinService& skin_service() { return Services::current()->skin_service(); }
 EffectService& effect_service() { return Services::current()->effect(); }
+TapAdService& tap_ad_service() { return Services::current()->tap_ad(); }
 InputService* input_service() {
   Services* s = Services::current();
   return s ? s->input_service_if_any() : nullptr;

@@ -37,6 +37,7 @@ class SkinService;
 class EffectService;
 class InputService;
 class InteractiveService;
+class TapAdService;
 
 // The engine objects the services run on; owned by the runtime (or a test).
 struct Platform {
@@ -84,6 +85,8 @@ class Services {
   Gd* gd_if_any();
   eng::EntityRegistry& entities() { return *entities_; }
   EffectService& effect() { return *effect_; }
+  // The store plugin glue (no plugin unless one is handed to it).
+  TapAdService& tap_ad() { return *tap_ad_; }
   // Nodes of the tree once started: null when freed with it.
   InputService* input_service_if_any();
   InteractiveService* interactive_if_any();
@@ -104,6 +107,7 @@ class Services {
   eng::NodeRef<MusicRes> music_;
   std::unique_ptr<eng::EntityRegistry> entities_;
   std::unique_ptr<EffectService> effect_;
+  std::unique_ptr<TapAdService> tap_ad_;
   // Nodes under the root once started, like the sound bank.
   std::unique_ptr<InputService> input_owned_;
   eng::NodeRef<InputService> input_service_;
@@ -133,6 +137,7 @@ ChallengeService& challenge_service();
 DataService& data_service();
 SkinService& skin_service();
 EffectService& effect_service();
+TapAdService& tap_ad_service();
 // Null outside a game world.
 InputService* input_service();
 InteractiveService* interactive_service();

@@ -21,12 +21,15 @@
 #include "game/combat/c_round_data.h"
 #include "game/core/check_point.h"
 #include "game/core/event_bus.h"
+#include "game/core/tap_ad_service.h"
 #include "engine/camera/virtual_camera_2d.h"
 #include "game/core/shaky_camera_2d.h"
 #include "game/enemies/enemy.h"
 #include "game/player/player.h"
 #include "game/run/round_data_util.h"
 #include "game/services/data_service.h"
+#include "game/ui/popups/dead_tips.h"
+#include "game/ui/popups/upgrade_modal.h"
 #include "game/view/box.h"
 #include "support/game_fixture.h"
 
@@ -173,29 +176,73 @@ TEST_F(DreamScapeTest, TheTwentiethPassIsTheVictoryWithNoCheckPointLeft) {
   spawner()._on_timeup();
   frame(2);
   EXPECT_EQ(scene->phase(), Phase::over);
-  kel::StandInPopupHost* host = scene->stand_in_popups();
-  ASSERT_TRUE(host->end_shown());
-  EXPECT_TRUE(host->end_view.won);
-  EXPECT_EQ(host->end_view.stages, 20);
-  EXPECT_FALSE(host->interactive);
+  kel::UpgradeModal* host = scene->upgrade_modal();
+  EXPECT_TRUE(host->is_open());
+  EXPECT_EQ(host->current_type(), kel::ShownType::Settlement);
+  EXPECT_FALSE(host->interactive) << "no pause over the run's end";
+  const auto& result = services->challenge().result;
+  ASSERT_TRUE(result.has_value());
+  EXPECT_TRUE(result->status);
+  EXPECT_EQ(result->stage, 20);
   EXPECT_FALSE((*services->challenge().check_point()).has_data());
   EXPECT_TRUE(services->challenge().is_game_over);
 }
 
-TEST_F(DreamScapeTest, ADeathEndsTheRunWithTheSettlementPanel) {
-  open_run();
-  seconds(8.0);
+// The hero's hit points at 0, as a hit would leave them.
+void fell(DreamScape* scene) {
   kel::C_RoleAttr* a = scene->player()->c_role_attr();
   ASSERT_NE(a, nullptr);
   a->attr.set(kel::Attr::hp, 0.0);
   scene->_on_player_took_damage(kel::DamageEvent{});
+}
+
+TEST_F(DreamScapeTest, ADeathWithoutAStorePluginEndsTheRunWithTheSettlementPanel) {
+  open_run();
+  seconds(8.0);
+  fell(scene);
   EXPECT_EQ(scene->phase(), Phase::over);
-  ASSERT_TRUE(scene->stand_in_popups()->end_shown());
-  EXPECT_FALSE(scene->stand_in_popups()->end_view.won);
+  EXPECT_EQ(scene->upgrade_modal()->current_type(), kel::ShownType::Settlement);
+  ASSERT_TRUE(services->challenge().result.has_value());
+  EXPECT_FALSE(services->challenge().result->status);
   EXPECT_TRUE(spawner().enemies.empty()) << "the spawner stopped";
   EXPECT_FALSE((*services->challenge().check_point()).has_data());
   seconds(10.0);
   EXPECT_TRUE(spawner().enemies.empty()) << "nothing comes after the death";
+}
+
+TEST_F(DreamScapeTest, ARevivedHeroFightsOnAndASecondDeathInTheStageEndsTheRun) {
+  services->tap_ad().set_plugin(std::make_unique<kel::TestStorePlugin>(true));
+  open_run();
+  seconds(2.0);
+  fell(scene);
+  EXPECT_TRUE(tree->is_paused()) << "the offer waits in a paused game";
+  scene->dead_tips()->on_confirm();
+  seconds(1.5);
+  EXPECT_FALSE(tree->is_paused());
+  EXPECT_EQ(scene->phase(), Phase::stage);
+  kel::C_RoleAttr* a = scene->player()->c_role_attr();
+  EXPECT_EQ(a->hp(), a->get_attr(kel::Attr::max_hp)) << "back at the maximum as read";
+  fell(scene);
+  EXPECT_EQ(scene->phase(), Phase::over) << "one revive a stage";
+}
+
+TEST_F(DreamScapeTest, APauseStopsTheStageUntilTheCancelKeyComesAgain) {
+  open_run();
+  seconds(1.0);
+  const double left = spawner().timeup_timer()->time_left();
+  tree->input(eng::InputEvent::make_action("ui_cancel", true));
+  frame();
+  EXPECT_TRUE(tree->is_paused());
+  EXPECT_TRUE(scene->bg_covered()) << "the backdrop covers the field behind the popup";
+  seconds(2.0);
+  EXPECT_DOUBLE_EQ(spawner().timeup_timer()->time_left(), left) << "the stage timer stands while paused";
+  tree->input(eng::InputEvent::make_action("ui_cancel", false));
+  tree->input(eng::InputEvent::make_action("ui_cancel", true));
+  seconds(1.0);
+  EXPECT_FALSE(tree->is_paused());
+  EXPECT_FALSE(scene->bg_covered());
+  seconds(1.0);
+  EXPECT_LT(spawner().timeup_timer()->time_left(), left);
 }
 
 TEST_F(DreamScapeTest, ABossLevelEndsOnceWhenItsBossFalls) {
@@ -282,25 +329,6 @@ TEST_F(DreamScapeTest, AKillDropsACoinAndGivesExperienceButTheStageEndsClearingD
     EXPECT_EQ(scene->kills(), kills + c.coins);
     EXPECT_EQ(data.get_exp_range()[2] > exp, c.coins > 0);
   }
-}
-
-TEST_F(DreamScapeTest, ThePauseStopsTheStageUntilThePauseActionComesAgain) {
-  open_run();
-  seconds(1.0);
-  const double left = spawner().timeup_timer()->time_left();
-  tree->input(eng::InputEvent::make_action("pause", true));
-  frame();
-  EXPECT_TRUE(tree->is_paused());
-  EXPECT_TRUE(scene->bg_covered()) << "the backdrop covers the field behind the popup";
-  seconds(2.0);
-  EXPECT_DOUBLE_EQ(spawner().timeup_timer()->time_left(), left) << "the stage timer stands while paused";
-  tree->input(eng::InputEvent::make_action("pause", false));
-  tree->input(eng::InputEvent::make_action("pause", true));
-  frame();
-  EXPECT_FALSE(tree->is_paused());
-  EXPECT_FALSE(scene->bg_covered());
-  seconds(1.0);
-  EXPECT_LT(spawner().timeup_timer()->time_left(), left);
 }
 
 }  // namespace
