@@ -26,7 +26,6 @@
 #include "game/core/effect_service.h"
 #include "game/core/event_bus.h"
 #include "game/core/gd.h"
-#include "game/core/input_service.h"
 #include "game/core/music_res.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"

@@ -197,6 +197,8 @@ void MonsterSpawner::let_one_in() {
 }
 
 void MonsterSpawner::prepare_next() {
+  // A warning swept off its layer (a run reset) never ends: its monster is dropped.
+  std::erase_if(born_effects_, [](const Pending& p) { return !p.warning.valid(); });
   if (monster_ids_.empty()) return;
   const auto [id, point] = monster_ids_.front();
   monster_ids_.pop_front();
