@@ -658,11 +658,8 @@ void DreamScape::update_check_point(const StageEndResult& result) {
   DataService& data = s->data_service();
   Json& d = cp->data();
   d["level"] = generator_->level;
-  Json boxes = Json::array();
-  for (const eng::NodeRef<Box>& ref : _gen_boxes) {
-    if (Box* b = ref.get(); b && !b->opened) boxes.push_back({{"box_type", b->box_type}, {"items", b->drop_items}});
-  }
-  d["drop_boxes"] = std::move(boxes);
+  // The unopened boxes reach the record through the check point's box source (set at the
+  // scene's start), which it reads at the save.
   d["is_shop"] = result.is_shop;
   d["is_gamble"] = result.is_gamble;
   d["is_begger"] = result.is_begger;

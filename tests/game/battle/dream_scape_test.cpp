@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,7 @@
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_round_data.h"
 #include "game/core/check_point.h"
+#include "game/core/constant.h"
 #include "game/core/event_bus.h"
 #include "game/core/tap_ad_service.h"
 #include "engine/camera/virtual_camera_2d.h"
@@ -274,9 +276,11 @@ TEST_F(DreamScapeTest, ARunSavedAtASettlementResumesInItsRest) {
   const double gold = data.gold();
   const int level = data.level;
   const std::vector<int64_t> gates = scene->current_room()->gate_status;
-  std::vector<int> boxes;
-  for (const auto& b : scene->gen_boxes()) boxes.push_back(b.get()->box_type);
-  data.refresh_count = 0;
+  // A second box of a kind the settlement may have dropped: both keep their items.
+  scene->drop_item({"w-100011", "w-100021"}, kel::Constant::BOX_TYPE::NORMAL);
+  ASSERT_TRUE(services->challenge().check_point()->save());
+  std::vector<std::pair<int, std::vector<std::string>>> boxes;
+  for (const auto& b : scene->gen_boxes()) boxes.emplace_back(b.get()->box_type, b.get()->drop_items);
 
   // The process ends and starts again on the same user folder.
   open();
@@ -292,9 +296,20 @@ TEST_F(DreamScapeTest, ARunSavedAtASettlementResumesInItsRest) {
   EXPECT_EQ(services->data_service().level, level);
   EXPECT_EQ(scene->current_room()->gate_status, gates);
   for (kel::Teleporter* t : scene->current_room()->teleporters) EXPECT_FALSE(t->disabled()) << "the gates are open";
-  std::vector<int> again;
-  for (const auto& b : scene->gen_boxes()) again.push_back(b.get()->box_type);
-  EXPECT_EQ(again, boxes);
+  std::vector<std::pair<int, std::vector<std::string>>> again;
+  for (const auto& b : scene->gen_boxes()) again.emplace_back(b.get()->box_type, b.get()->drop_items);
+  // Boxes of one kind come back as one box with the items of both, in box order.
+  std::vector<std::pair<int, std::vector<std::string>>> merged;
+  for (const auto& [type, items] : boxes) {
+    auto it = std::find_if(merged.begin(), merged.end(), [type = type](const auto& m) { return m.first == type; });
+    if (it == merged.end()) {
+      merged.emplace_back(type, items);
+    } else {
+      it->second.insert(it->second.end(), items.begin(), items.end());
+    }
+  }
+  EXPECT_EQ(again, merged);
+  EXPECT_FALSE(again.empty());
   EXPECT_EQ(scene->player()->global_position(), scene->current_room()->center());
   seconds(5.0);
   EXPECT_TRUE(spawner().enemies.empty()) << "the spawner waits at the saved level";
