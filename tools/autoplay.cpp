@@ -12,6 +12,7 @@
 #include "game/player/pickups.h"
 #include "game/player/player.h"
 #include "game/services/data_service.h"
+#include "game/ui/popups/upgrade_modal.h"
 #include "game/view/box.h"
 
 namespace sim {
@@ -22,6 +23,11 @@ void AutoPilot::step(kel::Runtime& rt, kel::DreamScape& scene, double delta) {
   kel::Player* hero = scene.player();
   if (!hero) return;
   eng::Vec2 dir{};
+  // A level-up choice takes the first offer of each draw; other popups are closed.
+  if (kel::UpgradeModal* host = scene.upgrade_modal(); host && host->is_open() && !host->closing()) {
+    if (host->current_type() == kel::ShownType::Upgrade) spend_points(rt);
+    if (host->current_type() != kel::ShownType::Settlement) host->close();
+  }
   switch (scene.phase()) {
     case Phase::stage:
       rest_time_ = 0.0;
@@ -36,6 +42,16 @@ void AutoPilot::step(kel::Runtime& rt, kel::DreamScape& scene, double delta) {
       break;
   }
   press_move(rt, dir);
+}
+
+void AutoPilot::spend_points(kel::Runtime& rt) {
+  kel::DataService& data = rt.services().data_service();
+  while (data.upgrade_point > 0) {
+    std::vector<kel::UpgradePick> picks = data.gen_upgrade_list();
+    if (picks.empty()) break;
+    data.add_attr(picks.front().id);
+    --data.upgrade_point;
+  }
 }
 
 void AutoPilot::keep_alive(kel::DreamScape& scene) {
@@ -95,14 +111,7 @@ eng::Vec2 AutoPilot::rest_direction(kel::Runtime& rt, kel::DreamScape& scene, do
   rest_time_ += delta;
   kel::Player* hero = scene.player();
   const eng::Vec2 p = hero->global_position();
-  // Level-up points go on the first choice offered.
-  kel::DataService& data = rt.services().data_service();
-  while (data.upgrade_point > 0) {
-    std::vector<kel::UpgradePick> picks = data.gen_upgrade_list();
-    if (picks.empty()) break;
-    data.add_attr(picks.front().id);
-    --data.upgrade_point;
-  }
+  spend_points(rt);
   if (rest_time_ < kRestLimit) {
     for (const eng::NodeRef<kel::Box>& ref : scene.gen_boxes()) {
       const kel::Box* b = ref.get();

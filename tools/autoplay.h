@@ -1,7 +1,8 @@
 // The autoplay pilot of kelvaron-sim: plays a run of the battle scene through the normal
 // input actions. In a stage it moves away from the nearest monsters (and off the walls),
 // toward coins lying close; between stages it opens the boxes of the rest, spends level-up
-// points on the first choice offered, and then walks into the leftmost gate.
+// points on the first choice offered (closing the level-up popup, and any other but the run's
+// settlement panel), and then walks into the leftmost gate.
 #pragma once
 
 #include <string>
@@ -38,6 +39,8 @@ class AutoPilot {
   eng::Vec2 fight_direction(kel::DreamScape& scene) const;
   eng::Vec2 rest_direction(kel::Runtime& rt, kel::DreamScape& scene, double delta);
   void press_move(kel::Runtime& rt, eng::Vec2 dir);
+  // Level-up points on the first choice of each draw.
+  void spend_points(kel::Runtime& rt);
   void hold_focus(kel::Runtime& rt, bool hold);
 
   eng::Vec2 last_dir_{};
