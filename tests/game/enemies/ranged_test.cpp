@@ -137,7 +137,9 @@ TEST_F(RangedTest, ADroneRiddenScrewdriverThrowerFiresOneVolleyOfThreeEvery2Seco
   ASSERT_EQ(shots.size(), 9u) << "three volleys";
   for (size_t i = 0; i < shots.size(); i += 3) {
     EXPECT_EQ(shots[i].ms, shots[i + 2].ms);
-    if (i > 0) EXPECT_NEAR(shots[i].ms - shots[i - 3].ms, 2000, 20);
+    if (i > 0) {
+      EXPECT_NEAR(shots[i].ms - shots[i - 3].ms, 2000, 20);
+    }
   }
   EXPECT_NEAR(e->global_position().distance_to({300, -820}), 0, 1e-6) << "riding the drone";
 }

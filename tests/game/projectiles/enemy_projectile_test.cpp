@@ -18,6 +18,7 @@
 #include "game/projectiles/enemy/ball_bullet.h"
 #include "game/projectiles/enemy/base_trail.h"
 #include "game/projectiles/enemy/bone_bullet02.h"
+#include "game/projectiles/enemy/bone_grenade.h"
 #include "game/projectiles/enemy/brick_bullet.h"
 #include "game/projectiles/enemy/cocktail_bullet.h"
 #include "game/projectiles/enemy/enemy_projectile_scenes.h"
@@ -139,6 +140,8 @@ TEST_F(EnemyProjectileTest, OnceItsThrowerIsGoneAShotHurtsWithItsPresetDamageOrN
   };
   for (const Case& c : cases) {
     ProbeEnemy* m = thrower({0, 600}, 3);
+    // The entity's end plays the death and frees the node.
+    eng::NodeRef<ProbeEnemy> thrower_ref(m);
     frame();
     eng::NodeRef<EnemyRangeBase> p(shoot("projectiles/enemy/brick/brick", m, {0, 400}, {0, -1}, 99999, 600, c.preset));
     if (c.entity_gone) reg().remove(m->entity_id);
@@ -153,7 +156,7 @@ TEST_F(EnemyProjectileTest, OnceItsThrowerIsGoneAShotHurtsWithItsPresetDamageOrN
     EXPECT_EQ(p.valid(), c.flies_on) << c.what;
     // The hit flash needs the thrower's node.
     EXPECT_EQ(hero->flashes.size(), (!c.node_gone && c.hero_loses > 0) ? 1u : 0u) << c.what;
-    if (!m->is_queued_for_deletion()) m->queue_free();
+    if (ProbeEnemy* left = thrower_ref.get()) left->queue_free();
     seconds(1.0);
   }
 }
@@ -420,6 +423,30 @@ TEST_F(EnemyProjectileTest, ASplittingBoneSaysOnceWhereItEndsByArrivalOrByAHit) 
     EXPECT_FALSE(ref.valid()) << c.what;
     seconds(1.0);
   }
+}
+
+TEST_F(EnemyProjectileTest, ABoneGrenadeFallsOntoTheHeroAndStrikesAfterItsWarning) {
+  ProbeEnemy* m = thrower({0, 900});
+  frame();
+  std::unique_ptr<kel::BoneGrenade> g = kel::BoneGrenade::build();
+  g->target = {600, -1500};
+  g->setup(m, {0, -1}, {600, 600}, 99999);
+  g->set_damage_value(5);
+  kel::BoneGrenade* bone = layer->add_child(std::move(g));
+  bone->speed = 800;
+  eng::NodeRef<kel::BoneGrenade> ref(bone);
+  seconds(0.5);
+  EXPECT_TRUE(bone->hitbox()->disabled()) << "harmless on its way up";
+  hero->set_position({-300, 200});
+  bone->fall_down();
+  EXPECT_EQ(bone->global_position(), eng::Vec2(-300, 200)) << "where the hero stands now";
+  const double before = hero_hp();
+  seconds(1.1);
+  EXPECT_EQ(hero_hp(), before) << "the warning";
+  seconds(0.2);
+  EXPECT_EQ(before - hero_hp(), 2.0) << "the strike: the thrower's attack";
+  seconds(0.3);
+  EXPECT_FALSE(ref.valid());
 }
 
 TEST_F(EnemyProjectileTest, AMapBombTellsItsBarrelOnceWhenItsBlastIsOver) {

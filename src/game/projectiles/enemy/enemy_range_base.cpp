@@ -42,6 +42,8 @@ void EnemyRangeBase::_ready() {
   Projectile::_ready();
   if (!hitbox_) return;
   hitbox_->set_side(HitSide::enemy);
+  // Monster shots fly at most a third of the hero's hurtbox a step: the sweep is not needed.
+  hitbox_->set_continuous(false);
   hitbox_->hit_target.connect(this, [this](const DamageEvent& e) { _on_hit_target(e); });
   FighterBase* a = _actor.get();
   const double preset = hitbox_->spec.damage_value;

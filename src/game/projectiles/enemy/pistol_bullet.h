@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "game/projectiles/enemy/heal_gun_bullet.h"
+#include "game/projectiles/enemy/enemy_entity_bullet.h"
 
 namespace kel {
 

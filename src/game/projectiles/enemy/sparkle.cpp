@@ -1,5 +1,7 @@
 #include "game/projectiles/enemy/sparkle.h"
 
+#include <algorithm>
+
 #include "engine/anim/animation_player.h"
 #include "game/combat/fighter_base.h"
 #include "game/combat/hitbox.h"
@@ -28,6 +30,12 @@ void Sparkle::_destroy() {
   EnemyRangeBase::_destroy();
   speed = 0.0;
   player_->play("fade");
+}
+
+void Sparkle::physics_step(double) {
+  if (!destroyed || !sprite_ || !player_->is_playing()) return;
+  const double left = 1.0 - player_->current_animation_position() / kFade;
+  sprite_->set_modulate(eng::colors::white.with_alpha(static_cast<float>(std::max(0.0, left))));
 }
 
 }  // namespace kel

@@ -24,6 +24,8 @@ class Sparkle : public EnemyRangeBase {
 
   void _ready() override;
   void _destroy() override;
+  // While it fades, its look goes with the fade.
+  void physics_step(double delta) override;
   eng::AnimationPlayer* fade_player() const { return player_; }
 
  protected:

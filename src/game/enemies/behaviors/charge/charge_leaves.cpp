@@ -15,9 +15,6 @@ namespace kel {
 
 namespace {
 
-EnemyBase* base_of(eng::Node* actor) { return dynamic_cast<EnemyBase*>(actor); }
-Charger* charger_of(eng::Node* actor) { return dynamic_cast<Charger*>(actor); }
-
 double now_ms() { return static_cast<double>(eng::clock().ticks_msec()); }
 
 bool names_wall(const eng::Node* n) {
@@ -29,12 +26,24 @@ bool names_wall(const eng::Node* n) {
 
 }  // namespace
 
+void ChargerActor::resolve(eng::Node* actor) {
+  if (actor == actor_ && actor) return;
+  actor_ = actor;
+  enemy = dynamic_cast<EnemyBase*>(actor);
+  charger = dynamic_cast<Charger*>(actor);
+  if (!enemy || !charger) {
+    enemy = nullptr;
+    charger = nullptr;
+  }
+}
+
 // --- check_attack
 
 eng::BtStatus CheckAttack::tick(eng::Node* actor, eng::Blackboard& bb) {
-  EnemyBase* e = base_of(actor);
-  Charger* c = charger_of(actor);
-  if (!e || !c) return eng::BtStatus::FAILURE;
+  actor_.resolve(actor);
+  EnemyBase* e = actor_.enemy;
+  Charger* c = actor_.charger;
+  if (!e) return eng::BtStatus::FAILURE;
   double fire_time = bb.get<double>(kFireTime, 0.0);
   if (fire_time == 0.0) {
     // The first check starts the clock: the first charge comes a cooldown later.
@@ -55,9 +64,10 @@ eng::BtStatus ChargeAction::tick(eng::Node* actor, eng::Blackboard& bb) {
     impacted = false;
     return eng::BtStatus::SUCCESS;
   }
-  EnemyBase* e = base_of(actor);
-  Charger* c = charger_of(actor);
-  if (!e || !c) return eng::BtStatus::FAILURE;
+  actor_.resolve(actor);
+  EnemyBase* e = actor_.enemy;
+  Charger* c = actor_.charger;
+  if (!e) return eng::BtStatus::FAILURE;
   if (!started) {
     start_charge(*e, *c);
     return eng::BtStatus::RUNNING;
@@ -91,8 +101,7 @@ void ChargeAction::start_charge(EnemyBase& e, Charger& c) {
   dash_timer_ = g->timer.set_timeout(c.windup_ms(), this, [this, ref] {
     dash_timer_ = 0;
     EnemyBase* m = ref.get();
-    Charger* ch = m ? charger_of(m) : nullptr;
-    if (m && ch && started && !m->is_destroyed) dash(*m, *ch);
+    if (m && m == actor_.enemy && started && !m->is_destroyed) dash(*m, *actor_.charger);
   });
 }
 
@@ -123,7 +132,8 @@ void ChargeAction::end_charge(EnemyBase& e, Charger& c, eng::Blackboard& bb) {
 // --- move_to_player
 
 eng::BtStatus MoveToPlayer::tick(eng::Node* actor, eng::Blackboard&) {
-  if (EnemyBase* e = base_of(actor)) e->_move_locked = false;
+  actor_.resolve(actor);
+  if (actor_.enemy) actor_.enemy->_move_locked = false;
   return eng::BtStatus::SUCCESS;
 }
 

@@ -29,6 +29,19 @@ class Charger {
   virtual void charge_end_look() {}
 };
 
+// The actor as the leaves use it, looked up once per actor rather than on every tick (the
+// tree and its leaves are children of their monster and go with it).
+class ChargerActor {
+ public:
+  // Both null when the actor is no charging monster.
+  void resolve(eng::Node* actor);
+  EnemyBase* enemy = nullptr;
+  Charger* charger = nullptr;
+
+ private:
+  eng::Node* actor_ = nullptr;
+};
+
 // The blackboard key of the clock at the end of the last charge (or at the first check).
 inline constexpr const char* kFireTime = "fire_time";
 
@@ -38,6 +51,9 @@ class CheckAttack : public eng::ConditionLeaf {
   double cooldown = 5.0;        // s
   double attack_range = 800.0;  // px
   eng::BtStatus tick(eng::Node* actor, eng::Blackboard& blackboard) override;
+
+ private:
+  ChargerActor actor_;
 };
 
 class ChargeAction : public eng::ActionLeaf {
@@ -57,6 +73,7 @@ class ChargeAction : public eng::ActionLeaf {
   void dash(EnemyBase& e, Charger& c);
   void end_charge(EnemyBase& e, Charger& c, eng::Blackboard& bb);
 
+  ChargerActor actor_;
   bool dash_ = false;
   eng::Vec2 dash_start_;
   int64_t dash_timer_ = 0;
@@ -66,6 +83,9 @@ class MoveToPlayer : public eng::ActionLeaf {
  public:
   MoveToPlayer() : eng::ActionLeaf("move_to_player") {}
   eng::BtStatus tick(eng::Node* actor, eng::Blackboard& blackboard) override;
+
+ private:
+  ChargerActor actor_;
 };
 
 // The charge tree of the scenes: a selector of [check_attack, charge_action,
