@@ -1,7 +1,9 @@
 // kelvaron-sim: runs the game headless, as fast as the machine allows, with a fixed frame
 // time and a seed; injects input actions from a script and writes screenshots at given
 // frames; prints a one-line JSON summary. The arguments and the script are read by
-// sim_options.cpp (the script's form is described there).
+// sim_options.cpp (the script's form is described there). With --autoplay a pilot plays
+// seeded runs of the battle scene and one JSON line per run is printed instead.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -11,11 +13,76 @@
 #include "engine/core/log.h"
 #include "engine/input/input_event.h"
 #include "engine/io/file_util.h"
+#include "autoplay.h"
 #include "game/app/runtime.h"
+#include "game/battle/dream_scape.h"
 #include "game/battle/playgrounds/enemy_playground.h"
+#include "game/combat/challenge_service.h"
 #include "game/battle/playgrounds/popup_playground.h"
 #include "game/core/gd.h"
+#include "game/services/data_service.h"
 #include "sim_options.h"
+
+namespace {
+
+kel::RuntimeOptions runtime_options(const sim::Options& o, std::uint64_t seed) {
+  kel::RuntimeOptions opt;
+  opt.headless = true;
+  opt.has_seed = true;
+  opt.seed = seed;
+  opt.fixed_delta = o.delta;
+  opt.width = o.width;
+  opt.height = o.height;
+  opt.args = o.game_args;
+  return opt;
+}
+
+// One seeded run played by the pilot until it ends or a cap stops it.
+sim::RunLine play_run(const sim::Options& o, std::uint64_t seed) {
+  sim::RunLine line;
+  line.seed = seed;
+  line.result = "cut";
+  kel::RuntimeOptions opt = runtime_options(o, seed);
+  if (std::find(opt.args.begin(), opt.args.end(), "--run") == opt.args.end()) opt.args.push_back("--run");
+  const auto wall_start = std::chrono::steady_clock::now();
+  kel::Runtime rt(opt);
+  if (!rt.init()) {
+    line.result = "no start";
+    return line;
+  }
+  sim::AutoPilot pilot;
+  // A whole run is about 1200 s of stages; anything past twice that is a stuck run.
+  const long long cap = o.frames_given ? o.frames : static_cast<long long>(3000.0 / o.delta);
+  constexpr int kEndFrames = 60;
+  int over_frames = 0;
+  long long f = 0;
+  for (; f < cap; ++f) {
+    auto [hb, he] = o.shots.equal_range(f + 1);
+    for (auto it = hb; it != he; ++it) rt.request_screenshot(it->second);
+    auto* scene = dynamic_cast<kel::DreamScape*>(rt.tree().current_scene());
+    if (scene) {
+      if (o.immortal) pilot.keep_alive(*scene);
+      pilot.step(rt, *scene, o.delta);
+      line.stages = scene->get_curr_stage();
+      line.kills = scene->kills();
+      if (scene->phase() == kel::DreamScape::Phase::over) {
+        const auto& result = rt.services().challenge().result;
+        line.result = result && result->status ? "victory" : "death";
+        // A second of the end panel, for a screenshot of it.
+        if (++over_frames > kEndFrames) break;
+      }
+      if (line.stages >= o.max_stages && scene->phase() == kel::DreamScape::Phase::rest) break;
+    }
+    if (!rt.frame()) break;
+  }
+  line.frames = f;
+  line.gold = rt.services().data_service().gold();
+  line.simulated_seconds = rt.simulated_seconds();
+  line.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+  return line;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Standard output carries the JSON summary alone; the log goes to standard error.
@@ -34,15 +101,18 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  kel::RuntimeOptions opt;
-  opt.headless = true;
-  opt.has_seed = true;
-  opt.seed = o.seed;
-  opt.fixed_delta = o.delta;
-  opt.width = o.width;
-  opt.height = o.height;
+  if (o.autoplay) {
+    bool all_started = true;
+    for (int r = 0; r < o.runs; ++r) {
+      const sim::RunLine line = play_run(o, o.seed + static_cast<std::uint64_t>(r));
+      all_started = all_started && line.result != "no start";
+      std::cout << sim::run_json(line) << std::endl;
+    }
+    return all_started ? 0 : 1;
+  }
+
+  kel::RuntimeOptions opt = runtime_options(o, o.seed);
   if (!o.scene.empty()) opt.first_scene = o.scene;
-  opt.args = o.game_args;
 
   auto wall_start = std::chrono::steady_clock::now();
   kel::Runtime rt(opt);

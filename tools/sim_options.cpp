@@ -39,16 +39,31 @@ bool monster_list(const std::string& v) {
   return n > 0 && v.back() != ',';
 }
 
+// A whole number in [lo, hi].
+bool whole_in(const std::string& v, long long lo, long long hi, long long* out) {
+  return parse_int(v, out) && *out >= lo && *out <= hi;
+}
+
 bool blank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
 
 ParseOutcome bad(std::string message, bool show_usage = true) {
   return {ParseOutcome::Kind::bad, std::move(message), show_usage};
 }
 
-// Options of the game's own command line (the developer arena's set-up), handed on as
-// "--name=value" for the scene to read.
-constexpr std::string_view kGameOptions[] = {"--hero", "--weapons", "--treasures", "--monsters", "--elite", "--popup", "--module",
+// Options of the game's own command line (the developer arena's and the run's set-up),
+// handed on as "--name=value" for the scene to read.
+constexpr std::string_view kGameOptions[] = {"--hero",   "--weapons", "--treasures", "--monsters",     "--elite",
+                                             "--weapon", "--chapter", "--difficulty", "--popup", "--module",
                                              "--test-adverts"};
+// Flags of the game's command line, handed on as they are.
+constexpr std::string_view kGameFlags[] = {"--run", "--resume"};
+
+bool is_game_flag(std::string_view a) {
+  for (std::string_view o : kGameFlags) {
+    if (a == o) return true;
+  }
+  return false;
+}
 
 // The affix names of --elite (the enemy module's; the run driver does not link the game).
 constexpr std::string_view kAffixNames[] = {"sturdy", "agile", "desperate", "deadly",
@@ -81,8 +96,10 @@ std::string usage_text() {
   return "usage: kelvaron-sim [--frames N] [--delta SECONDS] [--seed N] [--scene PATH]\n"
          "                    [--script FILE] [--screenshot FRAME:PATH]... [--size WxH]\n"
          "                    [--hero ID] [--weapons ID[,ID]] [--treasures t-ID,t-ID...]\n"
-         "                    [--monsters ID,ID,...] [--elite random|AFFIX,AFFIX] [--popup KIND]\n"
-         "                    [--module KIND] [--test-adverts grant|refuse]\n"
+         "                    [--monsters ID,ID,...] [--elite random|AFFIX,AFFIX]\n"
+         "                    [--popup KIND] [--module KIND] [--test-adverts grant|refuse]\n"
+         "                    [--run [--resume]] [--weapon ID] [--chapter N] [--difficulty N]\n"
+         "                    [--autoplay] [--runs N] [--max-stages N] [--immortal]\n"
          "  --delta   seconds per frame, above 0 and at most 1 (default 1/60)\n"
          "  --size    the frame in pixels, 16 to 8192 per side (default 540x960)\n"
          "  the developer arena (--scene playgrounds/arena):\n"
@@ -93,6 +110,14 @@ std::string usage_text() {
          "  --monsters   the monster ids to spawn around the hero, e.g. 1101,1102,1305\n"
          "  --elite      spawn them as elites: 'random' draws their affixes, or name them from\n"
          "               sturdy, agile, desperate, deadly, cannon, spark, tenacious, resilient\n"
+         "  a run of the battle scene (--run, or --autoplay):\n"
+         "  --run         start a new run: --hero ID (default 1001), --weapon ID (default the\n"
+         "                hero's start weapon), --chapter 1..5, --difficulty 1..5 (default 1, 1);\n"
+         "                --resume continues the saved run instead when there is one\n"
+         "  --autoplay    a pilot plays the run; one JSON line per run on standard output\n"
+         "  --runs N      seeded runs in one process (seeds SEED, SEED+1, ...; default 1)\n"
+         "  --max-stages N  end a run after N passed stages (default 20, a whole run)\n"
+         "  --immortal    the pilot's hero never dies (to time a whole run)\n"
          "  the popup playground (--scene playgrounds/popups):\n"
          "  --popup      the popup open at the start: victory, defeat, pause or revive\n"
          "  the shop playground (--scene playgrounds/shop):\n"
@@ -162,11 +187,27 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
     };
     long long n = 0;
     if (a == "--help" || a == "-h") return {ParseOutcome::Kind::help, "", true};
+    if (is_game_flag(a)) {
+      out.game_args.push_back(a);
+      continue;
+    }
+    if (a == "--autoplay") {
+      out.autoplay = true;
+      continue;
+    }
+    if (a == "--immortal") {
+      out.immortal = true;
+      continue;
+    }
     const bool takes_value = a == "--frames" || a == "--delta" || a == "--seed" || a == "--scene" ||
-                             a == "--script" || a == "--screenshot" || a == "--size" || is_game_option(a);
+                             a == "--script" || a == "--screenshot" || a == "--size" || a == "--runs" ||
+                             a == "--max-stages" || is_game_option(a);
     if (!takes_value) return bad("unknown argument '" + a + "'");
     if (!value()) return bad(a + " needs a value");
     if (is_game_option(a)) {
+      if ((a == "--chapter" || a == "--difficulty") && !whole_in(v, 1, 5, &n)) {
+        return bad(a + " wants 1 to 5, got '" + v + "'");
+      }
       if (a == "--monsters" && !monster_list(v)) {
         return bad("--monsters wants whole numbers separated by commas, got '" + v + "'");
       }
@@ -178,8 +219,15 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
       out.game_args.push_back(a + "=" + v);
       continue;
     }
-    if (a == "--frames") {
+    if (a == "--runs") {
+      if (!whole_in(v, 1, 100000, &n)) return bad("--runs wants a count from 1 to 100000, got '" + v + "'");
+      out.runs = static_cast<int>(n);
+    } else if (a == "--max-stages") {
+      if (!whole_in(v, 1, 20, &n)) return bad("--max-stages wants 1 to 20, got '" + v + "'");
+      out.max_stages = static_cast<int>(n);
+    } else if (a == "--frames") {
       if (!parse_int(v, &out.frames) || out.frames < 0) return bad("--frames wants a count of 0 or more, got '" + v + "'");
+      out.frames_given = true;
     } else if (a == "--delta") {
       if (!parse_double(v, &out.delta) || !(out.delta > 0.0 && out.delta <= kMaxDelta)) {
         return bad("--delta wants seconds above 0 and at most 1, got '" + v + "'");
@@ -212,6 +260,20 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
     }
   }
   return {};
+}
+
+std::string run_json(const RunLine& line) {
+  using Json = nlohmann::ordered_json;
+  Json j;
+  j["seed"] = line.seed;
+  j["stages"] = line.stages;
+  j["result"] = line.result;
+  j["kills"] = line.kills;
+  j["gold"] = line.gold;
+  j["simulated_seconds"] = line.simulated_seconds;
+  j["wall_seconds"] = line.wall_seconds;
+  j["frames"] = line.frames;
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string summary_json(long long frames, double simulated_seconds, double wall_seconds, std::uint64_t seed,

@@ -33,6 +33,7 @@ inline constexpr double kMaxDelta = 1.0;
 
 struct Options {
   long long frames = 600;
+  bool frames_given = false;
   double delta = 1.0 / 60.0;
   std::uint64_t seed = 1;
   std::string scene;  // "" leaves the game's first scene
@@ -44,7 +45,28 @@ struct Options {
   // "--hero=...", "--weapons=..." and "--treasures=...", the monster playground
   // "--monsters=...".
   std::vector<std::string> game_args;
+  // Autoplay: `runs` seeded runs of the battle scene (seeds seed, seed + 1, ...), each
+  // played by the pilot until its end, `max_stages` passed stages, or `frames` frames when
+  // they are given.
+  bool autoplay = false;
+  int runs = 1;
+  int max_stages = 20;
+  // The pilot refills the hero's hit points every frame (to time a whole run).
+  bool immortal = false;
 };
+
+// The one line printed per autoplay run.
+struct RunLine {
+  std::uint64_t seed = 0;
+  int stages = 0;
+  std::string result;  // "victory", "death" or "cut" (stopped by a cap)
+  int kills = 0;
+  double gold = 0.0;
+  double simulated_seconds = 0.0;
+  double wall_seconds = 0.0;
+  long long frames = 0;
+};
+std::string run_json(const RunLine& line);
 
 // Gives a script file's text, or nullopt when it cannot be read.
 using ReadText = std::function<std::optional<std::string>(const std::string& path)>;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,12 @@ TEST(SimArgs, OddValuesAreRefusedWithTheUsageText) {
       {{"--monsters", "1101,x"}, "--monsters wants whole numbers separated by commas, got '1101,x'"},
       {{"--monsters", "1101,"}, "--monsters wants whole numbers"},
       {{"--monsters", ""}, "--monsters wants whole numbers"},
+      {{"--chapter", "0"}, "--chapter wants 1 to 5, got '0'"},
+      {{"--difficulty", "6"}, "--difficulty wants 1 to 5, got '6'"},
+      {{"--difficulty", "5"}, ""},
+      {{"--runs", "0"}, "--runs wants a count from 1 to 100000, got '0'"},
+      {{"--max-stages", "21"}, "--max-stages wants 1 to 20, got '21'"},
+      {{"--run", "--resume", "--autoplay"}, ""},
       {{"--elite", "random"}, ""},
       {{"--elite", "cannon,spark"}, ""},
       {{"--elite", "cannon,shiny"}, "--elite wants 'random' or affix names separated by commas, got 'cannon,shiny'"},
@@ -117,6 +124,20 @@ TEST(SimArgs, AcceptedValuesReachTheOptions) {
                                                    "--weapons=w-100071,w-100111", "--elite=cannon"}))
       << "on to the arena";
   EXPECT_EQ(parse({"-h"}, o).kind, Kind::help);
+
+  sim::Options run;
+  ASSERT_EQ(parse({"--run", "--hero", "1002", "--weapon", "w-100021", "--chapter", "2", "--difficulty", "3",
+                   "--autoplay", "--runs", "4", "--max-stages", "2"},
+                  run)
+                .kind,
+            Kind::run);
+  EXPECT_EQ(run.game_args, (std::vector<std::string>{"--run", "--hero=1002", "--weapon=w-100021", "--chapter=2",
+                                                     "--difficulty=3"}))
+      << "on to the battle scene";
+  EXPECT_TRUE(run.autoplay);
+  EXPECT_EQ(run.runs, 4);
+  EXPECT_EQ(run.max_stages, 2);
+  EXPECT_FALSE(run.frames_given);
 }
 
 TEST(SimScript, EachBadLineIsNamedAndGoodLinesAreRead) {
@@ -239,6 +260,30 @@ TEST(SimBinary, OutOfBoundOptionsExitWithTheUsageText) {
     EXPECT_EQ(r.code, 2) << delta;
     EXPECT_NE(r.err.find("kelvaron-sim: --delta wants seconds above 0 and at most 1"), std::string::npos) << r.err;
   }
+}
+
+TEST(SimBinary, AutoplayPrintsOneLinePerSeededRunAndTheSameSeedPlaysTheSameRun) {
+  test_support::TempDir dir;
+  SimRun r = run_sim(dir, {"--autoplay", "--runs", "2", "--seed", "7", "--max-stages", "1"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  EXPECT_EQ(lines[0]["seed"], 7);
+  EXPECT_EQ(lines[1]["seed"], 8);
+  for (const nlohmann::json& j : lines) {
+    const bool passed = j["stages"] == 1 && j["result"] == "cut";
+    EXPECT_TRUE(passed || j["result"] == "death") << j.dump();
+    EXPECT_GT(j["simulated_seconds"].get<double>(), 30.0) << "the first stage lasts 30 s";
+    EXPECT_GT(j["kills"].get<int>(), 0);
+  }
+  SimRun again = run_sim(dir, {"--autoplay", "--seed", "7", "--max-stages", "1"});
+  ASSERT_EQ(again.code, 0) << again.err;
+  nlohmann::json j = nlohmann::json::parse(again.out);
+  EXPECT_EQ(j["kills"], lines[0]["kills"]);
+  EXPECT_EQ(j["gold"], lines[0]["gold"]);
+  EXPECT_EQ(j["frames"], lines[0]["frames"]);
 }
 
 }  // namespace

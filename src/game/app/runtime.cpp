@@ -14,6 +14,7 @@
 #include "engine/ui/control.h"
 #include "engine/ui/ui_layer.h"
 #include "game/app/game_assembly.h"
+#include "game/battle/dream_scape.h"
 #include "game/battle/playgrounds/arena.h"
 #include "game/battle/playgrounds/playground_scenes.h"
 #include "game/bosses/boss_scenes.h"
@@ -49,6 +50,7 @@ void register_game_scenes() {
   register_projectile_scenes(reg);
   register_enemy_scenes(reg);
   register_boss_scenes(reg);
+  register_battle_scenes(reg);
   // Developer scenes: reached only through the debug start option below.
   register_playground_scenes(reg);
 }
@@ -57,6 +59,7 @@ std::string debug_start_scene(const std::vector<std::string>& args) {
   std::string scene;
   for (const std::string& a : args) {
     if (a == "--arena") scene = Arena::kPath;
+    if (a == "--run") scene = DreamScape::kPath;
     if (a.rfind("--scene=", 0) == 0) scene = a.substr(8);
   }
   return scene;

@@ -137,17 +137,6 @@ void TrainingTarget::destroy() { queue_free(); }
 
 namespace {
 
-// The value of the option `key` at args[i], given as "key=value" or as "key" followed by
-// the value (then i moves past the value); nothing when args[i] is not that option.
-std::optional<std::string> option_value(const std::vector<std::string>& args, size_t& i, std::string_view key) {
-  const std::string& a = args[i];
-  if (a.size() > key.size() && a.compare(0, key.size(), key) == 0 && a[key.size()] == '=') {
-    return a.substr(key.size() + 1);
-  }
-  if (a == key && i + 1 < args.size()) return args[++i];
-  return std::nullopt;
-}
-
 // The ids of a comma-separated list, empty entries dropped.
 std::vector<std::string> id_list(const std::string& list) {
   std::vector<std::string> out;
@@ -167,6 +156,15 @@ Json treasure_record(const std::vector<std::string>& ids) {
 }
 
 }  // namespace
+
+std::optional<std::string> option_value(const std::vector<std::string>& args, size_t& i, std::string_view key) {
+  const std::string& a = args[i];
+  if (a.size() > key.size() && a.compare(0, key.size(), key) == 0 && a[key.size()] == '=') {
+    return a.substr(key.size() + 1);
+  }
+  if (a == key && i + 1 < args.size()) return args[++i];
+  return std::nullopt;
+}
 
 ArenaSetup ArenaSetup::from_args(const std::vector<std::string>& args) {
   ArenaSetup out;

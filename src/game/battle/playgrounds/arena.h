@@ -14,7 +14,9 @@
 
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/canvas_item.h"
@@ -77,6 +79,10 @@ class TrainingTarget : public FighterBase {
   FighterShape* shape_ = nullptr;
   int hits_ = 0;
 };
+
+// The value of the option `key` at args[i], given as "key=value" or as "key" followed by
+// the value (then i moves past the value); nothing when args[i] is not that option.
+std::optional<std::string> option_value(const std::vector<std::string>& args, size_t& i, std::string_view key);
 
 // Who fights in the arena: the hero row, the weapon rows worn (one per hand) and the
 // treasures worn.

@@ -1,0 +1,349 @@
+// The battle scene as a run plays it: a stage's end, its settlement and the rest, the
+// crossing through a gate into the next stage, the rooms' rules on the way, the victory
+// after the 20th pass, a death, a boss level ended by its boss, and a run resumed from the
+// check point written at a settlement.
+#include "game/battle/dream_scape.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/scene_registry.h"
+#include "engine/core/scene_tree.h"
+#include "engine/core/timer.h"
+#include "engine/input/input_event.h"
+#include "game/app/runtime.h"
+#include "game/battle/monster_spawner.h"
+#include "game/battle/room.h"
+#include "game/battle/row_monster.h"
+#include "game/combat/c_role_attr.h"
+#include "game/combat/c_round_data.h"
+#include "game/core/check_point.h"
+#include "game/core/constant.h"
+#include "game/core/event_bus.h"
+#include "game/core/tap_ad_service.h"
+#include "engine/camera/virtual_camera_2d.h"
+#include "game/core/shaky_camera_2d.h"
+#include "game/enemies/enemy.h"
+#include "game/player/player.h"
+#include "game/run/round_data_util.h"
+#include "game/services/data_service.h"
+#include "game/ui/popups/dead_tips.h"
+#include "game/ui/popups/upgrade_modal.h"
+#include "game/view/box.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+using kel::DreamScape;
+using Phase = DreamScape::Phase;
+
+class DreamScapeTest : public test_support::GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    boot();
+  }
+  void boot() {
+    kel::register_game_scenes();
+    start();
+  }
+  // A new run (or the saved one, when the check point holds it).
+  DreamScape* open_run(bool fresh = true) {
+    if (fresh) kel::RunSetup{}.write_initial_status();
+    std::unique_ptr<eng::Node> n = eng::scenes().instantiate(DreamScape::kPath);
+    scene = dynamic_cast<DreamScape*>(n.get());
+    EXPECT_NE(scene, nullptr);
+    tree->set_current_scene(std::move(n));
+    frame(2);
+    return scene;
+  }
+  kel::MonsterSpawner& spawner() { return *scene->generator(); }
+  kel::Room* other_room() {
+    for (kel::Room* r : scene->rooms()) {
+      if (r != scene->current_room()) return r;
+    }
+    return nullptr;
+  }
+  int passed() { return kel::RoundDataUtil::get_stage_id(scene->player()->entity_id); }
+  // Ends the stage now, as its timer would, and waits out the gold collection.
+  void end_stage() {
+    spawner()._on_timeup();
+    seconds(3.5);
+  }
+  void walk_into_gate(size_t i) {
+    scene->player()->set_global_position(scene->current_room()->teleporters[i]->global_position());
+    frame(2);
+  }
+
+  DreamScape* scene = nullptr;
+};
+
+TEST_F(DreamScapeTest, AStageEndsOnItsTimerIsSettledAndAGateStartsTheNextStage) {
+  open_run();
+  ASSERT_EQ(scene->phase(), Phase::stage);
+  EXPECT_EQ(spawner().level, 1);
+  EXPECT_EQ(scene->stage_label()->text(), "第 1 关");
+  EXPECT_EQ(scene->diff_label()->text(), "(我还年轻)");
+  kel::Room* first = scene->current_room();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->air_wall_solid());
+
+  seconds(30.2);
+  EXPECT_TRUE(spawner().timeuped);
+  EXPECT_TRUE(spawner().enemies.empty()) << "the field is cleared at the stage's end";
+  seconds(3.5);
+  ASSERT_EQ(scene->phase(), Phase::rest) << "the gold collection ends within 3 s";
+  EXPECT_EQ(passed(), 1);
+  EXPECT_EQ(first->gate_status.size(), 3u);
+  kel::Room* next = other_room();
+  ASSERT_NE(next, nullptr);
+  const eng::Vec2 above = first->position() - eng::Vec2{0, next->viewport.y};
+  EXPECT_EQ(next->position(), above) << "linked above the current";
+  for (kel::Teleporter* t : first->teleporters) {
+    EXPECT_FALSE(t->disabled());
+    EXPECT_EQ(t->target_teleport.get(), next->bridge_teleporter) << "every gate leads to the other room";
+    EXPECT_NE(t->gate_id, 0);
+  }
+  EXPECT_FALSE(first->air_wall_solid());
+  kel::CheckPointPort& cp = *services->challenge().check_point();
+  ASSERT_TRUE(cp.has_data()) << "the settlement wrote the check point";
+  EXPECT_EQ(cp.data()["level"], 1);
+  EXPECT_TRUE(std::filesystem::exists(kel::CheckPoint().path()));
+
+  const int64_t gate = first->teleporters[1]->gate_id;
+  walk_into_gate(1);
+  EXPECT_EQ(scene->phase(), Phase::crossing);
+  EXPECT_EQ(spawner().level, 2) << "the level number rises at once";
+  EXPECT_EQ(scene->stage_label()->text(), "第 2 关");
+  EXPECT_EQ(next->gate_id, gate);
+  EXPECT_FALSE(scene->upgrade_modal()->interactive) << "no pause popup during the crossing";
+  seconds(1.2);
+  EXPECT_EQ(scene->phase(), Phase::stage);
+  EXPECT_EQ(scene->current_room(), next);
+  EXPECT_FALSE(spawner().timeuped);
+  EXPECT_NEAR(spawner().timeup_timer()->time_left(), 35.0, 0.5);
+  EXPECT_TRUE(next->air_wall_solid()) << "the arrival room's gates are shut behind the hero";
+  for (kel::Teleporter* t : next->teleporters) EXPECT_TRUE(t->disabled());
+  EXPECT_FALSE(first->visible()) << "the room left behind is hidden";
+  seconds(2.0);
+  EXPECT_TRUE(scene->upgrade_modal()->interactive);
+}
+
+TEST_F(DreamScapeTest, RoomsKeepTheirRulesAcrossCrossings) {
+  open_run();
+  kel::Room* first = scene->current_room();
+  const eng::Vec2 before = scene->player()->global_position();
+  scene->player()->set_global_position(first->bridge_teleporter->global_position());
+  frame(3);
+  EXPECT_EQ(scene->phase(), Phase::stage) << "walking over a bridge does nothing";
+  scene->player()->set_global_position(before);
+
+  auto* left = first->objects()->make_child<eng::Node2D>("LeftBehind");
+  eng::NodeRef<eng::Node2D> left_ref(left);
+  end_stage();
+  walk_into_gate(0);
+  seconds(1.2);
+  EXPECT_TRUE(left_ref.valid()) << "the item stays while its room is not entered";
+  // The second room settles as the 19th level: the room of the 20th is back at scale 1.
+  first->set_room_scale(0.8);
+  spawner().level = 19;
+  end_stage();
+  EXPECT_EQ(first->scale_factor(), 1.0);
+  walk_into_gate(2);
+  frame(3);
+  EXPECT_FALSE(left_ref.valid()) << "entering the room again freed what lay in it";
+}
+
+TEST_F(DreamScapeTest, RoomSizeChangesMoveTheHeroAndFixTheCameraWhenSmall) {
+  open_run();
+  kel::Room* room = scene->current_room();
+  scene->_handle_room_scale_changed(0.8);
+  EXPECT_EQ(scene->player()->global_position(), room->center());
+  EXPECT_TRUE(scene->battle_camera()->need_flow);
+  scene->_handle_room_scale_changed(0.7);
+  EXPECT_FALSE(scene->battle_camera()->need_flow);
+  EXPECT_EQ(scene->player_camera()->position(), room->center());
+  spawner().boss_level = true;
+  scene->_handle_room_scale_changed(0.6);
+  EXPECT_EQ(room->scale_factor(), 0.7) << "a boss level ignores room-size changes";
+}
+
+TEST_F(DreamScapeTest, TheTwentiethPassIsTheVictoryWithNoCheckPointLeft) {
+  open_run();
+  (*kel::RoundDataUtil::get_round_data_struct(scene->player()->entity_id))["passed_stage"] = 19;
+  spawner().level = 20;
+  spawner()._on_timeup();
+  frame(2);
+  EXPECT_EQ(scene->phase(), Phase::over);
+  kel::UpgradeModal* host = scene->upgrade_modal();
+  EXPECT_TRUE(host->is_open());
+  EXPECT_EQ(host->current_type(), kel::ShownType::Settlement);
+  EXPECT_FALSE(host->interactive) << "no pause over the run's end";
+  const auto& result = services->challenge().result;
+  ASSERT_TRUE(result.has_value());
+  EXPECT_TRUE(result->status);
+  EXPECT_EQ(result->stage, 20);
+  EXPECT_FALSE((*services->challenge().check_point()).has_data());
+  EXPECT_TRUE(services->challenge().is_game_over);
+}
+
+// The hero's hit points at 0, as a hit would leave them.
+void fell(DreamScape* scene) {
+  kel::C_RoleAttr* a = scene->player()->c_role_attr();
+  ASSERT_NE(a, nullptr);
+  a->attr.set(kel::Attr::hp, 0.0);
+  scene->_on_player_took_damage(kel::DamageEvent{});
+}
+
+TEST_F(DreamScapeTest, ADeathWithoutAStorePluginEndsTheRunWithTheSettlementPanel) {
+  open_run();
+  seconds(8.0);
+  fell(scene);
+  EXPECT_EQ(scene->phase(), Phase::over);
+  EXPECT_EQ(scene->upgrade_modal()->current_type(), kel::ShownType::Settlement);
+  ASSERT_TRUE(services->challenge().result.has_value());
+  EXPECT_FALSE(services->challenge().result->status);
+  EXPECT_TRUE(spawner().enemies.empty()) << "the spawner stopped";
+  EXPECT_FALSE((*services->challenge().check_point()).has_data());
+  seconds(10.0);
+  EXPECT_TRUE(spawner().enemies.empty()) << "nothing comes after the death";
+}
+
+TEST_F(DreamScapeTest, ARevivedHeroFightsOnAndASecondDeathInTheStageEndsTheRun) {
+  services->tap_ad().set_plugin(std::make_unique<kel::TestStorePlugin>(true));
+  open_run();
+  seconds(2.0);
+  fell(scene);
+  EXPECT_TRUE(tree->is_paused()) << "the offer waits in a paused game";
+  scene->dead_tips()->on_confirm();
+  seconds(1.5);
+  EXPECT_FALSE(tree->is_paused());
+  EXPECT_EQ(scene->phase(), Phase::stage);
+  kel::C_RoleAttr* a = scene->player()->c_role_attr();
+  EXPECT_EQ(a->hp(), a->get_attr(kel::Attr::max_hp)) << "back at the maximum as read";
+  fell(scene);
+  EXPECT_EQ(scene->phase(), Phase::over) << "one revive a stage";
+}
+
+TEST_F(DreamScapeTest, APauseStopsTheStageUntilTheCancelKeyComesAgain) {
+  open_run();
+  seconds(1.0);
+  const double left = spawner().timeup_timer()->time_left();
+  tree->input(eng::InputEvent::make_action("ui_cancel", true));
+  frame();
+  EXPECT_TRUE(tree->is_paused());
+  EXPECT_TRUE(scene->bg_covered()) << "the backdrop covers the field behind the popup";
+  seconds(2.0);
+  EXPECT_DOUBLE_EQ(spawner().timeup_timer()->time_left(), left) << "the stage timer stands while paused";
+  tree->input(eng::InputEvent::make_action("ui_cancel", false));
+  tree->input(eng::InputEvent::make_action("ui_cancel", true));
+  seconds(1.0);
+  EXPECT_FALSE(tree->is_paused());
+  EXPECT_FALSE(scene->bg_covered());
+  seconds(1.0);
+  EXPECT_LT(spawner().timeup_timer()->time_left(), left);
+}
+
+TEST_F(DreamScapeTest, ABossLevelEndsOnceWhenItsBossFalls) {
+  open_run();
+  spawner().stop();
+  spawner().level = 19;
+  spawner().next_level(0.0);  // level 20 of chapter 1: its boss row has no scene yet
+  seconds(4.5);
+  ASSERT_TRUE(spawner().boss_level);
+  kel::Enemy* boss = nullptr;
+  for (const auto& ref : spawner().enemies) {
+    if (auto* r = dynamic_cast<kel::RowMonster*>(ref.get()); r && r->is_boss()) boss = r;
+  }
+  ASSERT_NE(boss, nullptr) << "the boss row spawned as its stand-in";
+  const int before = passed();
+  boss->_destroy();
+  EXPECT_TRUE(spawner().timeuped);
+  EXPECT_EQ(passed(), before + 1);
+  services->event_bus().final_boss_game_over.emit();
+  EXPECT_EQ(passed(), before + 1) << "a second event in the level is ignored";
+}
+
+TEST_F(DreamScapeTest, ARunSavedAtASettlementResumesInItsRest) {
+  open_run();
+  seconds(10.0);
+  end_stage();
+  ASSERT_EQ(scene->phase(), Phase::rest);
+  kel::DataService& data = services->data_service();
+  const double gold = data.gold();
+  const int level = data.level;
+  const std::vector<int64_t> gates = scene->current_room()->gate_status;
+  // A second box of a kind the settlement may have dropped: both keep their items.
+  scene->drop_item({"w-100011", "w-100021"}, kel::Constant::BOX_TYPE::NORMAL);
+  ASSERT_TRUE(services->challenge().check_point()->save());
+  std::vector<std::pair<int, std::vector<std::string>>> boxes;
+  for (const auto& b : scene->gen_boxes()) boxes.emplace_back(b.get()->box_type, b.get()->drop_items);
+
+  // The process ends and starts again on the same user folder.
+  open();
+  boot();
+  ASSERT_TRUE((*services->challenge().check_point()).has_data());
+  services->challenge().set_check_point_data();
+  open_run(false);
+  frame(2);
+  EXPECT_TRUE(scene->resumed());
+  EXPECT_EQ(scene->phase(), Phase::rest);
+  EXPECT_EQ(scene->stage_label()->text(), "第 1 关") << "the stage just passed until a gate is taken";
+  EXPECT_EQ(services->data_service().gold(), gold);
+  EXPECT_EQ(services->data_service().level, level);
+  EXPECT_EQ(scene->current_room()->gate_status, gates);
+  for (kel::Teleporter* t : scene->current_room()->teleporters) EXPECT_FALSE(t->disabled()) << "the gates are open";
+  std::vector<std::pair<int, std::vector<std::string>>> again;
+  for (const auto& b : scene->gen_boxes()) again.emplace_back(b.get()->box_type, b.get()->drop_items);
+  // Boxes of one kind come back as one box with the items of both, in box order.
+  std::vector<std::pair<int, std::vector<std::string>>> merged;
+  for (const auto& [type, items] : boxes) {
+    auto it = std::find_if(merged.begin(), merged.end(), [type = type](const auto& m) { return m.first == type; });
+    if (it == merged.end()) {
+      merged.emplace_back(type, items);
+    } else {
+      it->second.insert(it->second.end(), items.begin(), items.end());
+    }
+  }
+  EXPECT_EQ(again, merged);
+  EXPECT_FALSE(again.empty());
+  EXPECT_EQ(scene->player()->global_position(), scene->current_room()->center());
+  seconds(5.0);
+  EXPECT_TRUE(spawner().enemies.empty()) << "the spawner waits at the saved level";
+  EXPECT_EQ(spawner().level, 1);
+  walk_into_gate(0);
+  seconds(1.2);
+  EXPECT_EQ(spawner().level, 2);
+  EXPECT_EQ(scene->phase(), Phase::stage);
+  EXPECT_EQ(scene->stage_label()->text(), "第 2 关");
+}
+
+TEST_F(DreamScapeTest, AKillDropsACoinAndGivesExperienceButTheStageEndsClearingDropsNothing) {
+  open_run();
+  seconds(8.0);  // the first wave is in
+  ASSERT_FALSE(spawner().enemies.empty());
+  kel::DataService& data = services->data_service();
+  const struct {
+    bool by_clear;
+    int coins;
+  } cases[] = {{false, 1}, {true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.by_clear ? "cleared" : "killed");
+    const size_t coins = scene->golds().size();
+    const double exp = data.get_exp_range()[2];
+    const int kills = scene->kills();
+    if (c.by_clear) {
+      spawner().clear_waves();
+    } else {
+      spawner().enemies.front().get()->_destroy();
+    }
+    EXPECT_EQ(scene->golds().size(), coins + c.coins);
+    EXPECT_EQ(scene->kills(), kills + c.coins);
+    EXPECT_EQ(data.get_exp_range()[2] > exp, c.coins > 0);
+  }
+}
+
+}  // namespace
