@@ -2,6 +2,8 @@
 // time and a seed; injects input actions from a script and writes screenshots at given
 // frames; prints a one-line JSON summary. The arguments and the script are read by
 // sim_options.cpp (the script's form is described there).
+#include <stdlib.h>
+
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -14,6 +16,7 @@
 #include "game/app/runtime.h"
 #include "game/battle/playgrounds/enemy_playground.h"
 #include "game/core/gd.h"
+#include "game/core/save_game.h"
 #include "sim_options.h"
 
 int main(int argc, char** argv) {
@@ -33,6 +36,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (o.user_dir) ::setenv("KELVARON_USER_DIR", o.user_dir->c_str(), 1);
   kel::RuntimeOptions opt;
   opt.headless = true;
   opt.has_seed = true;
@@ -81,7 +85,20 @@ int main(int argc, char** argv) {
     stats = {{"kills", pg->kills()},   {"drops", pg->drops()},         {"dropped_gold", pg->dropped_gold()},
              {"alive", pg->alive()},   {"waves", pg->waves()},         {"hero_deaths", pg->hero_deaths()}};
   }
-  std::cout << sim::summary_json(done, rt.simulated_seconds(), wall, o.seed, shot_results, stats) << std::endl;
+  sim::CareerSummary career;
+  if (kel::Gd* g = kel::gd_if_any()) {
+    const kel::LocalStorage& c = g->saver.local_storage();
+    career.present = true;
+    for (const char* f : {"career_game_over_count", "career_victory_count", "career_lose_count", "career_kill_normal",
+                          "career_kill_elite", "career_money_add", "victory_difficulty"}) {
+      career.totals.emplace_back(f, c.number(f).value_or(0));
+    }
+    career.heroes = c.character_unlock;
+    career.items = c.item_unlock;
+    career.difficulty_unlock = c.difficulty_unlock;
+    career.chapter_unlock = c.chapter_unlock;
+  }
+  std::cout << sim::summary_json(done, rt.simulated_seconds(), wall, o.seed, shot_results, stats, career) << std::endl;
   for (const sim::ShotResult& s : shot_results) {
     if (!s.ok) return 1;
   }

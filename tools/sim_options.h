@@ -44,6 +44,18 @@ struct Options {
   // "--hero=...", "--weapons=..." and "--treasures=...", the monster playground
   // "--monsters=...".
   std::vector<std::string> game_args;
+  // Replaces the user data folder (saves, the career, settings) for this run.
+  std::optional<std::string> user_dir;
+};
+
+// The career record after the run, for the summary's "career" entry.
+struct CareerSummary {
+  bool present = false;
+  std::vector<std::pair<std::string, double>> totals;  // field -> value, in order
+  std::vector<std::string> heroes;                      // unlocked heroes
+  std::vector<std::string> items;                       // unlocked items
+  int difficulty_unlock = 1;
+  int chapter_unlock = 1;
 };
 
 // Gives a script file's text, or nullopt when it cannot be read.
@@ -79,6 +91,7 @@ struct ShotResult {
 // `stats`: counts the scene reports (the monster playground's kills and drops), in order.
 std::string summary_json(long long frames, double simulated_seconds, double wall_seconds, std::uint64_t seed,
                          const std::vector<ShotResult>& shots,
-                         const std::vector<std::pair<std::string, double>>& stats = {});
+                         const std::vector<std::pair<std::string, double>>& stats = {},
+                         const CareerSummary& career = {});
 
 }  // namespace sim
