@@ -331,11 +331,12 @@ LocalStorage::ReadResult LocalStorage::read_text(const std::string& text) {
     }
   }
 
+  // One pass over the file's entries (an ordered object finds by a linear search).
   const auto& fields = career_fields();
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    auto it = rec.find(fields[i].name);
-    if (it == rec.end()) continue;
-    const CareerKind kind = fields[i].kind;
+  for (auto it = rec.begin(); it != rec.end(); ++it) {
+    std::optional<std::size_t> i = career_field_index(it.key());
+    if (!i) continue;  // read above, or unknown (left out)
+    const CareerKind kind = fields[*i].kind;
     const bool record = kind == CareerKind::max_record || kind == CareerKind::min_record;
     if (record && it->is_null()) continue;
     std::optional<double> x = finite_number(*it);
@@ -344,10 +345,10 @@ LocalStorage::ReadResult LocalStorage::read_text(const std::string& text) {
       x = n ? std::optional<double>(static_cast<double>(*n)) : std::nullopt;
     }
     if (!x || (kind == CareerKind::total && *x < 0)) {
-      r.problem(fields[i].name, "not a number in range");
+      r.problem(fields[*i].name, "not a number in range");
       continue;
     }
-    numbers_[i] = *x;
+    numbers_[*i] = *x;
   }
   const int64_t kMaxCount = static_cast<int64_t>(kMaxNumber);
   read_tally(r, rec, "career_character_kill_normal_dic", 0, kMaxCount, career_character_kill_normal_dic);
