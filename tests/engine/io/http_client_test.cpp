@@ -3,61 +3,16 @@
 // an error instead of hanging; URLs that are no http(s) URL are refused at the start.
 #include "engine/io/http_client.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "support/loopback_server.h"
+
 namespace {
-
-// Listens on 127.0.0.1 (a free port), answers one request with 204 and keeps its first line.
-class OneShotServer {
- public:
-  OneShotServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(fd_, 1);
-    socklen_t len = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port = ntohs(a.sin_port);
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~OneShotServer() {
-    ::shutdown(fd_, SHUT_RDWR);
-    ::close(fd_);
-    thread_.join();
-  }
-  int port = 0;
-  std::string request_line;
-
- private:
-  void serve() {
-    const int c = ::accept(fd_, nullptr, nullptr);
-    if (c < 0) return;
-    std::string got;
-    char buf[1024];
-    while (got.find("\r\n\r\n") == std::string::npos) {
-      const ssize_t n = ::recv(c, buf, sizeof buf, 0);
-      if (n <= 0) break;
-      got.append(buf, static_cast<std::size_t>(n));
-    }
-    request_line = got.substr(0, got.find("\r\n"));
-    const std::string answer = "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-    ::send(c, answer.data(), answer.size(), 0);
-    ::close(c);
-  }
-  int fd_ = -1;
-  std::thread thread_;
-};
 
 // Polls until a completion comes, at most a few seconds.
 std::optional<eng::HttpResult> wait_for(eng::CurlHttpClient& client) {
@@ -72,32 +27,20 @@ std::optional<eng::HttpResult> wait_for(eng::CurlHttpClient& client) {
 }
 
 TEST(CurlHttpClient, AGetReachesTheServerAndCompletesThroughPoll) {
-  OneShotServer server;
+  test_support::LoopbackServer server;
   eng::CurlHttpClient client(3000);
-  ASSERT_TRUE(client.request("http://127.0.0.1:" + std::to_string(server.port) + "/port/vantor_http_bi?uuid=a%26b&x=1"));
+  ASSERT_TRUE(client.request(server.base() + "/port/vantor_http_bi?uuid=a%26b&x=1"));
   EXPECT_EQ(client.in_flight(), 1);
   std::optional<eng::HttpResult> r = wait_for(client);
   ASSERT_TRUE(r);
   EXPECT_TRUE(r->ok());
   EXPECT_EQ(r->status, 204);
   EXPECT_EQ(client.in_flight(), 0);
-  EXPECT_EQ(server.request_line, "GET /port/vantor_http_bi?uuid=a%26b&x=1 HTTP/1.1");
+  EXPECT_EQ(server.request_line(), "GET /port/vantor_http_bi?uuid=a%26b&x=1 HTTP/1.1");
 }
 
 TEST(CurlHttpClient, NothingListeningEndsInACompletionWithAnError) {
-  int port = 0;
-  {
-    // A port that was free a moment ago and has nothing behind it now.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    port = ntohs(a.sin_port);
-    ::close(fd);
-  }
+  const int port = test_support::LoopbackServer::closed_port();
   eng::CurlHttpClient client(2000);
   ASSERT_TRUE(client.request("http://127.0.0.1:" + std::to_string(port) + "/port/x"));
   std::optional<eng::HttpResult> r = wait_for(client);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -21,8 +23,10 @@
 #include "game/core/gd.h"
 #include "game/core/privacy_consent.h"
 #include "game/core/progressive_saver.h"
+#include "game/core/game_config.h"
 #include "game/services/data_service.h"
 #include "support/game_fixture.h"
+#include "support/loopback_server.h"
 
 namespace {
 
@@ -219,6 +223,30 @@ TEST_F(BiTest, NothingIsSentBeforeConsentAndConsentNeedsIsAgreeTrue) {
   kel::PrivacyConsent next;
   next.load();
   EXPECT_TRUE(next.agreed());
+}
+
+// The game as assembled: with an endpoint in the settings the pings go over real HTTP and the
+// frame's steps report their completions, so the queue moves on by itself.
+TEST(BiAssembled, AConfiguredEndpointGetsThePingsThroughTheFrame) {
+  test_support::LoopbackServer server;
+  test_support::GameWorld world;
+  world.configure = [&server](eng::ProjectSettings& s) { s.set_setting(kel::kAnalyticsEndpointSetting, server.base()); };
+  world.open();
+  world.start();
+  kel::Bi* bi = world.services->bi_if_any();
+  ASSERT_TRUE(bi && bi->enabled());
+  world.services->privacy_consent().agree();
+  bi->send_update(7);
+  bi->send_update(8);  // waits for the first; the server answers once, the second fails
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  while (!bi->request_list().empty() && std::chrono::steady_clock::now() < until) {
+    world.frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(bi->request_list().empty()) << "both completed through the frame's polling";
+  const std::string line = server.request_line();
+  EXPECT_EQ(line.rfind("GET /port/vantor_http_bi?play_round=", 0), 0u) << line;
+  EXPECT_NE(line.find("&stage=7 HTTP/1.1"), std::string::npos) << line;
 }
 
 TEST(BiWithoutEndpoint, SendsNothing) {
