@@ -15,6 +15,7 @@
 #include "engine/io/file_util.h"
 #include "game/app/runtime.h"
 #include "game/battle/playgrounds/enemy_playground.h"
+#include "game/battle/playgrounds/popup_playground.h"
 #include "game/core/gd.h"
 #include "game/core/save_game.h"
 #include "sim_options.h"
@@ -84,6 +85,9 @@ int main(int argc, char** argv) {
   if (auto* pg = dynamic_cast<kel::EnemyPlayground*>(rt.tree().current_scene())) {
     stats = {{"kills", pg->kills()},   {"drops", pg->drops()},         {"dropped_gold", pg->dropped_gold()},
              {"alive", pg->alive()},   {"waves", pg->waves()},         {"hero_deaths", pg->hero_deaths()}};
+  }
+  if (auto* pg = dynamic_cast<kel::PopupPlayground*>(rt.tree().current_scene())) {
+    stats = {{"revives", pg->revives()}, {"defeats", pg->defeats()}};
   }
   sim::CareerSummary career;
   if (kel::Gd* g = kel::gd_if_any()) {

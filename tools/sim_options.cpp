@@ -47,7 +47,7 @@ ParseOutcome bad(std::string message, bool show_usage = true) {
 
 // Options of the game's own command line (the developer arena's set-up), handed on as
 // "--name=value" for the scene to read.
-constexpr std::string_view kGameOptions[] = {"--hero", "--weapons", "--treasures", "--monsters"};
+constexpr std::string_view kGameOptions[] = {"--hero", "--weapons", "--treasures", "--monsters", "--popup", "--test-adverts"};
 
 bool is_game_option(std::string_view a) {
   for (std::string_view o : kGameOptions) {
@@ -62,7 +62,8 @@ std::string usage_text() {
   return "usage: kelvaron-sim [--frames N] [--delta SECONDS] [--seed N] [--scene PATH]\n"
          "                    [--script FILE] [--screenshot FRAME:PATH]... [--size WxH]\n"
          "                    [--hero ID] [--weapons ID[,ID]] [--treasures t-ID,t-ID...]\n"
-         "                    [--monsters ID,ID,...] [--user-dir DIR]\n"
+         "                    [--monsters ID,ID,...] [--popup KIND] [--test-adverts grant|refuse]\n"
+         "                    [--user-dir DIR]\n"
          "  --delta   seconds per frame, above 0 and at most 1 (default 1/60)\n"
          "  --size    the frame in pixels, 16 to 8192 per side (default 540x960)\n"
          "  --user-dir  the folder of saves and the career (default: KELVARON_USER_DIR or the\n"
@@ -72,7 +73,11 @@ std::string usage_text() {
          "  --weapons    the weapon rows the hero wears, one per hand (default w-100011,w-100021)\n"
          "  --treasures  the treasures the hero wears (a treasure named twice is worn twice)\n"
          "  the monster playground (--scene playgrounds/enemies):\n"
-         "  --monsters   the monster ids to spawn around the hero, e.g. 1101,1102,1305\n";
+         "  --monsters   the monster ids to spawn around the hero, e.g. 1101,1102,1305\n"
+         "  the popup playground (--scene playgrounds/popups):\n"
+         "  --popup      the popup open at the start: victory, defeat, pause or revive\n"
+         "  any scene:\n"
+         "  --test-adverts grant|refuse  a store plugin that answers every advert itself\n";
 }
 
 bool parse_script(std::string_view text, const std::string& source, std::multimap<long long, Step>& steps,

@@ -23,6 +23,7 @@
 #include "game/combat/c_role_attr.h"
 #include "engine/camera/camera_host.h"
 #include "engine/camera/virtual_camera_2d.h"
+#include "game/combat/buff/c_buff.h"
 #include "game/combat/c_weapon.h"
 #include "game/core/shaky_camera_2d.h"
 #include "game/core/gd.h"
@@ -30,6 +31,7 @@
 #include "game/player/followers/follower_base.h"
 #include "game/player/player.h"
 #include "game/projectiles/bullet.h"
+#include "game/projectiles/mushroom.h"
 #include "game/services/data_service.h"
 #include "game/ui/battle_hud.h"
 #include "game/ui/virtual_joystick.h"
@@ -334,6 +336,38 @@ TEST_F(ArenaRun, AScreenshotShowsTheHeroAmongTheTargets) {
   SDL_FreeSurface(img);
   EXPECT_GT(hero_blue, 0.05);
   EXPECT_GT(target_red, 0.002);
+}
+
+// Each hero of the hero table brought in by --hero reaches its skill in the fight: 1002's
+// volley on a crit (the skill's own bullets), 1003's gold marks on the targets, 1004's
+// mushrooms; 1001 has none. Besides the kills' gold, a coin is picked up every half second,
+// so that 1003's 30 % draw for each batch of gold gets its chances. Each skill shows within
+// 20 s (1001 is watched for 8 s), and no hero shows another's.
+TEST_F(ArenaRun, EachHeroReachesItsSkillInTheFight) {
+  enum Seen { volley = 1, mark = 2, mushroom = 4 };
+  const struct {
+    const char* hero;
+    int seen;
+  } cases[] = {{"1001", 0}, {"1002", volley}, {"1003", mark}, {"1004", mushroom}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hero);
+    open({std::string("--hero=") + c.hero});
+    int seen = 0;
+    for (int f = 0; f < (c.seen ? 20 : 8) * 60 && (c.seen == 0 || seen != c.seen); ++f) {
+      if (f % 30 == 29) rt->services().data_service().add_gold(1);
+      frames(1);
+      for (const auto& n : rt->services().gd().effectlayer->children()) {
+        auto* b = dynamic_cast<Bullet*>(n.get());
+        if (b && b->inst_texture.find("bullet_15") != std::string::npos) seen |= volley;
+        if (dynamic_cast<Mushroom*>(n.get())) seen |= mushroom;
+      }
+      for (const auto& t : arena->targets()) {
+        const C_Buff* store = t.valid() ? t.get()->c_buff() : nullptr;
+        if (store && store->has("b-c-100302")) seen |= mark;
+      }
+    }
+    EXPECT_EQ(seen, c.seen);
+  }
 }
 
 TEST_F(ArenaWithTreasures, TheTreasuresOnTheCommandLineBringTheirFollowersWhoFight) {

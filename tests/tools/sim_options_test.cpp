@@ -264,3 +264,26 @@ TEST(GameBinary, HelpAndBadOptions) {
 }
 
 }  // namespace
+
+TEST(SimBinary, ThePopupPlaygroundRevivesTheHeroThroughTheTestPlugin) {
+  const struct {
+    const char* adverts;
+    double revives;
+    double defeats;
+  } cases[] = {{"grant", 1, 0}, {"refuse", 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.adverts);
+    test_support::TempDir dir;
+    const std::string script = dir.file("confirm.txt");
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("30 press ui_accept\n32 release ui_accept\n", f);
+    std::fclose(f);
+    SimRun r = run_sim(dir, {"--scene", "playgrounds/popups", "--popup", "revive", "--test-adverts", c.adverts,
+                             "--script", script, "--frames", "150"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    nlohmann::json j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["scene"]["revives"], c.revives);
+    EXPECT_EQ(j["scene"]["defeats"], c.defeats);
+  }
+}

@@ -6,16 +6,29 @@ namespace kel {
 
 namespace {
 
+enum class Value { none, required, optional };
+
 struct OptionSpec {
   std::string_view name;
-  bool takes_value;
+  Value value;
+  // For an optional value: the words that, as the next argument, are taken as its value.
+  std::string_view next_words[2] = {};
 };
 
 // Every option of the game binary. The developer ones open a scene that players never reach.
 constexpr OptionSpec kOptions[] = {
-    {"--scene", true},   {"--arena", false},    {"--hero", true},     {"--weapons", true},
-    {"--treasures", true}, {"--monsters", true}, {"--user-dir", true},
+    {"--scene", Value::required},    {"--arena", Value::none},          {"--hero", Value::required},
+    {"--weapons", Value::required},  {"--treasures", Value::required},  {"--monsters", Value::required},
+    {"--popup", Value::required},    {"--test-adverts", Value::optional, {"grant", "refuse"}},
+    {"--user-dir", Value::required},
 };
+
+bool is_next_word(const OptionSpec& spec, const std::string& a) {
+  for (std::string_view w : spec.next_words) {
+    if (!w.empty() && a == w) return true;
+  }
+  return false;
+}
 
 const OptionSpec* find_option(std::string_view name) {
   for (const OptionSpec& o : kOptions) {
@@ -31,7 +44,8 @@ GameOptionsOutcome bad(std::string message) { return {GameOptionsOutcome::Kind::
 std::string game_usage_text() {
   return "usage: kelvaron [--help] [--user-dir DIR]\n"
          "               [--scene PATH | --arena] [--hero ID] [--weapons ID[,ID]]\n"
-         "               [--treasures t-ID,...] [--monsters ID,...]\n"
+         "               [--treasures t-ID,...] [--monsters ID,...] [--popup KIND]\n"
+         "               [--test-adverts [grant|refuse]]\n"
          "  --help        shows this list and exits\n"
          "  --user-dir    the folder of saves, settings and logs (default: the user data folder,\n"
          "                or KELVARON_USER_DIR)\n"
@@ -43,6 +57,9 @@ std::string game_usage_text() {
          "  --weapons     the arena's weapon rows, one per hand\n"
          "  --treasures   the treasures the arena's hero wears\n"
          "  --monsters    the monster ids of the monster playground\n"
+         "  --popup KIND  the popup playground's popup at the start: victory, defeat, pause, revive\n"
+         "  --test-adverts [grant|refuse]  a stand-in store plugin whose adverts are granted\n"
+         "                (the default) or refused\n"
          "Every option that takes a value also takes it as --name=value.\n";
 }
 
@@ -58,8 +75,13 @@ GameOptionsOutcome parse_game_options(const std::vector<std::string>& argv, Game
                                       : "unexpected argument '" + a + "' (see --help)");
     }
     std::string value;
-    if (!spec->takes_value) {
+    if (spec->value == Value::none) {
       if (eq != std::string::npos) return bad(name + " takes no value");
+      out.args.push_back(name);
+      continue;
+    }
+    if (spec->value == Value::optional && eq == std::string::npos &&
+        (i + 1 >= argv.size() || !is_next_word(*spec, argv[i + 1]))) {
       out.args.push_back(name);
       continue;
     }

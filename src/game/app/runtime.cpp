@@ -20,6 +20,7 @@
 #include "game/core/gd.h"
 #include "game/core/paths.h"
 #include "game/core/setting.h"
+#include "game/core/tap_ad_service.h"
 #include "game/enemies/enemy_scenes.h"
 #include "game/player/followers/follower_base.h"
 #include "game/player/pickups.h"
@@ -100,6 +101,9 @@ void Runtime::add_game_actions() {
   m.action_add_event("recycle", eng::InputBinding::pad_button(SDL_CONTROLLER_BUTTON_X));
   keys("pause", {SDLK_ESCAPE, SDLK_p});
   m.action_add_event("pause", eng::InputBinding::pad_button(SDL_CONTROLLER_BUTTON_START));
+  // The popup host's pause key on a gamepad.
+  m.add_action("ui_joypad_start");
+  m.action_add_event("ui_joypad_start", eng::InputBinding::pad_button(SDL_CONTROLLER_BUTTON_START));
 }
 
 bool Runtime::init() {
@@ -195,6 +199,9 @@ bool Runtime::init() {
     return false;
   }
   services_->start();
+  // Without a store plugin (the desktop) a death ends the run; the developer option gives the
+  // test plugin, so the revive offer can be seen.
+  if (std::unique_ptr<StorePlugin> plugin = debug_store_plugin(opt_.args)) services_->tap_ad().set_plugin(std::move(plugin));
 
   // A developer start option opens another scene first (the arena, say).
   if (std::string dev = debug_start_scene(opt_.args); !dev.empty()) opt_.first_scene = dev;

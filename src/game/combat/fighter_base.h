@@ -39,6 +39,8 @@ class VictimNode {
   virtual void take_damage(const DamageEvent& event, bool hurt_reset = true) {}
   // Only fighters that can be pushed do anything here.
   virtual void set_knockback(eng::Vec2 direction, double distance) {}
+  // A one-frame pull (the black hole's); only monsters move for it.
+  virtual void set_acc(eng::Vec2 direction, double strength) {}
   virtual void effect_hit_effect(const std::string& damage_type, eng::Vec2 position, double rotation) {}
   // Milliseconds since start-up of the last accepted hit (read for the hero's re-hit guard).
   int64_t hurt_time = -1'000'000;

@@ -34,6 +34,7 @@ int RunDataPort::wear_item(const std::string&) {
 }
 
 void RunDataPort::notify_gold_changed() { standing_in(g_run_data_said, "run data"); }
+void RunDataPort::drop_gold_show(double, eng::Vec2) { standing_in(g_run_data_said, "run data"); }
 void RunDataPort::handle_box_open(const std::vector<std::string>&) { standing_in(g_run_data_said, "run data"); }
 void RunDataPort::handle_box_count_opened(int, int) { standing_in(g_run_data_said, "run data"); }
 void RunDataPort::add_gold(double) { standing_in(g_run_data_said, "run data"); }

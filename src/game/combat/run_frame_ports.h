@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/ecs/component.h"
 #include "game/core/check_point.h"
 
@@ -32,6 +33,8 @@ class RunDataPort {
   // The gold changed outside the service's own operations (a bounty charged or paid): the
   // service tells the screens, as it does for its own changes.
   virtual void notify_gold_changed();
+  // A gold pickup of `value` at a place, flying to the hero (skill effects drop them).
+  virtual void drop_gold_show(double value, eng::Vec2 position);
   // A loot box threw its items and they landed: the hero's box-opening buffs fire and the
   // box is counted.
   virtual void handle_box_open(const std::vector<std::string>& items);

@@ -136,6 +136,22 @@ eng::Task<> Gd::async_change_scene(std::string path) {
 
 void Gd::start_change_scene(const std::string& path) { start(async_change_scene(path)); }
 
+bool Gd::change_scene(const std::string& path) {
+  eng::ResourceLoader& loader = platform_.loader ? *platform_.loader : eng::resource_loader();
+  std::shared_ptr<eng::PackedScene> packed = loader.load(path);
+  if (!packed) {
+    eng::log_error("load error: " + path);
+    return false;
+  }
+  tree()->change_scene_to(packed->instantiate());
+  return true;
+}
+
+bool Gd::has_scene(const std::string& path) const {
+  const eng::ResourceLoader& loader = platform_.loader ? *platform_.loader : eng::resource_loader();
+  return loader.load(path) != nullptr;
+}
+
 void Gd::poll_loads() {
   if (loading_.empty()) return;
   eng::ResourceLoader& loader = platform_.loader ? *platform_.loader : eng::resource_loader();

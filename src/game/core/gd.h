@@ -86,6 +86,10 @@ class Gd : public eng::Node {
   // await it or start it on a node of theirs; start_change_scene runs it on the hub.
   eng::Task<> async_change_scene(std::string path);
   void start_change_scene(const std::string& path);
+  // Replaces the current scene at the end of this frame, without the loading overlay; false
+  // (and "load error: " in the log) for a path nobody registered.
+  bool change_scene(const std::string& path);
+  bool has_scene(const std::string& path) const;
   // Frees every child of `node` at the end of the frame.
   static void empty_child(eng::Node* node);
   // The first dictionary of `list` that has every key of `condition` with an equal value.

@@ -35,7 +35,7 @@ class InputService : public eng::Node, public eng::InputRouter {
   bool hide_mouse = true;
   double echo_delay = 0.2;  // seconds between repeats of a held D-pad direction
 
-  // Nothing in the game listens; offered to the screens.
+  // The popup host pauses the game when the window loses the focus.
   eng::Signal<> game_lost_focus;
   eng::Signal<> game_regained_focus;
 

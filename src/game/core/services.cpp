@@ -15,6 +15,7 @@
 #include "game/core/privacy_consent.h"
 #include "game/core/progressive_saver.h"
 #include "game/core/setting.h"
+#include "game/core/tap_ad_service.h"
 
 namespace kel {
 
@@ -46,6 +47,7 @@ Services::Services(const Platform& platform) : platform_(platform) {
   progress_ = std::make_unique<ProgressiveSaver>(
       platform_.settings ? platform_.settings->get<std::string>(kProgressPasswordSetting, "") : std::string());
   consent_ = std::make_unique<PrivacyConsent>();
+  tap_ad_ = std::make_unique<TapAdService>();
   input_owned_ = std::make_unique<InputService>(platform_.input);
   input_service_ = eng::NodeRef<InputService>(input_owned_.get());
   interactive_owned_ = std::make_unique<InteractiveService>();
@@ -67,6 +69,7 @@ Services::~Services() {
   effect_.reset();
   consent_.reset();
   progress_.reset();
+  tap_ad_.reset();
   for (eng::Node* n : {static_cast<eng::Node*>(interactive_.get()), static_cast<eng::Node*>(input_service_.get())}) {
     if (n && n->parent()) n->parent()->remove_child(n).reset();
   }
@@ -134,6 +137,7 @@ ChallengeService& challenge_service() { return Services::current()->challenge();
 DataService& data_service() { return Services::current()->data_service(); }
 SkinService& skin_service() { return Services::current()->skin_service(); }
 EffectService& effect_service() { return Services::current()->effect(); }
+TapAdService& tap_ad_service() { return Services::current()->tap_ad(); }
 InputService* input_service() {
   Services* s = Services::current();
   return s ? s->input_service_if_any() : nullptr;

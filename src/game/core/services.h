@@ -40,6 +40,7 @@ class InteractiveService;
 class ProgressiveSaver;
 class PrivacyConsent;
 class Bi;
+class TapAdService;
 
 // The engine objects the services run on; owned by the runtime (or a test).
 struct Platform {
@@ -92,6 +93,8 @@ class Services {
   // `start` before any owned service starts.
   ProgressiveSaver& progressive_saver() { return *progress_; }
   PrivacyConsent& privacy_consent() { return *consent_; }
+  // The store plugin glue (no plugin unless one is handed to it).
+  TapAdService& tap_ad() { return *tap_ad_; }
   // Nodes of the tree once started: null when freed with it.
   InputService* input_service_if_any();
   InteractiveService* interactive_if_any();
@@ -116,6 +119,7 @@ class Services {
   std::unique_ptr<EffectService> effect_;
   std::unique_ptr<ProgressiveSaver> progress_;
   std::unique_ptr<PrivacyConsent> consent_;
+  std::unique_ptr<TapAdService> tap_ad_;
   // Nodes under the root once started, like the sound bank.
   std::unique_ptr<InputService> input_owned_;
   eng::NodeRef<InputService> input_service_;
@@ -146,6 +150,7 @@ ChallengeService& challenge_service();
 DataService& data_service();
 SkinService& skin_service();
 EffectService& effect_service();
+TapAdService& tap_ad_service();
 // Null outside a game world.
 InputService* input_service();
 InteractiveService* interactive_service();

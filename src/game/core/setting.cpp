@@ -192,10 +192,20 @@ void Setting::enter_chapter(int chapter) {
   clear_pools();
   level_pool = tables_->create("level_pool");
   buff = tables_->create("buff");
+  for (const auto& edit : run_edits_) edit(*this);
   init(chapter);
 }
 
-void Setting::reset() { enter_chapter(0); }
+void Setting::reset() {
+  run_edits_.clear();
+  enter_chapter(0);
+}
+
+void Setting::edit_run_tables(std::function<void(Setting&)> edit) {
+  if (!edit) return;
+  edit(*this);
+  run_edits_.push_back(std::move(edit));
+}
 
 void Setting::character_drop_fix(const DropWeights& prefs) {
   std::unordered_map<std::string, int> weights;

@@ -83,8 +83,16 @@ class Setting {
   // Empties the catalogue and the pools, creates the buff and level-pool tables afresh
   // (handlers write into their rows during a run) and runs init for the chapter.
   void enter_chapter(int chapter);
-  // enter_chapter for all chapters, at the end of a run.
+  // enter_chapter for all chapters, at the end of a run; the run's table edits end too.
   void reset();
+
+  // A table edit a buff makes for the run (a hero skill reweighting the level-up pool or
+  // softening the bounty buffs): made now, and made again each time enter_chapter creates
+  // the tables afresh, until reset ends the run. The hero's skills are applied while the
+  // hero is built, before the run start creates the run's tables, so without this their
+  // edits would be lost with the old tables; this way each reaches the run's tables once.
+  void edit_run_tables(std::function<void(Setting&)> edit);
+  size_t run_table_edits() const { return run_edits_.size(); }
 
   // Hero preferences at a run start (the hero row's `drop_w_cfg`): every pair whose item
   // lists the tag gains the weight (weights of 0 or less add nothing).
@@ -150,6 +158,7 @@ class Setting {
 
   std::shared_ptr<const TableSet> tables_;
   UnlockSource item_unlock_;
+  std::vector<std::function<void(Setting&)>> run_edits_;
 };
 
 }  // namespace kel

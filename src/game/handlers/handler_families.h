@@ -27,6 +27,10 @@ void register_projectile_handlers(HandlerRegistry& reg);
 void register_follower_handlers(HandlerRegistry& reg);
 // The skills that a weapon row's own buffs spawn (the katana's extra slash).
 void register_weapon_skill_handlers(HandlerRegistry& reg);
+// Skill effects put into the world: shots, rings, blasts, traps, auras, pools, strikes.
+void register_skill_handlers(HandlerRegistry& reg);
+// Rules: extra counts, marks, edits of another buff and of the run's tables.
+void register_rule_handlers(HandlerRegistry& reg);
 
 // Every family above, in that order. Registering twice replaces each handler by itself.
 void register_builtin_handlers(HandlerRegistry& reg);

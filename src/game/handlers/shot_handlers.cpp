@@ -26,6 +26,7 @@
 #include "game/core/services.h"
 #include "game/handlers/handler_families.h"
 #include "game/handlers/ring.h"
+#include "game/handlers/skill_support.h"
 #include "game/projectiles/bullet.h"
 #include "game/services/data_service.h"
 #include "game/tables/row_access.h"
@@ -161,14 +162,7 @@ bool cooldown_passes(BuffData& b) {
 HandlerResult banana_gun_skill(C_RoleAttr& self, const HandlerCall& c) {
   BuffData& b = c.buff;
   if (!cooldown_passes(b)) return {};
-  double count = 1;
-  if (C_Buff* store = combat::find<C_Buff>(b.be_attacker)) {
-    for (const BuffPtr& r : find_type_buff(store->buff_data_list(), "banana_gun_skill_count", "")) {
-      HandlerResult res = buff_handlers().call_role(r->fire_func, r->fire_handler, self, r->fire_func_args(), *r, 4,
-                                                    b.attacker, b.be_attacker);
-      if (const double* d = std::get_if<double>(&res)) count += *d;
-    }
-  }
+  const double count = 1 + skill::count_extension(b, "banana_gun_skill_count");
   // Into the shared arguments, where the fan reads it.
   c.args["bullet_count"] = count;
   return banana_gun(self, c);
@@ -243,16 +237,9 @@ HandlerResult random_damage(C_RoleAttr& self, const HandlerCall& c) {
   } else {
     base = owner->get_attr(type) * rate;
   }
-  std::vector<eng::Node*> candidates;
-  for (eng::Node* n : owner_node->tree()->get_nodes_in_group("ENEMY")) {
-    VictimNode* v = combat::victim_of(n);
-    if (v && !v->victim_destroyed()) candidates.push_back(n);
-  }
-  eng::Rng& rng = eng::global_rng();
+  std::vector<eng::Node*> candidates = skill::live_enemies();
   for (int layer = 0; layer < b.layer_count && !candidates.empty(); ++layer) {
-    for (size_t i = candidates.size() - 1; i > 0; --i) {
-      std::swap(candidates[i], candidates[static_cast<size_t>(rng.randi_range(0, static_cast<std::int64_t>(i)))]);
-    }
+    skill::shuffle(candidates);
     VictimNode* v = combat::victim_of(candidates.front());
     const eng::EntityId id = v ? v->victim_entity_id() : eng::kNoEntity;
     C_RoleAttr* victim = combat::find<C_RoleAttr>(id);

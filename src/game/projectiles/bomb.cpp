@@ -77,13 +77,23 @@ void BuffBomb::bomb_buff() {
   _destroy();
 }
 
+// --- BloodBomb
+
+BloodBomb::BloodBomb() {
+  if (look_) look_->color = eng::Color::hex(0xc0142b);
+}
+
+void BloodBomb::init() { hitbox_->spec.damage_value = damage_v; }
+
 // --- scenes
 
 std::unique_ptr<BuffBomb> build_buff_bomb() { return std::make_unique<BuffBomb>(); }
+std::unique_ptr<BloodBomb> build_blood_bomb() { return std::make_unique<BloodBomb>(); }
 
 void register_bomb_scenes(eng::SceneRegistry& reg) {
   reg.add("projectiles/bomb/bomb", [] { return std::make_unique<Bomb>(); });
   reg.add("projectiles/bomb/buff_bomb", [] { return build_buff_bomb(); });
+  reg.add("projectiles/blood_bag/blood_bomb", [] { return build_blood_bomb(); });
 }
 
 }  // namespace kel

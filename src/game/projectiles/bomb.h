@@ -2,8 +2,8 @@
 // half second (extend damage, the attacker's damage-type attribute times the rate) and
 // ends when its "default" animation has played. `BuffBomb` strikes until it ends, at its
 // first frame past 0.3 s, and leaves a hidden poison pool for each "b_poison" among its
-// buffs; with no buffs it is a plain short blast. Kinds hook in through `sound`, `init`,
-// `bomb_buff` and `hit_effect`.
+// buffs; with no buffs it is a plain short blast. `BloodBomb` deals a preset value. Kinds
+// hook in through `sound`, `init`, `bomb_buff` and `hit_effect`.
 #pragma once
 
 #include <memory>
@@ -70,7 +70,18 @@ class BuffBomb : public Bomb {
   void bomb_buff() override;
 };
 
+// The blood bag's burst: its damage is a preset value (the healing gathered), read as
+// "hp_over_add": value x rate x (100 + the attacker's damage rate) / 100.
+class BloodBomb : public Bomb {
+ public:
+  BloodBomb();
+  double damage_v = 0.0;
+  void set_damage_v(double v) { damage_v = v; }
+  void init() override;
+};
+
 std::unique_ptr<BuffBomb> build_buff_bomb();
+std::unique_ptr<BloodBomb> build_blood_bomb();
 void register_bomb_scenes(eng::SceneRegistry& registry);
 
 }  // namespace kel

@@ -62,14 +62,54 @@ void EnemyBuffHost::setup(eng::Vec2 position, eng::EntityId attacker, double sec
   place(position, attacker, seconds, std::move(ids));
 }
 
+// --- Pool
+
+Pool::Pool() : eng::Node2D(combat::spawn_name("Pool")) {
+  look_ = make_child<AreaRing>(kRadius, eng::Color::hex(0xc98a2e).with_alpha(0.7f));
+  auto box = std::make_unique<Hitbox>("Hitbox", HitSide::player);
+  box->make_child<eng::CollisionShape2D>("Shape", eng::CircleShape2D{kRadius});
+  hitbox_ = add_child(std::move(box));
+}
+
+void Pool::setup(eng::Vec2 position, eng::EntityId owner, double seconds, std::vector<std::string> buff_ids,
+                 PoolType type, double scale) {
+  set_position(position);
+  from_attr_id = owner;
+  alive_time = seconds;
+  buffs = std::move(buff_ids);
+  pool_type = type;
+  pool_scale = scale;
+}
+
+void Pool::set_side(HitSide side) { hitbox_->set_side(side); }
+
+void Pool::set_hitbox(DamageEventType type) {
+  hitbox_->setup({.fighter_entity_id = from_attr_id, .damage_type = "fire_damage", .damage_event_type = type});
+  hitbox_->spec.buffs = buffs;
+  if (auto* shape = hitbox_->find_child_of_type<eng::CollisionShape2D>(false)) {
+    shape->set_scale({pool_scale, pool_scale});
+  }
+  if (look_) look_->set_scale({pool_scale, pool_scale});
+}
+
+void Pool::_ready() { set_hitbox(); }
+
+void Pool::_physics_process(double delta) {
+  if (pool_type == PoolType::KEEP || is_queued_for_deletion()) return;
+  age_ns += eng::to_nanos(delta);
+  if (age_ns > eng::to_nanos(alive_time)) queue_free();
+}
+
 // --- scenes
 
 std::unique_ptr<PoisonPool> build_poison_pool() { return std::make_unique<PoisonPool>(); }
 std::unique_ptr<EnemyBuffHost> build_enemy_buff_host() { return std::make_unique<EnemyBuffHost>(); }
+std::unique_ptr<Pool> build_pool() { return std::make_unique<Pool>(); }
 
 void register_buff_area_scenes(eng::SceneRegistry& reg) {
   reg.add("projectiles/poison_pool/poison_pool", [] { return build_poison_pool(); });
   reg.add("projectiles/enemy_buff_host/enemy_buff_host", [] { return build_enemy_buff_host(); });
+  reg.add("projectiles/pool/pool", [] { return build_pool(); });
 }
 
 }  // namespace kel

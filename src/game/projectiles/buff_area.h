@@ -2,7 +2,8 @@
 // and blasts leave on the ground, and the buff host that followers and monsters drop. Each
 // is an effect node with one buff-casting hitbox (cast chance against a whole-number draw;
 // bosses never take them), its shape scaled by the area's scale, ending once its age
-// exceeds its alive time.
+// exceeds its alive time. `Pool` is the ground puddle the hazards carry: no entity of its
+// own, a box its owner switches between casting and body damage, timed or kept.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "engine/core/clock.h"
+#include "game/combat/battle_util.h"
+#include "game/combat/hitbox.h"
 #include "game/projectiles/strike_node.h"
 
 namespace eng {
@@ -61,7 +64,39 @@ class EnemyBuffHost : public BuffArea {
   void setup(eng::Vec2 position, eng::EntityId attacker, double seconds, std::vector<std::string> ids);
 };
 
+class Pool : public eng::Node2D {
+ public:
+  static constexpr double kRadius = 120.0;
+  using PoolType = BattleUtil::PoolType;
+  Pool();
+
+  std::vector<std::string> buffs;
+  eng::EntityId from_attr_id = eng::kNoEntity;
+  double alive_time = 0.0;
+  PoolType pool_type = PoolType::TIME;
+  double pool_scale = 1.0;
+  eng::Nanos age_ns = 0;
+
+  void setup(eng::Vec2 position, eng::EntityId owner, double seconds, std::vector<std::string> buff_ids, PoolType type,
+             double scale = 1.0);
+  // The box as the owner wants it now: the owner, "fire_damage", no weapon and no shot
+  // behind it (so hits never come back to the pool), the kind of hit, the buffs and the
+  // scale. Runs on entering the tree with the default kind too.
+  void set_hitbox(DamageEventType type = DamageEventType::BUFF_HOST);
+  // Which hurtboxes the box reaches; an owner that hurts the hero sets `enemy`.
+  void set_side(HitSide side);
+  Hitbox* hitbox() const { return hitbox_; }
+
+  void _ready() override;
+  void _physics_process(double delta) override;
+
+ private:
+  Hitbox* hitbox_ = nullptr;
+  AreaRing* look_ = nullptr;
+};
+
 std::unique_ptr<PoisonPool> build_poison_pool();
+std::unique_ptr<Pool> build_pool();
 std::unique_ptr<EnemyBuffHost> build_enemy_buff_host();
 void register_buff_area_scenes(eng::SceneRegistry& registry);
 

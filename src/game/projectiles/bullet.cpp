@@ -16,6 +16,7 @@
 #include "game/projectiles/laser_bullet.h"
 #include "game/projectiles/melee_bullet.h"
 #include "game/projectiles/poison_baby_bullet.h"
+#include "game/projectiles/skill_effect_scenes.h"
 #include "game/projectiles/snake_bullet.h"
 #include "game/projectiles/spray_bullet.h"
 #include "game/projectiles/yoyo_bullet.h"
@@ -137,6 +138,7 @@ void register_projectile_scenes(eng::SceneRegistry& reg) {
   reg.add("projectiles/poison_baby_bullet", [] { return build_poison_baby_bullet(); });
   register_bomb_scenes(reg);
   register_buff_area_scenes(reg);
+  register_skill_effect_scenes(reg);
 }
 
 }  // namespace kel

@@ -2,6 +2,8 @@
 
 #include "engine/ecs/entity_registry.h"
 #include "engine/physics/collision_object_2d.h"
+#include "engine/physics/area_2d.h"
+#include "game/combat/collision_layers.h"
 #include "game/combat/combat_context.h"
 #include "game/combat/hitbox.h"
 
@@ -28,14 +30,39 @@ Hitbox* StrikeNode::add_hitbox(eng::Shape2D shape, eng::Vec2 at) {
   return hitbox_;
 }
 
-void StrikeNode::setup_hitbox_from_record(DamageEventType type) {
+void StrikeNode::setup_box_from_record(Hitbox* box, DamageEventType type) {
   C_Bullet* b = bullet();
-  if (!hitbox_ || !b) return;
-  hitbox_->setup({.fighter_entity_id = b->from_attr_entity_id,
+  if (!box || !b) return;
+  box->setup({.fighter_entity_id = b->from_attr_entity_id,
                   .damage_type = b->damage_type,
                   .weapon_entity_id = b->weapon_attr_entity_id,
                   .bullet_entity_id = entity_id,
                   .damage_event_type = type});
+}
+
+Hitbox* StrikeNode::add_second_box(std::string name, eng::Shape2D shape) {
+  auto box = std::make_unique<Hitbox>(std::move(name), HitSide::player);
+  box->make_child<eng::CollisionShape2D>("Shape", std::move(shape));
+  return add_child(std::move(box));
+}
+
+void StrikeNode::rearm_every(eng::Nanos step, double period) {
+  // A period of 0 would re-arm forever within one frame.
+  const eng::Nanos p = eng::to_nanos(period);
+  if (p <= 0) return;
+  rearm_ns_ += step;
+  if (rearm_ns_ > p) {
+    rearm_ns_ -= p;
+    rearm_hitbox();
+  }
+}
+
+eng::Area2D* add_enemy_detector(eng::Node* owner, double radius) {
+  auto area = std::make_unique<eng::Area2D>("Area2D");
+  area->make_child<eng::CollisionShape2D>("Shape", eng::CircleShape2D{radius});
+  area->set_collision_layer(0);
+  area->set_collision_mask(CollisionLayer::ENEMY_BODY);
+  return owner->add_child(std::move(area));
 }
 
 void StrikeNode::rearm_hitbox() {

@@ -17,6 +17,10 @@
 #include "game/combat/combat_context.h"
 #include "game/combat/fighter_base.h"
 
+namespace eng {
+class Area2D;
+}
+
 namespace kel {
 
 class Hitbox;
@@ -44,15 +48,29 @@ class StrikeNode : public eng::Node2D, public eng::EntityNode, public BulletNode
   // The hitbox child with one collision shape at `at`.
   Hitbox* add_hitbox(eng::Shape2D shape, eng::Vec2 at = {});
   // The hitbox named after the record: its attacker, damage type and weapon, this strike,
-  // and the kind of hit (nothing without a record).
-  void setup_hitbox_from_record(DamageEventType type);
+  // and the kind of hit (nothing without a record). A strike with a second box (a buff
+  // area beside the damage area) names that one.
+  void setup_hitbox_from_record(DamageEventType type) { setup_box_from_record(hitbox_, type); }
+  void setup_box_from_record(Hitbox* box, DamageEventType type);
+  // A second box beside the hitbox, with one collision shape.
+  Hitbox* add_second_box(std::string name, eng::Shape2D shape);
   // Off and on again in one frame: every hurtbox inside takes one more hit.
   void rearm_hitbox();
+  // Re-arms the hitbox each time another `period` seconds have passed, counted from the
+  // steps handed in; a period of 0 never re-arms.
+  void rearm_every(eng::Nanos step, double period);
   // The hit flash on the victim the event names, while its entity exists.
   static void show_hit_effect(const DamageEvent& event, const std::string& damage_type, double rotation);
 
   Hitbox* hitbox_ = nullptr;
+
+ private:
+  eng::Nanos rearm_ns_ = 0;
 };
+
+// An area that sees the monsters' bodies (the egg's trigger, the black hole's pull), as a
+// child of `owner`.
+eng::Area2D* add_enemy_detector(eng::Node* owner, double radius);
 
 // Adds a strike, shot or tower (anything with an `entity_id`) to `parent` now; without a
 // parent the entity is removed with it, so that no entity outlives its node.

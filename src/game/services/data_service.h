@@ -97,7 +97,7 @@ class DataService : public RunDataPort {
   double calc_attr_refresh_price(int count) const;
   AttrDisplay get_role_attrs() const;
   static AttrDisplay parse_role_attrs(const nlohmann::ordered_json& attrs);
-  void drop_gold_show(double value, eng::Vec2 position);
+  void drop_gold_show(double value, eng::Vec2 position) override;
   void move_character_to(eng::Node* target_parent, bool to_new = false);
   void set_begger_seed(const SeedData& seed);
   void set_wheel_seed(const SeedData& seed);

@@ -35,6 +35,16 @@ void add_game_theme(eng::Theme& t) {
   t.set_color("LevelTimeLabel", "font_color", eng::colors::white);
   t.set_font_size("BossName", "font_size", 72);
   t.set_color("BossName", "font_color", eng::Color{1.0f, 0.35f, 0.25f, 1});
+
+  // Popups: titles, the settlement's badge and result lines.
+  t.set_font_size("PopupTitle", "font_size", 72);
+  t.set_color("PopupTitle", "font_color", eng::colors::white);
+  t.set_font_size("PopupBadge", "font_size", 44);
+  t.set_color("PopupBadge", "font_color", ink);
+  t.set_font_size("ResultField", "font_size", 44);
+  t.set_color("ResultField", "font_color", eng::Color{0.75f, 0.75f, 0.8f, 1});
+  t.set_font_size("ResultValue", "font_size", 44);
+  t.set_color("ResultValue", "font_color", gold);
 }
 
 KindLabel::KindLabel(std::string name, const char* kind, std::string text)

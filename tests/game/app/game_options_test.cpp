@@ -26,6 +26,10 @@ TEST(GameOptions, BothFormsOfAValueGiveTheSameArgumentsForTheScenes) {
        {"--scene=playgrounds/enemies", "--monsters=1101,1305"}},
       // A value may hold an equals sign of its own.
       {{"--treasures=t-1=2"}, {"--treasures=t-1=2"}},
+      // The stand-in store plugin's value may be left out.
+      {{"--test-adverts", "--popup", "revive"}, {"--test-adverts", "--popup=revive"}},
+      {{"--test-adverts", "refuse"}, {"--test-adverts=refuse"}},
+      {{"--test-adverts=grant"}, {"--test-adverts=grant"}},
   };
   for (const Case& c : cases) {
     GameOptions o;
@@ -61,7 +65,8 @@ TEST(GameOptions, UnknownOptionsAndMissingValuesAreErrorsThatSayWhat) {
 TEST(GameOptions, HelpListsEveryOptionAndTheUserFolderIsNotPassedOn) {
   GameOptions o;
   EXPECT_EQ(kel::parse_game_options({"--arena", "--help"}, o).kind, Kind::help);
-  for (const char* name : {"--help", "--user-dir", "--scene", "--arena", "--hero", "--weapons", "--treasures", "--monsters"}) {
+  for (const char* name : {"--help", "--user-dir", "--scene", "--arena", "--hero", "--weapons", "--treasures", "--monsters",
+                           "--popup", "--test-adverts"}) {
     EXPECT_NE(kel::game_usage_text().find(name), std::string::npos) << name;
   }
   GameOptions u;

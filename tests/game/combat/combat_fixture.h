@@ -47,12 +47,14 @@ class TestFighter : public FighterBase {
     }
   }
   void set_knockback(eng::Vec2 dir, double dist) override { pushes.push_back({dir, dist}); }
+  void set_acc(eng::Vec2 dir, double strength) override { pulls.push_back({dir, strength}); }
   void destroy() override { ++destroy_calls; }
   void effect_hit_effect(const std::string& type, eng::Vec2, double) override { flashes.push_back(type); }
 
   std::vector<DamageEvent> taken;
   std::vector<bool> hurt_resets;
   std::vector<std::pair<eng::Vec2, double>> pushes;
+  std::vector<std::pair<eng::Vec2, double>> pulls;
   std::vector<std::string> flashes;
   int destroy_calls = 0;
   bool end_at_zero = true;

@@ -134,6 +134,16 @@ class HandlerFixture : public CombatFixture {
     }
   }
 
+  // The live children of a kind of a node (effects on a layer or on a fighter).
+  template <class T>
+  std::vector<T*> on(eng::Node* parent) {
+    std::vector<T*> out;
+    for (const auto& c : parent->children()) {
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !t->is_queued_for_deletion()) out.push_back(t);
+    }
+    return out;
+  }
+
   // The live player projectiles on the effect layer.
   std::vector<PlayerProjectile*> bullets() {
     std::vector<PlayerProjectile*> out;

@@ -9,6 +9,7 @@
 #include "game/battle/playgrounds/arena.h"
 #include "game/battle/playgrounds/enemy_playground.h"
 #include "game/battle/playgrounds/gallery.h"
+#include "game/battle/playgrounds/popup_playground.h"
 #include "game/core/services.h"
 
 namespace kel {
@@ -22,6 +23,7 @@ void register_playground_scenes(eng::SceneRegistry& reg) {
   });
   reg.add(Gallery::kPath, [] { return std::make_unique<Gallery>(); });
   register_enemy_playground(reg);
+  register_popup_playground(reg);
 }
 
 }  // namespace kel

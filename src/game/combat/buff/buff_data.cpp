@@ -211,32 +211,59 @@ void BuffData::restore(const Json& s) {
   refresh_kind();
 }
 
-bool BuffData::scale_field(std::string_view name, double f) {
-  auto whole = [f](int& v) { v = static_cast<int>(v * f); };
-  if (name == "fire_time_rate") {
-    fire_time_rate *= f;
-  } else if (name == "alive_time") {
-    alive_time *= f;
-  } else if (name == "cd") {
-    cd *= f;
-  } else if (name == "sum") {
-    sum *= f;
-  } else if (name == "inner_cd") {
-    inner_cd *= f;
-  } else if (name == "scale") {
-    scale *= f;
-  } else if (name == "dam_rate") {
-    dam_rate *= f;
-  } else if (name == "temp_value") {
-    temp_value *= f;
-  } else if (name == "prob") {
-    whole(prob);
-  } else if (name == "max_layer") {
-    whole(max_layer);
-  } else {
-    return false;
+namespace {
+
+// A numeric field of a record by its name: a real one or a whole one (none for a name that
+// is no numeric field).
+struct FieldRef {
+  double* real = nullptr;
+  int* whole = nullptr;
+  explicit operator bool() const { return real || whole; }
+  double get() const { return real ? *real : static_cast<double>(*whole); }
+  // Whole fields are cut toward zero, as the rows' integer columns are.
+  void set(double v) const {
+    if (real) {
+      *real = v;
+    } else {
+      *whole = static_cast<int>(v);
+    }
   }
-  return true;
+};
+
+FieldRef field_ref(BuffData& b, std::string_view name) {
+  if (name == "fire_time_rate") return {&b.fire_time_rate};
+  if (name == "alive_time") return {&b.alive_time};
+  if (name == "cd") return {&b.cd};
+  if (name == "sum") return {&b.sum};
+  if (name == "inner_cd") return {&b.inner_cd};
+  if (name == "inner_time_sum") return {&b.inner_time_sum};
+  if (name == "scale") return {&b.scale};
+  if (name == "dam_rate") return {&b.dam_rate};
+  if (name == "temp_value") return {&b.temp_value};
+  if (name == "prob") return {nullptr, &b.prob};
+  if (name == "max_layer") return {nullptr, &b.max_layer};
+  if (name == "layer_count") return {nullptr, &b.layer_count};
+  return {};
+}
+
+}  // namespace
+
+bool BuffData::scale_field(std::string_view name, double f) {
+  const FieldRef r = field_ref(*this, name);
+  if (r) r.set(r.get() * f);
+  return static_cast<bool>(r);
+}
+
+bool BuffData::add_to_field(std::string_view name, double v) {
+  const FieldRef r = field_ref(*this, name);
+  if (r) r.set(r.get() + v);
+  return static_cast<bool>(r);
+}
+
+bool BuffData::set_field(std::string_view name, double v) {
+  const FieldRef r = field_ref(*this, name);
+  if (r) r.set(v);
+  return static_cast<bool>(r);
 }
 
 }  // namespace kel

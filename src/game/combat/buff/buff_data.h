@@ -127,6 +127,10 @@ class BuffData {
   // Multiplies a numeric field by a factor, by its name (the cast rule of "change_buff_attr"
   // rows); false for a name that is not a numeric field.
   bool scale_field(std::string_view name, double factor);
+  // Adds to, or sets, a numeric field by its name (the buff-editing handlers); false for a
+  // name that is not a numeric field.
+  bool add_to_field(std::string_view name, double v);
+  bool set_field(std::string_view name, double v);
 
  private:
   enum Slot { kUp, kFire, kDown, kParam };
