@@ -4,6 +4,8 @@
 // sim_options.cpp (the script's form is described there). With --autoplay a pilot plays
 // seeded runs of the battle scene and one JSON line per run is printed instead.
 #include <algorithm>
+#include <stdlib.h>
+
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -21,6 +23,7 @@
 #include "game/battle/playgrounds/popup_playground.h"
 #include "game/core/gd.h"
 #include "game/services/data_service.h"
+#include "game/core/save_game.h"
 #include "sim_options.h"
 
 namespace {
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (o.user_dir) ::setenv("KELVARON_USER_DIR", o.user_dir->c_str(), 1);
   if (o.autoplay) {
     bool all_started = true;
     for (int r = 0; r < o.runs; ++r) {
@@ -155,7 +159,20 @@ int main(int argc, char** argv) {
   if (auto* pg = dynamic_cast<kel::PopupPlayground*>(rt.tree().current_scene())) {
     stats = {{"revives", pg->revives()}, {"defeats", pg->defeats()}};
   }
-  std::cout << sim::summary_json(done, rt.simulated_seconds(), wall, o.seed, shot_results, stats) << std::endl;
+  sim::CareerSummary career;
+  if (kel::Gd* g = kel::gd_if_any()) {
+    const kel::LocalStorage& c = g->saver.local_storage();
+    career.present = true;
+    for (const char* f : {"career_game_over_count", "career_victory_count", "career_lose_count", "career_kill_normal",
+                          "career_kill_elite", "career_money_add", "victory_difficulty"}) {
+      career.totals.emplace_back(f, c.number(f).value_or(0));
+    }
+    career.heroes = c.character_unlock;
+    career.items = c.item_unlock;
+    career.difficulty_unlock = c.difficulty_unlock;
+    career.chapter_unlock = c.chapter_unlock;
+  }
+  std::cout << sim::summary_json(done, rt.simulated_seconds(), wall, o.seed, shot_results, stats, career) << std::endl;
   for (const sim::ShotResult& s : shot_results) {
     if (!s.ok) return 1;
   }

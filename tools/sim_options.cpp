@@ -100,8 +100,11 @@ std::string usage_text() {
          "                    [--popup KIND] [--module KIND] [--test-adverts grant|refuse]\n"
          "                    [--run [--resume]] [--weapon ID] [--chapter N] [--difficulty N]\n"
          "                    [--autoplay] [--runs N] [--max-stages N] [--immortal]\n"
+         "                    [--user-dir DIR]\n"
          "  --delta   seconds per frame, above 0 and at most 1 (default 1/60)\n"
          "  --size    the frame in pixels, 16 to 8192 per side (default 540x960)\n"
+         "  --user-dir  the folder of saves and the career (default: KELVARON_USER_DIR or the\n"
+         "              user data folder); the summary's \"career\" shows the career after the run\n"
          "  the developer arena (--scene playgrounds/arena):\n"
          "  --hero       the hero row (default 1001)\n"
          "  --weapons    the weapon rows the hero wears, one per hand (default w-100011,w-100021)\n"
@@ -201,7 +204,7 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
     }
     const bool takes_value = a == "--frames" || a == "--delta" || a == "--seed" || a == "--scene" ||
                              a == "--script" || a == "--screenshot" || a == "--size" || a == "--runs" ||
-                             a == "--max-stages" || is_game_option(a);
+                             a == "--max-stages" || a == "--user-dir" || is_game_option(a);
     if (!takes_value) return bad("unknown argument '" + a + "'");
     if (!value()) return bad(a + " needs a value");
     if (is_game_option(a)) {
@@ -237,6 +240,9 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
       out.seed = static_cast<std::uint64_t>(n);
     } else if (a == "--scene") {
       out.scene = v;
+    } else if (a == "--user-dir") {
+      if (v.empty()) return bad("--user-dir needs a folder");
+      out.user_dir = v;
     } else if (a == "--script") {
       std::optional<std::string> text = read_script(v);
       if (!text) return bad("cannot read script " + v, false);
@@ -278,7 +284,8 @@ std::string run_json(const RunLine& line) {
 
 std::string summary_json(long long frames, double simulated_seconds, double wall_seconds, std::uint64_t seed,
                          const std::vector<ShotResult>& shots,
-                         const std::vector<std::pair<std::string, double>>& stats) {
+                         const std::vector<std::pair<std::string, double>>& stats,
+                         const CareerSummary& career) {
   using Json = nlohmann::ordered_json;
   Json list = Json::array();
   for (const ShotResult& s : shots) list.push_back({{"frame", s.frame}, {"path", s.path}, {"ok", s.ok}});
@@ -292,6 +299,15 @@ std::string summary_json(long long frames, double simulated_seconds, double wall
     Json scene = Json::object();
     for (const auto& [k, v] : stats) scene[k] = v;
     summary["scene"] = std::move(scene);
+  }
+  if (career.present) {
+    Json c = Json::object();
+    for (const auto& [k, v] : career.totals) c[k] = v;
+    c["character_unlock"] = career.heroes;
+    c["item_unlock"] = career.items;
+    c["difficulty_unlock"] = career.difficulty_unlock;
+    c["chapter_unlock"] = career.chapter_unlock;
+    summary["career"] = std::move(c);
   }
   return summary.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

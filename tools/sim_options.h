@@ -53,6 +53,18 @@ struct Options {
   int max_stages = 20;
   // The pilot refills the hero's hit points every frame (to time a whole run).
   bool immortal = false;
+  // Replaces the user data folder (saves, the career, settings) for this run.
+  std::optional<std::string> user_dir;
+};
+
+// The career record after the run, for the summary's "career" entry.
+struct CareerSummary {
+  bool present = false;
+  std::vector<std::pair<std::string, double>> totals;  // field -> value, in order
+  std::vector<std::string> heroes;                      // unlocked heroes
+  std::vector<std::string> items;                       // unlocked items
+  int difficulty_unlock = 1;
+  int chapter_unlock = 1;
 };
 
 // The one line printed per autoplay run.
@@ -101,6 +113,7 @@ struct ShotResult {
 // `stats`: counts the scene reports (the monster playground's kills and drops), in order.
 std::string summary_json(long long frames, double simulated_seconds, double wall_seconds, std::uint64_t seed,
                          const std::vector<ShotResult>& shots,
-                         const std::vector<std::pair<std::string, double>>& stats = {});
+                         const std::vector<std::pair<std::string, double>>& stats = {},
+                         const CareerSummary& career = {});
 
 }  // namespace sim

@@ -1,7 +1,9 @@
 // The game's command line: the hub's "--key=value" split and the log line made of it, and
 // the developer start options. The input is the arguments separated by NUL bytes. Any
 // arguments give unique keys without leading dashes, a log line that is valid JSON whatever
-// bytes they hold, and a start scene only from "--scene=" or "--arena".
+// bytes they hold, and a start scene only from "--scene=" or "--arena". The game binary's
+// options: what they accept comes out as "--name=value" or a bare flag, and reads again
+// into the same arguments.
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "game/app/game_options.h"
 #include "game/app/runtime.h"
 #include "game/core/gd.h"
 
@@ -31,6 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool asked = false;
     for (const std::string& a : args) asked = asked || a == "--arena" || a == "--scene=" + scene;
     FUZZ_CHECK(asked, scene);
+  }
+
+  kel::GameOptions options;
+  const kel::GameOptionsOutcome outcome = kel::parse_game_options(args, options);
+  if (outcome.kind == kel::GameOptionsOutcome::Kind::bad) FUZZ_CHECK(!outcome.message.empty());
+  if (outcome.kind == kel::GameOptionsOutcome::Kind::run) {
+    for (const std::string& a : options.args) FUZZ_CHECK(a.rfind("--", 0) == 0, a);
+    kel::GameOptions again;
+    FUZZ_CHECK(kel::parse_game_options(options.args, again).kind == kel::GameOptionsOutcome::Kind::run);
+    FUZZ_CHECK(again.args == options.args, "the arguments for the scenes read back the same");
   }
   return 0;
 }

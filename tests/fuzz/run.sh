@@ -11,7 +11,7 @@ build="${1:?usage: run.sh BUILD_DIR SECONDS [TARGET...]}"
 seconds="${2:?usage: run.sh BUILD_DIR SECONDS [TARGET...]}"
 shift 2
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(config_file table skeleton sim_args cmdline check_point)
+[ ${#targets[@]} -gt 0 ] || targets=(config_file table skeleton sim_args cmdline check_point career progress)
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/kelvaron-fuzz-XXXXXX")"
 trap 'rm -rf "$work"' EXIT

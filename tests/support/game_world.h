@@ -6,6 +6,7 @@
 
 #include <stdlib.h>
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/clock.h"
@@ -42,6 +43,7 @@ class GameWorld {
     loop = std::make_unique<eng::MainLoop>(*tree);
     os = std::make_unique<eng::OS>();
     settings = std::make_unique<eng::ProjectSettings>();
+    if (configure) configure(*settings);
     loader = std::make_unique<eng::ResourceLoader>(registry);
     loop->set_resource_loader(loader.get());
     kel::Platform p;
@@ -76,6 +78,8 @@ class GameWorld {
   }
   void seconds(double s) { frame(static_cast<int>(s * 60 + 0.5)); }
 
+  // Settings to give before the services are made (such as the analytics endpoint).
+  std::function<void(eng::ProjectSettings&)> configure;
   TempDir dir;  // lives as long as the object, across close and open
   eng::SceneRegistry registry;
   std::unique_ptr<eng::SceneTree> tree;

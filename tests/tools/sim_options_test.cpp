@@ -192,13 +192,13 @@ struct SimRun {
   std::string out, err;
 };
 
-SimRun run_sim(const test_support::TempDir& dir, const std::vector<std::string>& args) {
+SimRun run_binary(const char* binary, const test_support::TempDir& dir, const std::vector<std::string>& args) {
   const std::string out_path = dir.file("out.txt"), err_path = dir.file("err.txt");
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&files, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> all{KELVARON_SIM_BINARY};
+  std::vector<std::string> all{binary};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
@@ -219,6 +219,10 @@ SimRun run_sim(const test_support::TempDir& dir, const std::vector<std::string>&
   r.out = slurp(out_path);
   r.err = slurp(err_path);
   return r;
+}
+
+SimRun run_sim(const test_support::TempDir& dir, const std::vector<std::string>& args) {
+  return run_binary(KELVARON_SIM_BINARY, dir, args);
 }
 
 TEST(SimBinary, AScreenshotPathThatIsNoUtf8IsWrittenAndSummarised) {
@@ -284,6 +288,38 @@ TEST(SimBinary, AutoplayPrintsOneLinePerSeededRunAndTheSameSeedPlaysTheSameRun) 
   EXPECT_EQ(j["kills"], lines[0]["kills"]);
   EXPECT_EQ(j["gold"], lines[0]["gold"]);
   EXPECT_EQ(j["frames"], lines[0]["frames"]);
+}
+
+// The run driver's --user-dir folder holds the career after the run, and the summary shows it.
+TEST(SimBinary, TheCareerOfTheUserFolderIsInTheSummary) {
+  test_support::TempDir dir, user;
+  SimRun r = run_sim(dir, {"--frames", "2", "--user-dir", user.path()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  nlohmann::json j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["career"]["career_game_over_count"], 0.0);
+  EXPECT_EQ(j["career"]["difficulty_unlock"], 1);
+  EXPECT_TRUE(j["career"]["character_unlock"].empty());
+  EXPECT_TRUE(std::filesystem::exists(user.file("user/9bf8504716757e7ae68598abb5f8559c.res")));
+  EXPECT_TRUE(std::filesystem::exists(user.file("user/save.gamedata")));
+}
+
+// The game binary: --help lists its options, an unknown option or a missing value stops it
+// with a message and a non-zero exit before anything starts.
+TEST(GameBinary, HelpAndBadOptions) {
+  test_support::TempDir dir;
+  SimRun help = run_binary(KELVARON_GAME_BINARY, dir, {"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("usage: kelvaron"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("--scene PATH"), std::string::npos);
+  const std::pair<std::vector<std::string>, const char*> bad[] = {
+      {{"--fullscreen"}, "kelvaron: unknown option '--fullscreen' (see --help)"},
+      {{"--scene"}, "kelvaron: --scene needs a value"},
+  };
+  for (const auto& [args, message] : bad) {
+    SimRun r = run_binary(KELVARON_GAME_BINARY, dir, args);
+    EXPECT_EQ(r.code, 2) << args[0];
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

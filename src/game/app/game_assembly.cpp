@@ -2,6 +2,8 @@
 
 #include "engine/core/main_loop.h"
 #include "engine/core/scene_tree.h"
+#include "engine/io/http_client.h"
+#include "engine/io/project_settings.h"
 #include "engine/ecs/entity_registry.h"
 #include "engine/nav/navigation_world.h"
 #include "engine/physics/physics_world.h"
@@ -9,10 +11,13 @@
 #include "game/combat/challenge_service.h"
 #include "game/combat/combat_systems.h"
 #include "game/core/check_point.h"
+#include "game/core/game_config.h"
 #include "game/core/gd.h"
 #include "game/handlers/handler_families.h"
 #include "game/player/skin_service.h"
 #include "game/services/data_service.h"
+#include "game/services/bi.h"
+#include "game/services/run_record_service.h"
 #include "game/ui/loading.h"
 #include "game/ui/tips.h"
 
@@ -39,15 +44,24 @@ std::unique_ptr<Services> assemble_services(const Platform& platform) {
   Services* raw = s.get();
   auto made_check_point = std::make_unique<CheckPoint>();
   CheckPoint* cp = made_check_point.get();
+  cp->set_progress(&s->progressive_saver());
   s->own(std::move(made_check_point), [cp] { cp->start(); });
   CheckPointPort* cp_link = &s->own(link_check_point(*cp));
   DataService& data = s->own(std::make_unique<DataService>(), [raw] { raw->data_service().start(); });
   s->set_data_service(data);
   SkinService& skin = s->own(std::make_unique<SkinService>());
   s->set_skin_service(skin);
-  ChallengeService& challenge = s->own(std::make_unique<ChallengeService>(), [raw, cp_link] {
+  // Analytics: only with a configured endpoint does a real HTTP client exist.
+  const std::string endpoint =
+      platform.settings ? platform.settings->get<std::string>(kAnalyticsEndpointSetting, "") : std::string();
+  Bi& bi = s->own(std::make_unique<Bi>(
+      endpoint, endpoint.empty() ? nullptr : std::unique_ptr<eng::HttpClient>(std::make_unique<eng::CurlHttpClient>())));
+  s->set_bi(bi);
+  RunRecordService* record = &s->own(std::make_unique<RunRecordService>(&bi));
+  ChallengeService& challenge = s->own(std::make_unique<ChallengeService>(), [raw, cp_link, record] {
     raw->challenge().set_run_data(&raw->data_service());
     raw->challenge().set_check_point(cp_link);
+    raw->challenge().set_run_record(record);
     raw->challenge().start();
     register_combat_systems(raw->entities());
   });
@@ -68,6 +82,7 @@ std::unique_ptr<eng::FramePipeline> assemble_frame(const Platform& platform, Ser
   frame->add("physics: overlaps and hits", Phase::after_physics, [&physics](double d) { physics.step(d); });
   frame->add("combat systems", Phase::after_physics, [&entities](double d) { entities.run_systems(d); });
   frame->add("entities: drop removed", Phase::after_process, [&entities](double) { entities.collect(); });
+  if (Bi* bi = services.bi_if_any()) frame->add("analytics: completions", Phase::after_process, [bi](double) { bi->poll(); });
   return frame;
 }
 

@@ -79,6 +79,9 @@ class C_RoundData final : public eng::Component {
   int fire_k_c = 0;
   int water_k_c = 0;
   int eletric_k_c = 0;
+  // The run's game over was booked into the career (both the last stage pass and the end
+  // of the run ask for it; a resumed run starts unbooked).
+  bool career_booked = false;
 
  private:
   const CfgTable* exp_table() const;

@@ -316,6 +316,7 @@ void ChallengeService::game_start() {
 }
 
 const RunResult& ChallengeService::game_over(bool win) {
+  if (p_entity_id != eng::kNoEntity) run_record().game_over_save_data(p_entity_id);
   if (CheckPointPort* cp = check_point()) cp->clear();
   is_game_over = true;
   RunResult r;
@@ -327,7 +328,10 @@ const RunResult& ChallengeService::game_over(bool win) {
   r.diff = static_cast<int>(int_of(*initial_status_, "diff", 1));
   r.status = win;
   r.player = p_entity_id;
-  if (rd) r.round_data = std::make_shared<Json>(rd->round_data_dic());
+  if (rd) {
+    r.round_data = std::make_shared<Json>(rd->round_data_dic());
+    r.round_unlock_list = std::make_shared<Json>(*rd->round_unlock_list);
+  }
   result = std::move(r);
   return *result;
 }

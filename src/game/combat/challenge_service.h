@@ -64,6 +64,9 @@ struct RunResult {
   // taken at the end so the screen can still read them after the reset.
   eng::EntityId player = eng::kNoEntity;
   std::shared_ptr<nlohmann::ordered_json> round_data;
+  // What the career rules granted at this game over ({id, rarity, res, cfg} each), for the
+  // end screen's list of unlocks.
+  std::shared_ptr<nlohmann::ordered_json> round_unlock_list;
   C_RoundData* round_d() const;
 };
 
@@ -146,6 +149,8 @@ class ChallengeService {
   // --- run lifecycle
   void set_check_point_data();
   void game_start();
+  // Ends the run: the career books it first (once per run: the last stage pass may have
+  // booked it already), then the check point is emptied and the result made.
   const RunResult& game_over(bool win);
   void reset_game();
   void reset_start_game();

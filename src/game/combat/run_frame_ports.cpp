@@ -52,6 +52,7 @@ void RunDataPort::begger_item_buff() {
 void RunRecordPort::game_over_save_data(eng::EntityId) { standing_in(g_career_said, "career save"); }
 // Developer builds send no pings; without an analytics service there is nothing to queue.
 void RunRecordPort::send_update(int) {}
+void RunRecordPort::send_insert(int, int64_t) {}
 
 std::vector<BountyOffer> BountyPort::refresh_reward(int, eng::EntityId) {
   standing_in(g_bounty_said, "bounty");

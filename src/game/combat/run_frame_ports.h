@@ -61,6 +61,8 @@ class RunRecordPort {
   virtual void game_over_save_data(eng::EntityId player);
   // The stage ping with the stages passed so far.
   virtual void send_update(int passed_stage);
+  // The run-start ping (a new run, a resume, a restart): the difficulty and the hero number.
+  virtual void send_insert(int diff, int64_t hero_number);
 };
 
 // The check point (`CheckPoint` of the core, linked with link_check_point): the saved

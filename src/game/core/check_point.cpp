@@ -9,6 +9,7 @@
 #include "engine/io/user_dir.h"
 #include "game/core/constant.h"
 #include "game/core/gd.h"
+#include "game/core/progressive_saver.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
 #include "game/tables/json_parse.h"
@@ -254,6 +255,10 @@ void CheckPoint::initial_status(int diff, const std::string& character, bool inn
 }
 
 void CheckPoint::pre_save() {
+  if (progress_) {
+    if (met_monsters_) progress_->add_monsters(met_monsters_());
+    progress_->flush();
+  }
   Json& d = *data_;
   for (const BoxField& b : kBoxFields) d[b.field] = Json::array();
   if (!drop_boxes_) return;
@@ -263,8 +268,6 @@ void CheckPoint::pre_save() {
       for (const std::string& id : box.items) d[b.field].push_back(id);
     }
   }
-  // The monsters met would go into the bestiary of the progress file here, and the file
-  // would be flushed; both come with that file's service.
 }
 
 bool CheckPoint::save(bool empty) {

@@ -27,6 +27,7 @@
 namespace kel {
 
 class Setting;
+class ProgressiveSaver;
 
 // One unopened drop box: its kind (Constant::BOX_TYPE) and the items it still holds.
 struct SavedBox {
@@ -79,6 +80,12 @@ class CheckPoint {
   // scene sets it before its first save and again after a resume.
   using DropBoxSource = std::function<std::vector<SavedBox>()>;
   void set_drop_boxes(DropBoxSource source) { drop_boxes_ = std::move(source); }
+  // The monsters met in the live battle scene, asked at every save and clear: they join the
+  // bestiary of the progress file, which is then flushed. The battle scene sets it.
+  using MetMonsterSource = std::function<std::vector<int64_t>()>;
+  void set_met_monsters(MetMonsterSource source) { met_monsters_ = std::move(source); }
+  // The progress file the saves flush (none: nothing flushed).
+  void set_progress(ProgressiveSaver* progress) { progress_ = progress; }
   // Fills the four box lists from the live boxes, marks the record (`empty`) and writes it.
   // Two boxes of one kind keep both their items, in box order. False when the file could
   // not be written (the last good file stays; logged and shown).
@@ -102,6 +109,8 @@ class CheckPoint {
 
   std::unique_ptr<nlohmann::ordered_json> data_;
   DropBoxSource drop_boxes_;
+  MetMonsterSource met_monsters_;
+  ProgressiveSaver* progress_ = nullptr;
   bool last_save_ok_ = true;
   // The record in memory is the file's and was refused: keep the file aside before a clear.
   bool refused_ = false;

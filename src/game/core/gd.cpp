@@ -39,6 +39,7 @@ void Gd::_enter_tree() {
   can_async = std::find(std::begin(kAsync), std::end(kAsync), CURRENT_OS) != std::end(kAsync);
   is_pc = std::find(std::begin(kPc), std::end(kPc), CURRENT_OS) != std::end(kPc);
   build_layers();
+  saver.load_saved();
 }
 
 void Gd::_ready() {
@@ -263,6 +264,9 @@ void Gd::_physics_process(double delta) {
 }
 
 void Gd::_process(double delta) {
+  // A failed career write is tried again even while the game is paused: a game over must
+  // not wait for the player to go on.
+  saver.retry_pending();
   if (tree()->is_paused()) return;
   timer.tick();
   poll_loads();

@@ -18,6 +18,7 @@
 #include "engine/core/signal.h"
 #include "engine/core/task.h"
 #include "game/core/overlays.h"
+#include "game/core/save_game.h"
 #include "game/core/services.h"
 #include "game/core/set_timeout.h"
 #include "game/core/tools.h"
@@ -42,6 +43,8 @@ class Gd : public eng::Node {
 
   // --- members the game reads
   eng::Node* root = nullptr;
+  // The career record and its file (loaded when the hub enters the tree).
+  SaveGame saver;
   SetTimeout timer;
   eng::NodeRef<eng::CanvasLayer> poplayer;
   eng::NodeRef<eng::Node2D> effectlayer;

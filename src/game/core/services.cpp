@@ -4,12 +4,16 @@
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
 #include "engine/ecs/entity_registry.h"
+#include "engine/io/project_settings.h"
 #include "game/core/effect_service.h"
 #include "game/core/event_bus.h"
+#include "game/core/game_config.h"
 #include "game/core/gd.h"
 #include "game/core/input_service.h"
 #include "game/core/interactive_service.h"
 #include "game/core/music_res.h"
+#include "game/core/privacy_consent.h"
+#include "game/core/progressive_saver.h"
 #include "game/core/setting.h"
 #include "game/core/tap_ad_service.h"
 
@@ -27,14 +31,22 @@ Services::Services(const Platform& platform) : platform_(platform) {
   event_bus_ = std::make_unique<EventBus>();
   gd_owned_ = std::make_unique<Gd>(platform_);
   gd_ = eng::NodeRef<Gd>(gd_owned_.get());
-  // The registry creates (and checks) its tables now; pools come when it starts. The
-  // career unlocks arrive with the career save.
-  setting_ = std::make_unique<Setting>([]() { return std::vector<std::string>{}; });
+  // The registry creates (and checks) its tables now; pools come when it starts, with the
+  // items the career record has unlocked.
+  setting_ = std::make_unique<Setting>([this]() {
+    Gd* g = gd_.get();
+    return g ? g->saver.local_storage().item_unlock : std::vector<std::string>{};
+  });
   music_owned_ = std::make_unique<MusicRes>();
   music_ = eng::NodeRef<MusicRes>(music_owned_.get());
   // Fighters are entities of this registry.
   entities_ = std::make_unique<eng::EntityRegistry>();
   effect_ = std::make_unique<EffectService>();
+  // The game's own settings join the engine's before anything reads them.
+  if (platform_.settings) define_game_settings(*platform_.settings, game_config_path());
+  progress_ = std::make_unique<ProgressiveSaver>(
+      platform_.settings ? platform_.settings->get<std::string>(kProgressPasswordSetting, "") : std::string());
+  consent_ = std::make_unique<PrivacyConsent>();
   tap_ad_ = std::make_unique<TapAdService>();
   input_owned_ = std::make_unique<InputService>(platform_.input);
   input_service_ = eng::NodeRef<InputService>(input_owned_.get());
@@ -52,8 +64,11 @@ Services::~Services() {
   challenge_ = nullptr;
   data_service_ = nullptr;
   skin_service_ = nullptr;
+  bi_ = nullptr;
   entities_.reset();
   effect_.reset();
+  consent_.reset();
+  progress_.reset();
   tap_ad_.reset();
   for (eng::Node* n : {static_cast<eng::Node*>(interactive_.get()), static_cast<eng::Node*>(input_service_.get())}) {
     if (n && n->parent()) n->parent()->remove_child(n).reset();
@@ -83,8 +98,13 @@ void Services::start() {
     root->add_child(std::move(gd_owned_));
     root->move_child(gd_.get(), 0);
   }
+  // Without a tree the hub never enters one; the career is loaded all the same.
+  if (Gd* g = gd_.get()) g->saver.load_saved();
   // The registry: catalogue and pools for all chapters (it reads the career unlocks).
   setting_->start();
+  // The files the menu needs before it opens.
+  progress_->start();
+  consent_->load();
   // The sound bank, which lives for the whole process like the hub.
   if (platform_.tree && music_owned_) platform_.tree->root()->add_child(std::move(music_owned_));
   // The input services: the one that watches every event, and the interaction focus.

@@ -37,6 +37,9 @@ class SkinService;
 class EffectService;
 class InputService;
 class InteractiveService;
+class ProgressiveSaver;
+class PrivacyConsent;
+class Bi;
 class TapAdService;
 
 // The engine objects the services run on; owned by the runtime (or a test).
@@ -73,6 +76,7 @@ class Services {
   void set_challenge(ChallengeService& c) { challenge_ = &c; }
   void set_data_service(DataService& d) { data_service_ = &d; }
   void set_skin_service(SkinService& k) { skin_service_ = &k; }
+  void set_bi(Bi& b) { bi_ = &b; }
   bool started() const { return started_; }
 
   static Services* current();
@@ -85,6 +89,10 @@ class Services {
   Gd* gd_if_any();
   eng::EntityRegistry& entities() { return *entities_; }
   EffectService& effect() { return *effect_; }
+  // The progress file (bestiary and store user) and the privacy consent, both loaded in
+  // `start` before any owned service starts.
+  ProgressiveSaver& progressive_saver() { return *progress_; }
+  PrivacyConsent& privacy_consent() { return *consent_; }
   // The store plugin glue (no plugin unless one is handed to it).
   TapAdService& tap_ad() { return *tap_ad_; }
   // Nodes of the tree once started: null when freed with it.
@@ -96,6 +104,8 @@ class Services {
   SkinService& skin_service() { return *skin_service_; }
   ChallengeService* challenge_if_any() { return challenge_; }
   DataService* data_service_if_any() { return data_service_; }
+  // The analytics pings (the store glue and the death popup send theirs through it).
+  Bi* bi_if_any() { return bi_; }
 
  private:
   Platform platform_;
@@ -107,6 +117,8 @@ class Services {
   eng::NodeRef<MusicRes> music_;
   std::unique_ptr<eng::EntityRegistry> entities_;
   std::unique_ptr<EffectService> effect_;
+  std::unique_ptr<ProgressiveSaver> progress_;
+  std::unique_ptr<PrivacyConsent> consent_;
   std::unique_ptr<TapAdService> tap_ad_;
   // Nodes under the root once started, like the sound bank.
   std::unique_ptr<InputService> input_owned_;
@@ -122,6 +134,7 @@ class Services {
   ChallengeService* challenge_ = nullptr;
   DataService* data_service_ = nullptr;
   SkinService* skin_service_ = nullptr;
+  Bi* bi_ = nullptr;
   Services* previous_ = nullptr;
   bool started_ = false;
 };

@@ -174,8 +174,8 @@ void Player::build_entity() {
   if (row) {
     for (const auto& [a, v] : row->attr) attr.add(a, v);
   }
-  // The run-start analytics ping belongs to the analytics service, which sends it from
-  // its own start hook.
+  // The run-start ping, at every battle start (new run, resume, restart).
+  s->challenge().run_record().send_insert(static_cast<int>(int_of(st, "diff", 1)), row ? row->character_id : 0);
 
   // The components; a resumed run takes its saved counters, a new one 30 gold.
   auto role = std::make_unique<C_RoleAttr>(attr);

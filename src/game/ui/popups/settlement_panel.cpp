@@ -210,6 +210,8 @@ void SettlementPanel::display_result() {
   Json unlocks = Json::array();
   if (C_RoundData* rd = result.round_d()) {
     unlocks = *rd->round_unlock_list;
+  } else if (result.round_unlock_list) {
+    unlocks = *result.round_unlock_list;
   } else if (result.round_data && result.round_data->contains("round_unlock_list")) {
     unlocks = (*result.round_data)["round_unlock_list"];
   }

@@ -1,0 +1,78 @@
+#include "game/app/game_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using kel::GameOptions;
+using kel::GameOptionsOutcome;
+using Kind = GameOptionsOutcome::Kind;
+
+TEST(GameOptions, BothFormsOfAValueGiveTheSameArgumentsForTheScenes) {
+  struct Case {
+    std::vector<std::string> argv;
+    std::vector<std::string> args;
+  };
+  const std::vector<Case> cases = {
+      {{}, {}},
+      {{"--scene", "playgrounds/arena"}, {"--scene=playgrounds/arena"}},
+      {{"--scene=playgrounds/arena"}, {"--scene=playgrounds/arena"}},
+      {{"--arena", "--hero", "1002", "--weapons=w-100115,w-100085"},
+       {"--arena", "--hero=1002", "--weapons=w-100115,w-100085"}},
+      {{"--scene", "playgrounds/enemies", "--monsters", "1101,1305"},
+       {"--scene=playgrounds/enemies", "--monsters=1101,1305"}},
+      // A value may hold an equals sign of its own.
+      {{"--treasures=t-1=2"}, {"--treasures=t-1=2"}},
+      // The stand-in store plugin's value may be left out.
+      {{"--test-adverts", "--popup", "revive"}, {"--test-adverts", "--popup=revive"}},
+      {{"--test-adverts", "refuse"}, {"--test-adverts=refuse"}},
+      {{"--test-adverts=grant"}, {"--test-adverts=grant"}},
+  };
+  for (const Case& c : cases) {
+    GameOptions o;
+    const GameOptionsOutcome r = kel::parse_game_options(c.argv, o);
+    EXPECT_EQ(r.kind, Kind::run) << r.message;
+    EXPECT_EQ(o.args, c.args);
+  }
+}
+
+TEST(GameOptions, UnknownOptionsAndMissingValuesAreErrorsThatSayWhat) {
+  struct Case {
+    std::vector<std::string> argv;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {{"--fullscreen"}, "unknown option '--fullscreen' (see --help)"},
+      {{"--scene=playgrounds/arena", "--sceen=x"}, "unknown option '--sceen' (see --help)"},
+      {{"-x"}, "unknown option '-x' (see --help)"},
+      {{"playgrounds/arena"}, "unexpected argument 'playgrounds/arena' (see --help)"},
+      {{"--scene"}, "--scene needs a value"},
+      {{"--scene="}, "--scene needs a value"},
+      {{"--hero", "--arena"}, "--hero needs a value"},
+      {{"--arena=yes"}, "--arena takes no value"},
+  };
+  for (const Case& c : cases) {
+    GameOptions o;
+    const GameOptionsOutcome r = kel::parse_game_options(c.argv, o);
+    EXPECT_EQ(r.kind, Kind::bad) << c.argv[0];
+    EXPECT_EQ(r.message, c.message);
+  }
+}
+
+TEST(GameOptions, HelpListsEveryOptionAndTheUserFolderIsNotPassedOn) {
+  GameOptions o;
+  EXPECT_EQ(kel::parse_game_options({"--arena", "--help"}, o).kind, Kind::help);
+  for (const char* name : {"--help", "--user-dir", "--scene", "--arena", "--hero", "--weapons", "--treasures", "--monsters",
+                           "--popup", "--test-adverts"}) {
+    EXPECT_NE(kel::game_usage_text().find(name), std::string::npos) << name;
+  }
+  GameOptions u;
+  ASSERT_EQ(kel::parse_game_options({"--user-dir", "/tmp/k", "--arena"}, u).kind, Kind::run);
+  EXPECT_EQ(u.user_dir, "/tmp/k");
+  EXPECT_EQ(u.args, (std::vector<std::string>{"--arena"}));
+}
+
+}  // namespace
