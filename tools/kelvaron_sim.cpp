@@ -12,6 +12,7 @@
 #include "engine/input/input_event.h"
 #include "engine/io/file_util.h"
 #include "game/app/runtime.h"
+#include "game/battle/playgrounds/boss_playground.h"
 #include "game/battle/playgrounds/enemy_playground.h"
 #include "game/core/gd.h"
 #include "sim_options.h"
@@ -80,6 +81,9 @@ int main(int argc, char** argv) {
   if (auto* pg = dynamic_cast<kel::EnemyPlayground*>(rt.tree().current_scene())) {
     stats = {{"kills", pg->kills()},   {"drops", pg->drops()},         {"dropped_gold", pg->dropped_gold()},
              {"alive", pg->alive()},   {"waves", pg->waves()},         {"hero_deaths", pg->hero_deaths()}};
+  }
+  if (auto* bp = dynamic_cast<kel::BossPlayground*>(rt.tree().current_scene())) {
+    stats = {{"boss_kills", bp->kills()}, {"final_boss_events", bp->final_events()}, {"hero_deaths", bp->hero_deaths()}};
   }
   std::cout << sim::summary_json(done, rt.simulated_seconds(), wall, o.seed, shot_results, stats) << std::endl;
   for (const sim::ShotResult& s : shot_results) {

@@ -47,7 +47,7 @@ ParseOutcome bad(std::string message, bool show_usage = true) {
 
 // Options of the game's own command line (the developer arena's set-up), handed on as
 // "--name=value" for the scene to read.
-constexpr std::string_view kGameOptions[] = {"--hero", "--weapons", "--treasures", "--monsters"};
+constexpr std::string_view kGameOptions[] = {"--hero", "--weapons", "--treasures", "--monsters", "--boss"};
 
 bool is_game_option(std::string_view a) {
   for (std::string_view o : kGameOptions) {
@@ -62,7 +62,7 @@ std::string usage_text() {
   return "usage: kelvaron-sim [--frames N] [--delta SECONDS] [--seed N] [--scene PATH]\n"
          "                    [--script FILE] [--screenshot FRAME:PATH]... [--size WxH]\n"
          "                    [--hero ID] [--weapons ID[,ID]] [--treasures t-ID,t-ID...]\n"
-         "                    [--monsters ID,ID,...]\n"
+         "                    [--monsters ID,ID,...] [--boss ID,ID,...]\n"
          "  --delta   seconds per frame, above 0 and at most 1 (default 1/60)\n"
          "  --size    the frame in pixels, 16 to 8192 per side (default 540x960)\n"
          "  the developer arena (--scene playgrounds/arena):\n"
@@ -70,7 +70,9 @@ std::string usage_text() {
          "  --weapons    the weapon rows the hero wears, one per hand (default w-100011,w-100021)\n"
          "  --treasures  the treasures the hero wears (a treasure named twice is worn twice)\n"
          "  the monster playground (--scene playgrounds/enemies):\n"
-         "  --monsters   the monster ids to spawn around the hero, e.g. 1101,1102,1305\n";
+         "  --monsters   the monster ids to spawn around the hero, e.g. 1101,1102,1305\n"
+         "  the boss playground (--scene playgrounds/bosses):\n"
+         "  --boss       the boss ids to fight one after another, e.g. 3101 or 2101,3201\n";
 }
 
 bool parse_script(std::string_view text, const std::string& source, std::multimap<long long, Step>& steps,
@@ -139,8 +141,8 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
     if (!takes_value) return bad("unknown argument '" + a + "'");
     if (!value()) return bad(a + " needs a value");
     if (is_game_option(a)) {
-      if (a == "--monsters" && !monster_list(v)) {
-        return bad("--monsters wants whole numbers separated by commas, got '" + v + "'");
+      if ((a == "--monsters" || a == "--boss") && !monster_list(v)) {
+        return bad(a + " wants whole numbers separated by commas, got '" + v + "'");
       }
       // An empty row list is no set-up the arena can be asked for.
       if (v.empty()) return bad(a + " needs a value");

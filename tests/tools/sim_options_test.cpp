@@ -65,6 +65,8 @@ TEST(SimArgs, OddValuesAreRefusedWithTheUsageText) {
       {{"--monsters", "1101,x"}, "--monsters wants whole numbers separated by commas, got '1101,x'"},
       {{"--monsters", "1101,"}, "--monsters wants whole numbers"},
       {{"--monsters", ""}, "--monsters wants whole numbers"},
+      {{"--boss", "3101,2201"}, ""},
+      {{"--boss", "31o1"}, "--boss wants whole numbers separated by commas, got '31o1'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));

@@ -7,6 +7,7 @@
 #include "engine/core/scene_registry.h"
 #include "engine/io/os.h"
 #include "game/battle/playgrounds/arena.h"
+#include "game/battle/playgrounds/boss_playground.h"
 #include "game/battle/playgrounds/enemy_playground.h"
 #include "game/battle/playgrounds/gallery.h"
 #include "game/core/services.h"
@@ -22,6 +23,7 @@ void register_playground_scenes(eng::SceneRegistry& reg) {
   });
   reg.add(Gallery::kPath, [] { return std::make_unique<Gallery>(); });
   register_enemy_playground(reg);
+  register_boss_playground(reg);
 }
 
 }  // namespace kel
