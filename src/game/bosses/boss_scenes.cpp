@@ -12,6 +12,8 @@
 #include "game/bosses/boss_3101.h"
 #include "game/bosses/boss_31012.h"
 #include "game/bosses/boss_3201.h"
+#include "game/bosses/boss_3301.h"
+#include "game/bosses/machines_3301.h"
 #include "game/enemies/enemy_scene.h"
 
 namespace kel {
@@ -32,6 +34,7 @@ const std::vector<Kind>& kinds() {
       {Boss3101::kId, &Boss3101::build},
       {Boss31012::kId, &Boss31012::build},
       {Boss3201::kId, &Boss3201::build},
+      {Boss3301::kId, &Boss3301::build},
   };
   return list;
 }
@@ -51,6 +54,14 @@ void register_boss_scenes(eng::SceneRegistry& registry) {
   for (const Kind& k : kinds()) {
     auto b = k.build;
     registry.add(enemy_scene_path(k.id), [b]() -> std::unique_ptr<eng::Node> { return b(); });
+  }
+  // The machines of boss 3301, by their own scene paths (the boss summons them).
+  using Build = std::unique_ptr<Enemy> (*)();
+  const std::pair<int, Build> machines[] = {
+      {0, &build_crane_hook}, {1, &build_pile_driver}, {2, &build_excavator_bucket}, {3, &build_wrecking_ball}};
+  for (const auto& [type, build] : machines) {
+    Build b = build;
+    registry.add(Boss3301::machine_objects()[type].scene, [b]() -> std::unique_ptr<eng::Node> { return b(); });
   }
 }
 
