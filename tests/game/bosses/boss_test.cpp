@@ -161,3 +161,45 @@ TEST_F(BossTest, TheOverrideRowIsLookedUpOncePerBoss) {
 
 }  // namespace
 }  // namespace boss_test
+
+namespace boss_test {
+namespace {
+
+class BossPhaseTest : public BossFixture {};
+
+// The whole tree runs from the lock: the rage action brings the hurtbox back and the speed up.
+TEST_F(BossPhaseTest, TheRageActionComesAfterTheLockAndSetsTheRageSpeedAndHurtbox) {
+  struct Case {
+    std::int64_t id;
+    double ratio;      // of the entry speed
+    bool floored;      // mid bosses floor the rage speed
+    double within_s;   // the rage is over by then
+  } cases[] = {
+      {2101, 1.1, true, 1.0}, {2201, 1.2, true, 4.0}, {2301, 1.3, true, 1.0},
+      {3101, 1.2, false, 6.0}, {3201, 1.2, false, 6.0},
+  };
+  for (const Case& c : cases) {
+    kel::Boss* b = spawn(c.id, 1000);
+    enter(b);
+    const double entry = b->blackboard().get<double>(kel::Boss::kOriginSpeed, 0.0);
+    ASSERT_GT(entry, 0.0);
+    hit(b, 600);
+    ASSERT_TRUE(b->raged);
+    bool rage = false;
+    for (int i = 0; i < static_cast<int>(c.within_s * 60) && !rage; ++i) {
+      frame();
+      rage = b->blackboard().get<bool>(kel::Boss::kRage, false);
+    }
+    ASSERT_TRUE(rage) << c.id;
+    seconds(1.2);  // 3201's head comes off a moment after
+    const double expected = c.floored ? std::floor(entry * c.ratio) : entry * c.ratio;
+    EXPECT_DOUBLE_EQ(b->blackboard().get<double>(kel::Boss::kConstSpeed, 0.0), expected) << c.id;
+    EXPECT_FALSE(b->hurtbox()->disabled()) << c.id << ": hits land again after the rage";
+    EXPECT_EQ(b->hp(), 500) << c.id << ": the rage does not heal";
+    b->_destroy();
+    seconds(2.0);
+  }
+}
+
+}  // namespace
+}  // namespace boss_test

@@ -239,3 +239,68 @@ TEST_F(MidBossTest, TheDeathChainWalksFiveExplosionsTowardTheHeroAndTheBossGoesA
 
 }  // namespace
 }  // namespace boss_test
+
+#include "game/bosses/boss_3007.h"
+#include "game/bosses/boss_3101_charge.h"
+#include "game/bosses/machines_3301.h"
+
+namespace boss_test {
+namespace {
+
+// A boss held where it stands (a body in the way) still ends every run, dash and walk.
+TEST_F(MidBossTest, MovesHeldShortEndOnTimeInsteadOfNever) {
+  struct Case {
+    const char* what;
+    std::int64_t id;
+    std::function<eng::BtNode*(kel::Boss*)> make;
+    double limit_s;
+  } cases[] = {
+      {"2101 charge", 2101, [](kel::Boss* b) { return b->add_child(std::make_unique<kel::Charge2101>()); }, 5},
+      {"2201 dash series", 2201, [](kel::Boss* b) { return b->add_child(std::make_unique<kel::ChargeAction2201>()); }, 10},
+      {"2201 jump and landing dash", 2201, [](kel::Boss* b) { return b->add_child(std::make_unique<kel::JumpAction2201>()); }, 4},
+      {"3007 sprint", 3007, [](kel::Boss* b) { return b->add_child(std::make_unique<kel::SprintAttack3007>()); }, 15},
+      {"3101 walk to the centre", 3101,
+       [](kel::Boss* b) {
+         return b->add_child(
+             std::make_unique<kel::MoveToPoint>("move2center", kel::MoveToPoint::Target::room_center, 3.0, true));
+       },
+       8},
+      {"3101 charge", 3101,
+       [](kel::Boss* b) {
+         b->lock_target_dir = {1, 0};
+         return b->add_child(std::make_unique<kel::Bump>());
+       },
+       7},
+  };
+  for (const Case& c : cases) {
+    kel::Boss* b = quiet<kel::Boss>(c.id, {300, 300});
+    hero->set_position({-900, -900});  // far: the jump and the walks have somewhere to go
+    b->can_not_move = true;
+    eng::BtNode* t = c.make(b);
+    EXPECT_EQ(run(t, b, c.limit_s), eng::BtStatus::SUCCESS) << c.what;
+    b->_destroy();
+    seconds(2.0);
+    hero->set_position({0, 0});
+  }
+}
+
+TEST_F(MidBossTest, ACraneHookChargeWithoutAWallEndsOnTimeAndSplashesBackTheWayItCame) {
+  shots.clear();
+  std::unique_ptr<kel::Enemy> e = kel::build_crane_hook();
+  auto* m = static_cast<kel::Boss*>(add(std::move(e), boss_args(33011), {300, 0}));
+  enter(m);
+  m->set_tree_enabled(false);
+  m->can_not_move = true;
+  m->lock_target_dir = {1, 0};
+  auto* bump = m->add_child(std::make_unique<kel::CraneHookBump>());
+  EXPECT_EQ(run(bump, m, 6.0), eng::BtStatus::SUCCESS);
+  const eng::Vec2 normal = m->blackboard().get<eng::Vec2>("bump_normal", {});
+  EXPECT_EQ(normal.x, -1.0);
+  const std::array<double, 4> a = kel::HookSplatBullet::angles(180.0);
+  EXPECT_EQ(a, (std::array<double, 4>{162, 126, 198, 234}));
+  const std::array<double, 4> none = kel::HookSplatBullet::angles(0.0);
+  EXPECT_EQ(none, (std::array<double, 4>{-18, -54, 18, 54})) << "no wall normal: round +x";
+}
+
+}  // namespace
+}  // namespace boss_test
