@@ -41,9 +41,9 @@ class Hitbox;
 struct Telegraph {
   enum class Shape { none, line, ring, marks, fan };
   Shape shape = Shape::none;
-  std::vector<eng::Vec2> points;  // world points: a line's end, the marks, a fan's aims
+  std::vector<eng::Vec2> points{};  // world points: the marks, a fan's aims
   double radius = 0.0;            // a ring's
-  eng::Vec2 dir;                  // a line's (zero: along the locked aim)
+  eng::Vec2 dir{};                  // a line's (zero: along the locked aim)
 };
 
 // Puts a node on the effect layer, at once or at the end of the frame (then it goes in even

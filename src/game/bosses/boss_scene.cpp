@@ -42,7 +42,12 @@ std::shared_ptr<const eng::SkeletonData> boss_skeleton(const BossSceneSpec& spec
     d.name = a.name;
     d.duration = eng::to_nanos(a.seconds);
     d.cue = a.cue;
-    for (const auto& [n, t] : a.events) d.events.push_back({.name = n, .time = eng::to_nanos(t)});
+    for (const auto& [n, t] : a.events) {
+      eng::SkeletonEventData ev;
+      ev.name = n;
+      ev.time = eng::to_nanos(t);
+      d.events.push_back(std::move(ev));
+    }
     bool replaced = false;
     for (eng::SkeletonAnimationData& old : copy->animations) {
       if (old.name == a.name) {

@@ -43,7 +43,9 @@ TEST_F(BossTest, OneHitAcrossHalfLocksAtHalfOnceAndAKillIsNotUndone) {
     EXPECT_EQ(b->hp(), c.hp_after) << c.id << " " << c.max_hp;
     EXPECT_EQ(b->raged, c.raged) << c.id;
     EXPECT_EQ(b->is_destroyed, c.dead) << c.id;
-    if (!c.dead) EXPECT_EQ(!b->hurtbox()->disabled(), c.hurtbox_on) << c.id;
+    if (!c.dead) {
+      EXPECT_EQ(!b->hurtbox()->disabled(), c.hurtbox_on) << c.id;
+    }
     b->_destroy();
     seconds(2.0);
   }

@@ -75,7 +75,9 @@ TEST_F(FinalBossTest, ABarrageFiresFiftyFourBonesCalmAndThirtySixRagingTheLastPa
       if (shots.size() > before && first_event_frame >= 0 && frame_no < first_event_frame + 29) last_shot_frame = frame_no;
     }
     EXPECT_EQ(shots.size(), rage ? 36u : 54u);
-    if (!rage) EXPECT_NEAR((last_shot_frame - first_event_frame) / 60.0, 0.45, 2.0 / 60.0);
+    if (!rage) {
+      EXPECT_NEAR((last_shot_frame - first_event_frame) / 60.0, 0.45, 2.0 / 60.0);
+    }
     EXPECT_EQ(barrage->tick(b, b->blackboard()), eng::BtStatus::SUCCESS);
     EXPECT_GT(b->blackboard().get<double>("barrage", 0.0), 0.0);
     b->_destroy();
@@ -384,7 +386,7 @@ TEST_F(FinalBossTest, TheLastMachineStartsTheStunTheOnlyWindowForHits) {
 
 TEST_F(FinalBossTest, ABossIdWithoutASceneSpawnsNothingAndSaysSo) {
   eng::log::Capture cap;
-  kel::SpawnRequest r{.player = hero};
+  kel::SpawnRequest r{.player = hero, .position = {}};
   EXPECT_EQ(kel::make_enemy(33011, r), nullptr) << "a machine row has no monster scene of its own";
   EXPECT_EQ(cap.count("no monster scene"), 1);
 }
