@@ -1,5 +1,6 @@
 #include "game/battle/playgrounds/boss_playground.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/camera/camera_host.h"
@@ -90,6 +91,10 @@ void BossPlayground::_ready() {
     if (a && a->hp() > 0) effect_service().hurt_effect();
   });
   if (!start_playground_run(*this, room_, player_, {Arena::kSecondGun})) return;
+  if (C_RoleAttr* a = player_->c_role_attr()) {
+    a->attr.set(Attr::max_hp, kHeroHp);
+    a->attr.set(Attr::hp, kHeroHp);
+  }
   if (eng::SceneTree* t = tree()) {
     const double inset = ArenaRoom::kWall + 40.0;
     eng::NavigationWorld::of(*t).map().configure(
@@ -108,7 +113,7 @@ bool BossPlayground::spawn_next() {
     std::unique_ptr<Enemy> e = make_enemy(id, r);
     if (!e) continue;
     EnemySpawnArgs a = e->_args;
-    a.hp = kBossHp;
+    a.hp = id == 3301 ? kMachineBossHp : kBossHp;
     e->setup(a);
     Enemy* raw = add_child(std::move(e));
     boss_ = eng::NodeRef<eng::Node>(raw);
@@ -134,8 +139,34 @@ eng::Task<> BossPlayground::next_boss() {
   spawn_next();
 }
 
-void BossPlayground::_process(double) {
+void BossPlayground::stand_off_summons(double delta) {
+  Boss* b = boss();
+  eng::SceneTree* t = tree();
+  if (!b || b->is_destroyed || hero_dead_ || !t) return;
+  const eng::Vec2 at = player_->global_position();
+  eng::Node2D* nearest = nullptr;
+  for (eng::Node* n : t->get_nodes_in_group("ENEMY")) {
+    auto* e = dynamic_cast<Enemy*>(n);
+    if (!e || e == b || e->is_destroyed) continue;
+    if (C_RoleAttr* a = e->c_role_attr(); a && a->attr.get(Attr::max_hp) > kMachineHp) {
+      a->attr.set(Attr::max_hp, kMachineHp);
+      a->attr.set(Attr::hp, std::min(a->hp(), kMachineHp));
+    }
+    if (!nearest || at.distance_to(e->global_position()) < at.distance_to(nearest->global_position())) nearest = e;
+  }
+  if (!nearest) return;
+  const eng::Vec2 away = b->global_position().direction_to(nearest->global_position());
+  const double lo = ArenaRoom::kWall + 60;
+  eng::Vec2 goal = nearest->global_position() + away * kStandOff;
+  goal = {std::clamp(goal.x, lo, kRoomSize.x - lo), std::clamp(goal.y, lo, kRoomSize.y - lo)};
+  const eng::Vec2 to = goal - at;
+  const double step = kWalk * delta;
+  player_->set_global_position(to.length() <= step ? goal : at + to.normalized() * step);
+}
+
+void BossPlayground::_process(double delta) {
   if (!player_) return;
+  stand_off_summons(delta);
   const C_RoleAttr* a = player_->c_role_attr();
   const double hp = a ? a->hp() : 0.0;
   if (!hero_dead_ && a && hp <= 0) {

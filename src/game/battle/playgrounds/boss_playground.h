@@ -3,7 +3,12 @@
 // for, one after another (the next 3 s after the last died). Each enters as on a boss
 // stage, runs its attacks, rages at half health and dies with its chain. Every boss comes
 // with the same hit points (`kBossHp`), so that the guns get it through its phases in about
-// a minute whatever its row says; the hero stands up again 3 s after a death.
+// a minute whatever its row says, and the hero has `kHeroHp` so that it lives to see them;
+// it stands up again 3 s after a death. While the boss has summoned fighters (3301's
+// machines) the hero walks to stand off the nearest one, on its far side from the boss, so
+// that its guns, which take bosses first, find the machine and not the boss out of reach;
+// here machines come with `kMachineHp` and 3301 with `kMachineBossHp`, since it can be hit
+// only in the stuns between its summons.
 //
 // Not on the player's path: the run driver opens it with `--scene playgrounds/bosses
 // --boss 3101`, the game with `--scene=playgrounds/bosses --boss=3101`. Ids without a row
@@ -37,6 +42,11 @@ class BossPlayground : public eng::Node2D, public HudEffects {
  public:
   static constexpr const char* kPath = "playgrounds/bosses";
   static constexpr double kBossHp = 1200.0;
+  static constexpr double kHeroHp = 2000.0;
+  static constexpr double kMachineHp = 120.0;
+  static constexpr double kMachineBossHp = 400.0;
+  static constexpr double kStandOff = 500.0;  // px from a machine (the rifle reaches 800)
+  static constexpr double kWalk = 400.0;      // px/s
   static constexpr double kNextBoss = 3.0;
   static constexpr double kRevive = 3.0;
   static constexpr std::int64_t kDefaultBoss = 3101;
@@ -59,6 +69,7 @@ class BossPlayground : public eng::Node2D, public HudEffects {
 
  private:
   void on_boss_died(eng::Node* node);
+  void stand_off_summons(double delta);
   eng::Task<> next_boss();
   eng::Task<> revive();
 
