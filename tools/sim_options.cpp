@@ -47,7 +47,25 @@ ParseOutcome bad(std::string message, bool show_usage = true) {
 
 // Options of the game's own command line (the developer arena's set-up), handed on as
 // "--name=value" for the scene to read.
-constexpr std::string_view kGameOptions[] = {"--hero", "--weapons", "--treasures", "--monsters", "--boss"};
+constexpr std::string_view kGameOptions[] = {"--hero", "--weapons", "--treasures", "--monsters", "--elite", "--boss"};
+
+// The affix names of --elite (the enemy module's; the run driver does not link the game).
+constexpr std::string_view kAffixNames[] = {"sturdy", "agile", "desperate", "deadly",
+                                            "cannon", "spark", "tenacious", "resilient"};
+
+bool affix_list(const std::string& v) {
+  if (v == "random") return true;
+  std::istringstream in(v);
+  std::string part;
+  int n = 0;
+  while (std::getline(in, part, ',')) {
+    bool known = false;
+    for (std::string_view a : kAffixNames) known = known || part == a;
+    if (!known) return false;
+    ++n;
+  }
+  return n > 0 && v.back() != ',';
+}
 
 bool is_game_option(std::string_view a) {
   for (std::string_view o : kGameOptions) {
@@ -62,7 +80,8 @@ std::string usage_text() {
   return "usage: kelvaron-sim [--frames N] [--delta SECONDS] [--seed N] [--scene PATH]\n"
          "                    [--script FILE] [--screenshot FRAME:PATH]... [--size WxH]\n"
          "                    [--hero ID] [--weapons ID[,ID]] [--treasures t-ID,t-ID...]\n"
-         "                    [--monsters ID,ID,...] [--boss ID,ID,...]\n"
+         "                    [--monsters ID,ID,...] [--elite random|AFFIX,AFFIX]\n"
+         "                    [--boss ID,ID,...]\n"
          "  --delta   seconds per frame, above 0 and at most 1 (default 1/60)\n"
          "  --size    the frame in pixels, 16 to 8192 per side (default 540x960)\n"
          "  the developer arena (--scene playgrounds/arena):\n"
@@ -71,6 +90,8 @@ std::string usage_text() {
          "  --treasures  the treasures the hero wears (a treasure named twice is worn twice)\n"
          "  the monster playground (--scene playgrounds/enemies):\n"
          "  --monsters   the monster ids to spawn around the hero, e.g. 1101,1102,1305\n"
+         "  --elite      spawn them as elites: 'random' draws their affixes, or name them from\n"
+         "               sturdy, agile, desperate, deadly, cannon, spark, tenacious, resilient\n"
          "  the boss playground (--scene playgrounds/bosses):\n"
          "  --boss       the boss ids to fight one after another, e.g. 3101 or 2101,3201\n";
 }
@@ -143,6 +164,9 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
     if (is_game_option(a)) {
       if ((a == "--monsters" || a == "--boss") && !monster_list(v)) {
         return bad(a + " wants whole numbers separated by commas, got '" + v + "'");
+      }
+      if (a == "--elite" && !affix_list(v)) {
+        return bad("--elite wants 'random' or affix names separated by commas, got '" + v + "'");
       }
       // An empty row list is no set-up the arena can be asked for.
       if (v.empty()) return bad(a + " needs a value");

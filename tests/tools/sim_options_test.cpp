@@ -67,6 +67,11 @@ TEST(SimArgs, OddValuesAreRefusedWithTheUsageText) {
       {{"--monsters", ""}, "--monsters wants whole numbers"},
       {{"--boss", "3101,2201"}, ""},
       {{"--boss", "31o1"}, "--boss wants whole numbers separated by commas, got '31o1'"},
+      {{"--elite", "random"}, ""},
+      {{"--elite", "cannon,spark"}, ""},
+      {{"--elite", "cannon,shiny"}, "--elite wants 'random' or affix names separated by commas, got 'cannon,shiny'"},
+      {{"--elite", "spark,"}, "--elite wants 'random' or affix names"},
+      {{"--elite"}, "--elite needs a value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -84,9 +89,18 @@ TEST(SimArgs, OddValuesAreRefusedWithTheUsageText) {
 
 TEST(SimArgs, AcceptedValuesReachTheOptions) {
   sim::Options o;
-  ASSERT_EQ(parse({"--frames", "120", "--delta", "0.02", "--seed", "-1", "--scene", "playgrounds/arena", "--size",
-                   "1080x1920", "--screenshot", "60:a.png", "--screenshot", "60:b.png", "--script", "walk.txt",
-                   "--treasures", "t-400010,t-300045", "--hero", "1002", "--weapons", "w-100071,w-100111"},
+  ASSERT_EQ(parse({"--frames",     "120",
+                   "--delta",      "0.02",
+                   "--seed",       "-1",
+                   "--scene",      "playgrounds/arena",
+                   "--size",       "1080x1920",
+                   "--screenshot", "60:a.png",
+                   "--screenshot", "60:b.png",
+                   "--script",     "walk.txt",
+                   "--treasures",  "t-400010,t-300045",
+                   "--hero",       "1002",
+                   "--weapons",    "w-100071,w-100111",
+                   "--elite",      "cannon"},
                   o)
                 .kind,
             Kind::run);
@@ -101,8 +115,8 @@ TEST(SimArgs, AcceptedValuesReachTheOptions) {
   EXPECT_EQ(o.steps.begin()->first, 30);
   EXPECT_EQ(o.steps.begin()->second.verb, "press");
   EXPECT_EQ(o.steps.begin()->second.arg, "move_right");
-  EXPECT_EQ(o.game_args,
-            (std::vector<std::string>{"--treasures=t-400010,t-300045", "--hero=1002", "--weapons=w-100071,w-100111"}))
+  EXPECT_EQ(o.game_args, (std::vector<std::string>{"--treasures=t-400010,t-300045", "--hero=1002",
+                                                   "--weapons=w-100071,w-100111", "--elite=cannon"}))
       << "on to the arena";
   EXPECT_EQ(parse({"-h"}, o).kind, Kind::help);
 }

@@ -123,6 +123,11 @@ CheckPointPort* ChallengeService::check_point() const {
 
 void ChallengeService::setup(eng::Node* scene) { main_scene_ = eng::NodeRef<eng::Node>(scene); }
 
+int ChallengeService::stage_level() const {
+  BattleScenePort* scene = battle_scene();
+  return scene ? scene->spawner_level() : 1;
+}
+
 BattleScenePort* ChallengeService::battle_scene() const { return dynamic_cast<BattleScenePort*>(main_scene_.get()); }
 
 void ChallengeService::activate(RoomBase* room) {

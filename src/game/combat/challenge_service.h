@@ -47,6 +47,8 @@ class BattleScenePort {
   // Ends the stage as if the spawner's timer had run out.
   virtual void spawner_time_up() {}
   virtual bool spawner_next_is_final() const { return false; }
+  // The wave spawner's current stage level (1 to 20).
+  virtual int spawner_level() const { return 1; }
 };
 
 enum class NpcKind { trader, gambler, begger, demon, wheel };
@@ -149,6 +151,8 @@ class ChallengeService {
   void reset_start_game();
   void resume_check_point();
   bool check_next_is_final() const;
+  // The wave spawner's stage level; 1 without a battle scene.
+  int stage_level() const;
   // The hooks of the event hub (also called directly by tests).
   void on_game_presave();
   void on_final_boss_game_over();

@@ -32,6 +32,6 @@ void Fire::_ready() {
                   .damage_value = a ? a->damage_value : 0.0});
 }
 
-void Fire::_draw(eng::Canvas& canvas) { canvas.draw_circle({0, 0}, kRadius, eng::Color{1.0, 0.3, 0.0, 0.5}); }
+void Fire::_draw(eng::Canvas& canvas) { canvas.draw_circle({0, 0}, kRadius, tint); }
 
 }  // namespace kel

@@ -19,6 +19,8 @@ class Fire : public eng::Node2D {
 
   eng::NodeRef<FighterBase> actor;
   double duration = 2.0;
+  // The patch's colour (a boss's rage fire is tinted).
+  eng::Color tint{1.0f, 0.3f, 0.0f, 0.5f};
 
   Hitbox* hitbox() const { return hitbox_; }
   void _ready() override;

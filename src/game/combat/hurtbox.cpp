@@ -1,5 +1,7 @@
 #include "game/combat/hurtbox.h"
 
+#include <algorithm>
+
 #include "engine/core/clock.h"
 #include "engine/physics/collision_object_2d.h"
 #include "game/combat/battle_util.h"
@@ -89,6 +91,11 @@ void Hurtbox::_on_area_entered(eng::Area2D* area) {
       result = BattleUtil::enemy_damage(*box, victim_id);
       break;
     case DamageEventType::HEAL_BULLET:
+      // A healer's shot passes through the healer that fired it.
+      if (std::find(box->spec.exclude_ids.begin(), box->spec.exclude_ids.end(), victim_id) !=
+          box->spec.exclude_ids.end()) {
+        return;
+      }
       result = BattleUtil::heal_target(box->spec.damage_const_rate, victim_id);
       break;
     case DamageEventType::HIT_EVENT:

@@ -23,11 +23,12 @@
 #include "game/combat/hitbox.h"
 #include "game/combat/hurtbox.h"
 #include "game/core/constant.h"
+#include "game/core/event_bus.h"
 #include "game/core/gd.h"
 #include "game/core/music_res.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
-#include "game/core/event_bus.h"
+#include "game/enemies/affix.h"
 #include "game/enemies/behaviors/attack_logic.h"
 #include "game/enemies/behaviors/moving_logic.h"
 #include "game/view/enemy_look.h"
@@ -317,6 +318,9 @@ void Enemy::handle_move() {
   }
   set_velocity(v);
   const bool collided = move_and_slide(step);
+  if (collided) {
+    if (const auto hit = get_last_slide_collision()) last_collider = eng::NodeRef<eng::Node>(hit->get_collider());
+  }
   check_fire_buff(collided && impulse);
   acceleration = {};
 }

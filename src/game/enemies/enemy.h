@@ -33,6 +33,7 @@ class Timer;
 
 namespace kel {
 
+class Affix;
 class AttackLogic;
 class C_Buff;
 class Enemy;
@@ -40,14 +41,6 @@ class EnemyLook;
 class Hitbox;
 class Hurtbox;
 class MovingLogic;
-
-// An elite affix; the spawner may hand one to a monster before it enters the tree. The
-// monster initialises it after its logics (it may double the hit points then).
-class Affix {
- public:
-  virtual ~Affix() = default;
-  virtual void init(Enemy& parent) = 0;
-};
 
 class Enemy : public FighterBase {
  public:
@@ -68,6 +61,8 @@ class Enemy : public FighterBase {
   eng::Signal<State> state_changed;
 
   // --- settings (each monster scene sets its own)
+  // An elite's affix, handed over by the spawner before the monster enters the tree; it is
+  // initialised after the logics (it doubles the hit points then).
   std::unique_ptr<Affix> affix;
   std::unique_ptr<MovingLogic> move_logic;
   std::unique_ptr<AttackLogic> attack_logic;
@@ -108,6 +103,9 @@ class Enemy : public FighterBase {
   bool ignore_agent_target = false;
   bool can_not_move = false;
   bool do_not_modify_velocity = false;
+  // What the body last slid against, kept past the frame it happened in (a body pressed to
+  // a wall touches it only every other step); whoever reads it may clear it.
+  eng::NodeRef<eng::Node> last_collider;
 
   // 1 shows the art unflipped (facing left), -1 mirrors it.
   int skeleton_scale() const { return skeleton_scale_; }

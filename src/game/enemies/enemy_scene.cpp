@@ -77,6 +77,9 @@ eng::AnimationPlayer* frame_player(Enemy& e) {
   p->create_animation("idle", 1.0, eng::LoopMode::Linear);
   p->create_animation("hurt", 0.3);
   p->create_animation("die", 0.8);
+  // The chargers' wind-up and dash.
+  p->create_animation("xuli", 0.8);
+  p->create_animation("run_fast", 0.4, eng::LoopMode::Linear);
   eng::NodeRef<Enemy> ref(&e);
   p->create_animation("attack", 0.6).method_key(0.3, [ref] {
     if (auto* f = dynamic_cast<EnemyFrame*>(ref.get())) f->_handle_attack_anim();
@@ -202,6 +205,14 @@ void assemble_enemy(Enemy& e, std::int64_t id, const EnemyStyle& style, const En
   tag->font_size = 20;
   tag->bar_width = 80.0;
   make_unique_in(tag, &e);
+  // An elite's plate and labels, shown by its affix.
+  auto* plate = e.make_child<TagPlate>("AffixBg");
+  plate->set_position({0, kTagHeight - 30});
+  plate->hide();
+  e.move_child(plate, tag->index_in_parent());
+  auto* label = tag->make_child<TagText>("AffixLabel");
+  label->set_position({0, -50});
+  label->hide();
 
   auto* effects = e.make_child<eng::Node2D>("Effect");
   parts.poison_hit_effect = player_with(*effects, "poison_hit_effect", {{"base", 0.3}});

@@ -7,11 +7,22 @@
 #include "game/enemies/behaviors/attack_logic.h"
 #include "game/enemies/behaviors/moving_logic.h"
 #include "game/enemies/enemy_1102.h"
+#include "game/enemies/enemy_1103.h"
+#include "game/enemies/enemy_1104.h"
+#include "game/enemies/enemy_1106.h"
+#include "game/enemies/enemy_1107.h"
 #include "game/enemies/enemy_1108.h"
 #include "game/enemies/enemy_1202.h"
+#include "game/enemies/enemy_1203.h"
+#include "game/enemies/enemy_1204.h"
+#include "game/enemies/enemy_1206.h"
+#include "game/enemies/enemy_1208.h"
 #include "game/enemies/enemy_1301.h"
 #include "game/enemies/enemy_1302.h"
+#include "game/enemies/enemy_1303.h"
+#include "game/enemies/enemy_1304.h"
 #include "game/enemies/enemy_1305.h"
+#include "game/enemies/enemy_1307.h"
 #include "game/enemies/enemy_1308.h"
 #include "game/enemies/enemy_1309.h"
 #include "game/enemies/enemy_base.h"
@@ -76,20 +87,20 @@ struct Kind {
   Builder build;
 };
 
-// The roster. The ranged, charging and support monsters (1103, 1104, 1106, 11061, 1107,
-// 1203 to 1208, 1303, 1304, 1306, 1307) come with their own classes later; until then
-// they walk with their scene's logics and hurt by contact, so that every group spawns.
+// The roster. The support monsters (11061, 1205, 1207, 1306) come with their own classes
+// later; until then they walk with their scene's logics and hurt by contact, so that every
+// group spawns.
 const std::vector<Kind>& kinds() {
   static const EnemyBody big{.body_radius = 38, .hurt_radius = 50};
   static const EnemyBody small{.body_radius = 20, .hurt_radius = 28};
   static const std::vector<Kind> list = {
       {1101, plain(1101, style(0xe3a857, 0x4a2c0a, O::ring), {})},
       {1102, &Enemy1102::build},
-      {1103, plain(1103, style(0x9e6b4a, 0xffd0a8, O::square), {Moves::keep_range, 420, true})},
-      {1104, plain(1104, style(0xd9622b, 0x2b1206, O::spikes), {Moves::keep_range, 520, true})},
+      {1103, &Enemy1103::build},
+      {1104, &Enemy1104::build},
       {1105, plain(1105, style(0xf0d04a, 0x5c4a00, O::diamond), {})},
-      {1106, plain(1106, style(0xc7a27a, 0x3a2510, O::hexagon), {Moves::chase, 0, true})},
-      {1107, plain(1107, style(0xff7a1a, 0x5a1a00, O::double_ring), {})},
+      {1106, &Enemy1106::build},
+      {1107, &Enemy1107::build},
       {1108, &Enemy1108::build},
       {1109, plain(1109, style(0xe8d3a8, 0x6b5530, O::ring, 54), {}, big)},
       {1110, plain(1110, style(0xf5e2b8, 0x8a6a30, O::dashed, 30), {Moves::around, 150, true}, small)},
@@ -97,22 +108,22 @@ const std::vector<Kind>& kinds() {
       {11061, plain(11061, style(0x8fbf3a, 0x24400a, O::hexagon), {Moves::around, 300, true})},
       {1201, plain(1201, style(0x8aa1b8, 0x1e2a36, O::ring), {})},
       {1202, &Enemy1202::build},
-      {1203, plain(1203, style(0x5c7080, 0xd8e4ee, O::square), {Moves::keep_range, 450})},
-      {1204, plain(1204, style(0x4a5a6a, 0xffc24a, O::spikes), {Moves::keep_range, 400})},
+      {1203, &Enemy1203::build},
+      {1204, &Enemy1204::build},
       {1205, plain(1205, style(0xd65db1, 0x3a0a2e, O::diamond), {Moves::around, 300})},
-      {1206, plain(1206, style(0x6b8e23, 0x1a2a06, O::dashed), {Moves::keep_range, 550})},
+      {1206, &Enemy1206::build},
       {1207, plain(1207, style(0xfff0f5, 0xd6336c, O::ring), {Moves::keep_range, 350})},
-      {1208, plain(1208, style(0x8b2e2e, 0xf0c0c0, O::double_ring, 54), {}, big)},
+      {1208, &Enemy1208::build},
       {1209, plain(1209, style(0xa0c4e8, 0x0a2a4a, O::diamond), {})},
       {1210, plain(1210, style(0x9aa3ad, 0x2a3038, O::square, 54), {}, big)},
       {1211, plain(1211, style(0x3e6fa8, 0xf2d64b, O::double_ring, 56), {}, big)},
       {1301, &Enemy1301::build},
       {1302, &Enemy1302::build},
-      {1303, plain(1303, style(0xc28f2c, 0x3a2806, O::hexagon), {Moves::keep_range, 450})},
-      {1304, plain(1304, style(0x2ca0a0, 0x062a2a, O::spikes), {Moves::keep_range, 450})},
+      {1303, &Enemy1303::build},
+      {1304, &Enemy1304::build},
       {1305, &Enemy1305::build},
       {1306, plain(1306, style(0x39d353, 0x063a10, O::diamond), {Moves::around, 300})},
-      {1307, plain(1307, style(0xffffff, 0x2e9e4a, O::double_ring), {Moves::keep_range, 500})},
+      {1307, &Enemy1307::build},
       {1308, &Enemy1308::build},
       {1309, &Enemy1309::build},
       {1310, plain(1310, style(0x8c8c8c, 0x1a1a1a, O::square, 56), {}, big)},

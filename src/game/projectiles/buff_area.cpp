@@ -62,6 +62,10 @@ void EnemyBuffHost::setup(eng::Vec2 position, eng::EntityId attacker, double sec
   place(position, attacker, seconds, std::move(ids));
 }
 
+eng::CollisionShape2D* EnemyBuffHost::hitbox_collis() const {
+  return hitbox_ ? hitbox_->find_child_of_type<eng::CollisionShape2D>(false) : nullptr;
+}
+
 // --- scenes
 
 std::unique_ptr<PoisonPool> build_poison_pool() { return std::make_unique<PoisonPool>(); }
@@ -70,6 +74,7 @@ std::unique_ptr<EnemyBuffHost> build_enemy_buff_host() { return std::make_unique
 void register_buff_area_scenes(eng::SceneRegistry& reg) {
   reg.add("projectiles/poison_pool/poison_pool", [] { return build_poison_pool(); });
   reg.add("projectiles/enemy_buff_host/enemy_buff_host", [] { return build_enemy_buff_host(); });
+  reg.add("projectiles/enemy/enemy_buff_host/enemy_buff_host", [] { return build_enemy_buff_host(); });
 }
 
 }  // namespace kel

@@ -13,8 +13,9 @@
 #include "game/projectiles/strike_node.h"
 
 namespace eng {
+class CollisionShape2D;
 class SceneRegistry;
-}
+}  // namespace eng
 
 namespace kel {
 
@@ -59,6 +60,8 @@ class EnemyBuffHost : public BuffArea {
   static constexpr double kRadius = 60.0;
   EnemyBuffHost();
   void setup(eng::Vec2 position, eng::EntityId attacker, double seconds, std::vector<std::string> ids);
+  // Its casting shape; a caller may replace the shape once the host is ready.
+  eng::CollisionShape2D* hitbox_collis() const;
 };
 
 std::unique_ptr<PoisonPool> build_poison_pool();

@@ -12,6 +12,7 @@
 #include "game/projectiles/bomb.h"
 #include "game/projectiles/boomerang_bullet.h"
 #include "game/projectiles/buff_area.h"
+#include "game/projectiles/enemy/enemy_projectile_scenes.h"
 #include "game/projectiles/laser_baby_bullet.h"
 #include "game/projectiles/laser_bullet.h"
 #include "game/projectiles/melee_bullet.h"
@@ -137,6 +138,7 @@ void register_projectile_scenes(eng::SceneRegistry& reg) {
   reg.add("projectiles/poison_baby_bullet", [] { return build_poison_baby_bullet(); });
   register_bomb_scenes(reg);
   register_buff_area_scenes(reg);
+  register_enemy_projectile_scenes(reg);
 }
 
 }  // namespace kel

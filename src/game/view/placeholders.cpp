@@ -74,6 +74,77 @@ void ShotSprite::_draw(eng::Canvas& c) {
       c.draw_circle({2, -2}, 1.8, eng::colors::black);
       break;
     }
+    default:
+      draw_monster_shot(c);
+      break;
+  }
+}
+
+void ShotSprite::draw_monster_shot(eng::Canvas& c) const {
+  const double r = radius;
+  const eng::Color dark = eng::colors::black;
+  switch (shape) {
+    case Shape::brick:
+      c.draw_rect({{-r * 1.4, -r * 0.8}, {r * 2.8, r * 1.6}}, color);
+      c.draw_rect_outline({{-r * 1.4, -r * 0.8}, {r * 2.8, r * 1.6}}, dark, 2.0);
+      c.draw_line({0, -r * 0.8}, {0, r * 0.8}, dark, 1.5);
+      break;
+    case Shape::bone:
+      c.draw_line({-r * 1.3, 0}, {r * 1.3, 0}, color, r * 0.7);
+      for (double x : {-r * 1.3, r * 1.3}) {
+        c.draw_circle({x, -r * 0.35}, r * 0.45, color);
+        c.draw_circle({x, r * 0.35}, r * 0.45, color);
+      }
+      break;
+    case Shape::spanner:
+      c.draw_line({-r * 1.2, 0}, {r * 0.8, 0}, color, r * 0.5);
+      c.draw_circle_outline({r * 1.1, 0}, r * 0.5, color, r * 0.35);
+      break;
+    case Shape::screwdriver:
+      c.draw_line({-r * 1.4, 0}, {-r * 0.2, 0}, color, r * 0.8);
+      c.draw_line({-r * 0.2, 0}, {r * 1.4, 0}, eng::colors::white, r * 0.25);
+      break;
+    case Shape::hook: {
+      const eng::Vec2 arc[] = {{-r, 0}, {0, 0}, {r * 0.6, r * 0.6}, {0, r * 1.1}, {-r * 0.5, r * 0.7}};
+      c.draw_polyline(arc, color, r * 0.35);
+      break;
+    }
+    case Shape::skull:
+      c.draw_circle({0, 0}, r, color);
+      c.draw_circle({-r * 0.35, -r * 0.2}, r * 0.25, dark);
+      c.draw_circle({r * 0.35, -r * 0.2}, r * 0.25, dark);
+      break;
+    case Shape::orb:
+      c.draw_circle({0, 0}, r * 1.3, color.with_alpha(0.35f));
+      c.draw_circle({0, 0}, r, color);
+      c.draw_circle({0, 0}, r * 0.45, eng::colors::white);
+      break;
+    case Shape::star:
+      c.draw_line({-r, 0}, {r, 0}, color, r * 0.35);
+      c.draw_line({0, -r}, {0, r}, color, r * 0.35);
+      c.draw_circle({0, 0}, r * 0.4, eng::colors::white);
+      break;
+    case Shape::bottle:
+      c.draw_circle({-r * 0.2, 0}, r * 0.8, color);
+      c.draw_line({r * 0.4, 0}, {r * 1.3, 0}, color, r * 0.4);
+      c.draw_circle({r * 1.4, 0}, r * 0.25, eng::Color{1.0f, 0.5f, 0.1f});
+      break;
+    case Shape::grenade:
+      c.draw_circle({0, 0}, r, color);
+      c.draw_rect({{-r * 0.3, -r * 1.3}, {r * 0.6, r * 0.5}}, dark);
+      c.draw_circle_outline({0, 0}, r, dark, 2.0);
+      break;
+    case Shape::ball:
+      c.draw_circle({0, 0}, r, color);
+      c.draw_circle_outline({0, 0}, r, dark, 3.0);
+      c.draw_circle({-r * 0.3, -r * 0.3}, r * 0.25, eng::colors::white.with_alpha(0.6f));
+      break;
+    case Shape::cross:
+      c.draw_rect({{-r, -r * 0.3}, {r * 2, r * 0.6}}, color);
+      c.draw_rect({{-r * 0.3, -r}, {r * 0.6, r * 2}}, color);
+      break;
+    default:
+      break;
   }
 }
 
@@ -90,7 +161,8 @@ void FighterTag::_draw(eng::Canvas& c) {
   C_RoleAttr* attr = combat::find<C_RoleAttr>(id);
   if (!attr) return;
   const double max_hp = attr->get_attr(Attr::max_hp);
-  const double f = max_hp > 0 ? std::clamp(attr->hp() / max_hp, 0.0, 1.0) : 0.0;
+  const double live = max_hp > 0 ? attr->hp() / max_hp : 0.0;
+  const double f = std::clamp(shown_percent ? *shown_percent / 100.0 : live, 0.0, 1.0);
   const double h = 12.0;
   c.draw_rect({{-bar_width / 2, -h / 2}, {bar_width, h}}, {0, 0, 0, 0.7f});
   if (f > 0) {
@@ -99,6 +171,21 @@ void FighterTag::_draw(eng::Canvas& c) {
     c.draw_rect({{-bar_width / 2, -h / 2}, {bar_width * f, h}}, fill);
   }
   c.draw_rect_outline({{-bar_width / 2, -h / 2}, {bar_width, h}}, eng::colors::black, 2.0);
+}
+
+// --- TagText and TagPlate
+
+TagText::TagText(std::string name, int size, eng::Color c) : eng::Node2D(std::move(name)), font_size(size), color(c) {}
+
+void TagText::_draw(eng::Canvas& c) {
+  if (!text.empty()) c.draw_text({0, 0}, text, font_size, color, eng::HAlign::center, eng::VAlign::bottom);
+}
+
+TagPlate::TagPlate(std::string name, eng::Vec2 s) : eng::Node2D(std::move(name)), size(s) {}
+
+void TagPlate::_draw(eng::Canvas& c) {
+  c.draw_rect({size * -0.5, size}, color);
+  c.draw_rect_outline({size * -0.5, size}, eng::Color{0.9f, 0.7f, 0.2f}, 2.0);
 }
 
 // --- FighterShape

@@ -4,6 +4,7 @@
 // that draws itself; nothing here changes game state.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/canvas_item.h"
@@ -34,8 +35,28 @@ class LazyPicture {
 class ShotSprite : public eng::Node2D {
  public:
   // The boomerang is a spinning bent blade, the yoyo a striped disc, the snake a wiggling
-  // body with a head.
-  enum class Shape { streak, dart, disc, boomerang, yoyo, snake };
+  // body with a head. The monsters' shots come after: each kind its own outline, so that a
+  // screenshot of a wave tells them apart.
+  enum class Shape {
+    streak,
+    dart,
+    disc,
+    boomerang,
+    yoyo,
+    snake,
+    brick,
+    bone,
+    spanner,
+    screwdriver,
+    hook,
+    skull,
+    orb,
+    star,
+    bottle,
+    grenade,
+    ball,
+    cross,
+  };
   explicit ShotSprite(std::string name = "Sprite", Shape shape = Shape::streak, eng::Color color = {1, 0.9f, 0.3f});
 
   Shape shape;
@@ -48,6 +69,7 @@ class ShotSprite : public eng::Node2D {
   void _draw(eng::Canvas& c) override;
 
  private:
+  void draw_monster_shot(eng::Canvas& c) const;
   LazyPicture picture_;
 };
 
@@ -63,6 +85,28 @@ class FighterTag : public eng::Node2D {
   eng::Color label_color = eng::colors::white;
   double bar_width = 110.0;
   int font_size = 30;
+  // When set, the bar shows this percentage (0 to 100) instead of the live hit points: an
+  // elite's bar is refreshed by its hits only.
+  std::optional<double> shown_percent;
+  void _draw(eng::Canvas& c) override;
+};
+
+// A line of text over a fighter (an elite's affix labels).
+class TagText : public eng::Node2D {
+ public:
+  explicit TagText(std::string name = "TagText", int font_size = 22, eng::Color color = {1.0f, 0.85f, 0.3f});
+  std::string text;
+  int font_size;
+  eng::Color color;
+  void _draw(eng::Canvas& c) override;
+};
+
+// The dark plate behind an elite's tag.
+class TagPlate : public eng::Node2D {
+ public:
+  explicit TagPlate(std::string name = "TagPlate", eng::Vec2 size = {150, 56});
+  eng::Vec2 size;
+  eng::Color color{0.1f, 0.02f, 0.15f, 0.7f};
   void _draw(eng::Canvas& c) override;
 };
 

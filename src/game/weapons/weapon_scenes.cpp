@@ -10,6 +10,8 @@
 #include "game/weapons/ak47.h"
 #include "game/weapons/blow_arrow.h"
 #include "game/weapons/boomerang.h"
+#include "game/weapons/enemy_pistol.h"
+#include "game/weapons/heal_gun.h"
 #include "game/weapons/katana.h"
 #include "game/weapons/light_gun.h"
 #include "game/weapons/nipper.h"
@@ -20,6 +22,7 @@
 #include "game/weapons/snake_tower.h"
 #include "game/weapons/spray.h"
 #include "game/weapons/syringe.h"
+#include "game/weapons/virtual_weapon.h"
 #include "game/weapons/yoyo.h"
 
 namespace kel {
@@ -93,6 +96,16 @@ void register_weapon_scenes(eng::SceneRegistry& reg) {
     return w;
   });
   reg.add("weapons/snake_stick/snake_stick", [] { return kit<SnakeStick>(WeaponLook::Kind::snake_stick); });
+  // What monsters hold.
+  reg.add("weapons/enemy/heal_gun/heal_gun", [] {
+    auto w = std::make_unique<HealGun>();
+    w->set_skeleton_data_res("weapon");
+    w->set_tint(eng::Color::hex(0x4ee07a));
+    w->add_heal_parts(kMuzzle);
+    return w;
+  });
+  reg.add("weapons/enemy/pistol/pistol", [] { return gun<EnemyPistol>(eng::Color::hex(0x8a9099)); });
+  reg.add("weapons/virtual_weapon", [] { return VirtualWeapon::build(); });
   reg.add("weapons/snake_stick/snake_tower", [] { return kit<SnakeTower>(WeaponLook::Kind::snake_tower, 0); });
 }
 

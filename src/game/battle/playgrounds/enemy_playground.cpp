@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/camera/camera_host.h"
 #include "engine/camera/virtual_camera_2d.h"
@@ -58,6 +59,7 @@ EnemyPlayground::EnemyPlayground() : eng::Node2D("EnemyPlayground"), monsters_(d
         !ids.empty()) {
       monsters_ = std::move(ids);
     }
+    elite_ = debug_start_elite(os ? os->get_cmdline_args() : std::vector<std::string>{});
   }
   room_ = make_child<ArenaRoom>(kRoomSize);
   std::unique_ptr<Player> hero = build_player("player_01", Arena::kHero);
@@ -124,6 +126,11 @@ int EnemyPlayground::spawn_wave() {
     r.position = {std::clamp(r.position.x, lo.x, kRoomSize.x - lo.x), std::clamp(r.position.y, lo.y, kRoomSize.y - lo.y)};
     std::unique_ptr<Enemy> e = make_enemy(monsters_[i], r);
     if (!e) continue;
+    if (elite_) {
+      e->affix = std::make_unique<Affix>();
+      e->affix->affix_types = *elite_;
+      e->affix->level = kEliteLevel;
+    }
     Enemy* raw = add_child(std::move(e));
     raw->died.connect(this, [this](eng::Node* node) { on_monster_died(node); });
     eng::NodeRef<Enemy> ref(raw);
@@ -225,6 +232,30 @@ std::vector<std::int64_t> debug_start_ids(const std::vector<std::string>& args, 
   std::vector<std::int64_t> ids = parse_monster_ids(text, &bad);
   for (const std::string& b : bad) eng::log_error(option + ": '" + b + "' is no monster id; left out");
   return ids;
+}
+
+std::optional<std::vector<AffixType>> debug_start_elite(const std::vector<std::string>& args) {
+  std::optional<std::string> text;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--elite" && i + 1 < args.size()) {
+      text = args[++i];
+    } else if (args[i].rfind("--elite=", 0) == 0) {
+      text = args[i].substr(8);
+    }
+  }
+  if (!text) return std::nullopt;
+  std::vector<AffixType> types;
+  if (*text == "random") return types;
+  std::string part;
+  std::istringstream in(*text);
+  while (std::getline(in, part, ',')) {
+    if (std::optional<AffixType> t = Affix::type_named(part)) {
+      types.push_back(*t);
+    } else {
+      eng::log_error("--elite: '" + part + "' is no affix; left out");
+    }
+  }
+  return types;
 }
 
 }  // namespace kel

@@ -12,12 +12,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/canvas_item.h"
 #include "engine/core/task.h"
 #include "game/combat/damage_event.h"
+#include "game/enemies/affix.h"
 #include "game/ui/battle_hud.h"
 
 namespace eng {
@@ -51,6 +53,12 @@ class EnemyPlayground : public eng::Node2D, public HudEffects {
   // default list; a set before the scene enters the tree replaces them (later sets take
   // effect with the next wave).
   void set_monsters(std::vector<std::int64_t> ids) { monsters_ = std::move(ids); }
+  // Spawns every monster as an elite with these affixes (an empty list draws them as the
+  // spawner would); nothing spawns plain monsters. `--elite` on the command line sets it.
+  void set_elite(std::optional<std::vector<AffixType>> affixes) { elite_ = std::move(affixes); }
+  const std::optional<std::vector<AffixType>>& elite() const { return elite_; }
+  // The stage level an elite's numbers read here.
+  static constexpr int kEliteLevel = 12;
   const std::vector<std::int64_t>& monsters() const { return monsters_; }
 
   Player* player() const { return player_; }
@@ -76,6 +84,7 @@ class EnemyPlayground : public eng::Node2D, public HudEffects {
   void show_hit(eng::Node* target, const DamageEvent& event, bool on_hero);
 
   std::vector<std::int64_t> monsters_;
+  std::optional<std::vector<AffixType>> elite_;
   ArenaRoom* room_ = nullptr;
   Player* player_ = nullptr;
   EffectManager* effect_manager_ = nullptr;
@@ -100,5 +109,8 @@ void register_enemy_playground(eng::SceneRegistry& registry);
 std::vector<std::int64_t> debug_start_monsters(const std::vector<std::string>& args);
 // The same for any option that names monster ids ("--boss").
 std::vector<std::int64_t> debug_start_ids(const std::vector<std::string>& args, const std::string& option);
+// The affixes of "--elite random" (an empty list: drawn) or "--elite cannon,spark" (by
+// name); none when the option is not given. Unknown names are left out and said.
+std::optional<std::vector<AffixType>> debug_start_elite(const std::vector<std::string>& args);
 
 }  // namespace kel

@@ -1,0 +1,208 @@
+// Frame cost of a ranged wave: N monsters of the ranged roster (the own-clock throwers 1103,
+// 1104, 1303, 1304 and the shooters 1203, 1204, 1206, in turn) keeping their distance from
+// a hero who walks a circle through a 2400 x 2400 room, with 3 N monster projectiles in
+// flight: what the monsters throw and shoot themselves, topped up each frame with shots of
+// the same kinds (bricks, bottles, spanners, screwdrivers, shooter bullets and grenades
+// with their trails) from random points of the room toward the hero. Shots end as they
+// would in play: on the hero (whose hurtbox takes every hit), at the screen's edge, at the
+// end of their range, in a blast or a fire. One iteration is one whole frame of the game
+// loop. Target: under 0.3 ms at 100 monsters and 300 shots on one core, growing linearly at
+// 2x and 4x.
+//   BM_RangedWaveFrame/N/S        N = 100, 200, 400 monsters in the one room with S shots a
+//                                 monster topped up (3: 300, 600, 1200 shots; 0: only what
+//                                 the monsters throw, the wave's own cost): the wave round
+//                                 the hero gets denser with N
+//   BM_RangedWaveFrameSpread/N/3  the room grown with N (side x sqrt(N / 100)): the same
+//                                 density of monsters and shots at every N
+// Counters: per_monster (time per monster), shots (the mean number in flight), trails (of
+// them, grenades drawing a trail), allocs (heap allocations per frame: the top-up's new
+// shots and what ending ones leave behind), hero_hits (hits on the hero per frame).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "alloc_count.h"
+#include "engine/core/log.h"
+#include "engine/core/rng.h"
+#include "engine/core/scene_registry.h"
+#include "engine/ecs/entity_registry.h"
+#include "engine/nav/navigation_world.h"
+#include "engine/physics/collision_object_2d.h"
+#include "game/combat/buff/c_buff.h"
+#include "game/combat/c_role_attr.h"
+#include "game/combat/c_round_data.h"
+#include "game/combat/challenge_service.h"
+#include "game/combat/fighter_base.h"
+#include "game/combat/hurtbox.h"
+#include "game/core/gd.h"
+#include "game/core/services.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/enemy_scenes.h"
+#include "game/enemies/enemy_spawn.h"
+#include "game/projectiles/enemy/base_trail.h"
+#include "game/projectiles/enemy/enemy_projectile_scenes.h"
+#include "game/projectiles/enemy/enemy_range_base.h"
+#include "game/projectiles/enemy/grenade_bullet.h"
+#include "game/projectiles/projectile.h"
+#include "game/weapons/weapon_base.h"
+#include "support/game_world.h"
+
+namespace {
+
+using namespace kel;
+
+constexpr double kStep = 1.0 / 60.0;
+constexpr double kSide = 2400.0;
+constexpr std::int64_t kRoster[] = {1103, 1104, 1303, 1304, 1203, 1204, 1206};
+constexpr const char* kShots[] = {
+    "projectiles/enemy/brick/brick",          "projectiles/enemy/cocktail/cocktail",
+    "projectiles/enemy/spanner/spanner",      "projectiles/enemy/screw_driver/screw_driver",
+    "projectiles/enemy/pistol/pistol_bullet", "projectiles/enemy/grenade/grenade_bullet"};
+
+double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+
+class BoundsRoom : public RoomBase {
+ public:
+  explicit BoundsRoom(eng::Vec2 size) : RoomBase("Room") { viewport = size; }
+};
+
+class Hero : public FighterBase {
+ public:
+  Hero() : FighterBase("Player") { add_to_group("PLAYER"); }
+  void take_damage(const DamageEvent&, bool) override { ++hits; }
+  long hits = 0;
+};
+
+struct Wave : test_support::GameWorld {
+  eng::Vec2 room_size;
+  double circle;
+  Hero* hero = nullptr;
+  Enemy* thrower = nullptr;  // the top-up's shots are thrown by the first monster
+  eng::Node2D* layer = nullptr;
+  eng::Rng rng{20261231};
+  double angle = 0.0;
+  int target_shots;
+  int in_flight = 0;
+  int trails = 0;
+  int next_kind = 0;
+
+  Wave(int n, int shots_each, bool spread) : target_shots(shots_each * n) {
+    const double grow = spread ? std::sqrt(n / 100.0) : 1.0;
+    room_size = eng::Vec2{kSide, kSide} * grow;
+    circle = 600.0 * grow;
+    eng::log::set_console(false);
+    open();
+    services->start();
+    register_enemy_scenes(eng::scenes());
+    register_projectile_scenes(eng::scenes());
+    register_weapon_scenes(eng::scenes());
+    loop->iteration(kStep);
+    const eng::Vec2 size = room_size;
+    auto* room = tree->root()->add_child(std::make_unique<BoundsRoom>(size));
+    services->challenge().current_room = eng::NodeRef<RoomBase>(room);
+    eng::NavigationWorld::of(*tree).map().configure({.bounds = {{100, 100}, size - eng::Vec2{200, 200}}});
+    layer = services->gd().effectlayer.get();
+    // Counts the shots in flight as they enter and leave the layer.
+    layer->child_entered_tree.connect(layer, [this](eng::Node* node) {
+      auto* p = dynamic_cast<EnemyRangeBase*>(node);
+      if (!p) return;
+      ++in_flight;
+      const bool trail = dynamic_cast<GrenadeBullet*>(p) != nullptr;
+      trails += trail ? 1 : 0;
+      p->tree_exiting.connect(layer, [this, trail] {
+        --in_flight;
+        trails -= trail ? 1 : 0;
+      });
+    });
+
+    hero = room->add_child(std::make_unique<Hero>());
+    hero->set_position(size / 2.0);
+    auto box = std::make_unique<Hurtbox>("Hurtbox", true);
+    box->make_child<eng::CollisionShape2D>("Shape", eng::CircleShape2D{40});
+    hero->add_child(std::move(box))->set_owner(hero);
+    PlayerAttr a;
+    a.set(Attr::hp, 1e12);
+    a.set(Attr::max_hp, 1e12);
+    auto ra = std::make_unique<C_RoleAttr>(a);
+    ra->role_type = "player";
+    eng::EntityRegistry& reg = services->entities();
+    hero->entity_id = reg.create(std::move(ra), std::make_unique<C_RoundData>(), std::make_unique<C_Buff>());
+    reg.bind_node(hero->entity_id, hero);
+    services->challenge().set_player_id(hero->entity_id);
+
+    for (int i = 0; i < n; ++i) {
+      const eng::Vec2 at{rng.randf_range(150, size.x - 150), rng.randf_range(150, size.y - 150)};
+      std::unique_ptr<Enemy> e = make_enemy(kRoster[i % std::size(kRoster)], {.player = hero, .position = at});
+      e->_args.hp = 1e12;  // nothing dies while timing
+      Enemy* m = room->add_child(std::move(e));
+      if (!thrower) thrower = m;
+    }
+    for (int i = 0; i < 240; ++i) frame();  // entered, keeping their distance, shots in flight
+  }
+  ~Wave() {
+    close();
+    eng::log::set_console(true);
+  }
+
+  void top_up() {
+    while (in_flight < target_shots) {
+      const eng::Vec2 from{rng.randf_range(150, room_size.x - 150), rng.randf_range(150, room_size.y - 150)};
+      const char* path = kShots[next_kind++ % std::size(kShots)];
+      fire_enemy_shot(thrower, {.path = path,
+                                .dir = from.direction_to(hero->global_position()),
+                                .pos = from,
+                                .range = 1200,
+                                .speed = 500,
+                                .damage_value = 1.0});
+    }
+  }
+
+  void frame() {
+    angle += 0.4 * kStep * 600.0 / circle;  // the hero walks at 240 px/s
+    hero->set_position(room_size / 2.0 + eng::Vec2::from_angle(angle) * circle);
+    hero->aim_position = hero->global_position();
+    top_up();
+    loop->iteration(kStep);
+  }
+};
+
+void wave_frames(benchmark::State& state, bool spread) {
+  const int n = static_cast<int>(state.range(0));
+  Wave w(n, static_cast<int>(state.range(1)), spread);
+  const long hits0 = w.hero->hits;
+  const uint64_t allocs0 = bench_alloc::count();
+  double shots = 0, trails = 0;
+  for (auto _ : state) {
+    w.frame();
+    shots += w.in_flight;
+    trails += w.trails;
+  }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["shots"] = benchmark::Counter(shots / frames);
+  state.counters["trails"] = benchmark::Counter(trails / frames);
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench_alloc::count() - allocs0) / frames);
+  state.counters["hero_hits"] = benchmark::Counter(static_cast<double>(w.hero->hits - hits0) / frames);
+  state.counters["per_monster"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetComplexityN(n);
+}
+
+void BM_RangedWaveFrame(benchmark::State& state) { wave_frames(state, false); }
+void BM_RangedWaveFrameSpread(benchmark::State& state) { wave_frames(state, true); }
+
+BENCHMARK(BM_RangedWaveFrame)
+    ->ArgsProduct({{100, 200, 400}, {3, 0}})
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_RangedWaveFrameSpread)
+    ->ArgsProduct({{100, 200, 400}, {3}})
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest)
+    ->Complexity(benchmark::oN);
+
+}  // namespace
+
+BENCHMARK_MAIN();

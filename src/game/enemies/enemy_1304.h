@@ -1,0 +1,38 @@
+// 1304, the screwdriver thrower (skeletal): every 2 s a volley of three screwdrivers, fanned
+// 10 degrees either side of the hero. Hung under a drone it fires its volleys without the
+// attack animation, riding along at the given offset.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/handle.h"
+#include "game/enemies/thrower.h"
+
+namespace kel {
+
+class Enemy1304 : public SkeletalThrower {
+ public:
+  static constexpr int fire_count = 3;
+  static constexpr double kFanDegrees = 10.0;
+  Enemy1304();
+  static std::unique_ptr<Enemy> build();
+
+  // False while it rides a drone: the volleys come without the attack animation.
+  bool hold_attack_anim = true;
+
+  void start_fire() override;
+  // One volley, and the next one scheduled.
+  void fire();
+  // Rides under `p_node` at `offset` (a drone carries it).
+  void hold(eng::Node2D* p_node, eng::Vec2 offset);
+  void physics_process(double delta) override;
+
+ protected:
+  void on_fire() override { fire(); }
+
+ private:
+  eng::NodeRef<eng::Node2D> holder_;
+  eng::Vec2 hold_offset_;
+};
+
+}  // namespace kel

@@ -1,0 +1,84 @@
+#include "game/projectiles/enemy/base_trail.h"
+
+#include <cmath>
+
+#include "engine/core/rng.h"
+#include "engine/render/canvas.h"
+#include "game/combat/combat_context.h"
+#include "game/core/event_bus.h"
+
+namespace kel {
+
+BaseTrail::BaseTrail() : eng::Node2D("base_trail") {}
+
+void BaseTrail::_ready() {
+  points_.clear();
+  point_age.assign(1, 0.0);
+  if (limited_lifetime) stop();
+  if (EventBus* bus = combat::bus()) bus->game_reset.connect(this, [this] { stop(); });
+}
+
+void BaseTrail::apppend_point(eng::Vec2 point_pos, int at_pos) {
+  if (max_points > 0 && static_cast<int>(points_.size()) > max_points) {
+    points_.erase(points_.begin());
+    point_age.erase(point_age.begin());
+  }
+  if (!points_.empty() && points_.back().distance_to(point_pos) < min_spawn_distance) return;
+  point_age.push_back(0.0);
+  if (at_pos < 0 || at_pos >= static_cast<int>(points_.size())) {
+    points_.push_back(point_pos);
+  } else {
+    points_.insert(points_.begin() + at_pos, point_pos);
+  }
+}
+
+void BaseTrail::stop() {
+  if (stopped) return;
+  stopped = true;
+  fade_time_ = eng::global_rng().randf_range(lifetime_min, lifetime_max);
+  fade_left_ = fade_time_;
+}
+
+void BaseTrail::jitter(double delta) {
+  tick_ += delta;
+  if (tick_ <= tick_speed) return;
+  tick_ = 0.0;
+  eng::Rng& rng = eng::global_rng();
+  for (size_t i = 0; i < points_.size(); ++i) {
+    point_age[i] += 5.0 * delta;
+    const eng::Vec2 wild{rng.randf_range(-wild_speed, wild_speed), rng.randf_range(-wild_speed, wild_speed)};
+    points_[i] += gravity + wild * (wildness * point_age[i]);
+  }
+}
+
+void BaseTrail::_process(double delta) {
+  if (ended_) return;
+  jitter(delta);
+  if (!stopped) return;
+  fade_left_ -= delta;
+  // Circular easing: most of the fade happens at first.
+  const double x = std::clamp(1.0 - fade_left_ / fade_time_, 0.0, 1.0);
+  alpha_ = 1.0 - std::sqrt(1.0 - (1.0 - x) * (1.0 - x));
+  if (fade_left_ > 0) return;
+  ended_ = true;
+  alpha_ = 0.0;
+  trail_stopped.emit();
+  queue_free();
+}
+
+void BaseTrail::_draw(eng::Canvas& c) {
+  if (points_.size() < 2 || alpha_ <= 0) return;
+  local_.resize(points_.size());
+  for (size_t i = 0; i < points_.size(); ++i) local_[i] = to_local(points_[i]);
+  const auto a = static_cast<float>(alpha_);
+  // The old half faint and thin, the new half bright: a gradient in two strokes.
+  const size_t mid = local_.size() / 2;
+  c.draw_polyline(std::span<const eng::Vec2>(local_.data(), mid + 1), color_old.with_alpha(color_old.a * a),
+                  width * 0.6);
+  c.draw_polyline(std::span<const eng::Vec2>(local_.data() + mid, local_.size() - mid),
+                  color_new.with_alpha(color_new.a * a), width);
+}
+
+std::unique_ptr<BaseTrail> build_base_trail() { return std::make_unique<BaseTrail>(); }
+
+}  // namespace kel
