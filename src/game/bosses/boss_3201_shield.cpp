@@ -26,6 +26,8 @@ Boss3201* boss_of(eng::Node* actor) { return static_cast<Boss3201*>(actor); }
 const eng::BlackboardKey kBroken{"shield_broken"};
 const eng::BlackboardKey kTimeoutBroken{"shield_timeout_broken"};
 constexpr const char* kStamp = "Mode3Cooldown";
+// A grenade drops onto where the hero stands this long after its launch.
+constexpr double kFallAfter = 1.5;
 
 class Nothing : public BossTask {
  public:
@@ -243,7 +245,8 @@ void FireBoneGrenade::launch(Boss3201& b, int arm) {
                .position = m ? m->global_position() : b.global_position(),
                .range = 2.0 * view_width(),
                .kind = DamageEventType::ENEMY_BULLET_DAMAGE,
-               .damage_const_rate = damage_const_rate});
+               .damage_const_rate = damage_const_rate,
+               .fall_after = kFallAfter});
   Boss3201* raw = &b;
   pending_.push_back(after_ms(630.0, [this, raw, arm] { launch(*raw, arm); }));
 }

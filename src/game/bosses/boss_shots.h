@@ -1,7 +1,9 @@
 // The shots that bosses throw, by their scenes (bones, bricks, fire bottles, grenades,
 // sparkles, hooks, the wrecking ball, sewage bombs): one description per shot, handed to
-// the enemy projectile of that scene. A shot whose scene is not registered is not thrown;
-// that is said once per scene in the log, and the attack goes on without it.
+// the enemy projectile of that scene (set up, on the effect layer, then its speed; its end
+// reported through `on_end` for the kinds that end with a signal). A shot whose scene is
+// not registered is not thrown; that is said once per scene in the log, and the attack
+// goes on without it.
 //
 // Every shot also passes the shot watch when one is set (the benchmarks count the shots,
 // the tests check the volleys).
@@ -51,6 +53,10 @@ struct BossShot {
   std::function<void(eng::Vec2)> on_end{};
   // Whether it joins the effect layer at the end of the frame instead of at once.
   bool deferred = false;
+  // The bone grenade drops onto the hero this long after the throw (0: never).
+  double fall_after = 0.0;
+  // The wrecking ball is told to come back this long after the throw (0: never).
+  double return_after = 0.0;
 };
 
 // Throws it; the projectile node, or null when its scene is not there.

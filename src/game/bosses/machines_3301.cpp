@@ -247,15 +247,19 @@ eng::BtStatus BallBump::tick(eng::Node* actor, eng::Blackboard&) {
       const eng::Vec2 from =
           (anchor ? static_cast<eng::Node2D*>(anchor)->global_position() : m->global_position()) + eng::Vec2{0, 143};
       eng::NodeRef<Boss> ref(m);
+      eng::NodeRef<BallBump> self(this);
       eng::Node* ball = launch_shot({.scene = shot_scene::ball,
                                      .actor = m,
                                      .direction = from.direction_to(m->player_aim_point()),
                                      .position = from,
                                      .range = kHookRange,
                                      .kind = DamageEventType::ENEMY_BULLET_DAMAGE,
-                                     .on_end = [this, ref](eng::Vec2) {
-                                       if (Boss* x = ref.get()) ball_back(*x);
-                                     }});
+                                     .on_end =
+                                         [self, ref](eng::Vec2) {
+                                           BallBump* t = self.get();
+                                           if (Boss* x = ref.get(); t && x) t->ball_back(*x);
+                                         },
+                                     .return_after = duration});
       ball_ = eng::NodeRef<eng::Node>(ball);
       m->ball = ball_;
       limit_ = after_ms((duration + return_grace) * 1000.0, [this, m] { ball_back(*m); });
