@@ -393,3 +393,50 @@ TEST_F(FinalBossTest, ABossIdWithoutASceneSpawnsNothingAndSaysSo) {
 
 }  // namespace
 }  // namespace boss_test
+
+#include "game/bosses/machines_3301.h"
+#include "game/projectiles/enemy/enemy_projectile_scenes.h"
+
+namespace boss_test {
+namespace {
+
+class BossShotTest : public FinalBossTest {
+ protected:
+  void SetUp() override {
+    FinalBossTest::SetUp();
+    kel::register_enemy_projectile_scenes(eng::scenes());
+  }
+};
+
+TEST_F(BossShotTest, TheBossesOwnBonesWearAShieldMachineDownAndTheHerosDoNot) {
+  auto* b = quiet<kel::Boss3201>(3201);
+  auto m = std::make_unique<kel::ShieldMachine>();
+  m->actor = eng::NodeRef<kel::FighterBase>(b);
+  m->set_position({900, 0});
+  kel::ShieldMachine* raw = room->add_child(std::move(m));
+  frame();
+  for (int i = 0; i < 5; ++i) {
+    b->fire_with_dir({1, 0}, {700, 0});
+    seconds(0.5);
+  }
+  EXPECT_TRUE(raw->is_destroyed) << "five of the boss's bones";
+}
+
+TEST_F(BossShotTest, AWreckingBallOutOnItsThrowGoesWithItsMachine) {
+  std::unique_ptr<kel::Enemy> e = kel::build_wrecking_ball();
+  auto* m = static_cast<kel::Machine3301*>(add(std::move(e), boss_args(33014), {600, 0}));
+  enter(m);
+  m->set_tree_enabled(false);
+  auto* bump = m->add_child(std::make_unique<kel::BallBump>());
+  bump->tick(m, m->blackboard());
+  seconds(1.3);
+  eng::NodeRef<eng::Node> ball = m->ball;
+  ASSERT_TRUE(ball.valid()) << "the ball is out";
+  EXPECT_TRUE(m->hurtbox()->disabled()) << "no hurtbox while the ball is out";
+  m->_destroy();
+  frame(2);
+  EXPECT_FALSE(ball.valid());
+}
+
+}  // namespace
+}  // namespace boss_test
