@@ -36,6 +36,8 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 constexpr eng::Vec2 kRoomSize{2400, 2400};
+// In reach of a boss at the centre.
+constexpr eng::Vec2 kHeroStart{1200, 1800};
 
 }  // namespace
 
@@ -56,7 +58,7 @@ BossPlayground::BossPlayground() : eng::Node2D("BossPlayground"), bosses_({kDefa
   }
   room_ = make_child<ArenaRoom>(kRoomSize);
   std::unique_ptr<Player> hero = build_player("player_01", Arena::kHero);
-  hero->set_position(kRoomSize / 2.0 + eng::Vec2{0, 600});
+  hero->set_position(kHeroStart);
   player_ = add_child(std::move(hero));
   effect_manager_ = make_child<EffectManager>();
   effect_manager_->set_z_index(Constant::DISPLAY_INDEX::EFFECT + 1);
@@ -154,10 +156,14 @@ void BossPlayground::stand_off_summons(double delta) {
     }
     if (!nearest || at.distance_to(e->global_position()) < at.distance_to(nearest->global_position())) nearest = e;
   }
-  if (!nearest) return;
-  const eng::Vec2 away = b->global_position().direction_to(nearest->global_position());
   const double lo = ArenaRoom::kWall + 60;
-  eng::Vec2 goal = nearest->global_position() + away * kStandOff;
+  eng::Vec2 goal = kHeroStart;
+  if (nearest) {
+    goal = nearest->global_position() + b->global_position().direction_to(nearest->global_position()) * kStandOff;
+  } else if (!moved_off_) {
+    return;  // only a hero that stood off a machine walks back to its place
+  }
+  moved_off_ = nearest != nullptr || at.distance_to(goal) > 1.0;
   goal = {std::clamp(goal.x, lo, kRoomSize.x - lo), std::clamp(goal.y, lo, kRoomSize.y - lo)};
   const eng::Vec2 to = goal - at;
   const double step = kWalk * delta;

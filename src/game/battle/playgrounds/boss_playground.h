@@ -6,7 +6,8 @@
 // a minute whatever its row says, and the hero has `kHeroHp` so that it lives to see them;
 // it stands up again 3 s after a death. While the boss has summoned fighters (3301's
 // machines) the hero walks to stand off the nearest one, on its far side from the boss, so
-// that its guns, which take bosses first, find the machine and not the boss out of reach;
+// that its guns, which take bosses first, find the machine and not the boss out of reach,
+// and walks back into the boss's reach once they are gone;
 // here machines come with `kMachineHp` and 3301 with `kMachineBossHp`, since it can be hit
 // only in the stuns between its summons.
 //
@@ -88,6 +89,7 @@ class BossPlayground : public eng::Node2D, public HudEffects {
   int final_events_ = 0;
   bool hero_dead_ = false;
   int hero_deaths_ = 0;
+  bool moved_off_ = false;
 };
 
 void register_boss_playground(eng::SceneRegistry& registry);
