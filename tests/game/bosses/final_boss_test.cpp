@@ -19,7 +19,9 @@
 #include "game/bosses/oil_barrel.h"
 #include "game/bosses/spray_flame.h"
 #include "game/combat/hitbox.h"
+#include "game/combat/collision_layers.h"
 #include "game/combat/hurtbox.h"
+#include "engine/physics/collision_object_2d.h"
 
 namespace boss_test {
 namespace {
@@ -436,6 +438,68 @@ TEST_F(BossShotTest, AWreckingBallOutOnItsThrowGoesWithItsMachine) {
   m->_destroy();
   frame(2);
   EXPECT_FALSE(ball.valid());
+}
+
+}  // namespace
+}  // namespace boss_test
+
+namespace boss_test {
+namespace {
+
+TEST_F(FinalBossTest, TheModeCooldownFailsFirstThenOpensThirteenToSixteenSecondsLaterUntilStamped) {
+  auto* b = quiet<kel::Boss3101>(3101);
+  for (int run = 0; run < 5; ++run) {
+    b->blackboard().erase("AttackMode2Cooldown");
+    auto* cd = b->add_child(std::make_unique<kel::RandomCooldown>("AttackMode2Cooldown"));
+    const int drawn = cd->current_cooldown();
+    EXPECT_GE(drawn, 13);
+    EXPECT_LE(drawn, 16);
+    EXPECT_EQ(cd->tick(b, b->blackboard()), eng::BtStatus::FAILURE);
+    EXPECT_TRUE(b->blackboard().has("AttackMode2Cooldown"));
+    seconds(drawn - 0.1);
+    EXPECT_EQ(cd->tick(b, b->blackboard()), eng::BtStatus::FAILURE) << drawn;
+    seconds(0.2);
+    EXPECT_EQ(cd->tick(b, b->blackboard()), eng::BtStatus::SUCCESS) << drawn;
+    seconds(4.0);
+    EXPECT_EQ(cd->tick(b, b->blackboard()), eng::BtStatus::SUCCESS) << "no stamp yet: it stays open";
+    cd->queue_free();
+  }
+}
+
+// A charge ends at the first wall or barrel it meets, by their names, and tells which.
+TEST_F(FinalBossTest, AChargeTellsAWallFromABarrelAndNamesTheBarrelItHit) {
+  struct Case {
+    bool barrel;
+    int bump_type;
+  } cases[] = {{false, 1}, {true, 2}};
+  for (const Case& c : cases) {
+    auto* b = quiet<kel::Boss3101>(3101);  // it enters at the room centre, (0, 0)
+    eng::Node* target = nullptr;
+    if (c.barrel) {
+      target = barrel(b, {400, -40});
+    } else {
+      auto wall = std::make_unique<eng::StaticBody2D>("EastWall");
+      wall->set_collision_layer(kel::CollisionLayer::WALL);
+      wall->make_child<eng::CollisionShape2D>("Shape", eng::RectangleShape2D{{40, 800}});
+      wall->set_position({400, 0});
+      target = room->add_child(std::move(wall));
+    }
+    frame();
+    b->lock_target_dir = {1, 0};
+    auto* bump = b->add_child(std::make_unique<kel::Bump>());
+    eng::BtStatus s = eng::BtStatus::RUNNING;
+    for (int i = 0; i < 600 && s == eng::BtStatus::RUNNING; ++i) {
+      s = bump->tick(b, b->blackboard());
+      frame();
+    }
+    EXPECT_EQ(s, eng::BtStatus::SUCCESS);
+    EXPECT_EQ(b->blackboard().get<int64_t>("bump_type", 0), c.bump_type);
+    EXPECT_EQ(b->blackboard().get<eng::NodeRef<eng::Node>>("bump_target", {}).get(), target);
+    EXPECT_LT(b->global_position().x, 400) << "stopped at it";
+    target->queue_free();
+    b->_destroy();
+    seconds(2.0);
+  }
 }
 
 }  // namespace
