@@ -205,3 +205,23 @@ TEST_F(BossPhaseTest, TheRageActionComesAfterTheLockAndSetsTheRageSpeedAndHurtbo
 
 }  // namespace
 }  // namespace boss_test
+
+namespace boss_test {
+namespace {
+
+TEST_F(BossPhaseTest, The31012RageRemovesEveryPipeCoverBeforeItsHurtboxReturns) {
+  auto* cover = room->make_child<eng::Node2D>("PipeCover");
+  cover->add_to_group("PIPE_COVER");
+  eng::NodeRef<eng::Node2D> ref(cover);
+  kel::Boss* b = spawn(31012, 1000);
+  enter(b);
+  hit(b, 600);
+  ASSERT_TRUE(b->hurtbox()->disabled());
+  for (int i = 0; i < 360 && b->hurtbox()->disabled(); ++i) frame();
+  frame();
+  EXPECT_FALSE(b->hurtbox()->disabled());
+  EXPECT_FALSE(ref.valid());
+}
+
+}  // namespace
+}  // namespace boss_test
