@@ -9,9 +9,9 @@
 //   BM_Boss3301Machines/N   3301, rage, four machines, N monsters
 //   BM_Boss3201Shield/N     3201, rage, shield phase with four machines, N monsters (360
 //                           frames, all inside the phase's 8 s)
-// Counters: allocs (heap allocations per frame), shots (boss shots thrown per frame; the
-// enemy projectiles themselves are not counted in the frame while they are not wired to
-// bosses), machines (machines alive at the end).
+// Counters: allocs (heap allocations per frame), shots (boss shots thrown per frame, each
+// then in flight as its monster projectile), in_flight (projectiles on the effect layer at
+// the end), machines (machines alive at the end).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,10 +38,12 @@
 #include "game/combat/challenge_service.h"
 #include "game/combat/fighter_base.h"
 #include "game/combat/hurtbox.h"
+#include "game/core/gd.h"
 #include "game/core/services.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
 #include "game/enemies/enemy_spawn.h"
+#include "game/projectiles/enemy/enemy_projectile_scenes.h"
 #include "support/game_world.h"
 
 namespace {
@@ -85,6 +87,7 @@ struct Fight : test_support::GameWorld {
     services->challenge().battle_status = true;
     register_enemy_scenes(eng::scenes());
     register_boss_scenes(eng::scenes());
+    register_enemy_projectile_scenes(eng::scenes());
     set_shot_watch([](const BossShot&) { ++g_shots; });
     loop->iteration(kStep);
     auto* room = tree->root()->add_child(std::make_unique<Room>());
@@ -154,6 +157,8 @@ void boss_frames(benchmark::State& state, std::int64_t id) {
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench_alloc::count() - allocs0) / frames);
   state.counters["shots"] = benchmark::Counter(static_cast<double>(g_shots - shots0) / frames);
   state.counters["machines"] = benchmark::Counter(f.machines());
+  eng::Node2D* layer = f.services->gd().effectlayer.get();
+  state.counters["in_flight"] = benchmark::Counter(layer ? static_cast<double>(layer->children().size()) : 0.0);
   state.SetComplexityN(state.range(0));
 }
 
