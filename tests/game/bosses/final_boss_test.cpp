@@ -504,3 +504,41 @@ TEST_F(FinalBossTest, AChargeTellsAWallFromABarrelAndNamesTheBarrelItHit) {
 
 }  // namespace
 }  // namespace boss_test
+
+#include "game/combat/battle_util.h"
+
+namespace boss_test {
+namespace {
+
+TEST_F(FinalBossTest, TheShieldLeavesAFifthOfAHitAndTheStunMakesItOnePointSevenTimes) {
+  auto* b = quiet<kel::Boss3201>(3201, 1e9);
+  b->c_role_attr()->attr.set(Attr::def, 0);
+  attr_of(hero->entity_id).attr.set(Attr::melee_damage, 1000);
+  kel::Hitbox box;
+  box.setup({.fighter_entity_id = hero->entity_id,
+             .damage_type = "melee_damage",
+             .damage_event_type = kel::DamageEventType::EXTEND_DAMAGE});
+  auto dealt = [&] {
+    kel::BattleFighter f{b->entity_id, b->c_role_attr(), b, b};
+    std::optional<kel::DamageEvent> e = kel::BattleUtil::damage(box, f, true, true);
+    return e ? e->damage_value() : -1.0;
+  };
+  const double plain = dealt();
+  ASSERT_GT(plain, 0);
+  auto* summon = b->add_child(std::make_unique<kel::SummonShield>());
+  summon->tick(b, b->blackboard());
+  frame();
+  EXPECT_NEAR(dealt() / plain, 0.2, 0.002) << "shielded";
+  b->clear_damage_reduce();
+  b->blackboard().erase("shield_timeout_broken");
+  auto* stun = b->add_child(std::make_unique<kel::StunAction3201>());
+  stun->tick(b, b->blackboard());
+  EXPECT_NEAR(dealt() / plain, 1.7, 0.002) << "stunned";
+  seconds(6.1);
+  stun->tick(b, b->blackboard());
+  EXPECT_EQ(b->c_role_attr()->attr.get(Attr::def), 0) << "the armour comes back after the stun";
+  EXPECT_NEAR(dealt() / plain, 1.0, 0.002);
+}
+
+}  // namespace
+}  // namespace boss_test
