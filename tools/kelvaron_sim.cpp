@@ -18,6 +18,7 @@
 #include "autoplay.h"
 #include "game/app/runtime.h"
 #include "game/battle/dream_scape.h"
+#include "game/battle/playgrounds/boss_playground.h"
 #include "game/battle/playgrounds/enemy_playground.h"
 #include "game/combat/challenge_service.h"
 #include "game/battle/playgrounds/popup_playground.h"
@@ -155,6 +156,9 @@ int main(int argc, char** argv) {
   if (auto* pg = dynamic_cast<kel::EnemyPlayground*>(rt.tree().current_scene())) {
     stats = {{"kills", pg->kills()},   {"drops", pg->drops()},         {"dropped_gold", pg->dropped_gold()},
              {"alive", pg->alive()},   {"waves", pg->waves()},         {"hero_deaths", pg->hero_deaths()}};
+  }
+  if (auto* bp = dynamic_cast<kel::BossPlayground*>(rt.tree().current_scene())) {
+    stats = {{"boss_kills", bp->kills()}, {"final_boss_events", bp->final_events()}, {"hero_deaths", bp->hero_deaths()}};
   }
   if (auto* pg = dynamic_cast<kel::PopupPlayground*>(rt.tree().current_scene())) {
     stats = {{"revives", pg->revives()}, {"defeats", pg->defeats()}};

@@ -53,7 +53,7 @@ ParseOutcome bad(std::string message, bool show_usage = true) {
 // Options of the game's own command line (the developer arena's and the run's set-up),
 // handed on as "--name=value" for the scene to read.
 constexpr std::string_view kGameOptions[] = {"--hero",   "--weapons", "--treasures", "--monsters",     "--elite",
-                                             "--weapon", "--chapter", "--difficulty", "--popup", "--module",
+                                             "--weapon", "--chapter", "--difficulty", "--popup", "--module", "--boss",
                                              "--test-adverts"};
 // Flags of the game's command line, handed on as they are.
 constexpr std::string_view kGameFlags[] = {"--run", "--resume"};
@@ -100,7 +100,7 @@ std::string usage_text() {
          "                    [--popup KIND] [--module KIND] [--test-adverts grant|refuse]\n"
          "                    [--run [--resume]] [--weapon ID] [--chapter N] [--difficulty N]\n"
          "                    [--autoplay] [--runs N] [--max-stages N] [--immortal]\n"
-         "                    [--user-dir DIR]\n"
+         "                    [--boss ID,ID,...] [--user-dir DIR]\n"
          "  --delta   seconds per frame, above 0 and at most 1 (default 1/60)\n"
          "  --size    the frame in pixels, 16 to 8192 per side (default 540x960)\n"
          "  --user-dir  the folder of saves and the career (default: KELVARON_USER_DIR or the\n"
@@ -125,6 +125,8 @@ std::string usage_text() {
          "  --popup      the popup open at the start: victory, defeat, pause or revive\n"
          "  the shop playground (--scene playgrounds/shop):\n"
          "  --module     the item module open at the start: level, shop or pick\n"
+         "  the boss playground (--scene playgrounds/bosses):\n"
+         "  --boss       the boss ids to fight one after another, e.g. 3101 or 2101,3201\n"
          "  any scene:\n"
          "  --test-adverts grant|refuse  a store plugin that answers every advert itself\n";
 }
@@ -211,8 +213,8 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
       if ((a == "--chapter" || a == "--difficulty") && !whole_in(v, 1, 5, &n)) {
         return bad(a + " wants 1 to 5, got '" + v + "'");
       }
-      if (a == "--monsters" && !monster_list(v)) {
-        return bad("--monsters wants whole numbers separated by commas, got '" + v + "'");
+      if ((a == "--monsters" || a == "--boss") && !monster_list(v)) {
+        return bad(a + " wants whole numbers separated by commas, got '" + v + "'");
       }
       if (a == "--elite" && !affix_list(v)) {
         return bad("--elite wants 'random' or affix names separated by commas, got '" + v + "'");

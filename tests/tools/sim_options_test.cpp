@@ -72,6 +72,8 @@ TEST(SimArgs, OddValuesAreRefusedWithTheUsageText) {
       {{"--runs", "0"}, "--runs wants a count from 1 to 100000, got '0'"},
       {{"--max-stages", "21"}, "--max-stages wants 1 to 20, got '21'"},
       {{"--run", "--resume", "--autoplay"}, ""},
+      {{"--boss", "3101,2201"}, ""},
+      {{"--boss", "31o1"}, "--boss wants whole numbers separated by commas, got '31o1'"},
       {{"--elite", "random"}, ""},
       {{"--elite", "cannon,spark"}, ""},
       {{"--elite", "cannon,shiny"}, "--elite wants 'random' or affix names separated by commas, got 'cannon,shiny'"},

@@ -9,7 +9,7 @@
 // level, the final boss's fall) clears the field and passes the stage.
 //
 // Monsters come from their scenes ("entities/enemy/<id>/<id>"); a row without a scene
-// (bosses and kinds still to come) spawns as a `RowMonster` with its row's numbers. Map
+// (the kinds still to come) spawns as a `RowMonster` with its row's numbers. Map
 // hazards have no scenes yet: their entries are skipped with one log line per hazard id.
 #pragma once
 

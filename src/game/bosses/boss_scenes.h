@@ -3,6 +3,9 @@
 // boss_scenes.cpp.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 namespace eng {
 class SceneRegistry;
 }
@@ -10,5 +13,7 @@ class SceneRegistry;
 namespace kel {
 
 void register_boss_scenes(eng::SceneRegistry& registry);
+// The boss ids that have a scene, in registration order.
+const std::vector<std::int64_t>& boss_roster();
 
 }  // namespace kel

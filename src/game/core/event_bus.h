@@ -24,7 +24,7 @@ class EventBus {
   eng::Signal<> game_reset;            // ChallengeService::reset_game
   eng::Signal<> game_restart;          // the run-leaving step of the settlement and pause popups
   eng::Signal<> game_over;             // the run-leaving step of the settlement and pause popups
-  eng::Signal<> final_boss_game_over;  // the boss framework (and RowMonster, a boss row without a scene), at a final boss's death
+  eng::Signal<> final_boss_game_over;  // the boss framework (and RowMonster, for a boss row without a scene), at a final boss's death
 
   // Player state shown by the screens
   eng::Signal<> hp_changed;          // C_RoleAttr (the beggar changes hit points through it)

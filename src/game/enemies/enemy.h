@@ -184,6 +184,7 @@ class Enemy : public FighterBase {
   eng::SkeletonSprite* skeleton() const { return parts_.skeleton; }
   Hitbox* hitbox() const { return parts_.hitbox; }
   Hurtbox* hurtbox() const { return parts_.hurtbox; }
+  eng::CollisionShape2D* body_shape() const { return parts_.body_shape; }
   eng::NavigationAgent2D* navigation_agent() const { return parts_.agent; }
   eng::Timer* retarget_timer() const { return parts_.timer; }
   eng::AnimationPlayer* action_player() const { return parts_.action_player; }

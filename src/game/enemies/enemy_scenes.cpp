@@ -27,6 +27,7 @@
 #include "game/enemies/enemy_1309.h"
 #include "game/enemies/enemy_base.h"
 #include "game/enemies/enemy_scene.h"
+#include "game/enemies/sewage.h"
 
 namespace kel {
 
@@ -147,6 +148,7 @@ void register_enemy_scenes(eng::SceneRegistry& registry) {
     Builder b = k.build;
     registry.add(enemy_scene_path(k.id), [b]() -> std::unique_ptr<eng::Node> { return b(); });
   }
+  registry.add(Sewage::kScene, [] { return std::make_unique<Sewage>(); });
 }
 
 }  // namespace kel

@@ -18,6 +18,7 @@
 #include "game/battle/monster_spawner.h"
 #include "game/battle/room.h"
 #include "game/battle/row_monster.h"
+#include "game/bosses/boss.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_round_data.h"
 #include "game/core/check_point.h"
@@ -251,16 +252,26 @@ TEST_F(DreamScapeTest, ABossLevelEndsOnceWhenItsBossFalls) {
   open_run();
   spawner().stop();
   spawner().level = 19;
-  spawner().next_level(0.0);  // level 20 of chapter 1: its boss row has no scene yet
+  spawner().next_level(0.0);  // level 20 of chapter 1 ends on its final boss
   seconds(4.5);
   ASSERT_TRUE(spawner().boss_level);
-  kel::Enemy* boss = nullptr;
+  kel::Boss* boss = nullptr;
   for (const auto& ref : spawner().enemies) {
-    if (auto* r = dynamic_cast<kel::RowMonster*>(ref.get()); r && r->is_boss()) boss = r;
+    if (auto* b = dynamic_cast<kel::Boss*>(ref.get()); b && b->tier() == kel::Boss::Tier::final) boss = b;
   }
-  ASSERT_NE(boss, nullptr) << "the boss row spawned as its stand-in";
+  ASSERT_NE(boss, nullptr) << "the boss row spawned as its boss";
   const int before = passed();
-  boss->_destroy();
+  // One blow from full to nothing kills: the lock at half holds only a boss above it.
+  kel::C_RoleAttr* attr = boss->c_role_attr();
+  ASSERT_NE(attr, nullptr);
+  const double hp = attr->hp();
+  attr->attr.set(kel::Attr::hp, 0.0);
+  kel::DamageEvent ev;
+  ev.is_hit = true;
+  ev.set_damage_value(hp);
+  ev.damage_type = "ranged_damage";
+  boss->take_damage(ev);
+  seconds(0.1);
   EXPECT_TRUE(spawner().timeuped);
   EXPECT_EQ(passed(), before + 1);
   services->event_bus().final_boss_game_over.emit();

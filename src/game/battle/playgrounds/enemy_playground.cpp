@@ -211,21 +211,26 @@ void register_enemy_playground(eng::SceneRegistry& reg) {
 }
 
 std::vector<std::int64_t> debug_start_monsters(const std::vector<std::string>& args) {
+  return debug_start_ids(args, "--monsters");
+}
+
+std::vector<std::int64_t> debug_start_ids(const std::vector<std::string>& args, const std::string& option) {
   std::string text;
   bool found = false;
+  const std::string eq = option + "=";
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--monsters" && i + 1 < args.size()) {
+    if (args[i] == option && i + 1 < args.size()) {
       text = args[++i];
       found = true;
-    } else if (args[i].rfind("--monsters=", 0) == 0) {
-      text = args[i].substr(11);
+    } else if (args[i].rfind(eq, 0) == 0) {
+      text = args[i].substr(eq.size());
       found = true;
     }
   }
   if (!found) return {};
   std::vector<std::string> bad;
   std::vector<std::int64_t> ids = parse_monster_ids(text, &bad);
-  for (const std::string& b : bad) eng::log_error("--monsters: '" + b + "' is no monster id; left out");
+  for (const std::string& b : bad) eng::log_error(option + ": '" + b + "' is no monster id; left out");
   return ids;
 }
 

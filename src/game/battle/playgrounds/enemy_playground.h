@@ -107,6 +107,8 @@ void register_enemy_playground(eng::SceneRegistry& registry);
 // The monster ids a developer start option asks for ("--monsters 1101,1102" or
 // "--monsters=1101,1102"); empty when none is given.
 std::vector<std::int64_t> debug_start_monsters(const std::vector<std::string>& args);
+// The same for any option that names monster ids ("--boss").
+std::vector<std::int64_t> debug_start_ids(const std::vector<std::string>& args, const std::string& option);
 // The affixes of "--elite random" (an empty list: drawn) or "--elite cannon,spark" (by
 // name); none when the option is not given. Unknown names are left out and said.
 std::optional<std::vector<AffixType>> debug_start_elite(const std::vector<std::string>& args);

@@ -7,6 +7,7 @@
 #include "engine/core/scene_registry.h"
 #include "engine/io/os.h"
 #include "game/battle/playgrounds/arena.h"
+#include "game/battle/playgrounds/boss_playground.h"
 #include "game/battle/playgrounds/enemy_playground.h"
 #include "game/battle/playgrounds/gallery.h"
 #include "game/battle/playgrounds/popup_playground.h"
@@ -26,6 +27,7 @@ void register_playground_scenes(eng::SceneRegistry& reg) {
   register_enemy_playground(reg);
   register_popup_playground(reg);
   register_shop_playground(reg);
+  register_boss_playground(reg);
 }
 
 }  // namespace kel
