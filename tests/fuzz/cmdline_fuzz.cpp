@@ -1,7 +1,7 @@
 // The game's command line: the hub's "--key=value" split and the log line made of it, and
 // the developer start options. The input is the arguments separated by NUL bytes. Any
 // arguments give unique keys without leading dashes, a log line that is valid JSON whatever
-// bytes they hold, and a start scene only from "--scene=" or "--arena". The game binary's
+// bytes they hold, and a start scene only from "--scene=", "--arena" or "--run". The game binary's
 // options: what they accept comes out as "--name=value" or a bare flag, and reads again
 // into the same arguments.
 #include <cstddef>
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string scene = kel::debug_start_scene(args);
   if (!scene.empty()) {
     bool asked = false;
-    for (const std::string& a : args) asked = asked || a == "--arena" || a == "--scene=" + scene;
+    for (const std::string& a : args) asked = asked || a == "--arena" || a == "--run" || a == "--scene=" + scene;
     FUZZ_CHECK(asked, scene);
   }
 
