@@ -1,15 +1,20 @@
 // A run started as the debug start option starts it (`--run` with a hero and a difficulty),
-// played headless through its first stage into the rest, with its check point written.
+// played headless through its first stage into the rest, with its check point written; and
+// a seeded run played by the autoplay pilot through its first settlements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <vector>
 
+#include "autoplay.h"
 #include "e2e/playground_run.h"
 #include "game/battle/dream_scape.h"
 #include "game/battle/monster_spawner.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/challenge_service.h"
 #include "game/player/player.h"
+#include "game/services/data_service.h"
 #include "game/ui/popups/level_up_module.h"
 #include "game/ui/popups/upgrade_modal.h"
 
@@ -45,6 +50,37 @@ TEST(BattleRun, TheRunOptionStartsTheAskedRunAndItsFirstStageEndsInTheRest) {
   kel::CheckPointPort* cp = rt.services().challenge().check_point();
   ASSERT_NE(cp, nullptr);
   EXPECT_TRUE(cp->has_data());
+}
+
+TEST(BattleRun, TheAutoplayTakesLevelUpCardsAndBuysInTheShopAtTheSettlements) {
+  test_support::TempDir dir;
+  std::unique_ptr<kel::Runtime> game = e2e::start_game(dir, 1, {"--run"});
+  ASSERT_NE(game, nullptr);
+  kel::Runtime& rt = *game;
+  rt.frame();
+  auto* scene = dynamic_cast<kel::DreamScape*>(rt.tree().current_scene());
+  ASSERT_NE(scene, nullptr);
+  std::vector<kel::ShownType> opened;
+  scene->upgrade_modal()->pop_state_changed.connect(scene, [&opened](bool open, kel::ShownType t) {
+    if (open) opened.push_back(t);
+  });
+  sim::AutoPilot pilot;
+  constexpr int kStages = 3;
+  for (int f = 0; f < 60 * 60 * 4; ++f) {
+    pilot.keep_alive(*scene);
+    pilot.step(rt, *scene, 1.0 / 60);
+    if (scene->get_curr_stage() >= kStages && scene->phase() == kel::DreamScape::Phase::rest) break;
+    ASSERT_NE(scene->phase(), kel::DreamScape::Phase::over);
+    rt.frame();
+  }
+  ASSERT_EQ(scene->get_curr_stage(), kStages);
+  auto count = [&opened](kel::ShownType t) { return std::count(opened.begin(), opened.end(), t); };
+  EXPECT_GT(count(kel::ShownType::Upgrade), 0) << "the level-up cards opened";
+  EXPECT_EQ(count(kel::ShownType::Shop), kStages) << "the shop opened at every settlement";
+  const sim::AutoPilot::Tally& t = pilot.tally();
+  EXPECT_GT(t.cards, 0);
+  EXPECT_EQ(rt.services().data_service().upgrade_point, 0) << "every point was spent on a card";
+  EXPECT_GT(t.bought, 0) << "the pilot bought an offer it could afford";
 }
 
 }  // namespace
