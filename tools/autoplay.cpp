@@ -27,8 +27,16 @@ void AutoPilot::step(kel::Runtime& rt, kel::DreamScape& scene, double delta) {
   kel::Player* hero = scene.player();
   if (!hero) return;
   eng::Vec2 dir{};
-  if (kel::UpgradeModal* host = scene.upgrade_modal(); host && host->is_open() && !host->closing()) {
-    answer_popup(rt, *host);
+  // A popup is read a moment before it is answered, as a player would (and a screenshot
+  // of the run shows it).
+  kel::UpgradeModal* host = scene.upgrade_modal();
+  if (host && host->is_open() && !host->closing()) {
+    if (host->current_type() != reading_) popup_time_ = 0.0;
+    reading_ = host->current_type();
+    popup_time_ += delta;
+    if (popup_time_ >= kReadSeconds) answer_popup(rt, *host);
+  } else {
+    popup_time_ = 0.0;
   }
   switch (scene.phase()) {
     case Phase::stage:

@@ -17,6 +17,7 @@ class DreamScape;
 class DropedItem;
 class Runtime;
 class UpgradeModal;
+enum class ShownType : int;
 }  // namespace kel
 
 namespace sim {
@@ -33,6 +34,8 @@ class AutoPilot {
   // Seconds of rest before it gives up on a box and takes the gate.
   static constexpr double kRestLimit = 12.0;
   static constexpr double kDeepHealth = 1e9;
+  // How long an open popup shows before the pilot answers it.
+  static constexpr double kReadSeconds = 0.5;
 
   // One decision per frame, injected as move and interaction actions.
   void step(kel::Runtime& rt, kel::DreamScape& scene, double delta);
@@ -64,6 +67,8 @@ class AutoPilot {
   eng::Vec2 last_dir_{};
   bool holding_ = false;
   double rest_time_ = 0.0;
+  double popup_time_ = 0.0;
+  kel::ShownType reading_{};
   Tally tally_;
 };
 
