@@ -8,10 +8,14 @@
 #include "game/battle/monster_spawner.h"
 #include "game/battle/room.h"
 #include "game/combat/c_role_attr.h"
+#include "game/combat/challenge_service.h"
 #include "game/enemies/enemy.h"
 #include "game/player/pickups.h"
 #include "game/player/player.h"
 #include "game/services/data_service.h"
+#include "game/ui/popups/level_up_module.h"
+#include "game/ui/popups/picked_item_module.h"
+#include "game/ui/popups/shop_module.h"
 #include "game/ui/popups/upgrade_modal.h"
 #include "game/view/box.h"
 
@@ -23,10 +27,16 @@ void AutoPilot::step(kel::Runtime& rt, kel::DreamScape& scene, double delta) {
   kel::Player* hero = scene.player();
   if (!hero) return;
   eng::Vec2 dir{};
-  // A level-up choice takes the first offer of each draw; other popups are closed.
-  if (kel::UpgradeModal* host = scene.upgrade_modal(); host && host->is_open() && !host->closing()) {
-    if (host->current_type() == kel::ShownType::Upgrade) spend_points(rt);
-    if (host->current_type() != kel::ShownType::Settlement) host->close();
+  // A popup is read a moment before it is answered, as a player would (and a screenshot
+  // of the run shows it).
+  kel::UpgradeModal* host = scene.upgrade_modal();
+  if (host && host->is_open() && !host->closing()) {
+    if (host->current_type() != reading_) popup_time_ = 0.0;
+    reading_ = host->current_type();
+    popup_time_ += delta;
+    if (popup_time_ >= kReadSeconds) answer_popup(rt, *host);
+  } else {
+    popup_time_ = 0.0;
   }
   switch (scene.phase()) {
     case Phase::stage:
@@ -44,14 +54,77 @@ void AutoPilot::step(kel::Runtime& rt, kel::DreamScape& scene, double delta) {
   press_move(rt, dir);
 }
 
-void AutoPilot::spend_points(kel::Runtime& rt) {
-  kel::DataService& data = rt.services().data_service();
-  while (data.upgrade_point > 0) {
-    std::vector<kel::UpgradePick> picks = data.gen_upgrade_list();
-    if (picks.empty()) break;
-    data.add_attr(picks.front().id);
-    --data.upgrade_point;
+void AutoPilot::answer_popup(kel::Runtime& rt, kel::UpgradeModal& host) {
+  switch (host.current_type()) {
+    case kel::ShownType::Upgrade: {
+      // The first card of each draw; the module closes the host once the points are spent.
+      auto* m = static_cast<kel::PickUpgradeWrapper*>(host.module(kel::ShownType::Upgrade));
+      if (!m || m->items().empty()) {
+        host.close();
+      } else if (!m->busy()) {
+        m->on_pick(0);
+        ++tally_.cards;
+      }
+      break;
+    }
+    case kel::ShownType::Shop:
+      buy_what_it_can(rt, host);
+      host.close();
+      break;
+    case kel::ShownType::Equip: {
+      auto* m = static_cast<kel::PickItemWrapper*>(host.module(kel::ShownType::Equip));
+      if (!m || !m->item()) {
+        host.close();
+        break;
+      }
+      // The prompt is let go, so the next item is a fresh press.
+      hold_focus(rt, false);
+      m->on_wear();
+      if (m->item()) {
+        m->on_sell();
+        ++tally_.sold;
+      } else {
+        ++tally_.worn;
+      }
+      break;
+    }
+    case kel::ShownType::Settlement:
+      break;
+    default:
+      host.close();
+      break;
   }
+}
+
+void AutoPilot::buy_what_it_can(kel::Runtime& rt, kel::UpgradeModal& host) {
+  auto* shop = static_cast<kel::ShopWrapper*>(host.module(kel::ShownType::Shop));
+  if (!shop) return;
+  kel::DataService& data = rt.services().data_service();
+  for (int i = 0; i < kel::ShopWrapper::kPlaces; ++i) {
+    const std::vector<std::optional<kel::ShopEntry>> offers = data.shop_entries();
+    if (i >= static_cast<int>(offers.size()) || !offers[i]) continue;
+    if (data.shop_price(offers[i]->price) > data.gold()) continue;
+    const double before = data.gold();
+    shop->on_buy(i);
+    if (data.gold() < before) ++tally_.bought;
+  }
+}
+
+kel::DropedItem* AutoPilot::nearest_item(kel::Runtime& rt, eng::Vec2 from) const {
+  eng::Node* container = rt.services().challenge().get_current_container();
+  if (!container) return nullptr;
+  kel::DropedItem* best = nullptr;
+  double best_d = 0.0;
+  for (const std::unique_ptr<eng::Node>& child : container->children()) {
+    auto* item = dynamic_cast<kel::DropedItem*>(child.get());
+    if (!item || item->disabled() || item->is_pick || item->is_queued_for_deletion()) continue;
+    const double d = (item->global_position() - from).length();
+    if (!best || d < best_d) {
+      best = item;
+      best_d = d;
+    }
+  }
+  return best;
 }
 
 void AutoPilot::keep_alive(kel::DreamScape& scene) {
@@ -111,25 +184,24 @@ eng::Vec2 AutoPilot::rest_direction(kel::Runtime& rt, kel::DreamScape& scene, do
   rest_time_ += delta;
   kel::Player* hero = scene.player();
   const eng::Vec2 p = hero->global_position();
-  spend_points(rt);
   if (rest_time_ < kRestLimit) {
     for (const eng::NodeRef<kel::Box>& ref : scene.gen_boxes()) {
       const kel::Box* b = ref.get();
-      if (!b || b->opened) continue;
-      const eng::Vec2 to = b->global_position() - p;
-      if (to.length() <= kBoxReach) {
-        hold_focus(rt, true);
-        return {};
-      }
-      hold_focus(rt, false);
-      return to.normalized();
+      if (b && !b->opened) return reach_and_hold(rt, b->global_position() - p);
     }
+    if (kel::DropedItem* item = nearest_item(rt, p)) return reach_and_hold(rt, item->global_position() - p);
   }
   hold_focus(rt, false);
   kel::Room* room = scene.current_room();
   if (!room || room->teleporters.empty()) return {};
   const eng::Vec2 to = room->teleporters.front()->global_position() - p;
   return to.length() > 1.0 ? to.normalized() : eng::Vec2{0, -1};
+}
+
+eng::Vec2 AutoPilot::reach_and_hold(kel::Runtime& rt, eng::Vec2 to) {
+  const bool near = to.length() <= kBoxReach;
+  hold_focus(rt, near);
+  return near ? eng::Vec2{} : to.normalized();
 }
 
 void AutoPilot::press_move(kel::Runtime& rt, eng::Vec2 dir) {

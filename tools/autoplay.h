@@ -1,8 +1,10 @@
 // The autoplay pilot of kelvaron-sim: plays a run of the battle scene through the normal
 // input actions. In a stage it moves away from the nearest monsters (and off the walls),
-// toward coins lying close; between stages it opens the boxes of the rest, spends level-up
-// points on the first choice offered (closing the level-up popup, and any other but the run's
-// settlement panel), and then walks into the leftmost gate.
+// toward coins lying close. At a settlement it takes the first level-up card while points
+// remain and buys the shop's offers it can afford, left to right, before closing the shop;
+// in the rest it opens the boxes, takes the items they throw (wearing each when it can, else
+// selling it), and then walks into the leftmost gate. Other popups but the run's settlement
+// panel are closed.
 #pragma once
 
 #include <string>
@@ -12,7 +14,10 @@
 
 namespace kel {
 class DreamScape;
+class DropedItem;
 class Runtime;
+class UpgradeModal;
+enum class ShownType : int;
 }  // namespace kel
 
 namespace sim {
@@ -29,23 +34,42 @@ class AutoPilot {
   // Seconds of rest before it gives up on a box and takes the gate.
   static constexpr double kRestLimit = 12.0;
   static constexpr double kDeepHealth = 1e9;
+  // How long an open popup shows before the pilot answers it.
+  static constexpr double kReadSeconds = 0.5;
 
   // One decision per frame, injected as move and interaction actions.
   void step(kel::Runtime& rt, kel::DreamScape& scene, double delta);
   // Refills the hero's hit points (a timing run plays on whatever hits it).
   void keep_alive(kel::DreamScape& scene);
 
+  // What the run's popups took from the pilot.
+  struct Tally {
+    int cards = 0;  // level-up cards taken
+    int bought = 0;
+    int worn = 0;
+    int sold = 0;
+  };
+  const Tally& tally() const { return tally_; }
+
  private:
   eng::Vec2 fight_direction(kel::DreamScape& scene) const;
   eng::Vec2 rest_direction(kel::Runtime& rt, kel::DreamScape& scene, double delta);
   void press_move(kel::Runtime& rt, eng::Vec2 dir);
-  // Level-up points on the first choice of each draw.
-  void spend_points(kel::Runtime& rt);
+  // Toward a prompt `to` away; within reach, stands and holds it.
+  eng::Vec2 reach_and_hold(kel::Runtime& rt, eng::Vec2 to);
+  // One answer to the open popup.
+  void answer_popup(kel::Runtime& rt, kel::UpgradeModal& host);
+  void buy_what_it_can(kel::Runtime& rt, kel::UpgradeModal& host);
+  // The nearest item a box threw that still lies in the current room, or null.
+  kel::DropedItem* nearest_item(kel::Runtime& rt, eng::Vec2 from) const;
   void hold_focus(kel::Runtime& rt, bool hold);
 
   eng::Vec2 last_dir_{};
   bool holding_ = false;
   double rest_time_ = 0.0;
+  double popup_time_ = 0.0;
+  kel::ShownType reading_{};
+  Tally tally_;
 };
 
 }  // namespace sim

@@ -281,6 +281,10 @@ std::string run_json(const RunLine& line) {
   j["simulated_seconds"] = line.simulated_seconds;
   j["wall_seconds"] = line.wall_seconds;
   j["frames"] = line.frames;
+  j["cards"] = line.cards;
+  j["bought"] = line.bought;
+  j["worn"] = line.worn;
+  j["sold"] = line.sold;
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -77,6 +77,11 @@ struct RunLine {
   double simulated_seconds = 0.0;
   double wall_seconds = 0.0;
   long long frames = 0;
+  // What the pilot did at the settlements and rests.
+  int cards = 0;
+  int bought = 0;
+  int worn = 0;
+  int sold = 0;
 };
 std::string run_json(const RunLine& line);
 

@@ -1,30 +1,31 @@
 // A run started as the debug start option starts it (`--run` with a hero and a difficulty),
-// played headless through its first stage into the rest, with its check point written.
+// played headless through its first stage into the rest, with its check point written; and
+// a seeded run played by the autoplay pilot through its first settlements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <vector>
 
+#include "autoplay.h"
 #include "e2e/playground_run.h"
 #include "game/battle/dream_scape.h"
 #include "game/battle/monster_spawner.h"
-#include "game/combat/challenge_service.h"
 #include "game/combat/c_role_attr.h"
+#include "game/combat/challenge_service.h"
 #include "game/player/player.h"
+#include "game/services/data_service.h"
+#include "game/ui/popups/level_up_module.h"
+#include "game/ui/popups/upgrade_modal.h"
 
 namespace {
 
 TEST(BattleRun, TheRunOptionStartsTheAskedRunAndItsFirstStageEndsInTheRest) {
   test_support::TempDir dir;
-  ::setenv("KELVARON_USER_DIR", dir.path().c_str(), 1);
-  ::setenv("KELVARON_OVERRIDE_DIR", dir.path().c_str(), 1);
-  kel::RuntimeOptions opt;
-  opt.headless = true;
-  opt.fixed_delta = 1.0 / 60;
-  opt.has_seed = true;
-  opt.seed = 3;
-  opt.args = {"--run", "--hero", "1002", "--difficulty=2", "--chapter", "9"};
-  kel::Runtime rt(opt);
-  ASSERT_TRUE(rt.init());
+  std::unique_ptr<kel::Runtime> game =
+      e2e::start_game(dir, 3, {"--run", "--hero", "1002", "--difficulty=2", "--chapter", "9"});
+  ASSERT_NE(game, nullptr);
+  kel::Runtime& rt = *game;
   rt.frame();
   auto* scene = dynamic_cast<kel::DreamScape*>(rt.tree().current_scene());
   ASSERT_NE(scene, nullptr);
@@ -33,13 +34,53 @@ TEST(BattleRun, TheRunOptionStartsTheAskedRunAndItsFirstStageEndsInTheRest) {
   EXPECT_EQ(st["diff"], 2);
   EXPECT_EQ(st["chapter"], 1) << "a chapter out of range keeps the default";
   EXPECT_EQ(scene->diff_label()->text(), kel::DreamScape::diff_caption(2));
-  for (int f = 0; f < 60 * 36 && scene->phase() != kel::DreamScape::Phase::rest; ++f) rt.frame();
+  // Nobody plays: the settlement's popups are answered as a player who wants none would.
+  kel::UpgradeModal* host = scene->upgrade_modal();
+  for (int f = 0; f < 60 * 40 && scene->phase() != kel::DreamScape::Phase::rest; ++f) {
+    if (host->is_open() && host->current_type() == kel::ShownType::Upgrade) {
+      static_cast<kel::PickUpgradeWrapper*>(host->module(kel::ShownType::Upgrade))->on_pick(0);
+    } else if (host->is_open() && host->current_type() == kel::ShownType::Shop) {
+      host->close();
+    }
+    rt.frame();
+  }
   ASSERT_EQ(scene->phase(), kel::DreamScape::Phase::rest);
   EXPECT_EQ(scene->get_curr_stage(), 1);
   EXPECT_GT(scene->kills(), 0) << "the hero's gun killed";
   kel::CheckPointPort* cp = rt.services().challenge().check_point();
   ASSERT_NE(cp, nullptr);
   EXPECT_TRUE(cp->has_data());
+}
+
+TEST(BattleRun, TheAutoplayTakesLevelUpCardsAndBuysInTheShopAtTheSettlements) {
+  test_support::TempDir dir;
+  std::unique_ptr<kel::Runtime> game = e2e::start_game(dir, 1, {"--run"});
+  ASSERT_NE(game, nullptr);
+  kel::Runtime& rt = *game;
+  rt.frame();
+  auto* scene = dynamic_cast<kel::DreamScape*>(rt.tree().current_scene());
+  ASSERT_NE(scene, nullptr);
+  std::vector<kel::ShownType> opened;
+  scene->upgrade_modal()->pop_state_changed.connect(scene, [&opened](bool open, kel::ShownType t) {
+    if (open) opened.push_back(t);
+  });
+  sim::AutoPilot pilot;
+  constexpr int kStages = 3;
+  for (int f = 0; f < 60 * 60 * 4; ++f) {
+    pilot.keep_alive(*scene);
+    pilot.step(rt, *scene, 1.0 / 60);
+    if (scene->get_curr_stage() >= kStages && scene->phase() == kel::DreamScape::Phase::rest) break;
+    ASSERT_NE(scene->phase(), kel::DreamScape::Phase::over);
+    rt.frame();
+  }
+  ASSERT_EQ(scene->get_curr_stage(), kStages);
+  auto count = [&opened](kel::ShownType t) { return std::count(opened.begin(), opened.end(), t); };
+  EXPECT_GT(count(kel::ShownType::Upgrade), 0) << "the level-up cards opened";
+  EXPECT_EQ(count(kel::ShownType::Shop), kStages) << "the shop opened at every settlement";
+  const sim::AutoPilot::Tally& t = pilot.tally();
+  EXPECT_GT(t.cards, 0);
+  EXPECT_EQ(rt.services().data_service().upgrade_point, 0) << "every point was spent on a card";
+  EXPECT_GT(t.bought, 0) << "the pilot bought an offer it could afford";
 }
 
 }  // namespace

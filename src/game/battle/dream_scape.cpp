@@ -605,7 +605,11 @@ eng::Task<> DreamScape::settlement() {
   }
   data.refresh_count = 0;
   data.attr_refresh_count = 0;
-  eng::log_info("the shop is not there yet; its offers are not drawn");
+  data.gen_shop_list();
+  // The armory trader who offers the shop in the rest is not there yet: the settlement opens
+  // the shop itself, once the level-up points are spent.
+  upgrade_modal_->shown(ShownType::Shop);
+  co_await eng::wait_for(upgrade_modal_->popup_closed);
   c.set_gate_status(result.gate_list);
   drop_result_boxes(result.gatebox, result.normalbox, result.elitebox, result.rewardbox);
   show_rest_characters(result);

@@ -5,7 +5,7 @@
 // waits in its rest. Kills drop gold and give experience; the HUD bars follow the run.
 //
 // A stage's end runs the settlement as one coroutine, top to bottom: the bounty payout,
-// the gold collection (at most 3 s), the stage-end rules, the level-up choice, the gates of
+// the gold collection (at most 3 s), the stage-end rules, the level-up choice, the shop, the gates of
 // the next stage, the drop boxes, the rest's characters, the link to the next room and the
 // check-point write. Walking into a gate switches rooms and starts the next level 1 s
 // later. After the 20th stage comes the victory; a death without a revive ends the run;

@@ -1,6 +1,8 @@
 #include "game/combat/c_round_data.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -128,7 +130,9 @@ void C_RoundData::round_type_add(std::string_view key, double v) {
     *it = 0;
   }
   *it = add_number(*it, v);
-  const int total = static_cast<int>(as_real(*it));
+  // Clamped: a hero kept alive by a timing run takes more hurt than an int holds.
+  const double lim = std::numeric_limits<int>::max();
+  const int total = static_cast<int>(std::clamp(as_real(*it), -lim, lim));
   Services* s = Services::current();
   if (!s) return;
   if (key == "begger_award_c") {

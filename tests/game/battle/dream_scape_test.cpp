@@ -32,6 +32,7 @@
 #include "game/run/round_data_util.h"
 #include "game/services/data_service.h"
 #include "game/ui/popups/dead_tips.h"
+#include "game/ui/popups/level_up_module.h"
 #include "game/ui/popups/upgrade_modal.h"
 #include "game/view/box.h"
 #include "support/game_fixture.h"
@@ -69,10 +70,23 @@ class DreamScapeTest : public test_support::GameFixture {
     return nullptr;
   }
   int passed() { return kel::RoundDataUtil::get_stage_id(scene->player()->entity_id); }
-  // Ends the stage now, as its timer would, and waits out the gold collection.
+  // Plays on until the rest, at most `limit` seconds, answering the settlement's popups as a
+  // player who wants none would: the first level-up card of each draw, the shop closed.
+  void settle(double limit = 5.0) {
+    kel::UpgradeModal* host = scene->upgrade_modal();
+    for (int f = 0; f < static_cast<int>(limit * 60) && scene->phase() != Phase::rest; ++f) {
+      if (host->is_open() && host->current_type() == kel::ShownType::Upgrade) {
+        static_cast<kel::PickUpgradeWrapper*>(host->module(kel::ShownType::Upgrade))->on_pick(0);
+      } else if (host->is_open() && host->current_type() == kel::ShownType::Shop) {
+        host->close();
+      }
+      frame();
+    }
+  }
+  // Ends the stage now, as its timer would, and settles it.
   void end_stage() {
     spawner()._on_timeup();
-    seconds(3.5);
+    settle();
   }
   void walk_into_gate(size_t i) {
     scene->player()->set_global_position(scene->current_room()->teleporters[i]->global_position());
@@ -95,8 +109,8 @@ TEST_F(DreamScapeTest, AStageEndsOnItsTimerIsSettledAndAGateStartsTheNextStage) 
   seconds(30.2);
   EXPECT_TRUE(spawner().timeuped);
   EXPECT_TRUE(spawner().enemies.empty()) << "the field is cleared at the stage's end";
-  seconds(3.5);
-  ASSERT_EQ(scene->phase(), Phase::rest) << "the gold collection ends within 3 s";
+  settle();
+  ASSERT_EQ(scene->phase(), Phase::rest) << "the gold collection ends within 3 s, and the popups once answered";
   EXPECT_EQ(passed(), 1);
   EXPECT_EQ(first->gate_status.size(), 3u);
   kel::Room* next = other_room();

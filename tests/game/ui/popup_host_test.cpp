@@ -1,9 +1,11 @@
 // The popup host and the Modal base: the 0.2 s fades (opacity 0 and scale 1.05 to 1, and
 // back) with the music lowered while open; the pause key in each state, with keys and with
-// a gamepad, dead while the host is not interactive or a Modal is open; the kinds without a
-// popup yet closing on the next frame so that a waiting caller goes on; switching modules
-// during a fade-out; the gold display gone for good once the settlement showed; a window
-// that loses the focus pausing a running game; the dimmer's half-black over its time.
+// a gamepad, dead while the host is not interactive or a Modal is open; the level-up, shop
+// and picked-item modules in the host, a picked item left unchosen staying in the world; the
+// kinds without a popup yet closing on the next frame so that a waiting caller goes on;
+// switching modules during a fade-out; the gold display gone for good once the settlement
+// showed; a window that loses the focus pausing a running game; the dimmer's half-black over
+// its time.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,11 +14,14 @@
 #include "engine/core/scene_tree.h"
 #include "engine/core/timer.h"
 #include "engine/ui/button.h"
+#include "game/core/event_bus.h"
 #include "game/core/gd.h"
 #include "game/core/input_service.h"
 #include "game/core/music_res.h"
+#include "game/core/setting.h"
 #include "game/ui/popups/dim_screen.h"
 #include "game/ui/popups/modal.h"
+#include "game/ui/popups/picked_item_module.h"
 #include "support/popup_fixture.h"
 
 namespace {
@@ -174,9 +179,8 @@ eng::Task<> open_and_wait(UpgradeModal* host, ShownType type, int* done) {
 }
 
 TEST_F(PopupHostTest, KindsWithoutAPopupCloseOnTheNextFrameSoAWaitingCallerGoesOn) {
-  const ShownType missing[] = {ShownType::Upgrade,     ShownType::Equip,        ShownType::Shop,
-                               ShownType::RewardBoard, ShownType::RewardPayout, ShownType::Begger,
-                               ShownType::Demon,       ShownType::Wheel};
+  const ShownType missing[] = {ShownType::RewardBoard, ShownType::RewardPayout, ShownType::Begger, ShownType::Demon,
+                               ShownType::Wheel};
   for (ShownType t : missing) {
     SCOPED_TRACE(shown_type_name(t));
     states.clear();
@@ -190,6 +194,41 @@ TEST_F(PopupHostTest, KindsWithoutAPopupCloseOnTheNextFrameSoAWaitingCallerGoesO
     const std::vector<std::pair<bool, ShownType>> want = {{true, t}, {false, t}};
     EXPECT_EQ(states, want);
   }
+}
+
+TEST_F(PopupHostTest, TheItemModulesShowInTheHostAndAnUnchosenPickStaysInTheWorld) {
+  host->shown(ShownType::Shop);
+  EXPECT_TRUE(host->shop_brand()->visible());
+  EXPECT_TRUE(host->close_button()->visible());
+  EXPECT_TRUE(host->module(ShownType::Shop)->visible());
+  host->shown(ShownType::Upgrade);
+  EXPECT_FALSE(host->shop_brand()->visible());
+  EXPECT_FALSE(host->close_button()->visible()) << "the level-up cards close themselves";
+  host->close();
+  frame(15);
+
+  auto* pick = static_cast<PickItemWrapper*>(host->module(ShownType::Equip));
+  ASSERT_NE(pick, nullptr);
+  eng::NodeRef<eng::Node> first(tree->root()->make_child<eng::Node>("FirstDrop"));
+  eng::NodeRef<eng::Node> second(tree->root()->make_child<eng::Node>("SecondDrop"));
+  services->event_bus().equip_picked.emit("e-100032", first.get());
+  frame(15);
+  ASSERT_TRUE(host->is_open());
+  EXPECT_EQ(host->current_type(), ShownType::Equip);
+  ASSERT_NE(pick->item(), nullptr);
+  EXPECT_EQ(pick->item()->item_id, "e-100032");
+  services->event_bus().equip_picked.emit("w-100011", second.get());
+  EXPECT_EQ(pick->item()->item_id, "e-100032") << "the buttons keep acting on the item they show";
+
+  host->close();
+  frame(15);
+  EXPECT_FALSE(host->visible());
+  EXPECT_EQ(pick->item(), nullptr);
+  EXPECT_NE(first.get(), nullptr) << "an item closed without a choice stays in the world";
+  services->event_bus().equip_picked.emit("w-100011", second.get());
+  frame(15);
+  ASSERT_NE(pick->item(), nullptr) << "the next pick opens once the host closed";
+  EXPECT_EQ(pick->item()->item_id, "w-100011");
 }
 
 TEST_F(PopupHostTest, ShowingAnotherModuleDuringTheFadeOutKeepsTheHostOpen) {

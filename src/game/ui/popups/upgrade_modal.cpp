@@ -11,6 +11,7 @@
 #include "game/core/services.h"
 #include "game/services/data_service.h"
 #include "game/ui/popups/modal.h"
+#include "game/ui/popups/picked_item_module.h"
 #include "game/ui/popups/popup_modules.h"
 #include "game/view/game_theme.h"
 
@@ -88,8 +89,14 @@ void UpgradeModal::_ready() {
   bus.gold_changed.connect(this, [this] {
     if (visible()) refresh_gold();
   });
-  bus.equip_picked.connect(this, [this](const std::string&, eng::Node*) { shown(ShownType::Equip); });
+  bus.equip_picked.connect(this, [this](const std::string& id, eng::Node* node) { on_item_picked(id, node); });
   if (InputService* in = s->input_service_if_any()) in->game_lost_focus.connect(this, [this] { on_focus_lost(); });
+}
+
+void UpgradeModal::on_item_picked(const std::string& item_id, eng::Node* node) {
+  // A pick refused (another item shows, or no such item) leaves the item in the world.
+  auto* m = static_cast<PickItemWrapper*>(module(ShownType::Equip));
+  if (m && m->set_item(item_id, node)) shown(ShownType::Equip);
 }
 
 void UpgradeModal::on_focus_lost() {
@@ -191,6 +198,10 @@ void UpgradeModal::fade_out() {
 
 void UpgradeModal::finish_close() {
   hide();
+  // Closed without a wear or a sale: the item stays where it lies and may be picked again.
+  if (current_type_ == ShownType::Equip) {
+    if (auto* m = static_cast<PickItemWrapper*>(module(ShownType::Equip))) m->release();
+  }
   if (eng::UiLayer* l = ui_layer()) l->set_modal(false);
   pop_state_changed.emit(false, current_type_);
   popup_closed.emit();

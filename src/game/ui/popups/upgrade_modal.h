@@ -6,8 +6,9 @@
 //   co_await eng::wait_for(host->popup_closed);
 // and follows pop_state_changed(open, type) to dim the field and take the hero's control
 // away while a popup is open. The host runs, fades and takes input while the game is paused.
-// A kind whose popup does not exist yet says so once in the log and closes on the next
-// frame, with the same signals as a real popup, so a caller waiting on popup_closed goes on.
+// A kind that is not one of its modules (the bounty and rest popups) says so once in the log
+// and closes on the next frame, with the same signals as a real popup, so a caller waiting on
+// popup_closed goes on.
 //
 // The pause key (ui_cancel; with a gamepad, ui_joypad_start, and ui_cancel only to close)
 // is read before any interface layer sees the press: it opens the pause menu when nothing is
@@ -81,6 +82,8 @@ class UpgradeModal : public eng::Control, public eng::InputRouter {
   void shown(ShownType type);
   void close();
   void toggle_pause();
+  // A dropped item taken by the hero: the picked-item module shows it.
+  void on_item_picked(const std::string& item_id, eng::Node* node);
   // The window lost the focus: the pause menu opens when nothing is open.
   void on_focus_lost();
   void show_module(ShownType type);
