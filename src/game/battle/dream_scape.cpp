@@ -13,6 +13,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/io/os.h"
 #include "engine/nav/navigation_world.h"
+#include "engine/ui/button.h"
 #include "engine/ui/control.h"
 #include "engine/ui/ui_layer.h"
 #include "game/battle/background.h"
@@ -26,6 +27,7 @@
 #include "game/core/effect_service.h"
 #include "game/core/event_bus.h"
 #include "game/core/gd.h"
+#include "game/core/input_service.h"
 #include "game/core/music_res.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
@@ -228,6 +230,17 @@ void DreamScape::build_world() {
   stage_box->set_mouse_filter(eng::MouseFilter::ignore);
   stage_label_ = hud_label(stage_box, "StageLabel", {{0, 0}, {180, 50}}, 40, eng::colors::white);
   diff_label_ = hud_label(stage_box, "DiffLabel", {{180, 4}, {260, 46}}, 32, eng::Color::hex(0xff9f43));
+  // The on-screen pause button (the one way to pause on a touch screen) under the stage
+  // line, and the pause key's hints beside it.
+  pause_game_button_ = info_node_->make_child<eng::Button>("PauseGameButton", "II");
+  pause_game_button_->font_size = 36;
+  pause_game_button_->set_rect({{960, 96}, {90, 72}});
+  pause_game_button_->pressed.connect(this, [this] { show_pause(); });
+  keyboard_texture_ = hud_label(info_node_, "KeyboardTextureRect", {{820, 110}, {130, 44}}, 28, eng::Color{1, 1, 1, 0.7f});
+  keyboard_texture_->set_text("Esc");
+  joypad_texture_ = hud_label(info_node_, "JoypadTextureRect", {{820, 110}, {130, 44}}, 28, eng::Color{1, 1, 1, 0.7f});
+  joypad_texture_->set_text("Start");
+  for (eng::Label* hint : {keyboard_texture_, joypad_texture_}) hint->set_mouse_filter(eng::MouseFilter::ignore);
   auto* fps = hud_->make_child<FpsLabel>();
   fps->font_size = 24;
   fps->font_color = eng::Color{1, 1, 1, 0.5f};
@@ -559,8 +572,14 @@ void DreamScape::on_box_opened(Box* box) {
 }
 
 void DreamScape::setup_pause() {
-  // The pause hints belong to the pause module; the popup host reads the pause key (and a
-  // lost window focus) itself.
+  // The popup host reads the pause key (and a lost window focus) itself; this shows which
+  // key it is: the pad's with a gamepad in use, the keyboard's on a desktop, none on a phone.
+  const InputService* input = svc() ? svc()->input_service_if_any() : nullptr;
+  const bool pad = input && input->using_gamepad;
+  const std::string os = eng::OS::get_name();
+  const bool desktop = os == "Linux" || os == "Windows" || os == "macOS";
+  joypad_texture_->set_visible(pad);
+  keyboard_texture_->set_visible(!pad && desktop);
 }
 
 void DreamScape::show_pause() {

@@ -31,6 +31,7 @@
 #include "game/ui/battle_hud.h"
 
 namespace eng {
+class Button;
 class Label;
 class ProgressBar;
 class SceneRegistry;
@@ -193,6 +194,9 @@ class DreamScape : public eng::Node2D, public HudEffects, public BattleScenePort
   eng::Label* level_label_ = nullptr;
   eng::ProgressBar* hp_bar_ = nullptr;
   eng::ProgressBar* exp_bar_ = nullptr;
+  eng::Label* keyboard_texture_ = nullptr;
+  eng::Label* joypad_texture_ = nullptr;
+  eng::Button* pause_game_button_ = nullptr;
   Background* background_ = nullptr;
   HealthWarning* health_warning_ = nullptr;
   UpgradeModal* upgrade_modal_ = nullptr;

@@ -262,6 +262,25 @@ TEST_F(DreamScapeTest, APauseStopsTheStageUntilTheCancelKeyComesAgain) {
   EXPECT_LT(spawner().timeup_timer()->time_left(), left);
 }
 
+// Just after a room change the pause key is ignored; the on-screen button still pauses (the
+// only way to on a touch screen).
+TEST_F(DreamScapeTest, TheOnScreenPauseButtonPausesWhenThePauseKeyIsIgnored) {
+  open_run();
+  seconds(1.0);
+  scene->upgrade_modal()->interactive = false;
+  tree->input(eng::InputEvent::make_action("ui_cancel", true));
+  tree->input(eng::InputEvent::make_action("ui_cancel", false));
+  frame();
+  EXPECT_FALSE(tree->is_paused()) << "the key does nothing while the host is not interactive";
+  const eng::Vec2 button{1005, 132};
+  tree->input(eng::InputEvent::make_touch(0, true, button));
+  frame();
+  tree->input(eng::InputEvent::make_touch(0, false, button));
+  seconds(0.5);
+  EXPECT_TRUE(tree->is_paused());
+  EXPECT_TRUE(scene->bg_covered());
+}
+
 TEST_F(DreamScapeTest, ABossLevelEndsOnceWhenItsBossFalls) {
   open_run();
   spawner().stop();
