@@ -106,7 +106,7 @@ void Node::add_child_node(std::unique_ptr<Node> child) {
   raw->parent_changed();
   children_changed();
   if (tree_) {
-    tree_->structure_changed(raw);
+    tree_->structure_changed(raw, true);
     raw->propagate_enter_tree(tree_);
     raw->propagate_ready();
   }
@@ -132,7 +132,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
   out->resolve_process_mode();
   out->parent_changed();
   children_changed();
-  if (tree_) tree_->structure_changed(out.get());
+  if (tree_) tree_->structure_changed(out.get(), false);
   return out;
 }
 
@@ -147,7 +147,7 @@ void Node::move_child(Node* child, int to_index) {
   Node* raw = c.get();
   children_.insert(children_.begin() + to_index, std::move(c));
   children_changed();
-  if (tree_) tree_->structure_changed(raw);
+  if (tree_) tree_->structure_changed(raw, true);
 }
 
 Node* Node::child(int i) const {
@@ -289,7 +289,7 @@ void Node::set_walk_flag(int kind, bool on) {
   (kind == kProcessWalk ? process_ : physics_process_) = on;
   if (walks(kind) == was) return;
   count_walkers(kind, was ? -1 : 1);
-  if (!was && tree_) tree_->walk_joined(this, kind);
+  if (!was && tree_) tree_->walk_flag_on(this, kind);
 }
 
 void Node::drop_hook(int kind) {

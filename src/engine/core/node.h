@@ -216,6 +216,7 @@ class Node : private detail::TaskOwner {
   uint32_t slot_ = 0;
   uint32_t generation_ = 0;
   uint64_t entered_walk_ = 0;  // the tree's walk under way when this node entered, if any
+  uint32_t walk_ticket_[2] = {0, 0};  // of its entry on each of the tree's walk lists
   bool unique_name_ = false;
   bool ready_done_ = false;
   bool queued_free_ = false;

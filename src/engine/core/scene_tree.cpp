@@ -70,6 +70,35 @@ const std::vector<NodeRef<Node>>& SceneTree::nodes_in_order() {
   return order_cache_;
 }
 
+namespace {
+int depth_of(const Node* n) {
+  int d = 0;
+  for (; n; n = n->parent()) ++d;
+  return d;
+}
+
+// Whether a comes before b in tree order (both in the same tree).
+bool tree_order_less(const Node* a, const Node* b) {
+  if (a == b) return false;
+  const Node* x = a;
+  const Node* y = b;
+  int da = depth_of(a), db = depth_of(b);
+  for (; da > db; --da) x = x->parent();
+  for (; db > da; --db) y = y->parent();
+  if (x == y) return x == a;  // one is the other's ancestor
+  while (x->parent() != y->parent()) {
+    x = x->parent();
+    y = y->parent();
+  }
+  // Siblings: whichever the parent holds first (one pass, stopping at the first found).
+  for (const auto& c : x->parent()->children()) {
+    if (c.get() == x) return true;
+    if (c.get() == y) return false;
+  }
+  return false;
+}
+}  // namespace
+
 void SceneTree::rebuild_walks() {
   process_walk_.clear();
   physics_walk_.clear();
@@ -77,63 +106,104 @@ void SceneTree::rebuild_walks() {
   while (!walk_stack_.empty()) {
     Node* n = walk_stack_.back();
     walk_stack_.pop_back();
-    if (n->walks(Node::kProcessWalk)) process_walk_.push_back(n->ref());
-    if (n->walks(Node::kPhysicsWalk)) physics_walk_.push_back(n->ref());
+    for (int k : {Node::kProcessWalk, Node::kPhysicsWalk}) {
+      if (!n->walks(k)) continue;
+      n->walk_ticket_[k] = ++walk_ticket_serial_;
+      (k == Node::kProcessWalk ? process_walk_ : physics_walk_).push_back({n->ref(), n->walk_ticket_[k]});
+    }
     auto& ch = n->children();
     for (size_t i = ch.size(); i-- > 0;) {
       Node* c = ch[i].get();
       if (c->walkers_[0] || c->walkers_[1]) walk_stack_.push_back(c);
     }
   }
+  walk_pending_.clear();
+  walks_rebuild_ = false;
   walks_dirty_ = false;
 }
 
-namespace {
-// Whether a comes before b in tree order (both in the same tree).
-bool tree_order_less(const Node* a, const Node* b) {
-  if (a == b) return false;
-  std::vector<const Node*> pa, pb;
-  for (const Node* n = a; n; n = n->parent()) pa.push_back(n);
-  for (const Node* n = b; n; n = n->parent()) pb.push_back(n);
-  size_t i = pa.size(), j = pb.size();
-  while (i > 0 && j > 0 && pa[i - 1] == pb[j - 1]) {
-    --i;
-    --j;
+void SceneTree::update_walks() {
+  // Many arrivals at once (a scene being built): one walk of the tree is cheaper.
+  const size_t listed = process_walk_.size() + physics_walk_.size();
+  if (walks_rebuild_ || walk_pending_.size() > 16 + listed / 8) {
+    rebuild_walks();
+    return;
   }
-  if (i == 0) return true;  // a is an ancestor of b
-  if (j == 0) return false;
-  return pa[i - 1]->index_in_parent() < pb[j - 1]->index_in_parent();
+  for (int k : {Node::kProcessWalk, Node::kPhysicsWalk}) {
+    std::vector<WalkEntry>& list = k == Node::kProcessWalk ? process_walk_ : physics_walk_;
+    walk_fresh_.clear();
+    for (const PendingWalker& p : walk_pending_) {
+      Node* n = p.node.get();
+      if (!n || n->tree_ != this) continue;
+      if (p.kind >= 0) {
+        if (p.kind == k && n->walks(k)) walk_fresh_.push_back(n);
+        continue;
+      }
+      walk_stack_.assign(1, n);
+      while (!walk_stack_.empty()) {
+        Node* m = walk_stack_.back();
+        walk_stack_.pop_back();
+        if (m->walks(k)) walk_fresh_.push_back(m);
+        for (const auto& c : m->children()) {
+          if (c->walkers_[k]) walk_stack_.push_back(c.get());
+        }
+      }
+    }
+    std::sort(walk_fresh_.begin(), walk_fresh_.end(), tree_order_less);
+    walk_fresh_.erase(std::unique(walk_fresh_.begin(), walk_fresh_.end()), walk_fresh_.end());
+    // New tickets first, so that a moved node's old entry goes with the ones that left.
+    for (Node* n : walk_fresh_) n->walk_ticket_[k] = ++walk_ticket_serial_;
+    std::erase_if(list, [this, k](const WalkEntry& e) {
+      const Node* n = e.node.get();
+      return !n || n->tree_ != this || !n->walks(k) || n->walk_ticket_[k] != e.ticket;
+    });
+    if (walk_fresh_.empty()) continue;
+    walk_merged_.clear();
+    walk_merged_.reserve(list.size() + walk_fresh_.size());
+    auto from = list.begin();
+    for (Node* n : walk_fresh_) {
+      auto at = std::lower_bound(from, list.end(), n, [](const WalkEntry& e, const Node* m) { return tree_order_less(e.node.get(), m); });
+      walk_merged_.insert(walk_merged_.end(), from, at);
+      walk_merged_.push_back({n->ref(), n->walk_ticket_[k]});
+      from = at;
+    }
+    walk_merged_.insert(walk_merged_.end(), from, list.end());
+    list.swap(walk_merged_);
+  }
+  walk_pending_.clear();
+  walks_dirty_ = false;
 }
-}  // namespace
 
 void SceneTree::walk_joined(Node* n, int kind) {
   if (!walk_list_ || walk_kind_ != kind || n->tree_ != this || n->entered_walk_ == walk_serial_) return;
-  std::vector<NodeRef<Node>>& list = *walk_list_;
+  std::vector<WalkEntry>& list = *walk_list_;
   const NodeRef<Node> ref = n->ref();
   for (size_t j = 0; j < walk_end_; ++j) {
-    if (list[j] == ref) return;  // on the walk already
+    if (list[j].node == ref) return;  // on the walk already
   }
   for (size_t j = walk_pos_; j-- > 0;) {
-    const Node* m = list[j].get();
+    const Node* m = list[j].node.get();
     if (!m || m->tree_ != this) continue;
     if (!tree_order_less(m, n)) return;  // its turn has passed
     break;
   }
   size_t at = walk_end_;
   for (size_t j = walk_pos_; j < walk_end_; ++j) {
-    const Node* m = list[j].get();
+    const Node* m = list[j].node.get();
     if (m && m->tree_ == this && tree_order_less(n, m)) {
       at = j;
       break;
     }
   }
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), ref);
+  // Ticket 0 stands for no node: the entry serves this walk only, and the lists are
+  // brought up to date with the node before the next.
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), WalkEntry{ref, 0});
   ++walk_end_;
 }
 
 template <typename Hook>
-void SceneTree::walk(std::vector<NodeRef<Node>>& list, int kind, Hook hook) {
-  if (walks_dirty_ && walking_ == 0) rebuild_walks();
+void SceneTree::walk(std::vector<WalkEntry>& list, int kind, Hook hook) {
+  if (walks_dirty_ && walking_ == 0) update_walks();
   // Nodes added meanwhile wait for the next frame; nodes that left are skipped.
   auto* outer_list = walk_list_;
   const size_t outer_pos = walk_pos_, outer_end = walk_end_;
@@ -144,7 +214,7 @@ void SceneTree::walk(std::vector<NodeRef<Node>>& list, int kind, Hook hook) {
   walk_kind_ = kind;
   walk_end_ = list.size();
   for (walk_pos_ = 0; walk_pos_ < walk_end_;) {
-    Node* n = list[walk_pos_++].get();
+    Node* n = list[walk_pos_++].node.get();
     if (n && n->tree_ == this && n->walks(kind) && n->can_process()) hook(n);
   }
   walk_list_ = outer_list;

@@ -133,19 +133,36 @@ class SceneTree {
   void queue_delete(Node* n);
   void register_group(Node* n, const std::string& group);
   void unregister_group(Node* n, const std::string& group);
-  // A node was added, removed or moved: the order changes, and so do the walks when the
-  // node's subtree has nodes on them.
-  void structure_changed(const Node* n) {
+  // A node was added, removed or moved (`entered` for added and moved): the order
+  // changes, and so do the walks when the node's subtree has nodes on them.
+  void structure_changed(Node* n, bool entered) {
     ++structure_version_;
-    if (n->walkers_[0] || n->walkers_[1]) walks_dirty_ = true;
+    if (!n->walkers_[0] && !n->walkers_[1]) return;
+    walks_dirty_ = true;
+    if (entered) walk_pending_.push_back({n->ref(), -1});
   }
   void walk_changed() { walks_dirty_ = true; }
+  // A node in the tree turned its flag on.
+  void walk_flag_on(Node* n, int kind) {
+    walk_pending_.push_back({n->ref(), static_cast<int8_t>(kind)});
+    walk_joined(n, kind);
+  }
+  // One entry of a walk list. The ticket tells an entry that still stands for its node
+  // from one left behind when the node moved or left: the node keeps its latest ticket.
+  struct WalkEntry {
+    NodeRef<Node> node;
+    uint32_t ticket = 0;
+  };
   void rebuild_walks();
+  // Brings the walk lists up to date between walks: drops the entries of nodes that left
+  // or stopped, and inserts in tree order those that came or started, so that a damage
+  // number coming or going costs what it adds, not a walk of the whole tree.
+  void update_walks();
   // A node in the tree turned its flag on during a walk: it runs in that walk when it
   // comes after the node running now, as it would have with the whole tree walked.
   void walk_joined(Node* n, int kind);
   template <typename Hook>
-  void walk(std::vector<NodeRef<Node>>& list, int kind, Hook hook);
+  void walk(std::vector<WalkEntry>& list, int kind, Hook hook);
   void process_timers(Nanos delta, bool physics);
   void process_tweens(double delta, bool physics);
   void add_tween(const std::shared_ptr<Tween>& t);
@@ -177,10 +194,21 @@ class SceneTree {
   // The nodes on the process and physics walks, in tree order. Rebuilt (skipping the
   // subtrees with nobody on them) only between walks, so a walk can go through its list
   // while nodes come and go; handles tell the ones freed meanwhile.
-  std::vector<NodeRef<Node>> process_walk_;
-  std::vector<NodeRef<Node>> physics_walk_;
+  std::vector<WalkEntry> process_walk_;
+  std::vector<WalkEntry> physics_walk_;
   std::vector<Node*> walk_stack_;
-  std::vector<NodeRef<Node>>* walk_list_ = nullptr;  // the walk under way
+  // Subtrees that entered (kind -1) and nodes whose flag turned on (that kind) since the
+  // lists were last brought up to date.
+  struct PendingWalker {
+    NodeRef<Node> node;
+    int8_t kind;
+  };
+  std::vector<PendingWalker> walk_pending_;
+  std::vector<Node*> walk_fresh_;
+  std::vector<WalkEntry> walk_merged_;
+  uint32_t walk_ticket_serial_ = 0;
+  bool walks_rebuild_ = true;  // no list yet: build them whole
+  std::vector<WalkEntry>* walk_list_ = nullptr;  // the walk under way
   size_t walk_pos_ = 0;                              // its next entry
   size_t walk_end_ = 0;
   int walk_kind_ = 0;

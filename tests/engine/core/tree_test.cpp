@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -292,4 +293,62 @@ TEST(Node2D, CachedGlobalTransformsFollowEveryChangeAbove) {
   const Transform2D want = Transform2D::make({0, 0}, 0.7, {3, 3});
   EXPECT_EQ(c->get_transform().x, want.x);
   EXPECT_EQ(c->get_transform().y, want.y);
+}
+
+// Between frames the walk lists are patched rather than rebuilt: after any mix of
+// arrivals, departures, moves, reparenting and switching, a frame must still visit exactly
+// the processing nodes in tree order.
+TEST(SceneTree, WalkMatchesTreeOrderAfterRandomChanges) {
+  std::vector<std::string> log;
+  SceneTree tree;
+  std::vector<NodeRef<Node>> nodes{tree.root()->make_child<Node>("top")->ref()};
+  std::mt19937 rng(7);
+  auto pick = [&]() -> Node* {
+    std::erase_if(nodes, [](const NodeRef<Node>& r) { return !r.get(); });
+    return nodes[rng() % nodes.size()].get();
+  };
+  int made = 0;
+  for (int frame = 0; frame < 300; ++frame) {
+    const int changes = static_cast<int>(rng() % 6);
+    for (int c = 0; c < changes; ++c) {
+      Node* n = pick();
+      Node* p = n->parent();
+      switch (rng() % 6) {
+        case 0:
+        case 1: {  // a walker or a quiet node arrives, sometimes with a child of its own
+          std::unique_ptr<Node> fresh;
+          if (rng() % 3) fresh = std::make_unique<Walker>("w" + std::to_string(made++), &log);
+          else fresh = std::make_unique<Node2D>("n" + std::to_string(made++));
+          if (rng() % 2) nodes.push_back(fresh->make_child<Walker>("w" + std::to_string(made++), &log)->ref());
+          nodes.push_back(n->add_child(std::move(fresh))->ref());
+          break;
+        }
+        case 2:  // leaves with its subtree
+          if (p != tree.root()) p->remove_child(n).reset();
+          break;
+        case 3:  // moves among its siblings
+          if (p) p->move_child(n, static_cast<int>(rng() % static_cast<unsigned>(p->child_count())));
+          break;
+        case 4: {  // goes under another node (not one of its own)
+          Node* to = pick();
+          if (p != tree.root() && to != n && !n->is_ancestor_of(to)) to->add_child(p->remove_child(n));
+          break;
+        }
+        case 5:
+          n->set_process(!n->is_processing());
+          break;
+      }
+    }
+    std::vector<std::string> expected;
+    std::vector<Node*> stack{tree.root()};
+    while (!stack.empty()) {
+      Node* n = stack.back();
+      stack.pop_back();
+      if (dynamic_cast<Walker*>(n) && n->is_processing()) expected.push_back(n->name());
+      for (size_t i = n->children().size(); i-- > 0;) stack.push_back(n->children()[i].get());
+    }
+    log.clear();
+    tree.process(1.0 / 60);
+    ASSERT_EQ(log, expected) << "frame " << frame;
+  }
 }
