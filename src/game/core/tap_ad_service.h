@@ -49,6 +49,12 @@ class TapAdService {
   int ads_requested = 0;
   int ads_rewarded = 0;
 
+  // Sets the plugin up once the privacy terms are agreed to (the consent screen calls it at
+  // every start of the menu): once per process; without a plugin nothing is set up and a
+  // later call looks again.
+  void setup_taptap();
+  bool isInit = false;
+
   // Asks the plugin for a rewarded advert; false (and nothing asked) without a plugin.
   bool request_ad();
 
