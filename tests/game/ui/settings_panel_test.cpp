@@ -18,6 +18,7 @@
 #include "engine/io/os.h"
 #include "engine/io/project_settings.h"
 #include "engine/io/translation.h"
+#include "engine/ui/control.h"
 #include "engine/ui/ui_layer.h"
 #include "game/core/gd.h"
 #include "game/core/privacy_consent.h"
@@ -50,7 +51,7 @@ class SettingsPanelTest : public test_support::GameFixture {
   void TearDown() override {
     GameFixture::TearDown();
     audio.reset();
-    eng::translation().set_locale("en");
+    eng::translation().clear();
   }
   SettingsPanel* open_menu() {
     auto made = std::make_unique<kel::MainMenu>();
@@ -137,7 +138,9 @@ TEST_F(SettingsPanelTest, EnteringTheMenuAppliesTheStoredValues) {
 }
 
 TEST_F(SettingsPanelTest, EveryChangeAppliesAtOnceAndIsWrittenAtOnce) {
+  eng::translation().add("en", "设置", "Settings");
   SettingsPanel* p = open_menu();
+  EXPECT_EQ(menu->item("settings")->label()->text(), "Settings");
   eng::Voice v = audio->play(audio->load_sound("sounds/none"), eng::VoiceMix{.bus = "Music"});
   ASSERT_TRUE(v.valid());
   const double full = audio->applied_volume(v);
@@ -161,6 +164,7 @@ TEST_F(SettingsPanelTest, EveryChangeAppliesAtOnceAndIsWrittenAtOnce) {
   // The language is written as soon as it is chosen: leaving the menu another way keeps it.
   choose(p, "language")->set_choose_index(1);
   EXPECT_EQ(eng::translation().locale(), "zh_CN");
+  EXPECT_EQ(menu->item("settings")->label()->text(), "设置") << "the menu's texts change at once";
   EXPECT_EQ(stored().get<int64_t>(SettingsPanel::SECTION, "language", 0), 1);
   eng::translation().set_locale("en");
   open_menu();

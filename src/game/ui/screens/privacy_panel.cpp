@@ -49,6 +49,7 @@ PrivacyPanel::PrivacyPanel() : UiLayer("PrivacyPanel") {
   panel_ = cover;
   auto* box = cover->make_child<eng::Panel>("Box");
   box->set_rect({{90, 420}, {900, 1080}});
+  box->bg_color = eng::Color{0.1f, 0.1f, 0.14f, 0.98f};
   auto* title = box->make_child<eng::Label>("Title", "用户协议与隐私政策");
   title->font_size = 60;
   title->halign = eng::HAlign::center;

@@ -74,10 +74,15 @@ CheckItem::CheckItem(std::string key_, std::string text) : SettingsItem(std::mov
   box_->set_focus_mode(eng::FocusMode::all);
   box_->set_rect({{520, 10}, {230, kSize.y - 20}});
   box_->toggled.connect(this, [this](bool on) {
-    box_->set_text(on ? kOn : kOff);
+    box_->set_text(eng::tr(on ? kOn : kOff));
     item_checked.emit(key, on);
   });
   watch_focus(box_);
+}
+
+void CheckItem::refresh_text() {
+  SettingsItem::refresh_text();
+  box_->set_text(eng::tr(checked() ? kOn : kOff));
 }
 
 bool CheckItem::checked() const { return box_->button_pressed(); }
@@ -126,8 +131,13 @@ void ChooseItem::set_choose_index(int index, bool notify) {
   index = std::clamp(index, 0, n - 1);
   const bool changed = index != index_;
   index_ = index;
-  button_->set_text(entries_[static_cast<size_t>(index_)]);
+  button_->set_text(eng::tr(entries_[static_cast<size_t>(index_)]));
   if (changed && notify) choose_idx.emit(key, index_);
+}
+
+void ChooseItem::refresh_text() {
+  SettingsItem::refresh_text();
+  if (!entries_.empty()) button_->set_text(eng::tr(entries_[static_cast<size_t>(index_)]));
 }
 
 // --- the panel
@@ -149,10 +159,11 @@ SettingsPanel::SettingsPanel() : Control("Settings"), config_(std::make_unique<e
   mask_ = mask;
   auto* box = make_child<eng::Panel>("Box");
   box->set_rect({{90, 300}, {900, 1320}});
-  auto* title = box->make_child<eng::Label>("Title", "设置");
-  title->font_size = 64;
-  title->halign = eng::HAlign::center;
-  title->set_rect({{0, 30}, {900, 100}});
+  box->bg_color = eng::Color{0.1f, 0.1f, 0.14f, 0.98f};
+  title_ = box->make_child<eng::Label>("Title", "设置");
+  title_->font_size = 64;
+  title_->halign = eng::HAlign::center;
+  title_->set_rect({{0, 30}, {900, 100}});
   auto* list = box->make_child<eng::VBoxContainer>("ItemsContainer");
   list->separation = 14;
   list->set_rect({{60, 150}, {SettingsItem::kSize.x, 1000}});
@@ -227,9 +238,13 @@ void SettingsPanel::_ready() {
     }
   }
   loading_ = false;
-  eng::translation().locale_changed.connect(this, [this] {
+  auto refresh = [this] {
     for (SettingsItem* r : rows_) r->refresh_text();
-  });
+    title_->set_text(eng::tr("设置"));
+    back_->set_text(eng::tr("返回"));
+  };
+  refresh();
+  eng::translation().locale_changed.connect(this, refresh);
 }
 
 void SettingsPanel::on_item_checked(const std::string& key, bool state) {

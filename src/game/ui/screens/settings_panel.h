@@ -41,7 +41,8 @@ class SettingsItem : public eng::Control {
   eng::Label* label() const { return label_; }
   // The control of the row that takes the focus.
   virtual eng::BaseButton* control() const = 0;
-  void refresh_text();
+  // Shows the texts in the current language.
+  virtual void refresh_text();
 
  protected:
   void watch_focus(eng::BaseButton* b);
@@ -60,6 +61,7 @@ class CheckItem : public SettingsItem {
   // Sets the box; a change raises item_checked, as a press does.
   void set_checked(bool on);
   eng::BaseButton* control() const override { return box_; }
+  void refresh_text() override;
   eng::Signal<std::string, bool> item_checked;
 
  private:
@@ -84,6 +86,7 @@ class ChooseItem : public SettingsItem {
   void set_choose_index(int index, bool notify = true);
   const std::string& label_now() const;
   eng::BaseButton* control() const override { return button_; }
+  void refresh_text() override;
   eng::Signal<std::string, int> choose_idx;
 
  private:
@@ -149,7 +152,8 @@ class SettingsPanel : public eng::Control {
   std::unique_ptr<eng::ConfigFile> config_;
   std::vector<SettingsItem*> rows_;
   eng::Control* mask_ = nullptr;
-  eng::BaseButton* back_ = nullptr;
+  eng::Button* back_ = nullptr;
+  eng::Label* title_ = nullptr;
   bool write_ok_ = true;
   bool loading_ = false;
 };
