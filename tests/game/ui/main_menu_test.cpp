@@ -176,6 +176,14 @@ TEST_F(MainMenuTest, EveryDeviceReachesAndPressesTheEntries) {
   }
 }
 
+TEST_F(MainMenuTest, APadPressesTheFocusedEntryOnTheButtonsRelease) {
+  kel::MainMenu* m = open_menu();
+  tree->input(eng::InputEvent::make_joy_button(0, SDL_CONTROLLER_BUTTON_A, true));
+  EXPECT_TRUE(m->pressable()) << "not on the way down";
+  tree->input(eng::InputEvent::make_joy_button(0, SDL_CONTROLLER_BUTTON_A, false));
+  EXPECT_FALSE(m->pressable());
+}
+
 TEST_F(MainMenuTest, StartWritesADefaultRunAndTwoQuickPressesStartOneChange) {
   cp.has = true;  // an old run: start game throws it away
   services->challenge().initial_status()["diff"] = 4;
