@@ -233,6 +233,11 @@ TEST_F(MainMenuTest, WithAStorePluginAndNoStoreUserStartAsksForALoginFirst) {
   EXPECT_EQ(calls, (std::vector<std::string>{"tapInit", "tapLogin"})) << "set up after the consent, then the login";
   EXPECT_TRUE(m->pressable());
   EXPECT_EQ(battles_built, 0);
+  // The developer's stand-in serves adverts only: start game goes ahead with it.
+  services->tap_ad().set_plugin(std::make_unique<kel::TestStorePlugin>());
+  m->on_menu_item_pressed("start_game");
+  settle();
+  EXPECT_EQ(battles_built, 1);
   services->tap_ad().set_plugin(nullptr);
 }
 

@@ -170,7 +170,7 @@ void MainMenu::on_start_game() {
   Services* s = services_if_any();
   if (!s || !s->challenge_if_any()) return;
   // With a store plugin a store user comes first; the next press goes ahead.
-  if (StorePlugin* plugin = s->tap_ad().tap()) {
+  if (StorePlugin* plugin = s->tap_ad().tap(); plugin && plugin->serves_login()) {
     const nlohmann::ordered_json user = s->progressive_saver().tap_user();
     if (!user.is_object() || !user.contains("openid")) {
       plugin->call_methods("tapLogin");
