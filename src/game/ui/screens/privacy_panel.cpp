@@ -49,7 +49,7 @@ PrivacyPanel::PrivacyPanel() : UiLayer("PrivacyPanel") {
   panel_ = cover;
   auto* box = cover->make_child<eng::Panel>("Box");
   box->set_rect({{90, 420}, {900, 1080}});
-  box->bg_color = eng::Color{0.1f, 0.1f, 0.14f, 0.98f};
+  box->bg_color = eng::Color{0.1f, 0.1f, 0.14f, 1.0f};
   auto* title = box->make_child<eng::Label>("Title", "用户协议与隐私政策");
   title->font_size = 60;
   title->halign = eng::HAlign::center;
@@ -72,7 +72,7 @@ PrivacyPanel::PrivacyPanel() : UiLayer("PrivacyPanel") {
 eng::Control* PrivacyPanel::make_document(const char* name, const char* title_text, const char* body) {
   auto* doc = panel_->make_child<eng::Panel>(name);
   doc->set_rect({{60, 300}, {960, 1320}});
-  doc->bg_color = eng::Color{0.1f, 0.1f, 0.14f, 0.98f};
+  doc->bg_color = eng::Color{0.1f, 0.1f, 0.14f, 1.0f};
   auto* title = doc->make_child<eng::Label>("Title", title_text);
   title->font_size = 56;
   title->halign = eng::HAlign::center;

@@ -159,7 +159,7 @@ SettingsPanel::SettingsPanel() : Control("Settings"), config_(std::make_unique<e
   mask_ = mask;
   auto* box = make_child<eng::Panel>("Box");
   box->set_rect({{90, 300}, {900, 1320}});
-  box->bg_color = eng::Color{0.1f, 0.1f, 0.14f, 0.98f};
+  box->bg_color = eng::Color{0.1f, 0.1f, 0.14f, 1.0f};
   title_ = box->make_child<eng::Label>("Title", "设置");
   title_->font_size = 64;
   title_->halign = eng::HAlign::center;
