@@ -17,6 +17,7 @@
 #include "game/services/data_service.h"
 #include "game/ui/popups/level_up_module.h"
 #include "game/ui/popups/upgrade_modal.h"
+#include "game/ui/screens/main_menu.h"
 
 namespace {
 
@@ -81,6 +82,31 @@ TEST(BattleRun, TheAutoplayTakesLevelUpCardsAndBuysInTheShopAtTheSettlements) {
   EXPECT_GT(t.cards, 0);
   EXPECT_EQ(rt.services().data_service().upgrade_point, 0) << "every point was spent on a card";
   EXPECT_GT(t.bought, 0) << "the pilot bought an offer it could afford";
+}
+
+TEST(BattleRun, TheMenusStartAfterACommandLineRunStartsTheMenusOwnRun) {
+  test_support::TempDir dir;
+  ::setenv("KELVARON_USER_DIR", dir.path().c_str(), 1);
+  ::setenv("KELVARON_OVERRIDE_DIR", dir.path().c_str(), 1);
+  kel::RuntimeOptions opt;
+  opt.headless = true;
+  opt.fixed_delta = 1.0 / 60;
+  opt.args = {"--run", "--hero", "1002", "--difficulty=3"};
+  kel::Runtime rt(opt);
+  ASSERT_TRUE(rt.init());
+  rt.frame();
+  ASSERT_EQ(rt.services().challenge().initial_status()["diff"], 3);
+  // Home to the menu, then start game: the command line does not come back.
+  auto menu = std::make_unique<kel::MainMenu>();
+  kel::MainMenu* m = menu.get();
+  rt.tree().set_current_scene(std::move(menu));
+  rt.frame();
+  m->on_menu_item_pressed("start_game");
+  for (int f = 0; f < 120 && !dynamic_cast<kel::DreamScape*>(rt.tree().current_scene()); ++f) rt.frame();
+  ASSERT_NE(dynamic_cast<kel::DreamScape*>(rt.tree().current_scene()), nullptr);
+  const nlohmann::ordered_json& st = rt.services().challenge().initial_status();
+  EXPECT_EQ(st["diff"], 1);
+  EXPECT_EQ(st["character"], "1001");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "game/app/runtime.h"
 #include "game/core/gd.h"
+#include "game/core/privacy_consent.h"
 #include "game/ui/tips.h"
 #include "support/game_fixture.h"
 
@@ -49,6 +50,10 @@ double inked_share(SDL_Surface* s, SDL_Rect r) {
 }
 
 TEST_F(RuntimeTest, HeadlessFirstScreenWithAChineseToastInAScreenshot) {
+  // Agreed before: the consent panel does not cover the menu.
+  const std::string consent = kel::PrivacyConsent::path();
+  std::filesystem::create_directories(std::filesystem::path(consent).parent_path());
+  std::ofstream(consent) << "[Privacy]\nis_agree=true\n";
   kel::RuntimeOptions opt;
   opt.headless = true;
   opt.fixed_delta = 1.0 / 60;
@@ -64,17 +69,17 @@ TEST_F(RuntimeTest, HeadlessFirstScreenWithAChineseToastInAScreenshot) {
   }
   ASSERT_TRUE(rt.last_screenshot_ok());
   ASSERT_NE(rt.tree().current_scene(), nullptr);
-  EXPECT_EQ(rt.tree().current_scene()->name(), "TitleScreen");
+  EXPECT_EQ(rt.tree().current_scene()->name(), "MainMenu");
   EXPECT_NEAR(rt.simulated_seconds(), 1.5, 1e-6);
 
   SDL_Surface* img = IMG_Load(shot.c_str());
   ASSERT_NE(img, nullptr);
   EXPECT_EQ(img->w, 540);
   EXPECT_EQ(img->h, 960);
-  // The toast's text sits in its panel near the top; the title in the middle band.
+  // The toast's text sits in its panel near the top; the title above the menu's entries.
   double toast_ink = inked_share(img, {150, 118, 240, 30});
   double empty_ink = inked_share(img, {20, 600, 200, 100});
-  double title_ink = inked_share(img, {130, 400, 280, 70});
+  double title_ink = inked_share(img, {130, 190, 280, 60});
   SDL_FreeSurface(img);
   EXPECT_GT(toast_ink, 0.05);
   EXPECT_GT(title_ink, 0.05);

@@ -1,7 +1,7 @@
 // A started game world with the battle popups in it: the popup host in its layer (reading
 // keys and pads through a map that also has the pad's start button as ui_joypad_start, as the
 // runtime's map does), the revive offer, a hero entity with its run data, a check point that
-// records its clears as it goes, and stand-in scenes for the title screen and the battle scene.
+// records its clears as it goes, and stand-in scenes for the main menu and the battle scene.
 #pragma once
 
 #include <SDL.h>
@@ -53,7 +53,7 @@ class PopupFixture : public GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     log.clear();
-    registry.add("main/title", [] { return std::make_unique<eng::Node>("Title"); });
+    registry.add("main/mobile/ui_main", [] { return std::make_unique<eng::Node>("Menu"); });
     registry.add("rooms/mobile/dreamscape", [] { return std::make_unique<eng::Node>("Battle"); });
     start();
     map = eng::InputMap::with_defaults();

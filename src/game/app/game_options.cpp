@@ -20,7 +20,8 @@ constexpr OptionSpec kOptions[] = {
     {"--scene", Value::required},    {"--arena", Value::none},          {"--hero", Value::required},
     {"--weapons", Value::required},  {"--treasures", Value::required},  {"--monsters", Value::required},
     {"--popup", Value::required},    {"--test-adverts", Value::optional, {"grant", "refuse"}},
-    {"--user-dir", Value::required},
+    {"--user-dir", Value::required}, {"--run", Value::none},            {"--resume", Value::none},
+    {"--weapon", Value::required},   {"--chapter", Value::required},    {"--difficulty", Value::required},
 };
 
 bool is_next_word(const OptionSpec& spec, const std::string& a) {
@@ -46,9 +47,13 @@ std::string game_usage_text() {
          "               [--scene PATH | --arena] [--hero ID] [--weapons ID[,ID]]\n"
          "               [--treasures t-ID,...] [--monsters ID,...] [--popup KIND]\n"
          "               [--test-adverts [grant|refuse]]\n"
+         "               [--run [--resume] [--hero ID] [--weapon ID] [--chapter N] [--difficulty N]]\n"
          "  --help        shows this list and exits\n"
          "  --user-dir    the folder of saves, settings and logs (default: the user data folder,\n"
          "                or KELVARON_USER_DIR)\n"
+         "  --run         starts a run at once instead of the main menu: --hero ID (default\n"
+         "                1001), --weapon ID (default the hero's first), --chapter 1..5 and\n"
+         "                --difficulty 1..5 (default 1 and 1); --resume continues the saved run\n"
          "developer scenes (not on the player's path):\n"
          "  --scene PATH  opens that scene first: playgrounds/arena, playgrounds/gallery,\n"
          "                playgrounds/enemies\n"

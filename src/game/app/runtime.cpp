@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/rng.h"
 #include "engine/ecs/entity_registry.h"
+#include "engine/io/translation.h"
 #include "engine/io/user_dir.h"
 #include "engine/render/headless_backend.h"
 #include "engine/render/sdl_window_backend.h"
@@ -182,6 +183,9 @@ bool Runtime::init() {
   loop_ = std::make_unique<eng::MainLoop>(*tree_);
   loop_->set_physics_ticks_per_second(
       static_cast<int>(settings_->get<int64_t>("physics/common/physics_ticks_per_second", 60)));
+
+  // The texts of the screens that follow the language setting.
+  eng::translation().load_json(data_path("translations.json"));
 
   register_game_scenes();
   Platform p;

@@ -31,7 +31,7 @@ struct RuntimeOptions {
   double fixed_delta = 0.0;
   bool has_seed = false;
   uint64_t seed = 0;
-  std::string first_scene = "main/title";
+  std::string first_scene = "main/mobile/ui_main";
   std::vector<std::string> args;
   int width = 540;
   int height = 960;

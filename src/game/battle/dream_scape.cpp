@@ -38,6 +38,7 @@
 #include "game/player/player_scene.h"
 #include "game/run/round_data_util.h"
 #include "game/services/data_service.h"
+#include "game/services/new_run_status.h"
 #include "game/tables/row_access.h"
 #include "game/ui/level_time_label.h"
 #include "game/view/attr_display.h"
@@ -116,35 +117,7 @@ RunSetup RunSetup::from_args(const std::vector<std::string>& args, std::vector<s
 }
 
 void RunSetup::write_initial_status() const {
-  Services* s = svc();
-  if (!s) return;
-  std::string hero_id = hero;
-  const CharacterCfg* row = s->setting().characters.find(hero_id);
-  if (!row) {
-    eng::log_error(eng::cat("--run: no hero row '", eng::printable(hero_id), "', the hero is 1001"));
-    hero_id = "1001";
-    row = s->setting().characters.find(hero_id);
-  }
-  std::string start_weapon = weapon;
-  if (!start_weapon.empty()) {
-    const WeaponCfg* w = s->setting().weapons.find(start_weapon);
-    if (!w || w->item.hide) {
-      eng::log_error(eng::cat("--run: '", eng::printable(start_weapon), "' is no hand weapon row; the hero's own is worn"));
-      start_weapon.clear();
-    }
-  }
-  if (start_weapon.empty() && row && !row->weapon.empty()) start_weapon = row->weapon.front();
-  Json& st = s->challenge().initial_status();
-  st["diff"] = difficulty;
-  st["weapon"] = start_weapon;
-  st["character"] = hero_id;
-  Json treasures = Json::object();
-  if (row) {
-    for (const std::string& t : row->treasures) treasures[t] = treasures.value(t, 0) + 1;
-  }
-  st["treasures"] = std::move(treasures);
-  st["chapter"] = chapter;
-  st["innerworld"] = false;
+  write_new_run_status(NewRunStatus{.hero = hero, .weapon = weapon, .chapter = chapter, .difficulty = difficulty});
 }
 
 // --- DreamScape
@@ -812,11 +785,15 @@ void register_battle_scenes(eng::SceneRegistry& reg) {
   register_room_scenes(reg);
   reg.add(SpawnWarning::kPath, [] { return std::make_unique<SpawnWarning>(); });
   reg.add(DreamScape::kPath, [] {
-    // `--run` on the command line starts a new run (or, with `--resume`, the saved one).
+    // `--run` on the command line starts a new run (or, with `--resume`, the saved one) when
+    // the battle is the first scene; later battles (a restart, the menu's resume or start)
+    // bring their own start record, which the command line must not replace.
     Services* s = services_if_any();
     const eng::OS* os = s ? s->platform().os : nullptr;
+    const eng::SceneTree* tree = s ? s->platform().tree : nullptr;
+    const bool first_scene = !tree || !tree->current_scene();
     const std::vector<std::string> args = os ? os->get_cmdline_args() : std::vector<std::string>{};
-    if (s && RunSetup::wanted(args)) {
+    if (s && first_scene && RunSetup::wanted(args)) {
       std::vector<std::string> problems;
       const RunSetup setup = RunSetup::from_args(args, &problems);
       for (const std::string& p : problems) eng::log_error("--run: " + p);

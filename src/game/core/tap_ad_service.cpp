@@ -17,6 +17,13 @@ void TapAdService::set_plugin(std::unique_ptr<StorePlugin> plugin) {
   tap_ = std::move(plugin);
   if (tap_) tap_->glue_ = this;
   isReward = false;
+  isInit = false;  // a new plugin is set up afresh
+}
+
+void TapAdService::setup_taptap() {
+  if (isInit || !tap_) return;
+  tap_->call_methods("tapInit");
+  isInit = true;
 }
 
 bool TapAdService::request_ad() {

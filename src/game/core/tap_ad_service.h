@@ -21,6 +21,8 @@ class StorePlugin {
   virtual ~StorePlugin() = default;
   // A request by the plugin's own method name ("requestAd", ...).
   virtual void call_methods(const std::string& method) = 0;
+  // Whether it serves the store login ("tapLogin"); the menu asks for one only then.
+  virtual bool serves_login() const { return true; }
 
  protected:
   friend class TapAdService;
@@ -49,6 +51,12 @@ class TapAdService {
   int ads_requested = 0;
   int ads_rewarded = 0;
 
+  // Sets the plugin up once the privacy terms are agreed to (the consent screen calls it at
+  // every start of the menu): once per process; without a plugin nothing is set up and a
+  // later call looks again.
+  void setup_taptap();
+  bool isInit = false;
+
   // Asks the plugin for a rewarded advert; false (and nothing asked) without a plugin.
   bool request_ad();
 
@@ -68,6 +76,8 @@ class TestStorePlugin : public StorePlugin {
   explicit TestStorePlugin(bool grant = true, double seconds = 0.0);
   ~TestStorePlugin() override;
   void call_methods(const std::string& method) override;
+  // Adverts only: a start game never waits for a login that cannot come.
+  bool serves_login() const override { return false; }
   bool grant;
   double seconds;
   int requests = 0;

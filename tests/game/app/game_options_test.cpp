@@ -30,6 +30,8 @@ TEST(GameOptions, BothFormsOfAValueGiveTheSameArgumentsForTheScenes) {
       {{"--test-adverts", "--popup", "revive"}, {"--test-adverts", "--popup=revive"}},
       {{"--test-adverts", "refuse"}, {"--test-adverts=refuse"}},
       {{"--test-adverts=grant"}, {"--test-adverts=grant"}},
+      // A run at once, as the run driver hands it on to the battle scene.
+      {{"--run", "--difficulty", "2", "--resume", "--chapter=3"}, {"--run", "--difficulty=2", "--resume", "--chapter=3"}},
   };
   for (const Case& c : cases) {
     GameOptions o;
@@ -66,7 +68,7 @@ TEST(GameOptions, HelpListsEveryOptionAndTheUserFolderIsNotPassedOn) {
   GameOptions o;
   EXPECT_EQ(kel::parse_game_options({"--arena", "--help"}, o).kind, Kind::help);
   for (const char* name : {"--help", "--user-dir", "--scene", "--arena", "--hero", "--weapons", "--treasures", "--monsters",
-                           "--popup", "--test-adverts"}) {
+                           "--popup", "--test-adverts", "--run", "--resume", "--weapon", "--chapter", "--difficulty"}) {
     EXPECT_NE(kel::game_usage_text().find(name), std::string::npos) << name;
   }
   GameOptions u;

@@ -58,10 +58,10 @@ TEST_F(LeaveRunTest, EachWayOutRunsItsStepsInOrderOnce) {
   };
   const Case cases[] = {
       {"settlement: new game", ShownType::Settlement, "NewGameButton",
-       {"game_restart", "game_reset", "clear", "scene Title"}},
-      {"settlement: home", ShownType::Settlement, "HomeButton", {"game_over", "game_reset", "scene Title"}},
+       {"game_restart", "game_reset", "clear", "scene Menu"}},
+      {"settlement: home", ShownType::Settlement, "HomeButton", {"game_over", "game_reset", "scene Menu"}},
       {"pause: restart", ShownType::Pause, "ButtonRestart", {"game_restart", "game_reset", "clear", "scene Battle"}},
-      {"pause: home", ShownType::Pause, "ButtonHome", {"game_over", "game_reset", "scene Title"}},
+      {"pause: home", ShownType::Pause, "ButtonHome", {"game_over", "game_reset", "scene Menu"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

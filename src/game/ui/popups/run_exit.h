@@ -1,8 +1,8 @@
 // Leaving a run from the settlement panel or the pause menu, always in this order: the event
 // hub hears that a run ends (game_restart when a new run follows, game_over for the menu),
 // the run frame tears the run down, 0.2 s pass, the check point is emptied when a new run
-// follows, and the scene changes last. Screens still to come (the main menu, the run set-up)
-// are stood in for by the title screen until they are registered.
+// follows, and the scene changes last. A screen still to come (the run set-up) is stood in
+// for by the main menu until it is registered.
 #pragma once
 
 #include <string>
@@ -14,7 +14,7 @@ namespace kel {
 inline constexpr const char* kMenuScene = "main/mobile/ui_main";
 inline constexpr const char* kRunSetupScene = "interface/HUD/mobile/character_selection";
 inline constexpr const char* kBattleScene = "rooms/mobile/dreamscape";
-inline constexpr const char* kStandInScene = "main/title";
+inline constexpr const char* kStandInScene = kMenuScene;
 inline constexpr double kRunExitWait = 0.2;
 
 struct RunExit {

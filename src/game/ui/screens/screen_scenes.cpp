@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "engine/core/scene_registry.h"
-#include "game/ui/screens/title_screen.h"
+#include "game/ui/screens/main_menu.h"
 
 namespace kel {
 
 void register_screen_scenes(eng::SceneRegistry& reg) {
-  reg.add("main/title", [] { return std::make_unique<TitleScreen>(); });
+  reg.add(MainMenu::kPath, [] { return std::make_unique<MainMenu>(); });
 }
 
 }  // namespace kel

@@ -1,5 +1,5 @@
-// The screens that fill the window by their scene paths (title, main menu, the run set-up
-// wizard, settings, bestiary), one file each in this folder, registered by one line of
+// The screens that fill the window by their scene paths (the main menu, the run set-up
+// wizard, settings, bestiary) and their parts, in this folder, registered by one line of
 // screen_scenes.cpp. Popups that open over a run live in ui/popups.
 #pragma once
 

@@ -1,0 +1,20 @@
+// The start record of a new run, written into the run frame's `initial_status` with its rows
+// checked: a hero row that the tables lack becomes "1001", a start weapon that is no hand
+// weapon row becomes the hero's first one, and the hero's own treasures come along. The
+// command line's run and the main menu's start both go through it.
+#pragma once
+
+#include <string>
+
+namespace kel {
+
+struct NewRunStatus {
+  std::string hero = "1001";
+  std::string weapon;  // empty: the hero row's first start weapon
+  int chapter = 1;
+  int difficulty = 1;
+};
+
+void write_new_run_status(const NewRunStatus& run);
+
+}  // namespace kel
