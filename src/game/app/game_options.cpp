@@ -22,6 +22,7 @@ constexpr OptionSpec kOptions[] = {
     {"--popup", Value::required},    {"--test-adverts", Value::optional, {"grant", "refuse"}},
     {"--user-dir", Value::required}, {"--run", Value::none},            {"--resume", Value::none},
     {"--weapon", Value::required},   {"--chapter", Value::required},    {"--difficulty", Value::required},
+    {"--elite", Value::required},    {"--boss", Value::required},       {"--module", Value::required},
 };
 
 bool is_next_word(const OptionSpec& spec, const std::string& a) {
@@ -45,8 +46,8 @@ GameOptionsOutcome bad(std::string message) { return {GameOptionsOutcome::Kind::
 std::string game_usage_text() {
   return "usage: kelvaron [--help] [--user-dir DIR]\n"
          "               [--scene PATH | --arena] [--hero ID] [--weapons ID[,ID]]\n"
-         "               [--treasures t-ID,...] [--monsters ID,...] [--popup KIND]\n"
-         "               [--test-adverts [grant|refuse]]\n"
+         "               [--treasures t-ID,...] [--monsters ID,...] [--elite AFFIXES]\n"
+         "               [--boss ID,...] [--popup KIND] [--module KIND] [--test-adverts [grant|refuse]]\n"
          "               [--run [--resume] [--hero ID] [--weapon ID] [--chapter N] [--difficulty N]]\n"
          "  --help        shows this list and exits\n"
          "  --user-dir    the folder of saves, settings and logs (default: the user data folder,\n"
@@ -56,12 +57,16 @@ std::string game_usage_text() {
          "                --difficulty 1..5 (default 1 and 1); --resume continues the saved run\n"
          "developer scenes (not on the player's path):\n"
          "  --scene PATH  opens that scene first: playgrounds/arena, playgrounds/gallery,\n"
-         "                playgrounds/enemies\n"
+         "                playgrounds/enemies, playgrounds/bosses, playgrounds/popups,\n"
+         "                playgrounds/shop\n"
          "  --arena       the same as --scene playgrounds/arena\n"
          "  --hero ID     the arena's hero row (default 1001)\n"
          "  --weapons     the arena's weapon rows, one per hand\n"
          "  --treasures   the treasures the arena's hero wears\n"
          "  --monsters    the monster ids of the monster playground\n"
+         "  --elite       its monsters as elites: random, or affix names separated by commas\n"
+         "  --boss        the boss ids of the boss playground, fought one after another\n"
+         "  --module KIND the shop playground's module at the start: level, shop, pick\n"
          "  --popup KIND  the popup playground's popup at the start: victory, defeat, pause, revive\n"
          "  --test-adverts [grant|refuse]  a stand-in store plugin whose adverts are granted\n"
          "                (the default) or refused\n"

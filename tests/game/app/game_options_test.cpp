@@ -26,6 +26,10 @@ TEST(GameOptions, BothFormsOfAValueGiveTheSameArgumentsForTheScenes) {
        {"--scene=playgrounds/enemies", "--monsters=1101,1305"}},
       // A value may hold an equals sign of its own.
       {{"--treasures=t-1=2"}, {"--treasures=t-1=2"}},
+      // The options of the other playgrounds, as the run driver hands them on.
+      {{"--scene", "playgrounds/enemies", "--elite", "cannon,spark"}, {"--scene=playgrounds/enemies", "--elite=cannon,spark"}},
+      {{"--scene=playgrounds/bosses", "--boss", "3101,2201"}, {"--scene=playgrounds/bosses", "--boss=3101,2201"}},
+      {{"--scene=playgrounds/shop", "--module", "pick"}, {"--scene=playgrounds/shop", "--module=pick"}},
       // The stand-in store plugin's value may be left out.
       {{"--test-adverts", "--popup", "revive"}, {"--test-adverts", "--popup=revive"}},
       {{"--test-adverts", "refuse"}, {"--test-adverts=refuse"}},
@@ -68,7 +72,8 @@ TEST(GameOptions, HelpListsEveryOptionAndTheUserFolderIsNotPassedOn) {
   GameOptions o;
   EXPECT_EQ(kel::parse_game_options({"--arena", "--help"}, o).kind, Kind::help);
   for (const char* name : {"--help", "--user-dir", "--scene", "--arena", "--hero", "--weapons", "--treasures", "--monsters",
-                           "--popup", "--test-adverts", "--run", "--resume", "--weapon", "--chapter", "--difficulty"}) {
+                           "--popup", "--test-adverts", "--run", "--resume", "--weapon", "--chapter", "--difficulty",
+                           "--elite", "--boss", "--module"}) {
     EXPECT_NE(kel::game_usage_text().find(name), std::string::npos) << name;
   }
   GameOptions u;
