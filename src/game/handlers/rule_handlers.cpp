@@ -234,6 +234,8 @@ HandlerResult lock_max_attr(C_RoleAttr& self, const HandlerCall& c) {
   Services* s = services_if_any();
   C_RoundData* rd = combat::find<C_RoundData>(c.buff.be_attacker);
   if (!s || !rd || s->challenge().battle_status) return {};
+  // The saved ceiling came back with the run counters; re-wearing must not move it.
+  if (skill::rewearing_on_resume()) return {};
   const std::string name = text_of(c.args, "attrName");
   const auto a = attr_from_name(name);
   if (!a) return {};
