@@ -227,10 +227,12 @@ HandlerResult clear_fire_attr(C_RoleAttr& self, const HandlerCall& c) {
 int removal_count(const Json& args) { return static_cast<int>(int_of(args, "count", 1)); }
 
 // One removal of `count` layers: nothing for an application beyond the cap, the whole
-// grant when the count is the cap or there is none, else the layers' share.
+// grant when the count is the cap or the removal takes the last layers, else the layers'
+// share. An uncapped row worn several times gives back one copy's share, so the copies
+// still held keep theirs.
 void take_back_layers(C_RoleAttr& self, BuffData& b, int count) {
   if (beyond_cap(b)) return;
-  if (count == b.max_layer || b.max_layer == 0) {
+  if (count == b.max_layer || (b.max_layer == 0 && count >= b.layer_count)) {
     ledger::clear_attr(b, adder(self));
     return;
   }

@@ -1,12 +1,15 @@
-// Rule handlers: the ones that spawn nothing but answer a count, mark enemies, edit another
-// buff's record or rewrite the run's tables. The hero skills stand on them: the extra
-// counts of the skills, the gold marks, the reset of the attack count, the level-up rarity
-// clearing and the softened bounties.
+// Rule handlers: the ones that spawn nothing but change the rules of the run. They answer a
+// count, a price factor or a hit bonus; mark enemies or save the hero from death; pay out
+// stage gold; edit another buff's record or rewrite the run's tables; switch the blind and
+// cream overlays and the room size; grow the hero; lock attributes at a ceiling or a
+// floor; and grant attributes drawn from the level-up pool or chosen by the hit points.
 //
 // The two table edits go through the run's table edits of Setting: the hero's skills are
 // applied while the hero is built, before the run start creates the tables afresh, and an
 // edit made then would be lost with the old tables; recorded, it is made again on the new
 // ones, once.
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -17,13 +20,22 @@
 #include "game/combat/buff/c_buff.h"
 #include "game/combat/buff/handler_registry.h"
 #include "game/combat/c_role_attr.h"
+#include "game/combat/c_round_data.h"
+#include "game/combat/challenge_service.h"
 #include "game/combat/c_weapon.h"
 #include "game/combat/combat_context.h"
 #include "game/combat/fighter_base.h"
+#include "game/core/effect_service.h"
+#include "game/core/event_bus.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
+#include "game/handlers/attr_ledger.h"
 #include "game/handlers/handler_families.h"
 #include "game/handlers/skill_support.h"
+#include "game/player/player.h"
+#include "game/run/level_up.h"
+#include "game/run/round_data_util.h"
+#include "game/services/data_service.h"
 #include "game/tables/row_access.h"
 
 namespace kel {
@@ -43,6 +55,19 @@ HandlerResult add_count(C_RoleAttr&, const HandlerCall& c) {
     if (BattleUtil::draw_real_0_100() < c.buff.prob) total += each;
   }
   return total;
+}
+
+HandlerResult calc_cost_rate(C_RoleAttr&, const HandlerCall& c) {
+  if (!has_args(c, "calc_cost_rate", {"const_rate"})) return 1.0;
+  if (BattleUtil::draw_real_0_100() < c.buff.prob * c.buff.layer_count) return real_of(c.args, "const_rate");
+  return 1.0;
+}
+
+HandlerResult damage_attr_check(C_RoleAttr&, const HandlerCall& c) {
+  if (!has_args(c, "damage_attr_check", {"check_buff", "attr_name", "attr_v"})) return {};
+  const C_Buff* store = combat::find<C_Buff>(c.victim);
+  if (!store || !store->has(view_of(c.args, "check_buff"))) return {};
+  return AttrBonus{text_of(c.args, "attr_name"), real_of(c.args, "attr_v") * c.buff.layer_count};
 }
 
 // --- marks
@@ -85,6 +110,32 @@ HandlerResult banana_thief_skill(C_RoleAttr&, const HandlerCall& c) {
   return {};
 }
 
+// Saves the hero once per stage from the first stage passed on: the hit points have just
+// reached 0, and the heal of 1 comes before the hit's caller sees them.
+HandlerResult one_room_target_buff(C_RoleAttr& self, const HandlerCall& c) {
+  BuffData& b = c.buff;
+  const int stage = RoundDataUtil::get_stage_id(b.be_attacker);
+  if (b.sum >= stage) return {};
+  b.sum = stage;
+  buff_handlers().call_role("target_buff", self, c.args, b, c.values, c.attacker, c.victim);
+  self.hp_add(1, b.be_attacker);
+  return {};
+}
+
+// --- economy
+
+// A gate's stage-end row: a share of the gold the stage just ended brought.
+HandlerResult stage_money_add(C_RoleAttr&, const HandlerCall& c) {
+  if (!has_args(c, "stage_money_add", {"const_rate"})) return {};
+  const C_RoundData* rd = combat::find<C_RoundData>(c.buff.be_attacker);
+  Services* s = services_if_any();
+  const std::vector<double> range = reals_of(c.args, "const_rate");
+  if (!rd || !s || range.size() < 2) return {};
+  const double r = range[0] + (range[1] - range[0]) * BattleUtil::draw_real_0_100() / 100.0;
+  s->data_service().add_gold(std::floor(rd->now_stage_add_money * r));
+  return {};
+}
+
 // --- buff edits
 
 HandlerResult change_buff_attr_func(C_RoleAttr&, const HandlerCall& c) {
@@ -107,6 +158,144 @@ HandlerResult change_buff_attr_func(C_RoleAttr&, const HandlerCall& c) {
   } else if (how == "scale" || how == "dam_rate" || how == "cd" || how == "count") {
     target->add_to_field(field, real_of(c.args, "v"));
   }
+  return {};
+}
+
+// --- screen and room
+
+EffectService* effects() {
+  Services* s = services_if_any();
+  return s ? &s->effect() : nullptr;
+}
+
+HandlerResult set_blind_effect(C_RoleAttr&, const HandlerCall& c) {
+  if (C_RoundData* rd = combat::find<C_RoundData>(c.buff.be_attacker)) rd->round_type_add("blind_count", 1);
+  if (EffectService* e = effects()) e->blind_effect(true);
+  return {};
+}
+
+// The overlay goes with the last application of the last blinding buff: two treasures that
+// blind share the one overlay, so each source's removal asks whether another still holds.
+HandlerResult remove_blind_effect(C_RoleAttr&, const HandlerCall& c) {
+  BuffData& b = c.buff;
+  if (b.r_layer_count != 0) return {};
+  b.layer_count = 0;
+  if (const C_Buff* store = combat::find<C_Buff>(b.be_attacker)) {
+    for (const BuffPtr& other : store->buff_data_list()) {
+      if (other.get() != &b && other->down_func == "remove_blind_effect" && other->r_layer_count > 0) return {};
+    }
+  }
+  if (EffectService* e = effects()) e->blind_effect(false);
+  return {};
+}
+
+HandlerResult set_cream_effect(C_RoleAttr&, const HandlerCall&) {
+  EffectService* e = effects();
+  if (CreamEffect* cream = e ? e->get_cream_effect() : nullptr) cream->set_cream_time(2.0);
+  return {};
+}
+
+HandlerResult set_room_size(C_RoleAttr& self, const HandlerCall&) {
+  const double rate = self.get_attr(Attr::room_size_rate);
+  if (rate == 1.0) return {};
+  if (EventBus* bus = combat::bus()) bus->room_scale_changed.emit(rate);
+  return {};
+}
+
+// --- size of the hero
+
+HandlerResult set_role_scale(C_RoleAttr&, const HandlerCall& c) {
+  if (!has_args(c, "set_role_scale", {"scale"})) return {};
+  BuffData& b = c.buff;
+  if (b.max_layer != 0 && b.layer_count > b.max_layer) return {};
+  b.temp_name = "scale";
+  b.temp_value += real_of(c.args, "scale");
+  if (auto* p = dynamic_cast<Player*>(combat::node_of(b.be_attacker))) p->role_scale = 1.0 + b.temp_value;
+  return {};
+}
+
+HandlerResult clear_role_scale(C_RoleAttr&, const HandlerCall& c) {
+  BuffData& b = c.buff;
+  // The application removed was one beyond the cap, which grew nothing.
+  if (b.max_layer != 0 && b.r_layer_count >= b.max_layer) return {};
+  if (!b.temp_name.empty() && b.layer_count > 0) {
+    const double share = b.temp_value / b.layer_count;
+    if (auto* p = dynamic_cast<Player*>(combat::node_of(b.be_attacker))) p->role_scale -= share;
+    b.temp_value -= share;
+  }
+  b.layer_count -= 1;
+  return {};
+}
+
+// --- locks
+
+HandlerResult lock_max_attr(C_RoleAttr& self, const HandlerCall& c) {
+  if (!has_args(c, "lock_max_attr", {"attrName"})) return {};
+  Services* s = services_if_any();
+  C_RoundData* rd = combat::find<C_RoundData>(c.buff.be_attacker);
+  if (!s || !rd || s->challenge().battle_status) return {};
+  // The saved ceiling came back with the run counters; re-wearing must not move it.
+  if (skill::rewearing_on_resume()) return {};
+  const std::string name = text_of(c.args, "attrName");
+  const auto a = attr_from_name(name);
+  if (!a) return {};
+  Json caps = rd->get_type_v("lock_attr_max_dic");
+  if (!caps.is_object()) caps = Json::object();
+  caps[name] = self.attr.get(*a);
+  rd->set_type_v("lock_attr_max_dic", std::move(caps));
+  return {};
+}
+
+HandlerResult lock_min_attr(C_RoleAttr& self, const HandlerCall& c) {
+  if (!has_args(c, "lock_min_attr", {"attrName", "v"})) return {};
+  const auto a = attr_from_name(view_of(c.args, "attrName"));
+  if (!a) return {};
+  const double floor = real_of(c.args, "v");
+  auto it = std::find_if(self.lock_attr_min_dic.begin(), self.lock_attr_min_dic.end(),
+                         [&](const auto& e) { return e.first == *a; });
+  if (it != self.lock_attr_min_dic.end()) {
+    it->second = floor;
+  } else {
+    self.lock_attr_min_dic.emplace_back(*a, floor);
+  }
+  if (self.attr.get(*a) < floor) self.attr.set(*a, floor);
+  return {};
+}
+
+// --- attribute grants
+
+HandlerResult add_random_attr(C_RoleAttr&, const HandlerCall& c) {
+  const eng::EntityId host = c.buff.be_attacker;
+  const C_RoundData* rd = combat::find<C_RoundData>(host);
+  Services* s = services_if_any();
+  if (!rd || !s) return {};
+  for (const std::string& id : lv_up_list(rd->get_level(), host, c.buff.layer_count)) {
+    s->data_service().add_attr(id);
+    const Row* row = s->setting().choose_attr.row(id);
+    if (auto pick = row ? parse_upgrade_attr(*row) : std::nullopt) {
+      s->event_bus().emit_took_buff("夫人的内衣：" + pick->title + "+" + pick->desc);
+    }
+  }
+  return {};
+}
+
+// Switches between the two grants by the hit points: the earlier grant is taken back first,
+// so repeated firings never pile up.
+HandlerResult choose_one_attr(C_RoleAttr& self, const HandlerCall& c) {
+  if (!has_args(c, "choose_one_attr",
+                {"attrNameFull", "attrValueFull", "attrNameNoFull", "attrValueNoFull", "fire_type"})) {
+    return {};
+  }
+  BuffData& b = c.buff;
+  auto add = [&self](const std::string& n, double v) { return self.add_name_attr(n, v); };
+  ledger::take_back_all(b, add);
+  const std::int64_t type = int_of(c.args, "fire_type", -1);
+  if (type != 0 && type != 1) return {};
+  const std::string name = text_of(c.args, type == 1 ? "attrNameFull" : "attrNameNoFull");
+  const double value = real_of(c.args, type == 1 ? "attrValueFull" : "attrValueNoFull");
+  const int layers = b.max_layer != 0 && b.layer_count > b.max_layer ? b.max_layer : b.layer_count;
+  b.temp_name = name;
+  b.temp_value = add(name, value * layers);
   return {};
 }
 
@@ -168,6 +357,20 @@ HandlerResult reduce_reward_diff(C_RoleAttr&, const HandlerCall& c) {
 
 void register_rule_handlers(HandlerRegistry& reg) {
   reg.add_role("add_count", add_count);
+  reg.add_role("calc_cost_rate", calc_cost_rate);
+  reg.add_role("damage_attr_check", damage_attr_check);
+  reg.add_role("one_room_target_buff", one_room_target_buff);
+  reg.add_role("stage_money_add", stage_money_add);
+  reg.add_role("set_blind_effect", set_blind_effect);
+  reg.add_role("remove_blind_effect", remove_blind_effect);
+  reg.add_role("set_cream_effect", set_cream_effect);
+  reg.add_role("set_room_size", set_room_size);
+  reg.add_role("set_role_scale", set_role_scale);
+  reg.add_role("clear_role_scale", clear_role_scale);
+  reg.add_role("lock_max_attr", lock_max_attr);
+  reg.add_role("lock_min_attr", lock_min_attr);
+  reg.add_role("add_random_attr", add_random_attr);
+  reg.add_role("choose_one_attr", choose_one_attr);
   reg.add_role("banana_thief_skill", banana_thief_skill);
   reg.add_role("change_buff_attr_func", change_buff_attr_func);
   reg.add_role("clear_rarity_lv_attr", clear_rarity_lv_attr);

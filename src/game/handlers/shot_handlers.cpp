@@ -201,6 +201,8 @@ HandlerResult inner_cd_extra_bullet(C_RoleAttr& self, const HandlerCall& c) {
 // --- run counters, gold and experience
 
 HandlerResult set_round_data(C_RoleAttr&, const HandlerCall& c) {
+  // The counter came back with the saved run; wearing the item again adds nothing.
+  if (skill::rewearing_on_resume()) return {};
   if (C_RoundData* rd = combat::find<C_RoundData>(c.buff.be_attacker)) {
     rd->round_type_add(text_of(c.args, "data_type"), real_of(c.args, "get_v"));
   }

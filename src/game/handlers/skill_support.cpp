@@ -14,6 +14,8 @@
 #include "game/combat/c_role_attr.h"
 #include "game/combat/combat_context.h"
 #include "game/combat/fighter_base.h"
+#include "game/core/services.h"
+#include "game/services/data_service.h"
 #include "game/tables/row_access.h"
 
 namespace kel::skill {
@@ -115,6 +117,12 @@ bool has_args(const HandlerCall& c, std::string_view handler, std::span<const st
     return false;
   }
   return true;
+}
+
+bool rewearing_on_resume() {
+  Services* s = services_if_any();
+  DataService* data = s ? s->data_service_if_any() : nullptr;
+  return data && data->rewearing_items();
 }
 
 }  // namespace kel::skill

@@ -53,6 +53,10 @@ bool inner_cd_cond(BuffData& record);
 // summed), run on the host's attribute set with this record's caster and owner.
 double count_extension(const BuffData& record, std::string_view count_type);
 
+// True while a resumed run wears its saved items again: up handlers whose effect lives in
+// the restored run counters do nothing then.
+bool rewearing_on_resume();
+
 // True when the arguments hold every key; otherwise the row is reported once (by buff id
 // and handler) and the handler does nothing.
 bool has_args(const HandlerCall& c, std::string_view handler, std::span<const std::string_view> keys);

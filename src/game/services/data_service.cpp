@@ -371,6 +371,7 @@ void DataService::resume_check_point() {
   if (!cp || !p) return;
   const Json d = cp->data();  // a copy: wearing items may write into the record
   refresh_count = static_cast<int>(int_of(d, "refresh_count"));
+  rewearing_ = true;
   if (const Json* equips = cell_of(d, "equips"); equips && equips->is_object()) {
     for (auto it = equips->begin(); it != equips->end(); ++it) {
       if (!it->is_string()) continue;
@@ -390,6 +391,7 @@ void DataService::resume_check_point() {
       for (int64_t n = as_int(*it); n > 0; --n) wear_item(it.key());
     }
   }
+  rewearing_ = false;
   if (C_RoundData* rd = round_data()) rd->refresh_price = rd->get_number("passed_stage") + 1;
   attr_records.clear();
   for (const std::string& id : texts_of(d, "upgrade_attrs")) add_attr(id);

@@ -229,6 +229,10 @@ class DataService : public RunDataPort {
   // items (a weapon back into the hand it was saved in), the treasures as many times as
   // counted, the refresh price of the passed stage, the choices in order, the bag.
   void resume_check_point();
+  // True while resume_check_point wears the saved items again. The run counters were
+  // restored with the hero, so up handlers that write them (free refreshes, ceiling locks)
+  // leave them alone meanwhile: re-wearing must not grant or lock a second time.
+  bool rewearing_items() const { return rewearing_; }
 
   // The hook of the event hub's game_reset (also called by tests).
   void on_game_reset();
@@ -236,6 +240,7 @@ class DataService : public RunDataPort {
   void finish_exp();
 
  private:
+  bool rewearing_ = false;
   eng::NodeRef<Player> player_;
   std::unique_ptr<nlohmann::ordered_json> equip_shop_list_;
   std::unique_ptr<nlohmann::ordered_json> equip_lock_list_;

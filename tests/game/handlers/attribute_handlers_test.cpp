@@ -40,7 +40,7 @@ TEST_F(AttributeHandlersTest, StacksTakenBackCopyByCopyEndWhereTheyBegan) {
       {"three copies under a cap of 5", 3, 5, 3, 0, 0, 9, {3, 3, 3}},
       {"six copies: the first removal is the one beyond the cap", 3, 5, 6, 0, 0, 15, {0, 3, 3, 3, 3, 3}},
       {"seven copies", 3, 5, 7, 0, 0, 15, {0, 0, 3, 3, 3, 3, 3}},
-      {"no cap: everything back on the first removal", 3, 0, 3, 0, 0, 9, {9, 0, 0}},
+      {"no cap: each removal gives back one copy's share, the copies held keep theirs", 3, 0, 3, 0, 0, 9, {3, 3, 3}},
       {"a single layer: the second copy granted nothing and gives nothing", 3, 1, 2, 0, 0, 3, {0, 3}},
       {"a single layer with clear_attr: back whole at once", 3, 1, 2, 0, 0, 3, {3, 0}, "clear_attr"},
       {"the run's cap swallows part of the fourth and all of the fifth", 3, 5, 5, 10, 0, 10, {2, 2, 2, 2, 2}},

@@ -1,7 +1,9 @@
 // The hero: its record and start (base values, gold, a resumed run, start weapon and
-// treasures), walking speed and facing, the immunity window, pushes, mounting weapons with
-// their offsets, hits, and the run-reset teardown.
+// treasures), the treasure record, the size buff, walking speed and facing, the immunity
+// window, pushes, mounting weapons with their offsets, hits, and the run-reset teardown.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "engine/core/log.h"
 #include "engine/input/input_event.h"
@@ -11,6 +13,7 @@
 #include "game/combat/hitbox.h"
 #include "game/combat/hurtbox.h"
 #include "game/core/music_res.h"
+#include "game/player/c_treasure.h"
 #include "engine/ui/ui_layer.h"
 #include "game/ui/virtual_joystick.h"
 #include "hero_fixture.h"
@@ -351,3 +354,75 @@ TEST_F(PlayerTest, TheTeardownSellsBothHandsAndEndsTheEntityWithoutDying) {
 }
 
 }  // namespace
+
+// The size buff grows the hero per application, with a cap, and shrinks it back to exactly
+// where it was as the applications are removed one by one.
+TEST_F(PlayerTest, TheSizeBuffGrowsTheHeroAndItsRemovalsBringItBackToScaleOne) {
+  Player* p = make_hero();
+  add_row("grow", {{"up_func", "set_role_scale"}, {"up_func_args", {{"scale", 0.2}}},
+                   {"down_func", "clear_role_scale"}, {"max_layer", 2}});
+  C_Buff& store = *reg().get<C_Buff>(p->entity_id);
+  const std::vector<double> grown = {1.2, 1.4, 1.4};  // the third application is beyond the cap
+  for (double want : grown) {
+    store.add_buff(buff_of_row("grow", p->entity_id, p->entity_id));
+    EXPECT_NEAR(p->role_scale, want, 1e-9);
+  }
+  frame();
+  EXPECT_NEAR(p->scale().x, 1.4, 1e-9) << "the node follows the buff in the next physics frame";
+  for (double want : {1.4, 1.2, 1.0}) {
+    store.del_buff("grow");
+    EXPECT_NEAR(p->role_scale, want, 1e-9);
+  }
+  EXPECT_FALSE(store.has("grow"));
+}
+
+// The treasure record: counts per copy with what each copy applied, the rarity count, the
+// wear limits that leave offers, and a consumable found past a treasure at count 0.
+TEST_F(PlayerTest, TreasureCountsLimitsRaritiesAndConsumables) {
+  set_player_items_port(nullptr);
+  Player* p = make_hero();
+  C_Treasure& t = *reg().get<C_Treasure>(p->entity_id);
+  C_RoleAttr& a = attr_of(p->entity_id);
+  const double def0 = a.attr.get(Attr::def);
+  const double hp0 = a.attr.get(Attr::max_hp);
+
+  // t-100202: rarity 1, def +1, limit 3. t-200020: rarity 2, max_hp +5, a buff, limit 1.
+  // t-100203: rarity 1, max_hp +3.
+  struct Step {
+    const char* what;
+    std::function<bool()> act;
+    int def_copies, limited_copies, rarity2;
+    std::vector<std::string> no_more;
+  };
+  const std::vector<Step> steps = {
+      {"one copy", [&] { return t.wear("t-100202"); }, 1, 0, 0, {}},
+      {"a second copy", [&] { return t.wear("t-100202"); }, 2, 0, 0, {}},
+      {"the limited one", [&] { return t.wear("t-200020"); }, 2, 1, 1, {"t-200020"}},
+      {"a third copy reaches its limit", [&] { return t.wear("t-100202"); }, 3, 1, 1, {"t-100202", "t-200020"}},
+      {"one sold", [&] { return t.drop("t-100202"); }, 2, 1, 1, {"t-200020"}},
+      {"the limited one sold", [&] { return t.drop("t-200020"); }, 2, 0, 0, {}},
+      {"nothing held to sell", [&] { return !t.drop("t-200020"); }, 2, 0, 0, {}},
+  };
+  for (const Step& s : steps) {
+    EXPECT_TRUE(s.act()) << s.what;
+    EXPECT_EQ(t.count("t-100202"), s.def_copies) << s.what;
+    EXPECT_EQ(t.count("t-200020"), s.limited_copies) << s.what;
+    EXPECT_EQ(a.attr.get(Attr::def), def0 + s.def_copies) << s.what;
+    EXPECT_EQ(a.attr.get(Attr::max_hp), hp0 + 5 * s.limited_copies) << s.what;
+    EXPECT_EQ(t.get_rarity_count(2), s.rarity2) << s.what;
+    EXPECT_EQ(t.get_rarity_count(1), s.def_copies + s.limited_copies) << s.what;
+    EXPECT_EQ(t.get_no_more_item_ids(), s.no_more) << s.what;
+  }
+  EXPECT_TRUE(t.treasure_dic.find("t-200020")) << "a count that falls to 0 keeps its key";
+  EXPECT_FALSE(reg().get<C_Buff>(p->entity_id)->has("b-t-200020")) << "its buff went with it";
+
+  // The earlier treasure carrying the attribute is at 0: the later one is the one used up.
+  t.wear("t-100203");
+  t.wear("t-200020");
+  t.drop("t-100203");
+  EXPECT_EQ(t.find_counter_attr("max_hp"), "t-200020");
+  EXPECT_TRUE(t.find_and_drop("max_hp"));
+  EXPECT_EQ(t.count("t-200020"), 0);
+  EXPECT_FALSE(t.find_and_drop("max_hp")) << "none left carrying it";
+  EXPECT_EQ(a.attr.get(Attr::max_hp), hp0);
+}

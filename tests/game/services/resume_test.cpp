@@ -265,3 +265,32 @@ TEST_F(ResumeTest, TheEquipmentRecordRebuildsItsSuitAndBag) {
 }
 
 }  // namespace
+
+// Wearing the saved treasures again runs their up handlers a second time; those whose
+// effect lives in the restored run counters must leave them as saved: no free refresh
+// granted again, no ceiling moved to the re-worn hero's values.
+TEST_F(ResumeTest, ReWornTreasuresNeitherGrantFreeRefreshesNorMoveSavedCeilings) {
+  set_player_items_port(nullptr);
+  Player* p = make_hero();
+  challenge().battle_status = false;
+  data().wear_item("t-200033");  // a free shop refresh per copy
+  // Below the fresh hero's, so that a lock taken again on the re-worn hero would differ.
+  attr_of(p->entity_id).attr.set(Attr::max_hp, 50);
+  data().wear_item("t-300027");  // maximum hit points locked where they stand
+  C_RoundData& rd = round_of(p->entity_id);
+  EXPECT_EQ(rd.get_number("refresh_free_count"), 1);
+  const Json caps = rd.get_type_v("lock_attr_max_dic");
+  ASSERT_EQ(caps.value("max_hp", 0.0), 50);
+  save_at_settlement(p->entity_id, 1);
+
+  restart();
+  set_player_items_port(nullptr);
+  challenge().battle_status = false;
+  Player* q = resume();
+  C_RoundData& back = round_of(q->entity_id);
+  EXPECT_EQ(back.get_number("refresh_free_count"), 0) << "the save does not carry them, the re-wear adds none";
+  EXPECT_EQ(back.get_type_v("lock_attr_max_dic"), caps);
+  EXPECT_TRUE(buffs_of(q->entity_id).has("b-t-300027"));
+  data().wear_item("t-200033");
+  EXPECT_EQ(back.get_number("refresh_free_count"), 1) << "a copy bought after the resume grants as usual";
+}
