@@ -8,7 +8,7 @@ namespace {
 
 enum class Value { none, required, optional };
 
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;
   Value value;
   // For an optional value: the words that, as the next argument, are taken as its value.
@@ -16,7 +16,7 @@ struct OptionSpec {
 };
 
 // Every option of the game binary. The developer ones open a scene that players never reach.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRule kOptions[] = {
     {"--scene", Value::required},    {"--arena", Value::none},          {"--hero", Value::required},
     {"--weapons", Value::required},  {"--treasures", Value::required},  {"--monsters", Value::required},
     {"--popup", Value::required},    {"--test-adverts", Value::optional, {"grant", "refuse"}},
@@ -25,15 +25,15 @@ constexpr OptionSpec kOptions[] = {
     {"--elite", Value::required},    {"--boss", Value::required},       {"--module", Value::required},
 };
 
-bool is_next_word(const OptionSpec& spec, const std::string& a) {
-  for (std::string_view w : spec.next_words) {
+bool is_next_word(const OptionRule& rule, const std::string& a) {
+  for (std::string_view w : rule.next_words) {
     if (!w.empty() && a == w) return true;
   }
   return false;
 }
 
-const OptionSpec* find_option(std::string_view name) {
-  for (const OptionSpec& o : kOptions) {
+const OptionRule* find_option(std::string_view name) {
+  for (const OptionRule& o : kOptions) {
     if (o.name == name) return &o;
   }
   return nullptr;
@@ -79,19 +79,19 @@ GameOptionsOutcome parse_game_options(const std::vector<std::string>& argv, Game
     if (a == "--help" || a == "-h") return {GameOptionsOutcome::Kind::help, ""};
     const std::size_t eq = a.find('=');
     const std::string name = a.substr(0, eq);
-    const OptionSpec* spec = a.rfind("--", 0) == 0 ? find_option(name) : nullptr;
-    if (!spec) {
+    const OptionRule* rule = a.rfind("--", 0) == 0 ? find_option(name) : nullptr;
+    if (!rule) {
       return bad(a.rfind("-", 0) == 0 ? "unknown option '" + name + "' (see --help)"
                                       : "unexpected argument '" + a + "' (see --help)");
     }
     std::string value;
-    if (spec->value == Value::none) {
+    if (rule->value == Value::none) {
       if (eq != std::string::npos) return bad(name + " takes no value");
       out.args.push_back(name);
       continue;
     }
-    if (spec->value == Value::optional && eq == std::string::npos &&
-        (i + 1 >= argv.size() || !is_next_word(*spec, argv[i + 1]))) {
+    if (rule->value == Value::optional && eq == std::string::npos &&
+        (i + 1 >= argv.size() || !is_next_word(*rule, argv[i + 1]))) {
       out.args.push_back(name);
       continue;
     }

@@ -40,19 +40,19 @@ Boss2101::Boss2101() : Boss("Boss2101", Tier::mid) {
 }
 
 std::unique_ptr<Enemy> Boss2101::build() {
-  BossSceneSpec spec{.id = kId,
+  BossSceneDef def{.id = kId,
                      .style = {.fill = eng::Color::hex(0xc0603a), .outline = eng::Color::hex(0x3a1204),
                                .outline_shape = EnemyStyle::Outline::spikes, .radius = 60},
                      .body = {.body_radius = 44, .hurt_radius = 58},
                      .warning_seconds = 1.5};
-  spec.anims = base_boss_anims();
-  spec.anims.push_back({"xuli2", 0.8});
-  spec.anims.push_back({"chongci", 0.4, {}, "bob"});
-  spec.anims.push_back({"attack2", 0.9, {{"fire", 0.45}}});
-  spec.anims.push_back({"xuli1", 0.6});
+  def.anims = base_boss_anims();
+  def.anims.push_back({"xuli2", 0.8});
+  def.anims.push_back({"chongci", 0.4, {}, "bob"});
+  def.anims.push_back({"attack2", 0.9, {{"fire", 0.45}}});
+  def.anims.push_back({"xuli1", 0.6});
   // Three strikes in one swing: a punch ends at its third.
-  spec.anims.push_back({"attack1", 0.3, {{"fire", 0.05}, {"fire", 0.15}, {"fire", 0.25}}});
-  return build_boss<Boss2101>(spec);
+  def.anims.push_back({"attack1", 0.3, {{"fire", 0.05}, {"fire", 0.15}, {"fire", 0.25}}});
+  return build_boss<Boss2101>(def);
 }
 
 // --- check_attack

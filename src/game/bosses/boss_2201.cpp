@@ -43,17 +43,17 @@ Boss2201::Boss2201() : Boss("Boss2201", Tier::mid) {
 }
 
 std::unique_ptr<Enemy> Boss2201::build() {
-  BossSceneSpec spec{.id = kId,
+  BossSceneDef def{.id = kId,
                      .style = {.fill = eng::Color::hex(0xd9b36c), .outline = eng::Color::hex(0x4a3208),
                                .outline_shape = EnemyStyle::Outline::hexagon, .radius = 62},
                      .body = {.body_radius = 46, .hurt_radius = 60},
                      .impact_radius = 64};
-  spec.anims = base_boss_anims();
-  spec.anims.push_back({"attack_01_run", 0.6, {}, "bob"});
-  spec.anims.push_back({"attack_01_Impact", 0.3, {}, "pulse"});
-  spec.anims.push_back({"jump_up", 0.4, {}, "grow"});
-  spec.anims.push_back({"jump_down", 0.13, {}, "fall"});
-  return build_boss<Boss2201>(spec);
+  def.anims = base_boss_anims();
+  def.anims.push_back({"attack_01_run", 0.6, {}, "bob"});
+  def.anims.push_back({"attack_01_Impact", 0.3, {}, "pulse"});
+  def.anims.push_back({"jump_up", 0.4, {}, "grow"});
+  def.anims.push_back({"jump_down", 0.13, {}, "fall"});
+  return build_boss<Boss2201>(def);
 }
 
 void Boss2201::after_entry() {

@@ -73,15 +73,15 @@ Boss2301::Boss2301() : Boss("Boss2301", Tier::mid) {
 }
 
 std::unique_ptr<Enemy> Boss2301::build() {
-  BossSceneSpec spec{.id = kId,
+  BossSceneDef def{.id = kId,
                      .style = {.fill = eng::Color::hex(0x6b8e3a), .outline = eng::Color::hex(0x1e2a06),
                                .outline_shape = EnemyStyle::Outline::double_ring, .radius = 60},
                      .body = {.body_radius = 44, .hurt_radius = 58}};
-  spec.anims = base_boss_anims();
-  spec.anims.push_back({"left_attack", 0.6, {{"fire", 0.3}}});
-  spec.anims.push_back({"right_attack", 0.6, {{"right_fire", 0.3}}});
-  spec.anims.push_back({"xuli", 1.2});
-  return build_boss<Boss2301>(spec);
+  def.anims = base_boss_anims();
+  def.anims.push_back({"left_attack", 0.6, {{"fire", 0.3}}});
+  def.anims.push_back({"right_attack", 0.6, {{"right_fire", 0.3}}});
+  def.anims.push_back({"xuli", 1.2});
+  return build_boss<Boss2301>(def);
 }
 
 // --- death chain

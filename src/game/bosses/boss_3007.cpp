@@ -46,14 +46,14 @@ Boss3007::Boss3007() : Boss("Boss3007", Tier::final) {
 }
 
 std::unique_ptr<Enemy> Boss3007::build() {
-  BossSceneSpec spec{.id = kId,
+  BossSceneDef def{.id = kId,
                      .style = {.fill = eng::Color::hex(0xe8e0c8), .outline = eng::Color::hex(0x5a4a2a),
                                .outline_shape = EnemyStyle::Outline::dashed, .radius = 70},
                      .body = {.body_radius = 50, .hurt_radius = 66}};
-  spec.anims = base_boss_anims();
-  spec.anims.push_back({"attack_01", 0.5, {{"fire", 0.25}}});
-  spec.anims.push_back({"attack_02", 0.8});
-  return build_boss<Boss3007>(spec);
+  def.anims = base_boss_anims();
+  def.anims.push_back({"attack_01", 0.5, {{"fire", 0.25}}});
+  def.anims.push_back({"attack_02", 0.8});
+  return build_boss<Boss3007>(def);
 }
 
 eng::Task<> Boss3007::entry() {

@@ -57,29 +57,29 @@ void Boss3101::build_tree(bool second) {
   throws->make_child<Cooldown>(1);
 }
 
-void Boss3101::fill_spec_anims(BossSceneSpec& spec) {
-  spec.anims = base_boss_anims();
-  spec.anims.push_back({"appear", 1.6, {}, "grow"});
-  spec.anims.push_back({"angry", 0.5, {}, "pulse"});
-  spec.anims.push_back({"xuanyun", 0.8, {}, "none"});
-  spec.anims.push_back({"left_attack1", 0.5, {{"fire", 0.25}}});
-  spec.anims.push_back({"right_attack1", 0.5, {{"right_fire", 0.25}}});
-  spec.anims.push_back({"zhaohuan", 1.2});
-  spec.anims.push_back({"xuli", 0.6});
-  spec.anims.push_back({"chongci", 0.4, {}, "bob"});
-  spec.anims.push_back({"zhuangqiang", 0.6});
-  spec.anims.push_back({"routou", 1.0, {}, "none"});
+void Boss3101::fill_def_anims(BossSceneDef& def) {
+  def.anims = base_boss_anims();
+  def.anims.push_back({"appear", 1.6, {}, "grow"});
+  def.anims.push_back({"angry", 0.5, {}, "pulse"});
+  def.anims.push_back({"xuanyun", 0.8, {}, "none"});
+  def.anims.push_back({"left_attack1", 0.5, {{"fire", 0.25}}});
+  def.anims.push_back({"right_attack1", 0.5, {{"right_fire", 0.25}}});
+  def.anims.push_back({"zhaohuan", 1.2});
+  def.anims.push_back({"xuli", 0.6});
+  def.anims.push_back({"chongci", 0.4, {}, "bob"});
+  def.anims.push_back({"zhuangqiang", 0.6});
+  def.anims.push_back({"routou", 1.0, {}, "none"});
 }
 
 std::unique_ptr<Enemy> Boss3101::build() {
-  BossSceneSpec spec{.id = kId,
+  BossSceneDef def{.id = kId,
                      .style = {.fill = eng::Color::hex(0x8b4513), .outline = eng::Color::hex(0xffb347),
                                .outline_shape = EnemyStyle::Outline::square, .radius = 74},
                      .body = {.body_radius = 54, .hurt_radius = 70},
                      .warning_seconds = 1.2,
                      .impact_radius = 76};
-  fill_spec_anims(spec);
-  return build_boss<Boss3101>(spec);
+  fill_def_anims(def);
+  return build_boss<Boss3101>(def);
 }
 
 // --- entry

@@ -61,7 +61,7 @@ class Boss3101 : public Boss {
   void before_appear() override;
   void after_entry() override;
   void on_rage_lock() override;
-  static void fill_spec_anims(struct BossSceneSpec& spec);
+  static void fill_def_anims(struct BossSceneDef& def);
 };
 
 // Throws from alternating hands, one per throw event: bricks, or fire bottles while "rage"

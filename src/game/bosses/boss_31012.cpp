@@ -47,14 +47,14 @@ Boss31012::Boss31012() : Boss3101("Boss31012") {
 }
 
 std::unique_ptr<Enemy> Boss31012::build() {
-  BossSceneSpec spec{.id = kId,
+  BossSceneDef def{.id = kId,
                      .style = {.fill = eng::Color::hex(0x3c6e47), .outline = eng::Color::hex(0x00fcf1),
                                .outline_shape = EnemyStyle::Outline::square, .radius = 74},
                      .body = {.body_radius = 54, .hurt_radius = 70},
                      .warning_seconds = 1.2,
                      .impact_radius = 76};
-  fill_spec_anims(spec);
-  return build_boss<Boss31012>(spec);
+  fill_def_anims(def);
+  return build_boss<Boss31012>(def);
 }
 
 void Boss31012::on_ready() {

@@ -48,21 +48,21 @@ Boss3201::Boss3201() : Boss("Boss3201", Tier::final) {
 }
 
 std::unique_ptr<Enemy> Boss3201::build() {
-  BossSceneSpec spec{.id = kId,
+  BossSceneDef def{.id = kId,
                      .style = {.fill = eng::Color::hex(0xd8d0f0), .outline = eng::Color::hex(0x3a2a6a),
                                .outline_shape = EnemyStyle::Outline::spikes, .radius = 76},
                      .body = {.body_radius = 56, .hurt_radius = 72}};
-  spec.anims = base_boss_anims();
-  spec.anims.push_back({"appear", 1.6, {}, "grow"});
-  spec.anims.push_back({"left_attack1", 0.3, {}, "pulse"});
-  spec.anims.push_back({"right_attack1", 0.3, {}, "pulse"});
-  spec.anims.push_back({"attack_03", 2.4});
-  spec.anims.push_back({"killhead", 1.0, {}, "flash"});
-  spec.anims.push_back({"nohead", 0.1, {}, "none"});
-  spec.anims.push_back({"zhaohuan", 1.0});
-  spec.anims.push_back({"left_attack2", 0.63, {}, "pulse"});
-  spec.anims.push_back({"right_attack2", 0.63, {}, "pulse"});
-  return build_boss<Boss3201>(spec);
+  def.anims = base_boss_anims();
+  def.anims.push_back({"appear", 1.6, {}, "grow"});
+  def.anims.push_back({"left_attack1", 0.3, {}, "pulse"});
+  def.anims.push_back({"right_attack1", 0.3, {}, "pulse"});
+  def.anims.push_back({"attack_03", 2.4});
+  def.anims.push_back({"killhead", 1.0, {}, "flash"});
+  def.anims.push_back({"nohead", 0.1, {}, "none"});
+  def.anims.push_back({"zhaohuan", 1.0});
+  def.anims.push_back({"left_attack2", 0.63, {}, "pulse"});
+  def.anims.push_back({"right_attack2", 0.63, {}, "pulse"});
+  return build_boss<Boss3201>(def);
 }
 
 eng::Task<> Boss3201::entry() { co_await final_entry(room_center() - eng::Vec2{0, 500}, 25, 1.0); }

@@ -90,17 +90,17 @@ Boss3301::Boss3301() : Boss("Boss3301", Tier::final) {
 }
 
 std::unique_ptr<Enemy> Boss3301::build() {
-  BossSceneSpec spec{.id = kId,
+  BossSceneDef def{.id = kId,
                      .style = {.fill = eng::Color::hex(0xffc300), .outline = eng::Color::hex(0x1a1a1a),
                                .outline_shape = EnemyStyle::Outline::hexagon, .radius = 80},
                      .body = {.body_radius = 60, .hurt_radius = 76}};
-  spec.anims = base_boss_anims();
-  spec.anims.push_back({"appear", 1.6, {}, "grow"});
-  spec.anims.push_back({"zhaohuan", 1.4});
-  spec.anims.push_back({"attack", 1.6});
-  spec.anims.push_back({"angre", 1.0});
-  spec.anims.push_back({"baoluzhong", 0.6, {}, "flash"});
-  return build_boss<Boss3301>(spec);
+  def.anims = base_boss_anims();
+  def.anims.push_back({"appear", 1.6, {}, "grow"});
+  def.anims.push_back({"zhaohuan", 1.4});
+  def.anims.push_back({"attack", 1.6});
+  def.anims.push_back({"angre", 1.0});
+  def.anims.push_back({"baoluzhong", 0.6, {}, "flash"});
+  return build_boss<Boss3301>(def);
 }
 
 eng::Vec2 Boss3301::fire_position() const {

@@ -28,16 +28,16 @@ class Indicator : public eng::Node2D {
 
 // The boss's skeleton: the monster figure in the boss's colour, with the boss's
 // animations (length, cue and events) in place of the monster's. One copy per boss id.
-std::shared_ptr<const eng::SkeletonData> boss_skeleton(const BossSceneSpec& spec) {
+std::shared_ptr<const eng::SkeletonData> boss_skeleton(const BossSceneDef& def) {
   static std::map<std::int64_t, std::shared_ptr<const eng::SkeletonData>> cache;
-  std::shared_ptr<const eng::SkeletonData>& hit = cache[spec.id];
+  std::shared_ptr<const eng::SkeletonData>& hit = cache[def.id];
   if (hit) return hit;
   std::shared_ptr<const eng::SkeletonData> src = eng::skeleton_library().find("monster");
   if (!src) return nullptr;
   auto copy = std::make_shared<eng::SkeletonData>(*src);
-  copy->name = "boss/" + std::to_string(spec.id);
-  copy->color = spec.style.fill;
-  for (const BossAnim& a : spec.anims) {
+  copy->name = "boss/" + std::to_string(def.id);
+  copy->color = def.style.fill;
+  for (const BossAnim& a : def.anims) {
     eng::SkeletonAnimationData d;
     d.name = a.name;
     d.duration = eng::to_nanos(a.seconds);
@@ -69,10 +69,10 @@ std::vector<BossAnim> base_boss_anims() {
           {"die", 0.8, {}, "fall"},    {"hurt", 0.3, {}, "flash"}, {"angry", 0.6, {}, "pulse"}};
 }
 
-void assemble_boss(Boss& b, const BossSceneSpec& spec) {
-  assemble_enemy(b, spec.id, spec.style, spec.body);
+void assemble_boss(Boss& b, const BossSceneDef& def) {
+  assemble_enemy(b, def.id, def.style, def.body);
   if (eng::SkeletonSprite* s = b.skeleton()) {
-    if (auto data = boss_skeleton(spec)) s->set_skeleton_data(std::move(data), "boss/" + std::to_string(spec.id));
+    if (auto data = boss_skeleton(def)) s->set_skeleton_data(std::move(data), "boss/" + std::to_string(def.id));
   }
   Boss::BossParts p;
   p.effect_animation = b.make_child<eng::AnimationPlayer>("EffectAnimation");
@@ -83,7 +83,7 @@ void assemble_boss(Boss& b, const BossSceneSpec& spec) {
   ind->set_visible(false);
   p.indicator = ind;
   p.indicator_animation = ind->make_child<eng::AnimationPlayer>("IndicatorAnimation");
-  p.indicator_animation->create_animation("warning", spec.warning_seconds);
+  p.indicator_animation->create_animation("warning", def.warning_seconds);
   p.focus_camera = b.make_child<eng::VirtualCamera2D>("FocusCamera");
   p.focus_camera->set_follow_target(&b);
   p.focus_camera->set_priority(0);
@@ -91,15 +91,15 @@ void assemble_boss(Boss& b, const BossSceneSpec& spec) {
   p.zoom_camera->set_follow_target(&b);
   p.zoom_camera->set_zoom({1.4, 1.4});
   p.zoom_camera->set_priority(0);
-  if (spec.impact_radius > 0) {
+  if (def.impact_radius > 0) {
     auto hit = std::make_unique<Hitbox>("ImpactHitbox", HitSide::enemy);
-    hit->make_child<eng::CollisionShape2D>("Shape", eng::CircleShape2D{spec.impact_radius});
+    hit->make_child<eng::CollisionShape2D>("Shape", eng::CircleShape2D{def.impact_radius});
     hit->set_position({0, -45});
     hit->set_disabled(true);
     p.impact_hitbox = b.add_child(std::move(hit));
   }
   auto* look = b.make_child<BossLook>(&b);
-  look->radius = spec.style.radius + 24;
+  look->radius = def.style.radius + 24;
   b.set_boss_parts(p);
 }
 

@@ -24,7 +24,7 @@ struct BossAnim {
   std::string cue = "pulse";
 };
 
-struct BossSceneSpec {
+struct BossSceneDef {
   std::int64_t id = 0;
   EnemyStyle style{};
   EnemyBody body{};
@@ -34,12 +34,12 @@ struct BossSceneSpec {
 };
 
 // The common parts under `b` (a fresh boss of its class).
-void assemble_boss(Boss& b, const BossSceneSpec& spec);
+void assemble_boss(Boss& b, const BossSceneDef& def);
 
 template <class T>
-std::unique_ptr<T> build_boss(const BossSceneSpec& spec) {
+std::unique_ptr<T> build_boss(const BossSceneDef& def) {
   auto b = std::make_unique<T>();
-  assemble_boss(*b, spec);
+  assemble_boss(*b, def);
   return b;
 }
 

@@ -26,16 +26,16 @@ Machine3301* machine_of(eng::Node* actor) { return static_cast<Machine3301*>(act
 const eng::BlackboardKey kBumpNormal{"bump_normal"};
 constexpr double kHookRange = 9999.0;
 
-BossSceneSpec machine_spec(std::int64_t id, uint32_t fill, EnemyStyle::Outline shape) {
-  BossSceneSpec spec{.id = id,
+BossSceneDef machine_def(std::int64_t id, uint32_t fill, EnemyStyle::Outline shape) {
+  BossSceneDef def{.id = id,
                      .style = {.fill = eng::Color::hex(fill), .outline = eng::Color::hex(0x202020),
                                .outline_shape = shape, .radius = 56},
                      .body = {.body_radius = 42, .hurt_radius = 56},
                      .warning_seconds = 1.0};
-  spec.anims = base_boss_anims();
-  spec.anims.push_back({"appear", 0.8, {}, "grow"});
-  spec.anims.push_back({"attack", 1.2, {}, "pulse"});
-  return spec;
+  def.anims = base_boss_anims();
+  def.anims.push_back({"appear", 0.8, {}, "grow"});
+  def.anims.push_back({"attack", 1.2, {}, "pulse"});
+  return def;
 }
 
 // The excavator bucket swings while the hero is near.
@@ -86,7 +86,7 @@ void Machine3301::on_died() {
 }
 
 std::unique_ptr<Enemy> build_crane_hook() {
-  auto m = build_boss<Machine3301>(machine_spec(33011, 0xf2c14e, EnemyStyle::Outline::diamond));
+  auto m = build_boss<Machine3301>(machine_def(33011, 0xf2c14e, EnemyStyle::Outline::diamond));
   auto* seq = m->behavior_tree_node()->make_root<eng::SequenceComposite>("Cycle");
   seq->make_child<AimLock>("", false);
   seq->make_child<CraneHookBump>();
@@ -98,7 +98,7 @@ std::unique_ptr<Enemy> build_crane_hook() {
 }
 
 std::unique_ptr<Enemy> build_pile_driver() {
-  auto m = build_boss<PileDriver>(machine_spec(33012, 0xa0522d, EnemyStyle::Outline::square));
+  auto m = build_boss<PileDriver>(machine_def(33012, 0xa0522d, EnemyStyle::Outline::square));
   auto* seq = m->behavior_tree_node()->make_root<eng::SequenceComposite>("Cycle");
   seq->make_child<SmashFloor>();
   seq->make_child<DropBlock>(4, 4, true);
@@ -107,14 +107,14 @@ std::unique_ptr<Enemy> build_pile_driver() {
 }
 
 std::unique_ptr<Enemy> build_excavator_bucket() {
-  auto m = build_boss<ExcavatorBucket>(machine_spec(33013, 0xe07b39, EnemyStyle::Outline::hexagon));
+  auto m = build_boss<ExcavatorBucket>(machine_def(33013, 0xe07b39, EnemyStyle::Outline::hexagon));
   // Driven by its warning attack logic; the tree only waits.
   m->behavior_tree_node()->make_root<FollowForever>();
   return m;
 }
 
 std::unique_ptr<Enemy> build_wrecking_ball() {
-  auto m = build_boss<Machine3301>(machine_spec(33014, 0x708090, EnemyStyle::Outline::double_ring));
+  auto m = build_boss<Machine3301>(machine_def(33014, 0x708090, EnemyStyle::Outline::double_ring));
   m->set_name("WreckingBall");
   auto* anchor = m->make_child<eng::Node2D>("BallAnchor");
   anchor->set_position({0, -60});
