@@ -157,6 +157,19 @@ Json treasure_record(const std::vector<std::string>& ids) {
 
 }  // namespace
 
+void write_playground_status(const std::string& hero, const std::string& weapon,
+                             const std::vector<std::string>& treasures) {
+  Services* s = services_if_any();
+  if (!s) return;
+  Json& st = s->challenge().initial_status();
+  st["diff"] = 1;
+  st["weapon"] = weapon;
+  st["character"] = hero;
+  st["treasures"] = treasure_record(treasures);
+  st["chapter"] = 1;
+  st["innerworld"] = false;
+}
+
 std::optional<std::string> option_value(const std::vector<std::string>& args, size_t& i, std::string_view key) {
   const std::string& a = args[i];
   if (a.size() > key.size() && a.compare(0, key.size(), key) == 0 && a[key.size()] == '=') {
@@ -209,16 +222,8 @@ ArenaSetup checked(ArenaSetup setup, Services* s) {
 
 Arena::Arena(ArenaSetup setup) : eng::Node2D("Arena"), setup_(checked(std::move(setup), services_if_any())) {
   Services* s = services_if_any();
-  // The start record the hero reads when it enters the tree (a fresh run, no check point).
-  if (s) {
-    Json& st = s->challenge().initial_status();
-    st["diff"] = 1;
-    st["weapon"] = setup_.weapons.empty() ? std::string() : setup_.weapons.front();
-    st["character"] = setup_.hero;
-    st["treasures"] = treasure_record(setup_.treasures);
-    st["chapter"] = 1;
-    st["innerworld"] = false;
-  }
+  write_playground_status(setup_.hero, setup_.weapons.empty() ? std::string() : setup_.weapons.front(),
+                          setup_.treasures);
   room_ = make_child<ArenaRoom>(kRoomSize);
 
   // The hero is a child of the scene itself, built now so that it enters the tree (and

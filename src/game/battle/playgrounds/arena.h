@@ -100,6 +100,11 @@ struct ArenaSetup {
   static ArenaSetup from_args(const std::vector<std::string>& args);
 };
 
+// The start record the hero reads when it enters the tree: a fresh run at difficulty 1 of
+// chapter 1 with that hero, start weapon and treasures (one entry per piece). Nothing
+// without services.
+void write_playground_status(const std::string& hero, const std::string& weapon,
+                             const std::vector<std::string>& treasures = {});
 // The run-frame side of a playground's ready: the scene as the run frame's scene, the battle
 // on, the room in play, the run data bound to the hero (the `later` weapons follow its start
 // weapon once the scene is ready), the battle music and the loading overlay out. False

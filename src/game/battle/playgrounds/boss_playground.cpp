@@ -43,13 +43,7 @@ constexpr eng::Vec2 kHeroStart{1200, 1800};
 
 BossPlayground::BossPlayground() : eng::Node2D("BossPlayground"), bosses_({kDefaultBoss}) {
   if (Services* s = services_if_any()) {
-    Json& st = s->challenge().initial_status();
-    st["diff"] = 1;
-    st["weapon"] = Arena::kFirstGun;
-    st["character"] = Arena::kHero;
-    st["treasures"] = Json::object();
-    st["chapter"] = 1;
-    st["innerworld"] = false;
+    write_playground_status(Arena::kHero, Arena::kFirstGun);
     const eng::OS* os = s->platform().os;
     if (std::vector<std::int64_t> ids = debug_start_bosses(os ? os->get_cmdline_args() : std::vector<std::string>{});
         !ids.empty()) {

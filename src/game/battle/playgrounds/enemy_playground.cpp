@@ -46,14 +46,7 @@ const std::vector<std::int64_t>& EnemyPlayground::default_monsters() {
 
 EnemyPlayground::EnemyPlayground() : eng::Node2D("EnemyPlayground"), monsters_(default_monsters()) {
   if (Services* s = services_if_any()) {
-    // The start record the hero reads when it enters the tree (a fresh run, no check point).
-    Json& st = s->challenge().initial_status();
-    st["diff"] = 1;
-    st["weapon"] = Arena::kFirstGun;
-    st["character"] = Arena::kHero;
-    st["treasures"] = Json::object();
-    st["chapter"] = 1;
-    st["innerworld"] = false;
+    write_playground_status(Arena::kHero, Arena::kFirstGun);
     const eng::OS* os = s->platform().os;
     if (std::vector<std::int64_t> ids = debug_start_monsters(os ? os->get_cmdline_args() : std::vector<std::string>{});
         !ids.empty()) {

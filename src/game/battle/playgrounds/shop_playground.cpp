@@ -34,13 +34,7 @@ constexpr eng::Vec2 kRoomSize{1080, 1920};
 ShopPlayground::ShopPlayground() : eng::Node2D("ShopPlayground") {
   ensure_game_theme();
   if (Services* s = services_if_any()) {
-    Json& st = s->challenge().initial_status();
-    st["diff"] = 1;
-    st["weapon"] = Arena::kFirstGun;
-    st["character"] = Arena::kHero;
-    st["treasures"] = Json::object();
-    st["chapter"] = 1;
-    st["innerworld"] = false;
+    write_playground_status(Arena::kHero, Arena::kFirstGun);
   }
   room_ = make_child<ArenaRoom>(kRoomSize);
   std::unique_ptr<Player> hero = build_player("player_01", Arena::kHero);
