@@ -19,7 +19,7 @@ struct OptionSpec {
 constexpr OptionSpec kOptions[] = {
     {"--scene", Value::required},    {"--arena", Value::none},          {"--hero", Value::required},
     {"--weapons", Value::required},  {"--treasures", Value::required},  {"--monsters", Value::required},
-    {"--popup", Value::required},    {"--test-adverts", Value::optional, {"grant", "refuse"}},
+    {"--hazards", Value::required},    {"--popup", Value::required},    {"--test-adverts", Value::optional, {"grant", "refuse"}},
     {"--user-dir", Value::required},
 };
 
@@ -44,7 +44,7 @@ GameOptionsOutcome bad(std::string message) { return {GameOptionsOutcome::Kind::
 std::string game_usage_text() {
   return "usage: kelvaron [--help] [--user-dir DIR]\n"
          "               [--scene PATH | --arena] [--hero ID] [--weapons ID[,ID]]\n"
-         "               [--treasures t-ID,...] [--monsters ID,...] [--popup KIND]\n"
+         "               [--treasures t-ID,...] [--monsters ID,...] [--hazards ID,...] [--popup KIND]\n"
          "               [--test-adverts [grant|refuse]]\n"
          "  --help        shows this list and exits\n"
          "  --user-dir    the folder of saves, settings and logs (default: the user data folder,\n"
@@ -57,6 +57,7 @@ std::string game_usage_text() {
          "  --weapons     the arena's weapon rows, one per hand\n"
          "  --treasures   the treasures the arena's hero wears\n"
          "  --monsters    the monster ids of the monster playground\n"
+         "  --hazards     the map hazards (weapon_detail ids) the monster playground places\n"
          "  --popup KIND  the popup playground's popup at the start: victory, defeat, pause, revive\n"
          "  --test-adverts [grant|refuse]  a stand-in store plugin whose adverts are granted\n"
          "                (the default) or refused\n"

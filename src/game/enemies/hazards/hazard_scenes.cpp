@@ -1,0 +1,40 @@
+#include "game/enemies/hazards/hazard_scenes.h"
+
+#include <functional>
+#include <memory>
+
+#include "engine/core/scene_registry.h"
+#include "game/enemies/hazards/disc_cutter.h"
+
+namespace kel {
+
+namespace {
+
+struct Kind {
+  const char* path;
+  std::function<std::unique_ptr<eng::Node>()> build;
+};
+
+const std::vector<Kind>& kinds() {
+  static const std::vector<Kind> list = {
+      {DiscCutter::kScene, [] { return DiscCutter::build(); }},
+  };
+  return list;
+}
+
+}  // namespace
+
+void register_hazard_scenes(eng::SceneRegistry& registry) {
+  for (const Kind& k : kinds()) registry.add(k.path, k.build);
+}
+
+const std::vector<std::string>& hazard_scene_paths() {
+  static const std::vector<std::string> paths = [] {
+    std::vector<std::string> out;
+    for (const Kind& k : kinds()) out.emplace_back(k.path);
+    return out;
+  }();
+  return paths;
+}
+
+}  // namespace kel
