@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "game/combat/hitbox.h"
-#include "game/enemies/hazards/hazard_operator.h"
+#include "game/enemies/fake_operator.h"
 #include "game/projectiles/strike_node.h"
 #include "game/enemies/enemy_fixture.h"
 
@@ -16,19 +16,6 @@ namespace {
 using kel::DiscCutter;
 using State = kel::DiscCutter::ManState;
 
-// A cutter man that catches on the spot and throws when the test says so.
-class FakeMan : public eng::Node2D, public kel::HazardOperator {
- public:
-  explicit FakeMan(eng::EntityId id) : eng::Node2D("CutterMan"), id_(id) { add_to_group(DiscCutter::kManGroup); }
-  eng::EntityId operator_entity_id() const override { return id_; }
-  bool operator_destroyed() const override { return false; }
-  eng::Vec2 operator_aim_position() const override { return global_position(); }
-  void catch_cutter() override { ++catches; }
-  int catches = 0;
-
- private:
-  eng::EntityId id_;
-};
 
 constexpr double kFrame = 1.0 / 60;
 // From (-1790, 0): 2 s standing (frames 1-120), 222 steps of 16.7 px to x = 1910, the turn
@@ -44,8 +31,8 @@ class DiscCutterTest : public enemy_test::EnemyFixture {
     c->setup(damage, pos);
     return room->add_child(std::move(c));
   }
-  FakeMan* man_at(eng::Vec2 pos) {
-    auto m = std::make_unique<FakeMan>(hero->entity_id);
+  enemy_test::FakeOperator* man_at(eng::Vec2 pos) {
+    auto m = std::make_unique<enemy_test::FakeOperator>(DiscCutter::kManGroup, hero->entity_id);
     m->set_position(pos);
     return room->add_child(std::move(m));
   }
@@ -92,7 +79,7 @@ TEST_F(DiscCutterTest, AtTheBoundItTurnsToTheCentreStandsAndWithoutAManBouncesBa
 TEST_F(DiscCutterTest, AfterABounceItIsCaughtAndThrownAtTheHeroOnce) {
   hero->set_position({0, 600});
   hero->aim_position = {0, 600};
-  FakeMan* man = man_at({1000, 0});
+  enemy_test::FakeOperator* man = man_at({1000, 0});
   DiscCutter* c = cutter_at(kStart);
   frame(kTurnFrame);
   EXPECT_EQ(man->catches, 0) << "free flight passes the man by";
@@ -123,7 +110,7 @@ TEST_F(DiscCutterTest, AManFreedMidOperationLeavesTheCutterFlyingAlone) {
                {"while he holds it", kLeaveFrame + 100, State::held}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.when);
-    FakeMan* man = man_at({1000, 0});
+    enemy_test::FakeOperator* man = man_at({1000, 0});
     DiscCutter* cut = cutter_at(kStart);
     frame(c.after);
     ASSERT_EQ(cut->man_state(), c.expect_before);
@@ -150,8 +137,8 @@ TEST_F(DiscCutterTest, AManFreedMidOperationLeavesTheCutterFlyingAlone) {
 TEST_F(DiscCutterTest, SeveralMenOneIsPickedAtRandomAndMayServeSeveralCutters) {
   int picked_first = 0;
   for (int round = 0; round < 12; ++round) {
-    FakeMan* a = man_at({1000, -100});
-    FakeMan* b = man_at({1000, 100});
+    enemy_test::FakeOperator* a = man_at({1000, -100});
+    enemy_test::FakeOperator* b = man_at({1000, 100});
     a->has_target = true;  // the cutter does not look at claims
     DiscCutter* c1 = cutter_at(kStart);
     DiscCutter* c2 = cutter_at(kStart + eng::Vec2{0, 5});

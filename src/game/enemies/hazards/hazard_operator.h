@@ -25,6 +25,10 @@ class HazardOperator {
   virtual void move_to_target(eng::Vec2 point) {}
   eng::Signal<> target_position_arrived;
 
+  // Works the hazard it walked to (its "control" loop) until told to stop.
+  virtual void start_control() {}
+  virtual void stop_control() {}
+
   // The cutter man: catches the blade that reached him and throws it at the end of his
   // catch sequence (`throwed_cutter`).
   virtual void catch_cutter() {}

@@ -5,6 +5,7 @@
 
 #include "engine/core/scene_registry.h"
 #include "game/enemies/hazards/disc_cutter.h"
+#include "game/enemies/hazards/laser_emitter.h"
 
 namespace kel {
 
@@ -18,6 +19,7 @@ struct Kind {
 const std::vector<Kind>& kinds() {
   static const std::vector<Kind> list = {
       {DiscCutter::kScene, [] { return DiscCutter::build(); }},
+      {LaserEmitter::kScene, [] { return LaserEmitter::build(); }},
   };
   return list;
 }
