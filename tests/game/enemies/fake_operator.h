@@ -20,6 +20,10 @@ class FakeOperator : public eng::Node2D, public kel::HazardOperator {
   void start_control() override { ++controls; }
   void stop_control() override { ++stops; }
   void catch_cutter() override { ++catches; }
+  void start_attack() override { ++attacks; }
+  void stop_attack() override { ++attack_stops; }
+  int attacks = 0;
+  int attack_stops = 0;
   std::vector<eng::Vec2> walks;
   int controls = 0;
   int stops = 0;

@@ -29,6 +29,10 @@ class HazardOperator {
   virtual void start_control() {}
   virtual void stop_control() {}
 
+  // Hammers at the hazard it walked to (the pipe's cover) until told to stop.
+  virtual void start_attack() {}
+  virtual void stop_attack() {}
+
   // The cutter man: catches the blade that reached him and throws it at the end of his
   // catch sequence (`throwed_cutter`).
   virtual void catch_cutter() {}

@@ -6,6 +6,9 @@
 #include "engine/core/scene_registry.h"
 #include "game/enemies/hazards/disc_cutter.h"
 #include "game/enemies/hazards/laser_emitter.h"
+#include "game/enemies/hazards/nuclear_pipe.h"
+#include "game/enemies/hazards/nuclear_water.h"
+#include "game/enemies/hazards/pipe_cover.h"
 
 namespace kel {
 
@@ -20,6 +23,9 @@ const std::vector<Kind>& kinds() {
   static const std::vector<Kind> list = {
       {DiscCutter::kScene, [] { return DiscCutter::build(); }},
       {LaserEmitter::kScene, [] { return LaserEmitter::build(); }},
+      {NuclearPipe::kScene, [] { return NuclearPipe::build(); }},
+      {NuclearWater::kScene, [] { return NuclearWater::build(); }},
+      {PipeCover::kScene, [] { return PipeCover::build(); }},
   };
   return list;
 }
