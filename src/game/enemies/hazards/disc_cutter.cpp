@@ -63,7 +63,7 @@ void DiscCutter::_ready() {
 void DiscCutter::end_parts() {
   if (blade_) blade_->_destroy();
   blade_ = nullptr;
-  man_ = {};
+  man_.forget();
 }
 
 void DiscCutter::_process(double delta) {
@@ -94,8 +94,7 @@ void DiscCutter::move_by_state(double delta) {
       case ManState::seeking: {
         const FoundOperator found = find_operator(*this, kManGroup, false);
         if (found.node) {
-          man_ = eng::NodeRef<eng::Node>(found.node);
-          man_op_ = found.op;
+          man_.take(found, false);
           state_ = ManState::flying_to_man;
         } else {
           state_ = ManState::free_flight;
@@ -103,22 +102,23 @@ void DiscCutter::move_by_state(double delta) {
         break;
       }
       case ManState::flying_to_man: {
-        if (!man_.valid() || man_op_->operator_destroyed()) {
+        HazardOperator* man = man_.get();
+        if (!man) {
           lose_man();
           return;
         }
-        const eng::Vec2 aim = man_op_->operator_aim_position();
+        const eng::Vec2 aim = man->operator_aim_position();
         if ((aim - pos).length() <= PICK_UP_DIS) {
           state_ = ManState::held;
-          man_op_->throwed_cutter.connect(this, [this] { on_thrown(); }, eng::CONNECT_ONE_SHOT);
-          man_op_->catch_cutter();
+          man->throwed_cutter.connect(this, [this] { on_thrown(); }, eng::CONNECT_ONE_SHOT);
+          man->catch_cutter();
           return;
         }
         direction_ = (aim - pos).normalized();
         break;
       }
       case ManState::held:
-        if (!man_.valid() || man_op_->operator_destroyed()) {
+        if (!man_.get()) {
           // Freed before his throw: nobody will throw it, so it leaves on its own.
           lose_man();
           direction_ = (bounds.center() - pos).normalized();
@@ -135,16 +135,14 @@ void DiscCutter::lose_man() {
     reported_lost_man_ = true;
     eng::log_info("disc cutter: its man is gone mid-operation; it flies on alone");
   }
-  man_ = {};
-  man_op_ = nullptr;
+  man_.forget();
   state_ = ManState::free_flight;
 }
 
 void DiscCutter::on_thrown() {
   if (is_destroyed || state_ != ManState::held) return;
   state_ = ManState::free_flight;
-  man_ = {};
-  man_op_ = nullptr;
+  man_.forget();
   const eng::Vec2 pos = global_position();
   const eng::Vec2 to = hero_aim_point(pos + direction_) - pos;
   if (to.length() > 0) direction_ = to.normalized();

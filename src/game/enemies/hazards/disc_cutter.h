@@ -58,7 +58,7 @@ class DiscCutter : public MapHazard {
   eng::Vec2 direction() const { return direction_; }
   ManState man_state() const { return state_; }
   bool standing() const { return pause_ < eng::to_nanos(SLEEP_TIME); }
-  eng::Node* man() const { return man_.get(); }
+  eng::Node* man() const { return man_.node(); }
   CutterBlade* blade() const { return blade_; }
   int rearms() const;
 
@@ -77,8 +77,7 @@ class DiscCutter : public MapHazard {
   eng::Vec2 direction_;
   eng::Nanos pause_ = 0;  // counted up to SLEEP_TIME
   ManState state_ = ManState::free_flight;
-  eng::NodeRef<eng::Node> man_;
-  HazardOperator* man_op_ = nullptr;  // only read while `man_` is valid
+  OperatorClaim man_;
   bool reported_lost_man_ = false;
   double spin_ = 0.0;
   CutterBlade* blade_ = nullptr;

@@ -37,24 +37,19 @@ void LaserEmitter::_process(double delta) {
   if (is_destroyed) return;
   shot_ += eng::to_nanos(delta);
   if (shot_ > eng::to_nanos(SHOOT_CD)) fire();
-  if (!claimed_) {
+  if (!target_.held()) {
     const FoundOperator found = find_operator(*this, kManGroup, true);
     if (found.node) {
-      target_ = eng::NodeRef<eng::Node>(found.node);
-      target_op_ = found.op;
-      claimed_ = true;
-      target_op_->has_target = true;
-      target_op_->target_position_arrived.connect(this, [this] { on_arrived(); }, eng::CONNECT_ONE_SHOT);
-      target_op_->move_to_target(global_position());
+      target_.take(found, true);
+      found.op->target_position_arrived.connect(this, [this] { on_arrived(); }, eng::CONNECT_ONE_SHOT);
+      found.op->move_to_target(global_position());
     }
-  } else if (!target_.valid() || target_op_->operator_destroyed()) {
+  } else if (target_.lost()) {
     if (!reported_lost_) {
       reported_lost_ = true;
       eng::log_info("laser emitter: its man is gone mid-operation; it stops turning and looks for another");
     }
-    target_ = {};
-    target_op_ = nullptr;
-    claimed_ = false;
+    target_.forget();
     on_ = false;
     return;
   }
@@ -76,19 +71,15 @@ void LaserEmitter::fire() {
 }
 
 void LaserEmitter::on_arrived() {
-  if (is_destroyed || !target_.valid()) return;
-  target_op_->start_control();
+  HazardOperator* op = target_.get();
+  if (is_destroyed || !op) return;
+  op->start_control();
   on_ = true;
 }
 
 void LaserEmitter::release() {
-  if (target_.valid() && target_op_) {
-    target_op_->stop_control();
-    target_op_->has_target = false;
-  }
-  target_ = {};
-  target_op_ = nullptr;
-  claimed_ = false;
+  if (HazardOperator* op = target_.get()) op->stop_control();
+  target_.release();
   on_ = false;
 }
 

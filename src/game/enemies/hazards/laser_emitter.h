@@ -29,8 +29,8 @@ class LaserEmitter : public MapHazard {
 
   bool on() const { return on_; }
   void set_on(bool v) { on_ = v; }
-  bool claimed() const { return claimed_; }
-  eng::Node* target() const { return target_.get(); }
+  bool claimed() const { return target_.held(); }
+  eng::Node* target() const { return target_.node(); }
   int volleys() const { return volleys_; }
   // The muzzles' places now.
   std::array<eng::Vec2, 4> muzzles() const;
@@ -48,9 +48,7 @@ class LaserEmitter : public MapHazard {
 
   std::array<eng::Node2D*, 4> markers_{};
   bool on_ = false;
-  bool claimed_ = false;
-  eng::NodeRef<eng::Node> target_;
-  HazardOperator* target_op_ = nullptr;  // only read while `target_` is valid
+  OperatorClaim target_;
   eng::Nanos shot_ = 0;
   int volleys_ = 0;
   bool reported_lost_ = false;

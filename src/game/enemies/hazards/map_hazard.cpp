@@ -80,6 +80,31 @@ FoundOperator find_operator(eng::Node& from, const std::string& group, bool test
   return {list.front().first, list.front().second};
 }
 
+void OperatorClaim::take(const FoundOperator& found, bool mark) {
+  node_ = eng::NodeRef<eng::Node>(found.node);
+  op_ = found.op;
+  held_ = found.node != nullptr;
+  marked_ = mark && held_;
+  if (marked_) op_->has_target = true;
+}
+
+HazardOperator* OperatorClaim::get() const {
+  if (!node_.valid() || !op_ || op_->operator_destroyed()) return nullptr;
+  return op_;
+}
+
+void OperatorClaim::release() {
+  if (HazardOperator* op = get(); op && marked_) op->has_target = false;
+  forget();
+}
+
+void OperatorClaim::forget() {
+  node_ = {};
+  op_ = nullptr;
+  held_ = false;
+  marked_ = false;
+}
+
 eng::Vec2 hero_aim_point(eng::Vec2 fallback) {
   if (VictimNode* v = combat::victim_of(combat::player_id())) return v->victim_aim_position();
   return fallback;

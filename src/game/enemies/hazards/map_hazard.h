@@ -69,6 +69,30 @@ struct FoundOperator {
 };
 FoundOperator find_operator(eng::Node& from, const std::string& group, bool test_has_target);
 
+// A hazard's hold on the operator it found: the node's handle with what it offers, which is
+// read only while the node lives.
+class OperatorClaim {
+ public:
+  // Holds `found`; with `mark` its `has_target` is set (the disc cutter does not mark).
+  void take(const FoundOperator& found, bool mark);
+  // The operator while its node lives and it is not destroyed, else null.
+  HazardOperator* get() const;
+  eng::Node* node() const { return node_.get(); }
+  // Held once, and now gone: freed or destroyed.
+  bool lost() const { return held_ && !get(); }
+  bool held() const { return held_; }
+  // Gives it back (its `has_target` cleared when marked) and lets go.
+  void release();
+  // Lets go without a word to it.
+  void forget();
+
+ private:
+  eng::NodeRef<eng::Node> node_;
+  HazardOperator* op_ = nullptr;
+  bool held_ = false;
+  bool marked_ = false;
+};
+
 // The hero's aim point, or `fallback` without a hero.
 eng::Vec2 hero_aim_point(eng::Vec2 fallback);
 

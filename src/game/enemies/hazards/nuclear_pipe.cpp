@@ -89,20 +89,18 @@ void NuclearPipe::_process(double delta) {
     case State::plugged: {
       const FoundOperator found = find_operator(*this, kManGroup, true);
       if (found.node) {
-        target_ = eng::NodeRef<eng::Node>(found.node);
-        target_op_ = found.op;
-        target_op_->has_target = true;
-        target_op_->target_position_arrived.connect(this, [this] { on_arrived(); }, eng::CONNECT_ONE_SHOT);
+        target_.take(found, true);
+        found.op->target_position_arrived.connect(this, [this] { on_arrived(); }, eng::CONNECT_ONE_SHOT);
         state_ = State::walking;
-        target_op_->move_to_target(hit_pos());
+        found.op->move_to_target(hit_pos());
       }
       break;
     }
     case State::walking:
-      if (!target_.valid() || target_op_->operator_destroyed()) lose_operator();
+      if (target_.lost()) lose_operator();
       break;
     case State::hammering:
-      if (!target_.valid() || target_op_->operator_destroyed()) {
+      if (target_.lost()) {
         lose_operator();
         break;
       }
@@ -170,19 +168,16 @@ void NuclearPipe::break_cover() {
 }
 
 void NuclearPipe::on_arrived() {
-  if (is_destroyed || state_ != State::walking || !target_.valid()) return;
-  target_op_->start_attack();
+  HazardOperator* op = target_.get();
+  if (is_destroyed || state_ != State::walking || !op) return;
+  op->start_attack();
   state_ = State::hammering;
   counter_ = 0;
 }
 
 void NuclearPipe::release_operator() {
-  if (target_.valid() && target_op_) {
-    target_op_->stop_attack();
-    target_op_->has_target = false;
-  }
-  target_ = {};
-  target_op_ = nullptr;
+  if (HazardOperator* op = target_.get()) op->stop_attack();
+  target_.release();
 }
 
 void NuclearPipe::lose_operator() {
@@ -190,8 +185,7 @@ void NuclearPipe::lose_operator() {
     reported_lost_ = true;
     eng::log_info("nuclear pipe: its man is gone mid-operation; it calls another");
   }
-  target_ = {};
-  target_op_ = nullptr;
+  target_.forget();
   state_ = State::plugged;
 }
 

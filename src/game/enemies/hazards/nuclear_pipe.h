@@ -45,7 +45,7 @@ class NuclearPipe : public MapHazard {
   int pos_type() const { return pos_type_; }
   State state() const { return state_; }
   NuclearWater* water() const;
-  eng::Node* target() const { return target_.get(); }
+  eng::Node* target() const { return target_.node(); }
   PipeCover* cover() const;
   eng::Vec2 fire_pos() const;
   eng::Vec2 hit_pos() const;
@@ -75,8 +75,7 @@ class NuclearPipe : public MapHazard {
   eng::Nanos counter_ = 0;
   eng::NodeRef<eng::Node> water_;
   eng::NodeRef<eng::Node> cover_;
-  eng::NodeRef<eng::Node> target_;
-  HazardOperator* target_op_ = nullptr;  // only read while `target_` is valid
+  OperatorClaim target_;
   eng::Node2D* fire_pos_ = nullptr;
   eng::Node2D* hit_pos_ = nullptr;
   bool reported_lost_ = false;
