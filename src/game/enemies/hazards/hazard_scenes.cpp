@@ -8,6 +8,7 @@
 #include "game/enemies/hazards/laser_emitter.h"
 #include "game/enemies/hazards/nuclear_pipe.h"
 #include "game/enemies/hazards/nuclear_water.h"
+#include "game/enemies/hazards/oil_fire_pool.h"
 #include "game/enemies/hazards/pipe_cover.h"
 
 namespace kel {
@@ -26,6 +27,7 @@ const std::vector<Kind>& kinds() {
       {NuclearPipe::kScene, [] { return NuclearPipe::build(); }},
       {NuclearWater::kScene, [] { return NuclearWater::build(); }},
       {PipeCover::kScene, [] { return PipeCover::build(); }},
+      {OilFirePool::kScene, [] { return OilFirePool::build(); }},
   };
   return list;
 }
