@@ -9,6 +9,7 @@
 #include "game/combat/hitbox.h"
 #include "game/core/event_bus.h"
 #include "game/enemies/enemy_fixture.h"
+#include "game/enemies/hazards/bomb_barrel.h"
 #include "game/projectiles/buff_area.h"
 
 namespace {
@@ -73,6 +74,40 @@ TEST_F(OilFirePoolTest, ItEndsWithItsAreaAndStopsListening) {
   EXPECT_FALSE(ref.valid());
   EXPECT_EQ(reg().find(id), nullptr);
   oil_fire({0, 0});  // nobody to light
+}
+
+}  // namespace
+
+// --- the bomb barrel, which lights the pools around it
+
+namespace {
+
+using kel::BombBarrel;
+
+TEST_F(OilFirePoolTest, ATouchedBarrelBlowsUpOnceAfter2SecondsAndLightsThePoolsCloserThan300Px) {
+  OilFirePool* near = pool_at({299, 0});
+  OilFirePool* far = pool_at({-300, 0});
+  auto b = BombBarrel::build();
+  b->setup(40, {0, 0});
+  BombBarrel* barrel = room->add_child(std::move(b));
+  eng::NodeRef<BombBarrel> ref(barrel);
+  frame(30);
+  EXPECT_FALSE(barrel->is_fire()) << "nobody touched it";
+  hero->set_position({30, 0});
+  frame();
+  ASSERT_TRUE(barrel->is_fire());
+  hero->set_position({1500, 1500});
+  frame(20);
+  hero->set_position({30, 0});  // a second touch lights nothing new
+  frame(100);
+  EXPECT_TRUE(barrel->exploded()) << "2.0 s after the first touch";
+  EXPECT_FALSE(barrel->visible());
+  frame(5);
+  EXPECT_LT(attr_of(hero->entity_id).hp(), 1000) << "the blast hurt the hero beside it";
+  seconds(2.0);
+  EXPECT_FALSE(ref.valid()) << "gone once its blast was over";
+  EXPECT_TRUE(near->on_fire());
+  EXPECT_FALSE(far->on_fire());
 }
 
 }  // namespace

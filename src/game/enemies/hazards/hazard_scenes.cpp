@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/scene_registry.h"
+#include "game/enemies/hazards/bomb_barrel.h"
 #include "game/enemies/hazards/disc_cutter.h"
 #include "game/enemies/hazards/laser_emitter.h"
 #include "game/enemies/hazards/nuclear_pipe.h"
@@ -22,6 +23,7 @@ struct Kind {
 
 const std::vector<Kind>& kinds() {
   static const std::vector<Kind> list = {
+      {BombBarrel::kScene, [] { return BombBarrel::build(); }},
       {DiscCutter::kScene, [] { return DiscCutter::build(); }},
       {LaserEmitter::kScene, [] { return LaserEmitter::build(); }},
       {NuclearPipe::kScene, [] { return NuclearPipe::build(); }},
