@@ -52,7 +52,7 @@ ParseOutcome bad(std::string message, bool show_usage = true) {
 
 // Options of the game's own command line (the developer arena's and the run's set-up),
 // handed on as "--name=value" for the scene to read.
-constexpr std::string_view kGameOptions[] = {"--hero",   "--weapons", "--treasures", "--monsters",     "--elite",
+constexpr std::string_view kGameOptions[] = {"--hero",   "--weapons", "--treasures", "--monsters",     "--elite",  "--hazards",
                                              "--weapon", "--chapter", "--difficulty", "--popup", "--module", "--boss",
                                              "--test-adverts"};
 // Flags of the game's command line, handed on as they are.
@@ -96,7 +96,7 @@ std::string usage_text() {
   return "usage: kelvaron-sim [--frames N] [--delta SECONDS] [--seed N] [--scene PATH]\n"
          "                    [--script FILE] [--screenshot FRAME:PATH]... [--size WxH]\n"
          "                    [--hero ID] [--weapons ID[,ID]] [--treasures t-ID,t-ID...]\n"
-         "                    [--monsters ID,ID,...] [--elite random|AFFIX,AFFIX]\n"
+         "                    [--monsters ID,ID,...] [--elite random|AFFIX,AFFIX] [--hazards ID,...]\n"
          "                    [--popup KIND] [--module KIND] [--test-adverts grant|refuse]\n"
          "                    [--run [--resume]] [--weapon ID] [--chapter N] [--difficulty N]\n"
          "                    [--autoplay] [--runs N] [--max-stages N] [--immortal]\n"
@@ -113,6 +113,7 @@ std::string usage_text() {
          "  --monsters   the monster ids to spawn around the hero, e.g. 1101,1102,1305\n"
          "  --elite      spawn them as elites: 'random' draws their affixes, or name them from\n"
          "               sturdy, agile, desperate, deadly, cannon, spark, tenacious, resilient\n"
+         "  --hazards    map hazards (weapon_detail ids) placed around the hero, e.g. 2\n"
          "  a run of the battle scene (--run, or --autoplay):\n"
          "  --run         start a new run: --hero ID (default 1001), --weapon ID (default the\n"
          "                hero's start weapon), --chapter 1..5, --difficulty 1..5 (default 1, 1);\n"
@@ -213,7 +214,7 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
       if ((a == "--chapter" || a == "--difficulty") && !whole_in(v, 1, 5, &n)) {
         return bad(a + " wants 1 to 5, got '" + v + "'");
       }
-      if ((a == "--monsters" || a == "--boss") && !monster_list(v)) {
+      if ((a == "--monsters" || a == "--boss" || a == "--hazards") && !monster_list(v)) {
         return bad(a + " wants whole numbers separated by commas, got '" + v + "'");
       }
       if (a == "--elite" && !affix_list(v)) {

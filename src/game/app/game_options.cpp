@@ -23,6 +23,7 @@ constexpr OptionRule kOptions[] = {
     {"--user-dir", Value::required}, {"--run", Value::none},            {"--resume", Value::none},
     {"--weapon", Value::required},   {"--chapter", Value::required},    {"--difficulty", Value::required},
     {"--elite", Value::required},    {"--boss", Value::required},       {"--module", Value::required},
+    {"--hazards", Value::required},
 };
 
 bool is_next_word(const OptionRule& rule, const std::string& a) {
@@ -46,7 +47,7 @@ GameOptionsOutcome bad(std::string message) { return {GameOptionsOutcome::Kind::
 std::string game_usage_text() {
   return "usage: kelvaron [--help] [--user-dir DIR]\n"
          "               [--scene PATH | --arena] [--hero ID] [--weapons ID[,ID]]\n"
-         "               [--treasures t-ID,...] [--monsters ID,...] [--elite AFFIXES]\n"
+         "               [--treasures t-ID,...] [--monsters ID,...] [--elite AFFIXES] [--hazards ID,...]\n"
          "               [--boss ID,...] [--popup KIND] [--module KIND] [--test-adverts [grant|refuse]]\n"
          "               [--run [--resume] [--hero ID] [--weapon ID] [--chapter N] [--difficulty N]]\n"
          "  --help        shows this list and exits\n"
@@ -65,6 +66,7 @@ std::string game_usage_text() {
          "  --treasures   the treasures the arena's hero wears\n"
          "  --monsters    the monster ids of the monster playground\n"
          "  --elite       its monsters as elites: random, or affix names separated by commas\n"
+         "  --hazards     the map hazards (weapon_detail ids) the monster playground places\n"
          "  --boss        the boss ids of the boss playground, fought one after another\n"
          "  --module KIND the shop playground's module at the start: level, shop, pick\n"
          "  --popup KIND  the popup playground's popup at the start: victory, defeat, pause, revive\n"

@@ -13,6 +13,7 @@
 #include "engine/render/canvas.h"
 #include "game/battle/row_monster.h"
 #include "game/combat/challenge_service.h"
+#include "game/combat/combat_context.h"
 #include "game/combat/fighter_base.h"
 #include "game/core/constant.h"
 #include "game/core/gd.h"
@@ -22,6 +23,7 @@
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scene.h"
 #include "game/enemies/enemy_spawn_args.h"
+#include "game/enemies/hazards/map_hazard.h"
 #include "game/run/random_util.h"
 #include "game/run/round_data_util.h"
 #include "game/tables/row_access.h"
@@ -81,7 +83,9 @@ MonsterSpawner::MonsterSpawner(std::string name)
   timeup_timer_->timeout.connect(this, [this] { _on_timeup(); });
 }
 
-MonsterSpawner::~MonsterSpawner() = default;
+MonsterSpawner::~MonsterSpawner() {
+  for (PendingHazard& p : hazard_warnings_) discard_hazard(std::move(p.hazard));
+}
 
 void MonsterSpawner::_enter_tree() {
   Services* s = svc();
@@ -292,11 +296,64 @@ SpawnWarning* MonsterSpawner::warning_effect(eng::Vec2 pos) {
   return effect_layer()->add_child(std::move(w));
 }
 
-void MonsterSpawner::place_hazards(const MapWeaponEntry& entry) {
-  // Hazard scenes come later; one line per hazard id says what is missing.
-  if (skipped_hazards_.insert(entry.hazard_id).second) {
-    eng::log_info(eng::cat("map hazard ", entry.hazard_id, " has no scene yet; its batches are skipped"));
+void MonsterSpawner::report_hazard_once(std::int64_t hazard_id, const std::string& why) {
+  if (skipped_hazards_.insert(hazard_id).second) {
+    eng::log_error(eng::cat("map hazard ", hazard_id, ": ", why, "; its batches place nothing"));
   }
+}
+
+void MonsterSpawner::place_hazards(const MapWeaponEntry& entry) {
+  Services* s = svc();
+  if (!s || game_over) return;
+  const Row* row = s->setting().weapon_detail.row(entry.hazard_id);
+  if (!row) return report_hazard_once(entry.hazard_id, "no weapon_detail row");
+  const std::string path = text_of(*row, "path");
+  if (!eng::scenes().has(path)) return report_hazard_once(entry.hazard_id, eng::cat("no scene \"", path, "\""));
+  const eng::Vec2 inset = eng::Vec2{MAP_W_DISTANCE, MAP_W_DISTANCE} * static_cast<double>(int_of(*row, "pos_type"));
+  const int layer_index = static_cast<int>(int_of(*row, "index"));
+  const int least = std::min(entry.least_count, entry.greatest_count);
+  const int greatest = std::max(entry.least_count, entry.greatest_count);
+  const int count = static_cast<int>(_rng.rand_int(least, greatest));
+  ChallengeService& c = s->challenge();
+  for (int i = 0; i < count; ++i) {
+    const eng::Vec2 place = rand_pos_with_distance(MAP_W_DISTANCE, c.min_pos() + inset, c.max_pos() - inset);
+    std::unique_ptr<eng::Node> node = eng::scenes().instantiate(path);
+    auto* h = dynamic_cast<MapHazard*>(node.get());
+    if (!h) return report_hazard_once(entry.hazard_id, eng::cat("scene \"", path, "\" is no map hazard"));
+    std::unique_ptr<MapHazard> hazard(static_cast<MapHazard*>(node.release()));
+    hazard->setup(entry.damage, place);
+    if (entry.delay <= 0.0) {
+      hazard_enters(std::move(hazard), layer_index);
+      continue;
+    }
+    SpawnWarning* w = warning_effect(place);
+    hazard_warnings_.push_back({eng::NodeRef<SpawnWarning>(w), std::move(hazard), layer_index});
+    w->warning_timeout.connect(this, [this, w](bool) { on_hazard_warning_ended(w); });
+  }
+}
+
+void MonsterSpawner::on_hazard_warning_ended(SpawnWarning* warning) {
+  auto it = std::find_if(hazard_warnings_.begin(), hazard_warnings_.end(),
+                         [warning](const PendingHazard& p) { return p.warning.get() == warning; });
+  if (it == hazard_warnings_.end()) return;
+  std::unique_ptr<MapHazard> hazard = std::move(it->hazard);
+  const int layer_index = it->layer_index;
+  hazard_warnings_.erase(it);
+  // After a run reset or between stages it never enters.
+  if (game_over || !combat::battle_on()) return discard_hazard(std::move(hazard));
+  hazard_enters(std::move(hazard), layer_index);
+}
+
+void MonsterSpawner::hazard_enters(std::unique_ptr<MapHazard> hazard, int layer_index) {
+  eng::Node* layer = layer_index == 0 ? static_cast<eng::Node*>(combat::under_effect_layer())
+                                      : static_cast<eng::Node*>(combat::effect_layer());
+  if (!layer) layer = effect_layer();
+  layer->add_child(std::move(hazard));
+}
+
+void MonsterSpawner::discard_hazard(std::unique_ptr<MapHazard> hazard) {
+  // Its entity goes with it; out of the tree the node is not queued, so it is freed here.
+  if (hazard) hazard->_destroy();
 }
 
 eng::Vec2 MonsterSpawner::rand_pos_with_distance(double d, eng::Vec2 lo, eng::Vec2 hi) {
@@ -391,6 +448,11 @@ void MonsterSpawner::clear_waves(bool has_animation) {
     if (SpawnWarning* w = p.warning.get()) w->queue_free();
   }
   born_effects_.clear();
+  for (PendingHazard& p : hazard_warnings_) {
+    if (SpawnWarning* w = p.warning.get()) w->queue_free();
+    discard_hazard(std::move(p.hazard));
+  }
+  hazard_warnings_.clear();
   boss_level = false;
   _cleaning_up = false;
   resume_spawn();

@@ -38,6 +38,7 @@ namespace kel {
 
 class Affix;
 class Enemy;
+class MapHazard;
 class FighterBase;
 
 // The mark where a monster or a hazard is about to appear. It shows for `kShowTime`
@@ -129,6 +130,11 @@ class MonsterSpawner : public eng::Node {
   SpawnWarning* warning_effect(eng::Vec2 pos);
   // A wave of a group arrives now: one point for all, its monsters queued in order.
   void wave_arrives(std::int64_t group_id);
+  // One batch of a level's hazard entry: its count drawn, each hazard set up at a place on a
+  // side of the hero, entering its layer at once or after a warning when the entry has a
+  // delay.
+  void place_hazards(const MapWeaponEntry& entry);
+  size_t hazards_warned() const { return hazard_warnings_.size(); }
 
   // --- state, for the scene, the HUD and the tests
   eng::Timer* timeup_timer() const { return timeup_timer_; }
@@ -162,7 +168,15 @@ class MonsterSpawner : public eng::Node {
   void on_warning_ended(SpawnWarning* warning, bool stop_create);
   void let_one_in();
   void prepare_next();
-  void place_hazards(const MapWeaponEntry& entry);
+  struct PendingHazard {
+    eng::NodeRef<SpawnWarning> warning;
+    std::unique_ptr<MapHazard> hazard;
+    int layer_index = 1;
+  };
+  void report_hazard_once(std::int64_t hazard_id, const std::string& why);
+  void on_hazard_warning_ended(SpawnWarning* warning);
+  void hazard_enters(std::unique_ptr<MapHazard> hazard, int layer_index);
+  static void discard_hazard(std::unique_ptr<MapHazard> hazard);
   eng::Timer* add_wave_timer(double interval, bool one_shot);
   std::unique_ptr<Enemy> make_monster(std::int64_t id);
   eng::Task<> next_level_task(double delay);
@@ -181,6 +195,7 @@ class MonsterSpawner : public eng::Node {
   std::vector<Pending> born_effects_;
   // Monster id text -> whether it has a scene of its own, for the ids loaded so far.
   std::map<std::string, bool> MonsterMap;
+  std::vector<PendingHazard> hazard_warnings_;
   std::set<std::int64_t> skipped_hazards_;
   int _current_delay = 0;
   bool _stop_spawn = false;

@@ -9,6 +9,8 @@
 #include "game/bosses/warning_mark.h"
 #include "game/combat/challenge_service.h"
 #include "game/combat/combat_context.h"
+#include "game/enemies/hazards/nuclear_pipe.h"
+#include "game/enemies/hazards/pipe_cover.h"
 #include "engine/core/log.h"
 
 namespace kel {
@@ -25,8 +27,18 @@ class RageAction31012 : public RageAction3101 {
   void before_hurtbox(Boss3101& b) override {
     eng::SceneTree* t = b.tree();
     if (!t) return;
-    // The nuclear pipes open again once the pipe hazards are in the game; the covers go now.
-    for (eng::Node* cover : t->get_nodes_in_group("PIPE_COVER")) cover->queue_free();
+    // Every pipe opens again (its cover goes with it), and the covers lying or carried go
+    // too, letting go of the hero that carries one.
+    for (eng::Node* n : t->get_nodes_in_group(NuclearPipe::kGroup)) {
+      if (auto* pipe = dynamic_cast<NuclearPipe*>(n)) pipe->break_cover();
+    }
+    for (eng::Node* n : t->get_nodes_in_group(PipeCover::kGroup)) {
+      if (auto* cover = dynamic_cast<PipeCover*>(n)) {
+        cover->destroy_cover();
+      } else {
+        n->queue_free();
+      }
+    }
   }
   void at_end(Boss3101& b) override {
     if (auto* s = dynamic_cast<Boss31012*>(&b); s && s->talk_node) s->talk_node->set_visible(false);

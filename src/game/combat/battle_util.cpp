@@ -306,8 +306,13 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     projectile = eng::NodeRef<eng::Node>(pe->node());
   }
 
-  // The victim must expose its buff store; the hero and the shield machine do not.
+  // The victim must expose its buff store; the hero and the shield machine do not, so
+  // player-side hits on them are not resolved. Enemy-side weapon and extension hits (the map
+  // hazards') do reach the hero, through its entity's store.
   C_Buff* victim_store = victim.node->c_buff();
+  if (!victim_store && box.side() == HitSide::enemy && victim.as_node && victim.as_node->is_in_group("PLAYER")) {
+    victim_store = combat::find<C_Buff>(vic_id);
+  }
   if (!victim_store) return std::nullopt;
   // Each dispatch below selects from the live stores afresh; the selection is its own copy.
   // (Removed entities keep their components until the frame ends, so the stores stay.)

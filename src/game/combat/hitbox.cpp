@@ -14,6 +14,7 @@ Hitbox::Hitbox(std::string name, HitSide side, bool damage_box) : eng::Area2D(st
 }
 
 void Hitbox::set_side(HitSide side) {
+  side_ = side;
   set_collision_layer(side == HitSide::player ? CollisionLayer::PLAYER_HITBOX : CollisionLayer::ENEMY_HITBOX);
   set_collision_mask(0);
 }

@@ -51,6 +51,7 @@ class Hitbox : public eng::Area2D {
   // What it deals from now on, all of it (fields the spec leaves out take their defaults).
   void setup(HitSpec spec);
   void set_side(HitSide side);
+  HitSide side() const { return side_; }
 
   // What it deals; read by the hit resolution.
   HitSpec spec;
@@ -72,6 +73,7 @@ class Hitbox : public eng::Area2D {
  private:
   void apply_disabled();
   bool disabled_ = false;
+  HitSide side_ = HitSide::player;
 };
 
 }  // namespace kel

@@ -27,6 +27,7 @@
 #include "game/enemies/enemy_1309.h"
 #include "game/enemies/enemy_base.h"
 #include "game/enemies/enemy_scene.h"
+#include "game/enemies/hazards/hazard_scenes.h"
 #include "game/enemies/sewage.h"
 
 namespace kel {
@@ -149,6 +150,7 @@ void register_enemy_scenes(eng::SceneRegistry& registry) {
     registry.add(enemy_scene_path(k.id), [b]() -> std::unique_ptr<eng::Node> { return b(); });
   }
   registry.add(Sewage::kScene, [] { return std::make_unique<Sewage>(); });
+  register_hazard_scenes(registry);
 }
 
 }  // namespace kel

@@ -14,8 +14,12 @@
 #include "game/battle/playgrounds/arena.h"
 #include "game/battle/room.h"
 #include "game/combat/challenge_service.h"
+#include "game/core/gd.h"
 #include "game/enemies/affix.h"
 #include "game/enemies/enemy.h"
+#include "game/enemies/hazards/map_hazard.h"
+#include "game/run/round_data_util.h"
+#include "game/combat/c_role_attr.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -240,6 +244,118 @@ TEST_F(SpawnerTest, AGroupMarkedOnceArrivesOnceAndOthersRepeat) {
   for (eng::Timer* t : spawner->wave_timers()) (t->one_shot() ? once : repeating)++;
   EXPECT_EQ(once, 1);
   EXPECT_EQ(repeating, 4);
+}
+
+}  // namespace
+
+// --- hazard batches
+
+namespace {
+
+void collect_hazards(eng::Node* n, std::vector<kel::MapHazard*>& out) {
+  if (auto* h = dynamic_cast<kel::MapHazard*>(n)) out.push_back(h);
+  for (const auto& c : n->children()) collect_hazards(c.get(), out);
+}
+
+class HazardBatchTest : public SpawnerTest {
+ protected:
+  std::vector<kel::MapHazard*> placed() {
+    std::vector<kel::MapHazard*> out;
+    collect_hazards(tree->root(), out);
+    return out;
+  }
+  static kel::MapWeaponEntry entry(std::int64_t id, double delay, int least, int greatest, double damage = 30) {
+    return {.hazard_id = id, .delay = delay, .least_count = least, .greatest_count = greatest, .damage = damage};
+  }
+  // The disc cutter's row: scene of the cutter, placed 200 px further in, on the effect layer.
+  static constexpr std::int64_t kCutter = 2;
+};
+
+TEST_F(HazardBatchTest, ABatchWithoutDelayPlacesItsDrawnCountAtOnceWithTheUnscaledDamage) {
+  open(5, 15);
+  const eng::Vec2 hero_at = hero->global_position();
+  const kel::ChallengeService& c = services->challenge();
+  const eng::Vec2 lo = c.min_pos() + eng::Vec2{200, 200};
+  const eng::Vec2 hi = c.max_pos() - eng::Vec2{200, 200};
+  const int counts[][2] = {{2, 2}, {1, 3}, {3, 1}, {0, 0}};
+  for (const auto& n : counts) {
+    SCOPED_TRACE(testing::Message() << n[0] << ".." << n[1]);
+    const size_t before = placed().size();
+    spawner->place_hazards(entry(kCutter, 0, n[0], n[1]));
+    const std::vector<kel::MapHazard*> all = placed();
+    const size_t added = all.size() - before;
+    EXPECT_GE(added, static_cast<size_t>(std::min(n[0], n[1])));
+    EXPECT_LE(added, static_cast<size_t>(std::max(n[0], n[1])));
+    EXPECT_EQ(spawner->hazards_warned(), 0u) << "no warning without a delay";
+    for (size_t i = before; i < all.size(); ++i) {
+      kel::MapHazard* h = all[i];
+      ASSERT_TRUE(h->is_inside_tree());
+      const eng::Vec2 p = h->global_position();
+      EXPECT_GE(p.x, lo.x);
+      EXPECT_LE(p.x, hi.x);
+      EXPECT_GE(p.y, lo.y);
+      EXPECT_LE(p.y, hi.y);
+      EXPECT_GT((p - hero_at).length(), 0.0);
+      EXPECT_DOUBLE_EQ(services->entities().get<kel::C_RoleAttr>(h->entity_id)->attr.get(kel::Attr::melee_damage), 30)
+          << "neither the level's rate nor the difficulty touches it";
+    }
+  }
+}
+
+TEST_F(HazardBatchTest, ADelayedBatchWaitsForItsWarningAndIsDiscardedOutOfBattleOrByTheClear) {
+  const struct {
+    const char* what;
+    int end;  // 0: nothing, 1: battle off, 2: game over, 3: the clear
+    bool enters;
+  } cases[] = {{"in battle", 0, true}, {"between stages", 1, false}, {"after a reset", 2, false},
+               {"cleared meanwhile", 3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    open();
+    services->challenge().battle_status = true;
+    const size_t before = placed().size();
+    const size_t entities = static_cast<size_t>(services->entities().size());
+    spawner->place_hazards(entry(kCutter, 5, 2, 2));
+    EXPECT_EQ(spawner->hazards_warned(), 2u);
+    EXPECT_EQ(placed().size(), before) << "nothing enters under the warning";
+    frame(10);
+    if (c.end == 1) services->challenge().battle_status = false;
+    if (c.end == 2) spawner->game_over = true;
+    if (c.end == 3) spawner->clear_waves(false);
+    seconds(kel::SpawnWarning::kShowTime + 0.2);
+    EXPECT_EQ(spawner->hazards_warned(), 0u);
+    EXPECT_EQ(placed().size(), before + (c.enters ? 2 : 0));
+    if (!c.enters) {
+      EXPECT_EQ(static_cast<size_t>(services->entities().size()), entities) << "the discarded leave no entity";
+    }
+  }
+}
+
+TEST_F(HazardBatchTest, AnEntryNamingAMissingHazardPlacesNothing) {
+  open();
+  const size_t before = placed().size();
+  for (int i = 0; i < 3; ++i) {
+    spawner->place_hazards(entry(424242, 0, 2, 2));
+    spawner->place_hazards(entry(424242, 3, 2, 2));
+  }
+  EXPECT_EQ(placed().size(), before);
+  EXPECT_EQ(spawner->hazards_warned(), 0u);
+}
+
+TEST_F(HazardBatchTest, TheStagePassTearsPlacedHazardsDownOnTheirLayer) {
+  open();
+  kel::Gd& g = services->gd();
+  auto* scene = tree->current_scene();
+  g.under_effect_layer = eng::NodeRef<eng::Node2D>(scene->make_child<eng::Node2D>("UnderEffectLayer"));
+  g.effectlayer = eng::NodeRef<eng::Node2D>(scene->make_child<eng::Node2D>("EffectLayer"));
+  spawner->place_hazards(entry(kCutter, 0, 2, 2));
+  ASSERT_EQ(placed().size(), 2u);
+  EXPECT_EQ(placed().front()->parent(), g.effectlayer.get()) << "the row's layer index 1";
+  const eng::EntityId id = placed().front()->entity_id;
+  kel::RoundDataUtil::clear_effect();  // what the stage pass does with the layers
+  frame(2);
+  EXPECT_TRUE(placed().empty());
+  EXPECT_EQ(services->entities().find(id), nullptr);
 }
 
 }  // namespace

@@ -18,12 +18,15 @@
 #include "game/core/constant.h"
 #include "game/core/effect_service.h"
 #include "game/core/services.h"
+#include "game/core/setting.h"
 #include "game/core/shaky_camera_2d.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_spawn.h"
+#include "game/enemies/hazards/map_hazard.h"
 #include "game/player/player.h"
 #include "game/player/player_scene.h"
 #include "game/services/data_service.h"
+#include "game/tables/row_access.h"
 #include "game/ui/level_time_label.h"
 #include "game/view/attr_display.h"
 #include "game/view/damage_text.h"
@@ -53,6 +56,7 @@ EnemyPlayground::EnemyPlayground() : eng::Node2D("EnemyPlayground"), monsters_(d
       monsters_ = std::move(ids);
     }
     elite_ = debug_start_elite(os ? os->get_cmdline_args() : std::vector<std::string>{});
+    hazards_ = debug_start_ids(os ? os->get_cmdline_args() : std::vector<std::string>{}, "--hazards");
   }
   room_ = make_child<ArenaRoom>(kRoomSize);
   std::unique_ptr<Player> hero = build_player("player_01", Arena::kHero);
@@ -101,6 +105,32 @@ void EnemyPlayground::_ready() {
   camera_->host()->update(0.0);
   player_camera_->snap_to_target();
   spawn_wave();
+  place_hazards();
+}
+
+int EnemyPlayground::place_hazards() {
+  Services* s = services_if_any();
+  if (!s) return 0;
+  const eng::Vec2 c = player_ ? player_->global_position() : room_centre();
+  const auto n = static_cast<int>(hazards_.size());
+  int made = 0;
+  for (int i = 0; i < n; ++i) {
+    const Row* row = s->setting().weapon_detail.row(hazards_[i]);
+    const std::string path = row ? text_of(*row, "path") : std::string{};
+    std::unique_ptr<eng::Node> node = path.empty() ? nullptr : eng::scenes().instantiate(path);
+    auto* h = dynamic_cast<MapHazard*>(node.get());
+    if (!h) {
+      eng::log_error(eng::cat("playgrounds/enemies: hazard ", hazards_[i], " has no row or no scene; left out"));
+      continue;
+    }
+    node.release();
+    std::unique_ptr<MapHazard> hazard(h);
+    const double a = eng::kTau * (i + 0.5) / n;
+    hazard->setup(kHazardDamage, c + eng::Vec2::from_angle(a) * kHazardDistance);
+    add_child(std::move(hazard));
+    ++made;
+  }
+  return made;
 }
 
 void EnemyPlayground::show_hit(eng::Node* target, const DamageEvent& event, bool on_hero) {

@@ -8,7 +8,8 @@
 //
 // Not on the player's path: the run driver opens it with `--scene playgrounds/enemies
 // --monsters 1101,1102,1305`, the game with `--scene=playgrounds/enemies --monsters ...`.
-// Ids without a row or a scene are logged and left out; the rest spawn.
+// Ids without a row or a scene are logged and left out; the rest spawn. `--hazards 2,5`
+// also places those map hazards (ids of `weapon_detail`) around the hero at the start.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +61,12 @@ class EnemyPlayground : public eng::Node2D, public HudEffects {
   // The stage level an elite's numbers read here.
   static constexpr int kEliteLevel = 12;
   const std::vector<std::int64_t>& monsters() const { return monsters_; }
+  // The map hazards placed at the start (read from `--hazards` unless set before entry).
+  static constexpr double kHazardDamage = 10.0;
+  static constexpr double kHazardDistance = 450.0;  // px from the hero
+  void set_hazards(std::vector<std::int64_t> ids) { hazards_ = std::move(ids); }
+  // Places every hazard asked for; the number that came.
+  int place_hazards();
 
   Player* player() const { return player_; }
   ArenaRoom* room() const { return room_; }
@@ -84,6 +91,7 @@ class EnemyPlayground : public eng::Node2D, public HudEffects {
   void show_hit(eng::Node* target, const DamageEvent& event, bool on_hero);
 
   std::vector<std::int64_t> monsters_;
+  std::vector<std::int64_t> hazards_;
   std::optional<std::vector<AffixType>> elite_;
   ArenaRoom* room_ = nullptr;
   Player* player_ = nullptr;
