@@ -481,6 +481,35 @@ TEST_F(ItemRowsTest, TheReactiveShieldIsCastOnlyWhenAbsent) {
   EXPECT_TRUE(store.has("b-e-3001510")) << "raised again on the next period";
 }
 
+// The last stand of its piece, worn: a lethal blow in the first stage kills; in the second
+// it leaves 1 hit point and the heal after it; a second lethal blow in the same stage kills;
+// in the third stage it saves again.
+TEST_F(ItemRowsTest, TheLastStandSavesOncePerStageFromTheSecond) {
+  challenge().set_battle_status(true);
+  ASSERT_TRUE(equip().wear_equip("e-301051"));
+  const eng::EntityId id = hero->entity_id;
+  C_RoleAttr& a = attr_of(id);
+  TestFighter* mob = make_monster();
+  struct Blow {
+    int passed_stage;
+    bool saved;
+  };
+  for (const Blow b : {Blow{0, false}, Blow{1, true}, Blow{1, false}, Blow{2, true}}) {
+    round_of(id).set_type_v("passed_stage", b.passed_stage);
+    a.attr.set(Attr::hp, 5);
+    buffs_of(id).del_buff("b-e-3010510");
+    a.hp_lose(50, mob->entity_id, id);
+    EXPECT_EQ(a.hp(), b.saved ? 1 : 0) << "stage " << b.passed_stage + 1;
+    EXPECT_EQ(buffs_of(id).has("b-e-3010510"), b.saved) << "the heal comes with the save";
+  }
+  // The heal: 2 hit points every 0.2 s for its 2 s.
+  a.attr.set(Attr::max_hp, 100);
+  a.attr.set(Attr::hp, 1);
+  ticks(id, 25);
+  EXPECT_EQ(a.hp(), 21);
+  EXPECT_FALSE(buffs_of(id).has("b-e-3010510"));
+}
+
 // --- gates
 
 // Every gate with buffs, walked through and settled: "f" rows grant the hero from entering
