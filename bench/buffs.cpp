@@ -10,12 +10,14 @@
 //   BM_HitFrame         the hero of a run (20 treasures, a full suit, two weapons) and 100
 //                       monsters carrying five statuses each, 300 weapon hits in a frame:
 //                       the hit dispatch of every hit (the hero's hit, crit and bonus rows,
-//                       the casts they make) and one buff tick of every store
+//                       the casts they make) and one buff tick of every store; the
+//                       hits_us and ticks_us counters split a frame's time between them
 // The allocs_per_frame counter counts heap allocations per iteration.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -277,18 +279,27 @@ struct HitWorld : test_support::HeroRoom {
     }
   }
 
+  // Where a frame's time goes, summed over the frames: the hits, the ticks.
+  double hit_seconds = 0.0;
+  double tick_seconds = 0.0;
+
   void frame() {
+    using Clock = std::chrono::steady_clock;
     eng::EntityRegistry& reg = services->entities();
+    const Clock::time_point start = Clock::now();
     for (int i = 0; i < hits; ++i) {
       kel::TrainingTarget* m = monsters[static_cast<size_t>(i) % monsters.size()];
       BattleFighter f{m->entity_id, m->c_role_attr(), m, m};
       BattleUtil::damage(*boxes[static_cast<size_t>(i) & 1], f, false, false);
     }
+    const Clock::time_point hit_end = Clock::now();
     for (eng::EntityId id : stores) {
       eng::Entity* e = reg.find(id);
       C_Buff* store = e ? e->get<C_Buff>() : nullptr;
       if (store) buff_sys_step(*e, *store, 1.0 / 60);
     }
+    hit_seconds += std::chrono::duration<double>(hit_end - start).count();
+    tick_seconds += std::chrono::duration<double>(Clock::now() - hit_end).count();
   }
 };
 
@@ -300,9 +311,13 @@ void BM_HitFrame(benchmark::State& state) {
   // A first frame outside the timing: the casts' prototypes and the records' argument
   // readings are made once.
   w.frame();
+  w.hit_seconds = w.tick_seconds = 0.0;
   const std::uint64_t before = bench_alloc::count();
   for (auto _ : state) w.frame();
   report(state, bench_alloc::count() - before);
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["hits_us"] = w.hit_seconds * 1e6 / frames;
+  state.counters["ticks_us"] = w.tick_seconds * 1e6 / frames;
   double held = 0;
   for (kel::TrainingTarget* m : w.monsters) held += w.services->entities().get<C_Buff>(m->entity_id)->size();
   state.counters["monster_buffs"] = held / static_cast<double>(w.monsters.size());

@@ -79,7 +79,9 @@ HandlerResult target_buff(C_RoleAttr& self, const HandlerCall& c) {
   if (!combat::find<C_Buff>(target)) return {};
   TargetBuffArgs scratch;
   const TargetBuffArgs& a = b.fire_args_as(c.args, scratch);
-  const double chance = (a.const_prob_rate + self.get_attr(a.base_attr) * a.const_rate) * b.layer_count;
+  // Most rows scale by no attribute: the read is skipped for them (casts run on every hit).
+  const double scaled = a.const_rate != 0.0 ? self.get_attr(a.base_attr) * a.const_rate : 0.0;
+  const double chance = (a.const_prob_rate + scaled) * b.layer_count;
   if (!(BattleUtil::draw_real_0_100() < chance)) return {};
   const eng::EntityId caster = combat::find_entity(c.attacker) ? c.attacker : eng::kNoEntity;
   const int layers = a.extend_layers ? b.layer_count : 1;
