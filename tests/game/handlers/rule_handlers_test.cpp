@@ -235,6 +235,30 @@ TEST_F(RuleHandlersTest, TheRewardReductionMultipliesAgainOnEachCall) {
   EXPECT_NEAR(real_of(held->up_func_args(), "attrValue"), 0.8, 1e-9) << "the record made before the calls follows";
 }
 
+// The level-up rarity clearing of hero 1007: in every level pool row the weights of
+// rarities 3 to 5 move onto rarity 2, in both weight lists, and the fresh tables of a new
+// chapter get the move again.
+TEST_F(RuleHandlersTest, TheRarityClearingMovesTheHighWeightsOntoRarityTwo) {
+  Setting& st = services->setting();
+  auto lists = [&](int level) {
+    for (const auto& [key, r] : st.level_pool.data) {
+      if (int_of(*r, "level") == level) return std::pair{reals_of(*r, "w_list"), reals_of(*r, "lucky_w_list")};
+    }
+    ADD_FAILURE() << "no level pool row of level " << level;
+    return std::pair{std::vector<double>{}, std::vector<double>{}};
+  };
+  const auto [w3, l3] = lists(3);
+  ASSERT_EQ(w3.size(), 5u);
+  BuffPtr b = buff_of_row("b-c-100700", hero->entity_id, hero->entity_id);
+  buffs_of(hero->entity_id).add_buff(b);
+  for (int pass = 0; pass < 2; ++pass) {
+    const auto [w, l] = lists(3);
+    EXPECT_EQ(w, (std::vector<double>{w3[0], w3[1] + w3[2] + w3[3] + w3[4], 0, 0, 0})) << pass;
+    EXPECT_EQ(l, (std::vector<double>{l3[0], l3[1] + l3[2] + l3[3] + l3[4], 0, 0, 0})) << pass;
+    st.enter_chapter(2);
+  }
+}
+
 // The game's own treasure rows on these handlers, worn as the treasure record wears them,
 // driven by their event, and taken off again.
 TEST_F(RuleHandlersTest, TreasureRowsOnTheRuleHandlers) {
