@@ -225,6 +225,11 @@ TEST_F(ItemRowsTest, TreasureRowsByCopiesCountersAndLocks) {
          BuffPtr poison = c.t.buffs_of(mob->entity_id).find("b_poison");
          ASSERT_TRUE(poison);
          EXPECT_NEAR(poison->fire_time_rate, 1.15, 1e-9);
+         // A poison from another source keeps its rate when the hero poisons again.
+         TestFighter* other = c.t.make_monster();
+         BattleUtil::cast_buffs(other->entity_id, other->entity_id, {"b_poison"});
+         BattleUtil::cast_buffs(c.id, other->entity_id, {"b_poison"});
+         EXPECT_NEAR(c.t.buffs_of(other->entity_id).find("b_poison")->fire_time_rate, 1.0, 1e-9);
        }},
       {"t-100030",  // three copies slow by 30 per hit; a fourth adds nothing
        [](Ctx& c) {
