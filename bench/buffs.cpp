@@ -7,14 +7,21 @@
 //   BM_BuffTickOnly     the same world without the churn (the statuses held open): the
 //                       ticking alone
 //   BM_GrantAndRemove   one grant added to and taken off the hero, alone
+//   BM_HitFrame         the hero of a run (20 treasures, a full suit, two weapons) and 100
+//                       monsters carrying five statuses each, 300 weapon hits in a frame:
+//                       the hit dispatch of every hit (the hero's hit, crit and bonus rows,
+//                       the casts they make) and one buff tick of every store; the
+//                       hits_us and ticks_us counters split a frame's time between them
 // The allocs_per_frame counter counts heap allocations per iteration.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +38,11 @@
 #include "game/core/services.h"
 #include "game/core/setting.h"
 #include "game/tables/row_access.h"
+#include "game/combat/buff/buff_sys.h"
+#include "game/combat/hitbox.h"
+#include "game/player/c_equip.h"
+#include "game/player/c_treasure.h"
+#include "support/arena_fight.h"
 #include "support/game_world.h"
 
 namespace {
@@ -187,6 +199,130 @@ void BM_GrantAndRemove(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(bench_alloc::count() - before) / state.iterations());
 }
 BENCHMARK(BM_GrantAndRemove)->Unit(benchmark::kNanosecond);
+
+
+// --- a run's hero under 300 hits a frame
+
+// Treasures whose rows only grant, cast, answer or count: what a frame of hits runs without
+// spawning shots, coins or followers that would pile up over the iterations.
+bool plain_treasure(const Row& treasure, const CfgTable& buffs) {
+  static const std::set<std::string> allowed = {
+      "", "set_attr", "set_time_attr", "set_attr_collector", "set_suit_attr", "set_round_data",
+      "clear_layer_count_attr", "clear_layer_count_attr_collector", "clear_layer_count_attr_suit", "clear_attr",
+      "target_buff", "damage_attr_check", "set_attr_layer_count", "set_buff_attr_round", "change_set_attr_start",
+      "change_set_attr", "lock_max_attr", "lock_min_attr", "fire_set_attr", "clear_fire_attr", "set_attr_reset",
+      "calc_cost_rate", "add_count", "set_room_size", "change_buff_attr_func"};
+  for (const std::string& id : texts_of(treasure, "buffs")) {
+    const Row* r = buffs.row(id);
+    if (!r) return false;
+    for (const char* f : {"up_func", "fire_func", "down_func"}) {
+      if (!allowed.count(text_of(*r, f))) return false;
+    }
+  }
+  return true;
+}
+
+struct HitWorld : test_support::HeroRoom {
+  std::vector<kel::TrainingTarget*> monsters;
+  std::vector<eng::EntityId> stores;  // every entity whose buffs tick
+  std::vector<std::unique_ptr<Hitbox>> boxes;  // one per hand
+  std::vector<std::string> treasures;
+  int hits = 0;
+
+  explicit HitWorld(int scale) {
+    const double side = 4000.0 * std::sqrt(scale);
+    open_room({side, side}, 7);
+    DataService& data = services->data_service();
+    data.wear_item(kel::Arena::kFirstGun);
+    data.wear_item(kel::Arena::kSecondGun);
+    const CfgTable& table = services->setting().buff;
+    // Those with rows first (the hit, crit and counting rows are the work measured), then
+    // plain attribute trinkets up to twenty.
+    for (bool with_rows : {true, false}) {
+      for (const auto& [key, row] : services->setting().treasure.data) {
+        if (treasures.size() == 20) break;
+        if (int_of(*row, "hide") != 0 || !plain_treasure(*row, table)) continue;
+        if (texts_of(*row, "buffs").empty() == with_rows) continue;
+        treasures.push_back(key.as_text());
+      }
+    }
+    for (const std::string& t : treasures) data.wear_item(t);
+    // The tactical suit, all five pieces.
+    C_Equip& equip = *services->entities().get<C_Equip>(player->entity_id);
+    for (const char* piece : {"e-100031", "e-100032", "e-100033", "e-100034", "e-100035"}) equip.wear_equip(piece);
+    const eng::EntityId hero = player->entity_id;
+    stores.push_back(hero);
+    for (const char* hand : {"l", "r"}) {
+      const eng::EntityId w = player->hand_weapon_entity(hand);
+      stores.push_back(w);
+      boxes.push_back(std::make_unique<Hitbox>());
+      boxes.back()->setup({.fighter_entity_id = hero,
+                           .damage_type = "ranged_damage",
+                           .weapon_entity_id = w,
+                           .damage_event_type = DamageEventType::WEAPON_DAMAGE});
+    }
+    eng::Rng& rng = eng::global_rng();
+    for (int i = 0; i < 100 * scale; ++i) {
+      auto t = std::make_unique<kel::TrainingTarget>(kel::TrainingTarget::Stats{"T", "normal", 1e12, 5, 0});
+      t->set_position({rng.randf_range(200, side - 200), rng.randf_range(300, side - 300)});
+      kel::TrainingTarget* m = room->add_child(std::move(t));
+      BattleUtil::cast_buffs(hero, m->entity_id, kStatuses);
+      monsters.push_back(m);
+      stores.push_back(m->entity_id);
+    }
+    services->challenge().battle_status = true;
+    hits = 300 * scale;
+    loop->iteration(1.0 / 60);
+    // Statuses held open, so that every tick visits the five.
+    for (kel::TrainingTarget* m : monsters) {
+      for (const BuffPtr& b : services->entities().get<C_Buff>(m->entity_id)->buff_data_list()) b->alive_time = 0;
+    }
+  }
+
+  // Where a frame's time goes, summed over the frames: the hits, the ticks.
+  double hit_seconds = 0.0;
+  double tick_seconds = 0.0;
+
+  void frame() {
+    using Clock = std::chrono::steady_clock;
+    eng::EntityRegistry& reg = services->entities();
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < hits; ++i) {
+      kel::TrainingTarget* m = monsters[static_cast<size_t>(i) % monsters.size()];
+      BattleFighter f{m->entity_id, m->c_role_attr(), m, m};
+      BattleUtil::damage(*boxes[static_cast<size_t>(i) & 1], f, false, false);
+    }
+    const Clock::time_point hit_end = Clock::now();
+    for (eng::EntityId id : stores) {
+      eng::Entity* e = reg.find(id);
+      C_Buff* store = e ? e->get<C_Buff>() : nullptr;
+      if (store) buff_sys_step(*e, *store, 1.0 / 60);
+    }
+    hit_seconds += std::chrono::duration<double>(hit_end - start).count();
+    tick_seconds += std::chrono::duration<double>(Clock::now() - hit_end).count();
+  }
+};
+
+void BM_HitFrame(benchmark::State& state) {
+  HitWorld w(static_cast<int>(state.range(0)));
+  const C_Buff& hero_buffs = *w.services->entities().get<C_Buff>(w.player->entity_id);
+  state.counters["treasures"] = static_cast<double>(w.treasures.size());
+  state.counters["hero_buffs"] = static_cast<double>(hero_buffs.size());
+  // A first frame outside the timing: the casts' prototypes and the records' argument
+  // readings are made once.
+  w.frame();
+  w.hit_seconds = w.tick_seconds = 0.0;
+  const std::uint64_t before = bench_alloc::count();
+  for (auto _ : state) w.frame();
+  report(state, bench_alloc::count() - before);
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["hits_us"] = w.hit_seconds * 1e6 / frames;
+  state.counters["ticks_us"] = w.tick_seconds * 1e6 / frames;
+  double held = 0;
+  for (kel::TrainingTarget* m : w.monsters) held += w.services->entities().get<C_Buff>(m->entity_id)->size();
+  state.counters["monster_buffs"] = held / static_cast<double>(w.monsters.size());
+}
+BENCHMARK(BM_HitFrame)->Apply(series);
 
 }  // namespace
 

@@ -105,8 +105,19 @@ void AutoPilot::buy_what_it_can(kel::Runtime& rt, kel::UpgradeModal& host) {
     if (i >= static_cast<int>(offers.size()) || !offers[i]) continue;
     if (data.shop_price(offers[i]->price) > data.gold()) continue;
     const double before = data.gold();
+    const kel::C_RoleAttr* hero = rt.services().entities().get<kel::C_RoleAttr>(data.p_entity_id);
+    const kel::PlayerAttr was = hero ? hero->attr : kel::PlayerAttr{};
     shop->on_buy(i);
-    if (data.gold() < before) ++tally_.bought;
+    if (data.gold() >= before) continue;
+    ++tally_.bought;
+    Purchase bought{offers[i]->id, before - data.gold(), {}};
+    for (size_t a = 0; hero && a < kel::kAttrCount; ++a) {
+      const auto field = static_cast<kel::Attr>(a);
+      if (field == kel::Attr::hp) continue;  // the fight's own, not the item's
+      const double moved = hero->attr.get(field) - was.get(field);
+      if (moved != 0.0) bought.changes.emplace_back(std::string(kel::attr_name(field)), moved);
+    }
+    tally_.purchases.push_back(std::move(bought));
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "sim_options.h"
 
 namespace kel {
 class DreamScape;
@@ -43,11 +44,13 @@ class AutoPilot {
   void keep_alive(kel::DreamScape& scene);
 
   // What the run's popups took from the pilot.
+  using Purchase = sim::Purchase;
   struct Tally {
     int cards = 0;  // level-up cards taken
     int bought = 0;
     int worn = 0;
     int sold = 0;
+    std::vector<Purchase> purchases;
   };
   const Tally& tally() const { return tally_; }
 

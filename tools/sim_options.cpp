@@ -286,6 +286,13 @@ std::string run_json(const RunLine& line) {
   j["bought"] = line.bought;
   j["worn"] = line.worn;
   j["sold"] = line.sold;
+  Json bought = Json::array();
+  for (const Purchase& p : line.purchases) {
+    Json changes = Json::object();
+    for (const auto& [name, v] : p.changes) changes[name] = v;
+    bought.push_back({{"id", p.id}, {"cost", p.cost}, {"changes", changes}});
+  }
+  j["purchases"] = bought;
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -67,6 +67,14 @@ struct CareerSummary {
   int chapter_unlock = 1;
 };
 
+// One purchase of the autoplay pilot: the item, what it cost, and each attribute of the
+// hero it moved.
+struct Purchase {
+  std::string id;
+  double cost = 0.0;
+  std::vector<std::pair<std::string, double>> changes;
+};
+
 // The one line printed per autoplay run.
 struct RunLine {
   std::uint64_t seed = 0;
@@ -82,6 +90,7 @@ struct RunLine {
   int bought = 0;
   int worn = 0;
   int sold = 0;
+  std::vector<Purchase> purchases;
 };
 std::string run_json(const RunLine& line);
 

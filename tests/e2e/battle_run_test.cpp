@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "game/battle/monster_spawner.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/challenge_service.h"
+#include "game/core/setting.h"
 #include "game/player/player.h"
 #include "game/services/data_service.h"
 #include "game/ui/popups/level_up_module.h"
@@ -82,6 +84,30 @@ TEST(BattleRun, TheAutoplayTakesLevelUpCardsAndBuysInTheShopAtTheSettlements) {
   EXPECT_GT(t.cards, 0);
   EXPECT_EQ(rt.services().data_service().upgrade_point, 0) << "every point was spent on a card";
   EXPECT_GT(t.bought, 0) << "the pilot bought an offer it could afford";
+  // A trinket of attributes alone changes the hero by exactly its attribute map (its
+  // tooltip's lines, and the counters without a label that its description tells of),
+  // times the copies one purchase brought.
+  const kel::Setting& st = rt.services().setting();
+  int trinkets = 0;
+  for (const sim::AutoPilot::Purchase& p : t.purchases) {
+    const kel::Row* row = st.treasure.row(p.id);
+    if (!row || !(*row)["buffs"].empty()) continue;
+    ++trinkets;
+    std::vector<std::pair<std::string, double>> lines;
+    const nlohmann::ordered_json& attrs = (*row)["attr"];
+    for (auto it = attrs.begin(); it != attrs.end(); ++it) {
+      if (it->is_number() && it->get<double>() != 0) lines.emplace_back(it.key(), it->get<double>());
+    }
+    ASSERT_EQ(p.changes.size(), lines.size()) << p.id;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const auto it = std::find_if(p.changes.begin(), p.changes.end(), [&](const auto& c) { return c.first == lines[i].first; });
+      ASSERT_NE(it, p.changes.end()) << p.id << " " << lines[i].first;
+      const double copies = it->second / lines[i].second;
+      EXPECT_EQ(copies, std::round(copies)) << p.id << " " << lines[i].first;
+      EXPECT_GE(copies, 1) << p.id;
+    }
+  }
+  EXPECT_GT(trinkets, 0) << "the run bought a trinket of attributes";
 }
 
 TEST(BattleRun, TheMenusStartAfterACommandLineRunStartsTheMenusOwnRun) {

@@ -6,6 +6,7 @@
 
 #include "engine/anim/animation_player.h"
 #include "engine/bt/behavior_tree.h"
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/rng.h"
 #include "engine/core/scene_tree.h"
@@ -479,7 +480,18 @@ void Enemy::check_fire_buff(bool is_collision) {
   C_Buff* own = c_buff();
   C_RoleAttr* a = c_role_attr();
   if (!own || !a) return;
-  for (const BuffPtr& b : untargeted(*own, "collision")) fire_on(*a, *b, b->attacker, b->be_attacker);
+  const std::vector<BuffPtr>& rows = untargeted(*own, "collision");
+  if (rows.empty()) return;
+  const int64_t now = eng::clock().ticks_msec();
+  if (now < collision_ready_ms) return;
+  double wait = 0.0;
+  // Copied: a handler may change the store.
+  const std::vector<BuffPtr> firing = rows;
+  for (const BuffPtr& b : firing) {
+    wait = std::max(wait, b->alive_time);
+    fire_on(*a, *b, b->attacker, b->be_attacker);
+  }
+  collision_ready_ms = now + std::llround(wait * 1000.0);
 }
 
 void Enemy::check_dead_buff() {

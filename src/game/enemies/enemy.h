@@ -106,6 +106,10 @@ class Enemy : public FighterBase {
   // What the body last slid against, kept past the frame it happened in (a body pressed to
   // a wall touches it only every other step); whoever reads it may clear it.
   eng::NodeRef<eng::Node> last_collider;
+  // When the "collision" rows may fire again (engine milliseconds): a push against a wall
+  // collides on every physics frame of the contact, and each row waits out its own
+  // `alive_time` (the life of the burst it sets off, counted from the last firing).
+  int64_t collision_ready_ms = 0;
 
   // 1 shows the art unflipped (facing left), -1 mirrors it.
   int skeleton_scale() const { return skeleton_scale_; }

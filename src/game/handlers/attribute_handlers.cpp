@@ -106,12 +106,15 @@ HandlerResult set_attr_collector(C_RoleAttr& self, const HandlerCall& c) {
 // Replacing: one grant of value x layers stands, whatever was granted before.
 HandlerResult set_time_attr(C_RoleAttr& self, const HandlerCall& c) {
   BuffData& b = c.buff;
-  ledger::take_back_all(b, adder(self));
-  const std::string name = text_of(c.args, "attrName");
+  const std::string_view name = view_of(c.args, "attrName");
   const double amount = one_value(c.args) * std::min(b.layer_count, b.max_layer);
+  // A renewal at the strength already granted in full (a timed status recast at its cap on
+  // every hit) leaves the grant as it stands.
+  if (!b.temp_name.empty() && b.temp_name == name && b.temp_value == amount) return {};
+  ledger::take_back_all(b, adder(self));
   b.temp_name = name;
   b.temp_value = 0.0;
-  grant(self, b, name, amount);
+  grant(self, b, b.temp_name, amount);
   if (self.is_player() && amount > 0) play_buff_up();
   return {};
 }

@@ -63,11 +63,30 @@ HandlerResult calc_cost_rate(C_RoleAttr&, const HandlerCall& c) {
   return 1.0;
 }
 
+// Read once per record: the handler runs on every hit of its holder.
+struct AttrCheckArgs {
+  bool complete = false;
+  BuffKey check = 0;
+  std::string attr_name;
+  double attr_v = 0.0;
+  static AttrCheckArgs parse(const Json& args) {
+    AttrCheckArgs a;
+    a.complete = cell_of(args, "check_buff") && cell_of(args, "attr_name") && cell_of(args, "attr_v");
+    a.check = buff_key_of(view_of(args, "check_buff"));
+    a.attr_name = text_of(args, "attr_name");
+    a.attr_v = real_of(args, "attr_v");
+    return a;
+  }
+};
+
 HandlerResult damage_attr_check(C_RoleAttr&, const HandlerCall& c) {
-  if (!has_args(c, "damage_attr_check", {"check_buff", "attr_name", "attr_v"})) return {};
+  AttrCheckArgs scratch;
+  const AttrCheckArgs& a = c.buff.fire_args_as(c.args, scratch);
+  // The incomplete map is reported by the common check.
+  if (!a.complete && !has_args(c, "damage_attr_check", {"check_buff", "attr_name", "attr_v"})) return {};
   const C_Buff* store = combat::find<C_Buff>(c.victim);
-  if (!store || !store->has(view_of(c.args, "check_buff"))) return {};
-  return AttrBonus{text_of(c.args, "attr_name"), real_of(c.args, "attr_v") * c.buff.layer_count};
+  if (!store || !store->find_key(a.check)) return {};
+  return AttrBonus{a.attr_name, a.attr_v * c.buff.layer_count};
 }
 
 // --- marks

@@ -48,6 +48,10 @@ struct TargetBuffArgs {
   bool extend_layers = false;
   bool has_buffs = false;  // a "buffs" list is given
   std::vector<KeyedBuffId> buffs;
+  // Ids of one-shot charges (rows whose fire spends them: `destroy` set): cast only onto a
+  // target that does not hold one. A charge cast onto a held one would bank an application
+  // without a layer, and every banked one would go off as a wave of no strength.
+  std::vector<KeyedBuffId> charges;
 
   static TargetBuffArgs parse(const Json& args) {
     TargetBuffArgs a;
@@ -58,7 +62,11 @@ struct TargetBuffArgs {
     if (const Json* ids = cell_of(args, "buffs"); ids && ids->is_array()) {
       a.has_buffs = true;
       for (const Json& id : *ids) {
-        if (id.is_string()) a.buffs.push_back({id.get<std::string>(), buff_key_of(id.get_ref<const std::string&>())});
+        if (!id.is_string()) continue;
+        KeyedBuffId k{id.get<std::string>(), buff_key_of(id.get_ref<const std::string&>())};
+        const BuffData* proto = C_Buff::prototype(k.key, k.id);
+        if (proto && flag_of(proto->fire_func_args(), "destroy")) a.charges.push_back(k);
+        a.buffs.push_back(std::move(k));
       }
     }
     return a;
@@ -71,11 +79,24 @@ HandlerResult target_buff(C_RoleAttr& self, const HandlerCall& c) {
   if (!combat::find<C_Buff>(target)) return {};
   TargetBuffArgs scratch;
   const TargetBuffArgs& a = b.fire_args_as(c.args, scratch);
-  const double chance = (a.const_prob_rate + self.get_attr(a.base_attr) * a.const_rate) * b.layer_count;
+  // Most rows scale by no attribute: the read is skipped for them (casts run on every hit).
+  const double scaled = a.const_rate != 0.0 ? self.get_attr(a.base_attr) * a.const_rate : 0.0;
+  const double chance = (a.const_prob_rate + scaled) * b.layer_count;
   if (!(BattleUtil::draw_real_0_100() < chance)) return {};
   const eng::EntityId caster = combat::find_entity(c.attacker) ? c.attacker : eng::kNoEntity;
   const int layers = a.extend_layers ? b.layer_count : 1;
-  if (a.has_buffs) BattleUtil::cast_keyed_buffs(caster, target, a.buffs, layers);
+  if (!a.has_buffs) return {};
+  if (a.charges.empty()) {
+    BattleUtil::cast_keyed_buffs(caster, target, a.buffs, layers);
+    return {};
+  }
+  const C_Buff& held = *combat::find<C_Buff>(target);
+  std::vector<KeyedBuffId> absent;
+  for (const KeyedBuffId& k : a.buffs) {
+    const bool charge = std::any_of(a.charges.begin(), a.charges.end(), [&](const KeyedBuffId& c) { return c.key == k.key; });
+    if (!charge || !held.find_key(k.key)) absent.push_back(k);
+  }
+  BattleUtil::cast_keyed_buffs(caster, target, absent, layers);
   return {};
 }
 

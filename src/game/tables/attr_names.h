@@ -35,7 +35,7 @@ namespace kel {
   X(bullet_scale) X(scale) X(bounce_count) X(alive_time) X(effect_cd) X(effect_speed)           \
   X(effect_incr) X(init_rate) X(effect_attached_incr) X(init_attached_rate) X(attached_count)   \
   X(division_count) X(division_prob) X(division_damage_rate) X(division_distance)               \
-  X(rotate_speed)
+  X(rotate_speed) X(area_w_rate)
 // clang-format on
 
 #define KEL_ATTR_ENUM_(n) n,

@@ -16,7 +16,7 @@ void Boomerang::atk(eng::Node* target) {
   const eng::Vec2 fan = from.direction_to(aim);
   set_animation(1, "attack", false);
   const int count = static_cast<int>(weapon_attr(WeaponAttr::bullet_count) + owner_attr(Attr::ranged_bullet_count));
-  const double size = weapon_attr(WeaponAttr::bullet_scale) + owner_attr(Attr::area_w_rate);
+  const double size = area_scale();
   Gd* g = gd_if_any();
   eng::Node* layer = g ? g->babylayer.get() : nullptr;
   const std::string type = damage_type();

@@ -19,7 +19,7 @@ void Spray::init() {
   shape_radius = kSearchRadius;
   const double tick = effect_tick_length(weapon_attr(WeaponAttr::effect_cd), weapon_attr(WeaponAttr::effect_speed),
                                          owner_attr(Attr::effect_speed));
-  const double b = weapon_attr(WeaponAttr::bullet_scale) + owner_attr(Attr::area_w_rate);
+  const double b = area_scale();
   if (SprayBullet* cloud = spray_bullet()) {
     cloud->setup({}, weapon_attr(WeaponAttr::alive_time), owner_id(), entity_id, damage_type(), tick, b, {});
   }
@@ -27,7 +27,7 @@ void Spray::init() {
 
 void Spray::atk(eng::Node*) {
   if (entity_id == eng::kNoEntity) return;
-  const double b = weapon_attr(WeaponAttr::bullet_scale) + owner_attr(Attr::area_w_rate);
+  const double b = area_scale();
   if (b != atk_scale) {
     atk_scale = b;
     set_atk_scale();

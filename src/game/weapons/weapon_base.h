@@ -98,6 +98,12 @@ class WeaponBase : public eng::SkeletonSprite, public eng::EntityNode, public Fi
   // the owner is gone).
   double weapon_attr(WeaponAttr a) const;
   double owner_attr(Attr a) const;
+  // The size factor of an area weapon's strikes: its own `bullet_scale`, plus the
+  // `area_w_rate` of its own record (what suit tiers on area weapons raise) and of the
+  // wearer (what worn pieces raise).
+  double area_scale() const {
+    return weapon_attr(WeaponAttr::bullet_scale) + weapon_attr(WeaponAttr::area_w_rate) + owner_attr(Attr::area_w_rate);
+  }
   // The range the fire cycle last handed over (the budget of what the weapon sends out).
   int real_distance() const;
   // The weapon's damage type (empty without an entity).

@@ -40,7 +40,7 @@ void Yoyo::look(eng::Vec2) {
 
 void Yoyo::atk(eng::Node* target) {
   if (entity_id == eng::kNoEntity) return;
-  const double size = weapon_attr(WeaponAttr::bullet_scale) + owner_attr(Attr::area_w_rate);
+  const double size = area_scale();
   const_scale = size;
   set_scale({size, size});
   if (VictimNode* v = combat::victim_of(target)) {

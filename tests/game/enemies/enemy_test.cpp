@@ -261,6 +261,35 @@ TEST_F(EnemyTest, APoisonedMonsterDyingCountsOnceAndFiresTheMatchingDeathBuffs) 
   EXPECT_EQ(calls[0].victim, pid);
 }
 
+// A pushed monster pressed against a wall collides on every physics frame; its collision
+// rows (the spring and knock-back marks) go off once and then wait out their row's
+// `alive_time` before going off again.
+TEST_F(EnemyTest, CollisionRowsFireOncePerTheirAliveTimeWhileTheContactLasts) {
+  record_handler("probe_burst");
+  add_row("t-mark", {{"buff_type", "collision"}, {"alive_time", 0.4}, {"fire_func", "probe_burst"}});
+  ProbeEnemy* e = probe();
+  ProbeEnemy* other = probe(args(), {-600, 0});
+  frame();
+  buffs_of(e->entity_id).add_buff(buff_of_row("t-mark", e->entity_id, hero->entity_id));
+  buffs_of(other->entity_id).add_buff(buff_of_row("t-mark", other->entity_id, hero->entity_id));
+  struct Step {
+    int frames;  // frames run before the contact frame
+    size_t bursts;
+  };
+  e->check_fire_buff(true);
+  e->check_fire_buff(true);
+  EXPECT_EQ(calls.size(), 1u) << "one burst for two collisions in one frame";
+  for (const Step s : {Step{1, 1}, Step{10, 1}, Step{10, 1}, Step{6, 2}, Step{1, 2}}) {
+    frame(s.frames);
+    e->check_fire_buff(true);
+    EXPECT_EQ(calls.size(), s.bursts);
+  }
+  other->check_fire_buff(true);
+  EXPECT_EQ(calls.size(), 3u) << "the wait is each monster's own";
+  EXPECT_EQ(calls.back().attacker, hero->entity_id);
+  EXPECT_EQ(calls.back().victim, other->entity_id);
+}
+
 TEST_F(EnemyTest, TheOverlayShowsTheFirstStatusThatMatches) {
   struct Case {
     std::vector<std::string> buffs;

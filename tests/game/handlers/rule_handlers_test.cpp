@@ -5,10 +5,12 @@
 
 #include <functional>
 #include <regex>
+#include <set>
 
 #include "engine/core/log.h"
 
 #include "game/core/event_bus.h"
+#include "game/core/setting.h"
 #include "game/run/round_data_util.h"
 #include "game/tables/row_access.h"
 #include "handler_fixture.h"
@@ -201,6 +203,62 @@ TEST_F(RuleHandlersTest, RandomLevelUpAttributesAreAppliedAndShown) {
   for (const std::string& t : shown) EXPECT_EQ(t.rfind("夫人的内衣：", 0), 0u) << t;
 }
 
+// The bounty softening: each call multiplies every bounty grant again, a record made before
+// the call reads the new value (records share their row's arguments), a new chapter's fresh
+// tables get the run's calls once each again, and the run's end brings the rows back.
+TEST_F(RuleHandlersTest, TheRewardReductionMultipliesAgainOnEachCall) {
+  Setting& st = services->setting();
+  auto value = [&] { return real_of((*st.buff.row("b-r-100112"))["up_func_args"], "attrValue"); };
+  const double listed = value();
+  ASSERT_EQ(listed, 20);
+  BuffPtr held = buff_of_row("b-r-100112", hero->entity_id, hero->entity_id);
+  BuffPtr soften = buff_of_row("b-c-100701", hero->entity_id, hero->entity_id);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    double expected;
+  };
+  auto call = [&] {
+    buff_handlers().call_role(soften->up_func, soften->up_handler, attr_of(hero->entity_id), soften->up_func_args(),
+                              *soften, 4);
+  };
+  const std::vector<Step> steps = {
+      {"one call", call, 4},
+      {"a second call", call, 0.8},
+      {"a new chapter replays the run's two calls on fresh rows", [&] { st.enter_chapter(2); }, 0.8},
+      {"the run's end", [&] { st.reset(); }, 20},
+  };
+  for (const Step& s : steps) {
+    s.act();
+    EXPECT_NEAR(value(), s.expected, 1e-9) << s.what;
+  }
+  EXPECT_NEAR(real_of(held->up_func_args(), "attrValue"), 0.8, 1e-9) << "the record made before the calls follows";
+}
+
+// The level-up rarity clearing of hero 1007: in every level pool row the weights of
+// rarities 3 to 5 move onto rarity 2, in both weight lists, and the fresh tables of a new
+// chapter get the move again.
+TEST_F(RuleHandlersTest, TheRarityClearingMovesTheHighWeightsOntoRarityTwo) {
+  Setting& st = services->setting();
+  auto lists = [&](int level) {
+    for (const auto& [key, r] : st.level_pool.data) {
+      if (int_of(*r, "level") == level) return std::pair{reals_of(*r, "w_list"), reals_of(*r, "lucky_w_list")};
+    }
+    ADD_FAILURE() << "no level pool row of level " << level;
+    return std::pair{std::vector<double>{}, std::vector<double>{}};
+  };
+  const auto [w3, l3] = lists(3);
+  ASSERT_EQ(w3.size(), 5u);
+  BuffPtr b = buff_of_row("b-c-100700", hero->entity_id, hero->entity_id);
+  buffs_of(hero->entity_id).add_buff(b);
+  for (int pass = 0; pass < 2; ++pass) {
+    const auto [w, l] = lists(3);
+    EXPECT_EQ(w, (std::vector<double>{w3[0], w3[1] + w3[2] + w3[3] + w3[4], 0, 0, 0})) << pass;
+    EXPECT_EQ(l, (std::vector<double>{l3[0], l3[1] + l3[2] + l3[3] + l3[4], 0, 0, 0})) << pass;
+    st.enter_chapter(2);
+  }
+}
+
 // The game's own treasure rows on these handlers, worn as the treasure record wears them,
 // driven by their event, and taken off again.
 TEST_F(RuleHandlersTest, TreasureRowsOnTheRuleHandlers) {
@@ -274,22 +332,70 @@ TEST_F(RuleHandlersTest, TreasureRowsOnTheRuleHandlers) {
   }
 }
 
-// Every row of the game's table put on the hero and taken off again as wearing and
-// dropping its item does: each up and down handler it names exists and takes the values
-// the store passes. What the fire handlers do is checked family by family elsewhere.
-TEST_F(RuleHandlersTest, EveryRowOfTheTableGoesOnAndComesOffWithoutARefusedHandler) {
+// Every row of the game's table put on the hero, fired as its dispatcher fires it, and
+// taken off again as dropping its item does: each up, fire and down handler it names exists
+// and takes the number of values it is called with.
+//
+// Left out of the firing, with their reason:
+// - the bounty, beggar, demon and wheel rows (keys "b-r-", "b-b-", "b-d-", "b-wh-"): the
+//   triggers that fire them belong to those characters, still to come, and say how many
+//   values they pass;
+// - rows aimed at the hitting projectile (target "p"): they run on the shot, not on the
+//   hero (the projectile rows' test takes them);
+// - b-90002 and b-90005, whose table pairs a trigger with a handler of another arity (a
+//   standing tick passes two values to a four-value handler, a crit four to a two-value
+//   one): they are expected to refuse, once each.
+TEST_F(RuleHandlersTest, EveryRowOfTheTableGoesOnFiresAndComesOffWithoutARefusedHandler) {
   static const std::regex refused("buff handler '([a-z_]+)' (is not defined|takes)");
+  static const std::vector<std::string> later = {"b-r-", "b-b-", "b-d-", "b-wh-"};
+  static const std::set<std::string> refuse_by_arity = {"b-90002", "b-90005"};
+  // The rows that the "r" gates fire at their settlement, with two values.
+  std::set<std::string> gate_once;
+  for (const auto& [key, g] : services->setting().table("gate_info")->data) {
+    if (text_of(*g, "buff_type") == "r") {
+      for (const std::string& b : texts_of(*g, "buffs")) gate_once.insert(b);
+    }
+  }
+  // The number of values each trigger's dispatcher passes: the buff tick passes four to
+  // timed and kill rows and two to every counting kind; events pass four.
+  auto values_of = [&](const std::string& key, const Json& r) {
+    static const std::set<std::string> four = {"time", "kill"};
+    const std::string et = text_of(r, "effect_type");
+    if (gate_once.count(key)) return 2;
+    if (et.empty() || et == "inner_cd") return 4;
+    return four.count(et) ? 4 : 2;
+  };
   std::vector<std::string> keys;
   for (const auto& [key, row] : buff_table().data) keys.push_back(key.as_text());
   ASSERT_GT(keys.size(), 100u);
   C_Buff& store = buffs_of(hero->entity_id);
+  TestFighter* mob = make_monster(attrs({{Attr::max_hp, 1e6}, {Attr::hp, 1e6}}));
+  int fired = 0;
   for (const std::string& key : keys) {
+    const Json& r = *buff_table().row(key);
     buff_handlers().clear_reported();
     eng::log::Capture log;
     store.add_buff(buff_of_row(key, hero->entity_id, hero->entity_id));
+    const bool later_family =
+        std::any_of(later.begin(), later.end(), [&](const std::string& p) { return key.rfind(p, 0) == 0; });
+    if (BuffPtr b = store.find(text_of(r, "buff_id")); b && !b->fire_func.empty() && !later_family &&
+                                                         text_of(r, "target_type") != "p") {
+      passing_draws();
+      buff_handlers().call_role(b->fire_func, b->fire_handler, attr_of(hero->entity_id), b->fire_func_args(), *b,
+                                values_of(key, r), hero->entity_id, mob->entity_id);
+      ++fired;
+    }
     for (int i = 0; i < 8 && store.has(key); ++i) store.del_buff(key);
-    EXPECT_FALSE(std::regex_search(log.text, refused)) << key << ":\n" << log.text;
+    frame();  // what the handlers deferred joins the world and leaves it
+    if (refuse_by_arity.count(key)) {
+      EXPECT_TRUE(std::regex_search(log.text, refused)) << key << " refuses by arity";
+    } else {
+      EXPECT_FALSE(std::regex_search(log.text, refused)) << key << ":\n" << log.text;
+    }
+    attr_of(hero->entity_id).attr.set(Attr::hp, 100);
+    attr_of(mob->entity_id).attr.set(Attr::hp, 1e6);
   }
+  EXPECT_GT(fired, 140);
 }
 
 }  // namespace

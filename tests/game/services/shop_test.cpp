@@ -5,6 +5,7 @@
 // a bought item, merges, the rarity raise, and refusals that change nothing.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "game/combat/buff/c_buff.h"
@@ -17,6 +18,8 @@
 #include "game/player/hero_fixture.h"
 #include "game/player/player_items.h"
 #include "game/run/shop_util.h"
+#include "game/tables/row_access.h"
+#include "game/view/attr_display.h"
 
 using namespace hero_test;
 
@@ -359,6 +362,56 @@ TEST_F(ShopTest, TheRarityRaiseCostsItsListPriceAndReplacesTheOffer) {
   EXPECT_EQ(data().gold(), 95);
   EXPECT_EQ(data().round_shop_up_count(), 0);
   EXPECT_EQ(data().round_hero_skill_count(), 1);
+}
+
+
+// Every treasure of the table bought in the shop and sold again: buying moves each attribute
+// of its tooltip by the line's value, plus what its rows grant the moment it is worn; the
+// sale gives every attribute back exactly, except where a row keeps its grant by design
+// (a row with no removal: locks, floors and counters outlive the treasure).
+TEST_F(ShopTest, EveryTreasureChangesTheHeroAsItsTooltipSaysAndItsSaleTakesBackWhatItGave) {
+  static const std::set<std::string> wear_grants = {"set_attr", "set_attr_collector", "set_suit_attr"};
+  int bought = 0;
+  for (const auto& [key, row] : st().treasure.data) {
+    if (int_of(*row, "hide") != 0) continue;
+    const std::string t = key.as_text();
+    SCOPED_TRACE(t);
+    // A hero of its own: the floors and ceilings of treasures sold before outlive them.
+    hero = make_hero();
+    id = hero->entity_id;
+    std::map<std::string, double> moves;
+    for (const AttrLineData& line : parse_treasure_attr((*row)["attr"])) moves[line.attr_name] += line.origin_value;
+    bool keeps = false;
+    for (const std::string& b : texts_of(*row, "buffs")) {
+      const Row& r = *st().buff.row(b);
+      const std::string up = text_of(r, "up_func");
+      if (!up.empty() && text_of(r, "down_func").empty()) keeps = true;
+      if (wear_grants.count(up) && text_of(r, "effect_type").empty() && text_of(r["up_func_args"], "attrType") == "v") {
+        moves[text_of(r["up_func_args"], "attrName")] += real_of(r["up_func_args"], "attrValue");
+      }
+    }
+    const PlayerAttr before = attr_of(id).attr;
+    offer(0, t, 10);
+    set_gold(1000);
+    ASSERT_EQ(data().buy_shop_item(0).result, BuyResult::bought);
+    ASSERT_EQ(services->entities().get<C_Treasure>(id)->count(t), 1);
+    for (const auto& [name, v] : moves) {
+      const Attr a = *attr_from_name(name);
+      EXPECT_NEAR(attr_of(id).attr.get(a) - before.get(a), v, 1e-9) << name;
+    }
+    EXPECT_GT(data().sell_treasure(t), 0);
+    EXPECT_EQ(services->entities().get<C_Treasure>(id)->count(t), 0);
+    if (!keeps) {
+      for (size_t i = 0; i < kAttrCount; ++i) {
+        const Attr a = static_cast<Attr>(i);
+        // Hit points follow a lowered maximum down, and a raised one does not heal.
+        if (a == Attr::hp) continue;
+        EXPECT_NEAR(attr_of(id).attr.get(a), before.get(a), 1e-9) << attr_name(a) << " after the sale";
+      }
+    }
+    ++bought;
+  }
+  EXPECT_GT(bought, 100);
 }
 
 }  // namespace

@@ -102,6 +102,9 @@ const BuffPtr* C_Buff::find_key(BuffKey key) const {
 bool C_Buff::stack_onto(const BuffData& record, eng::EntityId owner, int n) {
   const BuffPtr* held = find_key(record.buff_key());
   if (!held) return false;
+  static const TypeCode new_time = type_code("new_time");
+  static const TypeCode new_time_add = type_code("new_time_add");
+  const TypeCode kind = record.buff_type_code();
   BuffData& stored = **held;
   stored.r_layer_count += n;
   // A handler may end the held buff: it is kept alive through its own call.
@@ -112,14 +115,14 @@ bool C_Buff::stack_onto(const BuffData& record, eng::EntityId owner, int n) {
   if (stored.max_layer == 0 || stored.layer_count < stored.max_layer) {
     cap_layers(stored, n);
     stored.no_need_fire = 0;
-    if (record.buff_type == "new_time") {
+    if (kind == new_time) {
       stored.alive_time = record.alive_time;
       return true;
     }
-    if (record.buff_type == "new_time_add") stored.alive_time = record.alive_time;
+    if (kind == new_time_add) stored.alive_time = record.alive_time;
     // The variant's own handler and arguments on the kept record.
     run_up();
-  } else if (record.buff_type == "new_time_add") {
+  } else if (kind == new_time_add) {
     stored.alive_time = record.alive_time;
     run_up();
   }
