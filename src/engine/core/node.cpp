@@ -96,6 +96,7 @@ void Node::add_child_node(std::unique_ptr<Node> child) {
   }
   child->name_ = unique_child_name(child->name_);
   child->parent_ = this;
+  child->index_ = static_cast<uint32_t>(children_.size());
   Node* raw = child.get();
   children_.push_back(std::move(child));
   index_child_name(raw->name_, true);
@@ -113,17 +114,21 @@ void Node::add_child_node(std::unique_ptr<Node> child) {
 }
 
 std::unique_ptr<Node> Node::remove_child(Node* child) {
-  auto it = std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
-  if (it == children_.end()) return nullptr;
+  if (!child || child->parent_ != this) return nullptr;
+  size_t at = child->index_;
   if (tree_ && child->tree_) {
     child_exiting_tree.emit(child);
     child->propagate_exit_tree();
   }
-  // Exit callbacks may have reordered the children: find it again.
-  it = std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
-  if (it == children_.end()) return nullptr;
-  std::unique_ptr<Node> out = std::move(*it);
-  children_.erase(it);
+  // Exit callbacks may have reordered the children, or taken this one away (and freed it).
+  if (at >= children_.size() || children_[at].get() != child) {
+    auto it = std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
+    if (it == children_.end()) return nullptr;
+    at = static_cast<size_t>(it - children_.begin());
+  }
+  std::unique_ptr<Node> out = std::move(children_[at]);
+  children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(at));
+  renumber_children(at);
   if (child_names_) index_child_name(out->name_, false);
   for (int k : {kProcessWalk, kPhysicsWalk}) {
     if (out->walkers_[k]) count_walkers(k, -static_cast<int>(out->walkers_[k]));
@@ -137,15 +142,16 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
 }
 
 void Node::move_child(Node* child, int to_index) {
-  auto it = std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
-  if (it == children_.end()) return;
-  std::unique_ptr<Node> c = std::move(*it);
-  children_.erase(it);
+  if (!child || child->parent_ != this) return;
+  const size_t from = child->index_;
+  std::unique_ptr<Node> c = std::move(children_[from]);
+  children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(from));
   int n = static_cast<int>(children_.size());
   if (to_index < 0) to_index += n + 1;
   to_index = clamp(to_index, 0, n);
   Node* raw = c.get();
   children_.insert(children_.begin() + to_index, std::move(c));
+  renumber_children(std::min(from, static_cast<size_t>(to_index)));
   children_changed();
   if (tree_) tree_->structure_changed(raw, true);
 }
@@ -156,12 +162,8 @@ Node* Node::child(int i) const {
   return children_[static_cast<size_t>(i)].get();
 }
 
-int Node::index_in_parent() const {
-  if (!parent_) return -1;
-  for (int i = 0; i < parent_->child_count(); ++i) {
-    if (parent_->children_[static_cast<size_t>(i)].get() == this) return i;
-  }
-  return -1;
+void Node::renumber_children(size_t from) {
+  for (size_t i = from; i < children_.size(); ++i) children_[i]->index_ = static_cast<uint32_t>(i);
 }
 
 bool Node::is_ancestor_of(const Node* n) const {

@@ -35,6 +35,7 @@ class Node : private detail::TaskOwner {
   // Nodes of this subtree (itself included) on the process / physics walk: the tree's
   // walk skips subtrees where both are zero.
   uint32_t walkers_[2] = {1, 1};
+  uint32_t index_ = 0;  // its place among its parent's children, kept as they change
   ProcessMode process_mode_ = ProcessMode::Inherit;
   ProcessMode effective_mode_ = ProcessMode::Inherit;  // process_mode_ with Inherit resolved
   uint8_t no_hook_ = 0;  // bit 0: Node's own _process ran; bit 1: its _physics_process
@@ -80,7 +81,7 @@ class Node : private detail::TaskOwner {
   const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
   int child_count() const { return static_cast<int>(children_.size()); }
   Node* child(int i) const;
-  int index_in_parent() const;
+  int index_in_parent() const { return parent_ ? static_cast<int>(index_) : -1; }
   bool is_ancestor_of(const Node* n) const;
 
   // "A/B/C" relative to this node, ".." for the parent, "%Name" for a unique name in this
@@ -202,6 +203,7 @@ class Node : private detail::TaskOwner {
   std::string unique_child_name(const std::string& wanted) const;
   bool child_name_taken(const std::string& name) const;
   void index_child_name(const std::string& name, bool add);
+  void renumber_children(size_t from);
   Node* scene_owner_for_lookup() const;
   void task_finished(std::coroutine_handle<> h) override;
 

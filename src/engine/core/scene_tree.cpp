@@ -90,12 +90,8 @@ bool tree_order_less(const Node* a, const Node* b) {
     x = x->parent();
     y = y->parent();
   }
-  // Siblings: whichever the parent holds first (one pass, stopping at the first found).
-  for (const auto& c : x->parent()->children()) {
-    if (c.get() == x) return true;
-    if (c.get() == y) return false;
-  }
-  return false;
+  // Siblings: whichever the parent holds first.
+  return x->index_in_parent() < y->index_in_parent();
 }
 }  // namespace
 

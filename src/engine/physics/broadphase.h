@@ -74,6 +74,10 @@ class Grid {
   // particular order).
   template <typename F>
   void for_each_pair(F&& f);
+  // Calls f(a, b) once for every box a of this grid and b of `other` (of the same cell
+  // size) that overlap and can see each other.
+  template <typename F>
+  void for_each_pair_with(Grid& other, F&& f);
   // Calls f(id) once for every box that overlaps `box`.
   template <typename F>
   void query(const Aabb& box, F&& f);
@@ -191,6 +195,42 @@ void Grid::for_each_pair(F&& f) {
       if (e.big && e.big_index < k) continue;  // that pair was reported from the other side
       if (((be.watch & e.seen) | (e.watch & be.seen)) == 0) continue;
       if (be.box.overlaps(e.box)) f(bid, id);
+    }
+  }
+}
+
+template <typename F>
+void Grid::for_each_pair_with(Grid& other, F&& f) {
+  const auto sees = [](const Entry& a, const Entry& b) { return ((a.watch & b.seen) | (b.watch & a.seen)) != 0; };
+  for (const Cell& c : cells_) {
+    if (c.items.empty()) continue;
+    const Cell* oc = other.find_cell(c.x, c.y);
+    if (!oc || oc->items.empty() || (c.watchers == 0 && oc->watchers == 0)) continue;
+    for (const uint32_t ia : c.items) {
+      const Entry& a = entries_[ia];
+      for (const uint32_t ib : oc->items) {
+        const Entry& b = other.entries_[ib];
+        // Reported by the cell holding the corner where their overlap begins, as above.
+        if (!a.box.overlaps(b.box) || !sees(a, b) || std::max(a.x0, b.x0) != c.x || std::max(a.y0, b.y0) != c.y) {
+          continue;
+        }
+        f(ia, ib);
+      }
+    }
+  }
+  for (const uint32_t bid : big_) {
+    const Entry& be = entries_[bid];
+    for (uint32_t id = 0; id < other.entries_.size(); ++id) {
+      const Entry& e = other.entries_[id];
+      if (e.used && sees(be, e) && be.box.overlaps(e.box)) f(bid, id);
+    }
+  }
+  for (const uint32_t bid : other.big_) {
+    const Entry& be = other.entries_[bid];
+    for (uint32_t id = 0; id < entries_.size(); ++id) {
+      const Entry& e = entries_[id];
+      // Big ones of both grids were paired just above.
+      if (e.used && !e.big && sees(e, be) && e.box.overlaps(be.box)) f(id, bid);
     }
   }
 }

@@ -18,7 +18,8 @@ namespace {
 // unscaled parent adds it exactly.
 void displace(Node2D& n, Vec2 by) {
   if (by == Vec2{}) return;
-  auto* p = dynamic_cast<const CanvasItem*>(n.parent());
+  const Node* parent = n.parent();
+  const CanvasItem* p = parent ? parent->as_canvas_item() : nullptr;
   if (!p) {
     n.set_position(n.position() + by);
     return;

@@ -103,6 +103,7 @@ void PhysicsWorld::add_proxy(CollisionShape2D* s) {
   Proxy& p = proxies_[idx];
   p.shape = s;
   p.slot = s->owner_->slot_;
+  p.grid = s->owner_->kind_ == Kind::Area ? 0 : 1;
   p.use_swept = false;
   s->proxy_ = idx;
   refresh_object(p.slot, false);
@@ -111,8 +112,8 @@ void PhysicsWorld::add_proxy(CollisionShape2D* s) {
 void PhysicsWorld::release_proxy(CollisionShape2D* s) {
   if (s->proxy_ == UINT32_MAX) return;
   uint32_t idx = s->proxy_;
-  grid_.remove(idx);
   Proxy& p = proxies_[idx];
+  grids_[p.grid].remove(idx);
   p.shape = nullptr;
   if (p.motion != UINT32_MAX) {
     motions_[p.motion].has_last = false;
@@ -216,7 +217,7 @@ void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
     // shape tells its owner of its own changes whether or not it was ever read.
     if (!s->disabled_) s->shape_.place(t * s->Node2D::get_transform(), p.convex);
     if (s->disabled_ || p.convex.empty()) {
-      grid_.remove(idx);
+      grids_[p.grid].remove(idx);
       if (pass && p.motion != UINT32_MAX) motions_[p.motion].has_last = false;
       continue;
     }
@@ -243,7 +244,7 @@ void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
       // No longer continuous: the path starts over if it becomes continuous again.
       motions_[p.motion].has_last = false;
     }
-    grid_.set(idx, box, p.watch, p.seen);
+    grids_[p.grid].set(idx, box, p.watch, p.seen);
   }
 }
 
@@ -274,7 +275,7 @@ void PhysicsWorld::step() {
 
   // Overlaps now, as (watcher, other) slot pairs in no particular order.
   raw_.clear();
-  grid_.for_each_pair([&](uint32_t ia, uint32_t ib) {
+  const auto found = [&](uint32_t ia, uint32_t ib) {
     const Proxy& a = proxies_[ia];
     const Proxy& b = proxies_[ib];
     if (a.slot == b.slot) return;
@@ -285,7 +286,10 @@ void PhysicsWorld::step() {
     if (!geom::overlap(sa, sb)) return;
     if (ab) raw_.push_back({a.slot, b.slot});
     if (ba) raw_.push_back({b.slot, a.slot});
-  });
+  };
+  // Bodies watch nothing: no pair of two bodies is ever wanted.
+  grids_[0].for_each_pair(found);
+  grids_[0].for_each_pair_with(grids_[1], found);
 
   // Grouped by watcher and, within a group, by the other's slot: two stable counting
   // sorts over the slots. Within one step a slot names one object (a slot is reused only
@@ -449,7 +453,7 @@ std::optional<RayResult> PhysicsWorld::intersect_ray(Vec2 from, Vec2 to, uint32_
   std::optional<RayResult> best;
   double best_t = 2.0;
   int best_shape = -1;
-  grid_.cast(from, to, [&](uint32_t idx) {
+  const auto visit = [&](uint32_t idx) {
     const Proxy& p = proxies_[idx];
     if (!accepts(p, mask, exclude, areas, bodies)) return best_t;
     std::optional<geom::RayHit> h = geom::ray(p.convex, from, to, hit_from_inside);
@@ -464,7 +468,10 @@ std::optional<RayResult> PhysicsWorld::intersect_ray(Vec2 from, Vec2 to, uint32_
       best = RayResult{h->point, h->normal, r.ref, r.id, shape};
     }
     return best_t;
-  });
+  };
+  // The nearest of both kinds: ties are settled by id, whichever grid is walked first.
+  if (bodies) grids_[1].cast(from, to, visit);
+  if (areas) grids_[0].cast(from, to, visit);
   return best;
 }
 
@@ -485,11 +492,13 @@ std::vector<ShapeResult> PhysicsWorld::intersect_point(Vec2 point, uint32_t mask
                                                        bool bodies, size_t max_results) {
   ensure_fresh(areas, bodies);
   std::vector<Candidate> found;
-  grid_.query({point, point}, [&](uint32_t idx) {
+  const auto visit = [&](uint32_t idx) {
     const Proxy& p = proxies_[idx];
     if (!accepts(p, mask, exclude, areas, bodies) || !geom::contains(p.convex, point)) return;
     found.push_back({idx, objects_[p.slot].id, p.shape->shape_index()});
-  });
+  };
+  if (areas) grids_[0].query({point, point}, visit);
+  if (bodies) grids_[1].query({point, point}, visit);
   return finish_results(found, max_results);
 }
 
@@ -501,11 +510,13 @@ std::vector<ShapeResult> PhysicsWorld::intersect_shape(const Shape2D& shape, con
   shape.place(xform, probe);
   std::vector<Candidate> found;
   if (probe.empty()) return {};
-  grid_.query(probe.box, [&](uint32_t idx) {
+  const auto visit = [&](uint32_t idx) {
     const Proxy& p = proxies_[idx];
     if (!accepts(p, mask, exclude, areas, bodies) || !geom::overlap(probe, p.convex)) return;
     found.push_back({idx, objects_[p.slot].id, p.shape->shape_index()});
-  });
+  };
+  if (areas) grids_[0].query(probe.box, visit);
+  if (bodies) grids_[1].query(probe.box, visit);
   return finish_results(found, max_results);
 }
 
@@ -533,10 +544,10 @@ std::optional<KinematicCollision2D> PhysicsWorld::body_motion(PhysicsBody2D* bod
   const geom::Aabb reach = box.merged(box.moved(motion)).grown(2.0 * margin + 1.0);
 
   candidates_.clear();
-  grid_.query(reach, [&](uint32_t idx) {
+  grids_[1].query(reach, [&](uint32_t idx) {
     const Proxy& p = proxies_[idx];
     const CollisionObject2D* o = objects_[p.slot].obj;
-    if (!o || o == body || o->kind_ == Kind::Area || !p.shape || p.shape->disabled_) return;
+    if (!o || o == body || !p.shape || p.shape->disabled_) return;
     if ((body->mask_ & o->layer_) == 0) return;
     if (body->has_collision_exception_with(o)) return;
     if (static_cast<const PhysicsBody2D*>(o)->has_collision_exception_with(body)) return;

@@ -15,7 +15,9 @@
 // Only what changed is placed again: an object tells the world when its transform, a
 // shape or a switch changes, and waits in a list until the next read; objects that stand
 // still (static bodies, resting areas) cost nothing per step. Continuous areas are placed
-// at every step, since their path since the last one is part of their extent.
+// at every step, since their path since the last one is part of their extent. Areas and
+// bodies sit in two grids of the same cell size, so that a body's motion and a query for
+// one kind only visit that kind.
 #pragma once
 
 #include <cstdint>
@@ -73,8 +75,10 @@ class PhysicsWorld {
   // Length of the fixed step: the one the main loop last ran, 1/60 s before that.
   double step_delta() const { return step_delta_; }
 
-  double cell_size() const { return grid_.cell_size(); }
-  void set_cell_size(double px) { grid_.set_cell_size(px); }
+  double cell_size() const { return grids_[0].cell_size(); }
+  void set_cell_size(double px) {
+    for (geom::Grid& g : grids_) g.set_cell_size(px);
+  }
 
   void begin_step();
   void step();
@@ -132,6 +136,7 @@ class PhysicsWorld {
     uint32_t watch = 0;            // mask bits while the owner monitors
     uint32_t seen = 0;             // layer bits while the owner can be seen
     uint32_t motion = UINT32_MAX;  // continuous areas: their entry in motions_
+    uint8_t grid = 0;              // in grids_: 0 an area's shape, 1 a body's
     bool use_swept = false;        // this pass tests motions_[motion].swept
     geom::Convex convex;
   };
@@ -187,7 +192,9 @@ class PhysicsWorld {
 
   SceneTree* tree_;
   NodeRef<Node> root_;  // the tree's root: invalid once the tree is gone
-  geom::Grid grid_;
+  // Areas' shapes and bodies' shapes apart: a body's motion meets bodies only, so it never
+  // visits the crowd of hit and hurt boxes around it.
+  geom::Grid grids_[2];
   std::vector<ObjectRec> objects_;
   std::vector<uint32_t> free_slots_;
   std::vector<uint32_t> pending_free_;  // left the world; still named by the pair list

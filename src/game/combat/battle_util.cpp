@@ -271,13 +271,16 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   const Codes& K = codes();
   // The battle, the attacker, the victim.
   if (!combat::battle_on()) return std::nullopt;
+  // The holder of the entities stays the same for the whole hit: looked up once.
+  eng::EntityRegistry* const reg = combat::registry();
+  if (!reg) return std::nullopt;
   const eng::EntityId atk_id = box.spec.fighter_entity_id;
   const eng::EntityId vic_id = victim.entity_id;
-  C_RoleAttr* atk = combat::find<C_RoleAttr>(atk_id);
+  C_RoleAttr* atk = reg->get<C_RoleAttr>(atk_id);
   if (!atk) return std::nullopt;
   if (!victim.node || victim.node->victim_destroyed() || !victim.attr) return std::nullopt;
   if (excluded(box, vic_id)) return std::nullopt;
-  if (!combat::find<C_RoleAttr>(vic_id)) return std::nullopt;
+  if (!reg->get<C_RoleAttr>(vic_id)) return std::nullopt;
   // The aim point is the event's position and the push target.
   const eng::Vec2 aim = victim.node->victim_aim_position();
 
@@ -287,7 +290,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   double base = 0.0;
   const C_Buff* weapon_buffs = nullptr;
   if (has_weapon) {
-    eng::Entity* we = combat::find_entity(box.spec.weapon_entity_id);
+    eng::Entity* we = reg->find(box.spec.weapon_entity_id);
     if (!we) return std::nullopt;
     weapon = we->get<C_Weapon>();
     if (!weapon) return std::nullopt;
@@ -301,7 +304,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   // The projectile.
   eng::NodeRef<eng::Node> projectile;
   if (box.spec.bullet_entity_id != eng::kNoEntity) {
-    eng::Entity* pe = combat::find_entity(box.spec.bullet_entity_id);
+    eng::Entity* pe = reg->find(box.spec.bullet_entity_id);
     if (!pe) return std::nullopt;
     projectile = eng::NodeRef<eng::Node>(pe->node());
   }
@@ -311,13 +314,13 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   // hazards') do reach the hero, through its entity's store.
   C_Buff* victim_store = victim.node->c_buff();
   if (!victim_store && box.side() == HitSide::enemy && victim.as_node && victim.as_node->is_in_group("PLAYER")) {
-    victim_store = combat::find<C_Buff>(vic_id);
+    victim_store = reg->get<C_Buff>(vic_id);
   }
   if (!victim_store) return std::nullopt;
   // Each dispatch below selects from the live stores afresh; the selection is its own copy.
   // (Removed entities keep their components until the frame ends, so the stores stay.)
   const C_Buff* victim_buffs = victim_store;
-  const C_Buff* attacker_buffs = combat::find<C_Buff>(atk_id);
+  const C_Buff* attacker_buffs = reg->get<C_Buff>(atk_id);
 
   // A buff area casts and resolves nothing else.
   if (box.spec.damage_event_type == DamageEventType::BUFF_HOST) {
@@ -354,8 +357,8 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   fire_on(Pick{victim_buffs, K.be_hit, K.t}, vic_id, atk_id, vic_id);
 
   // Handlers may have ended either side.
-  atk = combat::find<C_RoleAttr>(atk_id);
-  C_RoleAttr* vic = combat::find<C_RoleAttr>(vic_id);
+  atk = reg->get<C_RoleAttr>(atk_id);
+  C_RoleAttr* vic = reg->get<C_RoleAttr>(vic_id);
   if (!atk || !vic) return std::nullopt;
 
   // The crit roll, made for every hit.
@@ -368,8 +371,8 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     fire_on(Pick{attacker_buffs, K.crit, K.t}, atk_id, atk_id, vic_id);
     fire_on_projectile(Pick{attacker_buffs, K.crit, K.p}, projectile, atk_id, vic_id);
     fire_on_projectile(Pick{weapon_buffs, K.crit, K.p}, projectile, atk_id, vic_id);
-    atk = combat::find<C_RoleAttr>(atk_id);
-    vic = combat::find<C_RoleAttr>(vic_id);
+    atk = reg->get<C_RoleAttr>(atk_id);
+    vic = reg->get<C_RoleAttr>(vic_id);
     if (!atk || !vic) return std::nullopt;
   }
 
@@ -377,7 +380,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   const double rate = box.spec.damage_const_rate;
   double value;
   if (box.spec.damage_type == "money") {
-    C_RoundData* rd = combat::find<C_RoundData>(atk_id);
+    C_RoundData* rd = reg->get<C_RoundData>(atk_id);
     value = rate * (rd ? rd->money() : 0.0) * (100.0 + atk->get_attr(Attr::damage_rate)) / 100.0;
   } else if (box.spec.damage_type == "hp_over_add") {
     value = rate * box.spec.damage_value * (100.0 + atk->get_attr(Attr::damage_rate)) / 100.0;
@@ -400,8 +403,8 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     fire_on(Pick{weapon_buffs, K.hit_kill, K.f, weapon}, atk_id, atk_id, vic_id);
     fire_on(Pick{attacker_buffs, K.hit_kill, K.f, weapon}, atk_id, atk_id, vic_id);
     if (has_weapon) {
-      C_RoleAttr* a = combat::find<C_RoleAttr>(atk_id);
-      C_RoundData* rd = combat::find<C_RoundData>(atk_id);
+      C_RoleAttr* a = reg->get<C_RoleAttr>(atk_id);
+      C_RoundData* rd = reg->get<C_RoundData>(atk_id);
       if (a && a->is_player() && rd) {
         for (const std::string& t : weapon->weapon_types()) rd->round_type_add(t + "_kill", 1);
       }
@@ -410,7 +413,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
 
   // Lifesteal.
   if (weapon_hit && !box.spec.must_not_steal) {
-    if (C_RoleAttr* a = combat::find<C_RoleAttr>(atk_id)) {
+    if (C_RoleAttr* a = reg->get<C_RoleAttr>(atk_id)) {
       const double steal = a->get_attr(Attr::hp_steal);
       if (steal > 0) a->hp_add(steal * value / 100.0, atk_id);
     }
@@ -428,7 +431,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
 
   // The push.
   if (box.spec.knockback_rate != 0) {
-    C_RoleAttr* a = combat::find<C_RoleAttr>(atk_id);
+    C_RoleAttr* a = reg->get<C_RoleAttr>(atk_id);
     const double dist =
         ((a ? a->get_attr(Attr::knockback_distance) : 0.0) + weapon->attr.get(WeaponAttr::knockback_distance)) *
         box.spec.knockback_rate;

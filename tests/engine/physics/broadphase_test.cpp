@@ -93,6 +93,44 @@ TEST(Grid, MatchesBruteForceWhileBoxesMove) {
   EXPECT_EQ(g.size(), static_cast<size_t>(std::count(live.begin(), live.end(), true)));
 }
 
+// Two grids of the same cell size (the physics world's areas and bodies): the pairs across
+// them agree with checking every box of one against every box of the other, each pair once,
+// with big boxes on either side and both, while boxes move and across a change of cell size.
+TEST(Grid, PairsAcrossTwoGridsMatchBruteForce) {
+  Rng r(9);
+  geom::Grid grids[2] = {geom::Grid(64.0), geom::Grid(64.0)};
+  const uint32_t n = 300;  // even ids in the first grid, odd ones in the second
+  std::vector<Aabb> boxes(n);
+  std::vector<bool> watching(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    boxes[i] = random_box(r);
+    watching[i] = r.randf() < (i % 2 ? 0.1 : 0.6);
+  }
+  // Two boxes too big for the cells in each grid, one of them watching.
+  for (uint32_t i = 0; i < 4; ++i) {
+    boxes[i] = {Vec2{-400.0 + 300 * i, -400}, Vec2{2500.0 + 300 * i, 2500}};
+    watching[i] = i < 2;
+  }
+  for (int round = 0; round < 8; ++round) {
+    if (round == 4) {
+      for (geom::Grid& g : grids) g.set_cell_size(100.0);
+    }
+    for (uint32_t i = 0; i < n; ++i) grids[i % 2].set(i, boxes[i], watching[i] ? 1u : 0u, 1u);
+    PairSet got, want;
+    grids[0].for_each_pair_with(grids[1], [&](uint32_t a, uint32_t b) {
+      EXPECT_TRUE(a % 2 == 0 && b % 2 == 1) << "pair " << a << "," << b << " from the wrong grids";
+      EXPECT_TRUE(got.insert({a, b}).second) << "pair " << a << "," << b << " reported twice";
+    });
+    for (uint32_t a = 0; a < n; a += 2) {
+      for (uint32_t b = 1; b < n; b += 2) {
+        if ((watching[a] || watching[b]) && boxes[a].overlaps(boxes[b])) want.insert({a, b});
+      }
+    }
+    ASSERT_EQ(got, want) << "round " << round;
+    for (Aabb& b : boxes) b = b.moved({r.randf_range(-40, 40), r.randf_range(-40, 40)});
+  }
+}
+
 bool segment_hits_box(Vec2 a, Vec2 b, const Aabb& box) {
   double t0 = 0, t1 = 1;
   Vec2 d = b - a;
