@@ -200,6 +200,35 @@ TEST_F(OperatorTest, TheCutterIsCaughtByItsManHeldThroughHisSwingAndThrownAtTheH
   EXPECT_EQ(caught, 1);
 }
 
+TEST_F(OperatorTest, AClaimedLaserManServesOneEmitterWhileOneCutterManServesEveryCutter) {
+  auto* tech = spawn<kel::Enemy1306>(1306, {400, 0});
+  std::vector<kel::LaserEmitter*> emitters;
+  for (eng::Vec2 at : {eng::Vec2{0, 0}, eng::Vec2{0, 800}}) {
+    auto em = kel::LaserEmitter::build();
+    em->setup(12, at);
+    emitters.push_back(room->add_child(std::move(em)));
+  }
+  seconds(3.0);
+  const int claimed = (emitters[0]->target() == tech) + (emitters[1]->target() == tech);
+  EXPECT_EQ(claimed, 1) << "never claimed by a second emitter";
+
+  // Two cutters on the same path reach the one man together; his one throw sends both.
+  auto* man = spawn<kel::Enemy1202>(1202, {1000, 0}, 0);
+  std::vector<kel::DiscCutter*> cutters;
+  for (eng::Vec2 at : {eng::Vec2{-1790, 0}, eng::Vec2{-1790, 10}}) {
+    auto c = kel::DiscCutter::build();
+    c->setup(10, at);
+    cutters.push_back(room->add_child(std::move(c)));
+  }
+  using MS = kel::DiscCutter::ManState;
+  ASSERT_GT(until([&] { return cutters[0]->man_state() == MS::held && cutters[1]->man_state() == MS::held; }, 700), 0);
+  EXPECT_EQ(cutters[0]->man(), man);
+  EXPECT_EQ(cutters[1]->man(), man);
+  ASSERT_GT(until([&] { return !man->catching_cutter; }, 200), 0);
+  EXPECT_EQ(cutters[0]->man_state(), MS::free_flight);
+  EXPECT_EQ(cutters[1]->man_state(), MS::free_flight);
+}
+
 TEST_F(OperatorTest, TheEmitterTurnsOnlyOnceItsManHasWalkedOverAndWorksItsControls) {
   auto em = kel::LaserEmitter::build();
   em->setup(12, {0, 0});
