@@ -33,7 +33,12 @@ void register_playground_scenes(eng::SceneRegistry& reg) {
   register_shop_playground(reg);
   register_boss_playground(reg);
   reg.add(TrailLine::kPath, [] { return std::make_unique<TrailLineDemo>(); });
-  reg.add(FrameMonster::kPath, [] { return std::make_unique<FrameMonster>(); });
+  // Opened alone, the test monster stands in the middle of the screen.
+  reg.add(FrameMonster::kPath, [] {
+    auto m = std::make_unique<FrameMonster>();
+    m->set_position({540, 960});
+    return m;
+  });
   reg.add(MonsterPlayground::kPath, [] { return std::make_unique<MonsterPlayground>(); });
   reg.add(SkillPlayground::kPath, [] { return std::make_unique<SkillPlayground>(); });
 }
