@@ -18,7 +18,9 @@ constexpr double kFlameReach = 220.0;
 constexpr double kFlameWidth = 70.0;
 }  // namespace
 
-Enemy1107::Enemy1107() : EnemyBase("Enemy1107") {
+Enemy1107::Enemy1107() : Enemy1107("Enemy1107") {}
+
+Enemy1107::Enemy1107(std::string name) : EnemyBase(std::move(name)) {
   move_logic = std::make_unique<MovingLogic>();
   auto attack = std::make_unique<WarningAttack>();
   attack->cooldown = 2.0;
@@ -65,20 +67,17 @@ void Enemy1107::animate_fire_end() {
 void Enemy1107::animate_warning_start() { show_angry(angry_, true); }
 void Enemy1107::animate_warning_end() { show_angry(angry_, false); }
 
-std::unique_ptr<Enemy> Enemy1107::build() {
-  auto e = build_enemy<Enemy1107>(1107, {.fill = eng::Color::hex(0xff7a1a),
-                                         .outline = eng::Color::hex(0x5a1a00),
-                                         .outline_shape = EnemyStyle::Outline::double_ring});
-  e->weapon_ = e->add_child(VirtualWeapon::build());
-  e->weapon_->color = eng::Color::hex(0x803010);
-  auto box = std::make_unique<Hitbox>("FireHitbox", HitSide::enemy);
+void Enemy1107::add_spray(Enemy1107& e, const SprayLook& look) {
+  e.weapon_ = e.add_child(VirtualWeapon::build());
+  e.weapon_->color = look.weapon;
+  auto box = std::make_unique<Hitbox>(look.hitbox, HitSide::enemy);
   auto* shape = box->make_child<eng::CollisionShape2D>("Shape", eng::RectangleShape2D{{kFlameReach, kFlameWidth}});
   shape->set_position({-46 - kFlameReach / 2, 0});
   box->set_disabled(true);
-  e->fire_hitbox_ = e->weapon_->add_child(std::move(box));
-  e->fire_hitbox_->set_owner(e.get());
-  e->fire_hitbox_->set_unique_name_in_owner(true);
-  auto* flame = e->weapon_->make_child<eng::Particles2D>("FireParticles");
+  e.fire_hitbox_ = e.weapon_->add_child(std::move(box));
+  e.fire_hitbox_->set_owner(&e);
+  e.fire_hitbox_->set_unique_name_in_owner(true);
+  auto* flame = e.weapon_->make_child<eng::Particles2D>(look.particles);
   flame->set_position({-46, 0});
   flame->set_direction({-1, 0});
   flame->set_spread(14);
@@ -86,13 +85,19 @@ std::unique_ptr<Enemy> Enemy1107::build() {
   flame->set_lifetime(0.35);
   flame->set_initial_velocity(500, 650);
   flame->set_radius(9);
-  flame->set_color_ramp(
-      {eng::Color{1.0f, 0.9f, 0.3f}, eng::Color{1.0f, 0.4f, 0.05f}, eng::Color{0.4f, 0.1f, 0.0f, 0.0f}});
+  flame->set_color_ramp(look.ramp);
   flame->set_emitting(false);
-  flame->set_owner(e.get());
+  flame->set_owner(&e);
   flame->set_unique_name_in_owner(true);
-  e->fire_particles_ = flame;
-  e->angry_ = add_angry_node(*e);
+  e.fire_particles_ = flame;
+  e.angry_ = add_angry_node(e);
+}
+
+std::unique_ptr<Enemy> Enemy1107::build() {
+  auto e = build_enemy<Enemy1107>(1107, {.fill = eng::Color::hex(0xff7a1a),
+                                         .outline = eng::Color::hex(0x5a1a00),
+                                         .outline_shape = EnemyStyle::Outline::double_ring});
+  add_spray(*e, {.ramp = {eng::Color{1.0f, 0.9f, 0.3f}, eng::Color{1.0f, 0.4f, 0.05f}, eng::Color{0.4f, 0.1f, 0.0f, 0.0f}}});
   return e;
 }
 

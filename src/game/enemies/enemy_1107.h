@@ -5,6 +5,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/task.h"
 #include "game/enemies/enemy_base.h"
@@ -21,6 +23,7 @@ class VirtualWeapon;
 class Enemy1107 : public EnemyBase {
  public:
   Enemy1107();
+  explicit Enemy1107(std::string name);
   static std::unique_ptr<Enemy> build();
 
   void on_ready() override;
@@ -34,6 +37,16 @@ class Enemy1107 : public EnemyBase {
   eng::Particles2D* fire_particles() const { return fire_particles_; }
   VirtualWeapon* virtual_weapon() const { return weapon_; }
   eng::SkeletonSprite* angry_node() const { return angry_; }
+
+ protected:
+  // The spray's parts (hitbox and particles on the aim sprite) under their scene names.
+  struct SprayLook {
+    const char* hitbox = "FireHitbox";
+    const char* particles = "FireParticles";
+    eng::Color weapon = eng::Color::hex(0x803010);
+    std::vector<eng::Color> ramp;
+  };
+  static void add_spray(Enemy1107& e, const SprayLook& look);
 
  private:
   eng::Task<> fire_task();

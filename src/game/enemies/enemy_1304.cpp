@@ -1,14 +1,17 @@
 #include "game/enemies/enemy_1304.h"
 
+#include "game/combat/c_role_attr.h"
+#include "game/core/constant.h"
 #include "game/enemies/behaviors/moving_logic.h"
+#include "game/enemies/hazards/map_hazard.h"
 #include "game/enemies/enemy_scene.h"
 
 namespace kel {
 
 Enemy1304::Enemy1304()
-    : SkeletalThrower(
-          "Enemy1304",
-          {.path = "projectiles/enemy/screw_driver/screw_driver", .bullet_speed = 1000, .explosion_distance = 600}) {
+    : OperatorEnemy(
+          "UAV_MAN", "Enemy1304",
+          ThrowSpec{.path = "projectiles/enemy/screw_driver/screw_driver", .bullet_speed = 1000, .explosion_distance = 600}) {
   auto moves = std::make_unique<MoveKeepRange>();
   moves->keep_min_range = 450;
   move_logic = std::move(moves);
@@ -34,6 +37,15 @@ void Enemy1304::fire() {
 }
 
 void Enemy1304::hold(eng::Node2D* p_node, eng::Vec2 offset) {
+  C_RoleAttr* a = c_role_attr();
+  if (is_destroyed || !a || !p_node) return;
+  a->attr.set(Attr::hp, a->get_attr(Attr::max_hp));
+  // Its screwdrivers hurt with the drone's damage from now on.
+  if (auto* drone = dynamic_cast<MapHazard*>(p_node)) {
+    a->attr.set(Attr::melee_damage, drone->damage);
+    damage_value = drone->damage;
+  }
+  set_animation("hold", true, Constant::TRACK::ATTACK1);
   holder_ = eng::NodeRef<eng::Node2D>(p_node);
   hold_offset_ = offset;
   hold_attack_anim = false;

@@ -1,16 +1,18 @@
 // 1304, the screwdriver thrower (skeletal): every 2 s a volley of three screwdrivers, fanned
-// 10 degrees either side of the hero. Hung under a drone it fires its volleys without the
-// attack animation, riding along at the given offset.
+// 10 degrees either side of the hero. It is a "UAV_MAN": hung under a drone it is healed to
+// full, hurts with the drone's damage and fires its volleys without the attack animation,
+// riding along at the given offset (it follows the drone each frame instead of ticking).
 #pragma once
 
 #include <memory>
 
 #include "engine/core/handle.h"
+#include "game/enemies/operator_enemy.h"
 #include "game/enemies/thrower.h"
 
 namespace kel {
 
-class Enemy1304 : public SkeletalThrower {
+class Enemy1304 : public OperatorEnemy<SkeletalThrower> {
  public:
   static constexpr int fire_count = 3;
   static constexpr double kFanDegrees = 10.0;
@@ -23,8 +25,9 @@ class Enemy1304 : public SkeletalThrower {
   void start_fire() override;
   // One volley, and the next one scheduled.
   void fire();
-  // Rides under `p_node` at `offset` (a drone carries it).
-  void hold(eng::Node2D* p_node, eng::Vec2 offset);
+  // Rides under `p_node` at `offset` (a drone carries it); nothing once its entity is gone.
+  void hold(eng::Node2D* p_node, eng::Vec2 offset) override;
+  bool held() const { return holder_.valid(); }
   void physics_process(double delta) override;
 
  protected:

@@ -12,16 +12,20 @@
 #include "game/enemies/enemy_1106.h"
 #include "game/enemies/enemy_1107.h"
 #include "game/enemies/enemy_1108.h"
+#include "game/enemies/enemy_11061.h"
 #include "game/enemies/enemy_1202.h"
 #include "game/enemies/enemy_1203.h"
 #include "game/enemies/enemy_1204.h"
+#include "game/enemies/enemy_1205.h"
 #include "game/enemies/enemy_1206.h"
+#include "game/enemies/enemy_1207.h"
 #include "game/enemies/enemy_1208.h"
 #include "game/enemies/enemy_1301.h"
 #include "game/enemies/enemy_1302.h"
 #include "game/enemies/enemy_1303.h"
 #include "game/enemies/enemy_1304.h"
 #include "game/enemies/enemy_1305.h"
+#include "game/enemies/enemy_1306.h"
 #include "game/enemies/enemy_1307.h"
 #include "game/enemies/enemy_1308.h"
 #include "game/enemies/enemy_1309.h"
@@ -88,9 +92,7 @@ struct Kind {
   Builder build;
 };
 
-// The roster. The support monsters (11061, 1205, 1207, 1306) come with their own classes
-// later; until then they walk with their scene's logics and hurt by contact, so that every
-// group spawns.
+// The roster.
 const std::vector<Kind>& kinds() {
   static const EnemyBody big{.body_radius = 38, .hurt_radius = 50};
   static const EnemyBody small{.body_radius = 20, .hurt_radius = 28};
@@ -106,14 +108,14 @@ const std::vector<Kind>& kinds() {
       {1109, plain(1109, style(0xe8d3a8, 0x6b5530, O::ring, 54), {}, big)},
       {1110, plain(1110, style(0xf5e2b8, 0x8a6a30, O::dashed, 30), {Moves::around, 150, true}, small)},
       {1111, plain(1111, style(0xb5651d, 0xffe08a, O::double_ring, 56), {}, big)},
-      {11061, plain(11061, style(0x8fbf3a, 0x24400a, O::hexagon), {Moves::around, 300, true})},
+      {11061, &Enemy11061::build},
       {1201, plain(1201, style(0x8aa1b8, 0x1e2a36, O::ring), {})},
       {1202, &Enemy1202::build},
       {1203, &Enemy1203::build},
       {1204, &Enemy1204::build},
-      {1205, plain(1205, style(0xd65db1, 0x3a0a2e, O::diamond), {Moves::around, 300})},
+      {1205, &Enemy1205::build},
       {1206, &Enemy1206::build},
-      {1207, plain(1207, style(0xfff0f5, 0xd6336c, O::ring), {Moves::keep_range, 350})},
+      {1207, &Enemy1207::build},
       {1208, &Enemy1208::build},
       {1209, plain(1209, style(0xa0c4e8, 0x0a2a4a, O::diamond), {})},
       {1210, plain(1210, style(0x9aa3ad, 0x2a3038, O::square, 54), {}, big)},
@@ -123,7 +125,7 @@ const std::vector<Kind>& kinds() {
       {1303, &Enemy1303::build},
       {1304, &Enemy1304::build},
       {1305, &Enemy1305::build},
-      {1306, plain(1306, style(0x39d353, 0x063a10, O::diamond), {Moves::around, 300})},
+      {1306, &Enemy1306::build},
       {1307, &Enemy1307::build},
       {1308, &Enemy1308::build},
       {1309, &Enemy1309::build},

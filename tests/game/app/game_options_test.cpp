@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/scene_registry.h"
+#include "game/battle/playgrounds/playground_scenes.h"
+
 #include <string>
 #include <vector>
 
@@ -75,6 +78,12 @@ TEST(GameOptions, HelpListsEveryOptionAndTheUserFolderIsNotPassedOn) {
                            "--popup", "--test-adverts", "--run", "--resume", "--weapon", "--chapter", "--difficulty",
                            "--elite", "--boss", "--module"}) {
     EXPECT_NE(kel::game_usage_text().find(name), std::string::npos) << name;
+  }
+  // Every developer scene is named, so that none is reachable only by reading the code.
+  eng::SceneRegistry reg;
+  kel::register_playground_scenes(reg);
+  for (const std::string& path : reg.paths()) {
+    if (path.rfind("playgrounds/", 0) == 0) EXPECT_NE(kel::game_usage_text().find(path), std::string::npos) << path;
   }
   GameOptions u;
   ASSERT_EQ(kel::parse_game_options({"--user-dir", "/tmp/k", "--arena"}, u).kind, Kind::run);

@@ -109,25 +109,30 @@ void EnemyPlayground::_ready() {
 }
 
 int EnemyPlayground::place_hazards() {
+  return place_playground_hazards(*this, hazards_, player_ ? player_->global_position() : room_centre(), kHazardDistance,
+                                  kHazardDamage);
+}
+
+int place_playground_hazards(eng::Node& parent, const std::vector<std::int64_t>& ids, eng::Vec2 centre,
+                             double distance, double damage) {
   Services* s = services_if_any();
   if (!s) return 0;
-  const eng::Vec2 c = player_ ? player_->global_position() : room_centre();
-  const auto n = static_cast<int>(hazards_.size());
+  const auto n = static_cast<int>(ids.size());
   int made = 0;
   for (int i = 0; i < n; ++i) {
-    const Row* row = s->setting().weapon_detail.row(hazards_[i]);
+    const Row* row = s->setting().weapon_detail.row(ids[i]);
     const std::string path = row ? text_of(*row, "path") : std::string{};
     std::unique_ptr<eng::Node> node = path.empty() ? nullptr : eng::scenes().instantiate(path);
     auto* h = dynamic_cast<MapHazard*>(node.get());
     if (!h) {
-      eng::log_error(eng::cat("playgrounds/enemies: hazard ", hazards_[i], " has no row or no scene; left out"));
+      eng::log_error(eng::cat("playgrounds: hazard ", ids[i], " has no row or no scene; left out"));
       continue;
     }
     node.release();
     std::unique_ptr<MapHazard> hazard(h);
     const double a = eng::kTau * (i + 0.5) / n;
-    hazard->setup(kHazardDamage, c + eng::Vec2::from_angle(a) * kHazardDistance);
-    add_child(std::move(hazard));
+    hazard->setup(damage, centre + eng::Vec2::from_angle(a) * distance);
+    parent.add_child(std::move(hazard));
     ++made;
   }
   return made;

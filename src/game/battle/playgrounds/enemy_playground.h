@@ -112,6 +112,12 @@ class EnemyPlayground : public eng::Node2D, public HudEffects {
 
 void register_enemy_playground(eng::SceneRegistry& registry);
 
+// Places the map hazards of `ids` (rows of `weapon_detail`) under `parent`, spread on a
+// circle of `distance` px around `centre`; ids without a row or a scene are logged and left
+// out. The number placed.
+int place_playground_hazards(eng::Node& parent, const std::vector<std::int64_t>& ids, eng::Vec2 centre,
+                             double distance, double damage);
+
 // The monster ids a developer start option asks for ("--monsters 1101,1102" or
 // "--monsters=1101,1102"); empty when none is given.
 std::vector<std::int64_t> debug_start_monsters(const std::vector<std::string>& args);

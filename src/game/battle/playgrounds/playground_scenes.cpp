@@ -9,9 +9,13 @@
 #include "game/battle/playgrounds/arena.h"
 #include "game/battle/playgrounds/boss_playground.h"
 #include "game/battle/playgrounds/enemy_playground.h"
+#include "game/battle/playgrounds/frame_monster.h"
 #include "game/battle/playgrounds/gallery.h"
+#include "game/battle/playgrounds/monster_playground.h"
 #include "game/battle/playgrounds/popup_playground.h"
 #include "game/battle/playgrounds/shop_playground.h"
+#include "game/battle/playgrounds/skill_playground.h"
+#include "game/battle/playgrounds/trail_line.h"
 #include "game/core/services.h"
 
 namespace kel {
@@ -28,6 +32,15 @@ void register_playground_scenes(eng::SceneRegistry& reg) {
   register_popup_playground(reg);
   register_shop_playground(reg);
   register_boss_playground(reg);
+  reg.add(TrailLine::kPath, [] { return std::make_unique<TrailLineDemo>(); });
+  // Opened alone, the test monster stands in the middle of the screen.
+  reg.add(FrameMonster::kPath, [] {
+    auto m = std::make_unique<FrameMonster>();
+    m->set_position({540, 960});
+    return m;
+  });
+  reg.add(MonsterPlayground::kPath, [] { return std::make_unique<MonsterPlayground>(); });
+  reg.add(SkillPlayground::kPath, [] { return std::make_unique<SkillPlayground>(); });
 }
 
 }  // namespace kel

@@ -8,7 +8,10 @@ class SceneRegistry;
 
 namespace kel {
 
-// "playgrounds/arena", "playgrounds/gallery" and "playgrounds/enemies".
+// "playgrounds/arena", "playgrounds/gallery", "playgrounds/enemies", "playgrounds/popups",
+// "playgrounds/shop", "playgrounds/bosses", "playgrounds/trail_line",
+// "playgrounds/frame_monster", "playgrounds/monster_playground" and
+// "playgrounds/skill_playground".
 void register_playground_scenes(eng::SceneRegistry& registry);
 
 }  // namespace kel

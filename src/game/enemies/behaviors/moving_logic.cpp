@@ -146,4 +146,14 @@ void RandomMovement::before_movement() {
   parent->update_target_position(_target);
 }
 
+// --- Move2Target
+
+void Move2Target::before_movement() {
+  eng::NavigationAgent2D* agent = parent ? parent->navigation_agent() : nullptr;
+  if (!agent || !agent->is_navigation_finished() || !callback) return;
+  // The callback may replace this logic: run a copy.
+  std::function<void()> fn = callback;
+  fn();
+}
+
 }  // namespace kel

@@ -6,6 +6,7 @@
 // logics named "base".
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -101,6 +102,17 @@ class RandomMovement : public MovingLogic {
   RandomMovement() { custom_name = "random_move"; }
   eng::Vec2 _target;
   void before_movement() override;
+};
+
+// The walk of an operator to its hazard: the monster follows its navigation path to the
+// target it was given, and once the agent reports the path finished `callback` runs on each
+// tick (the arrival usually stops the ticks). No direction of its own.
+class Move2Target : public MovingLogic {
+ public:
+  Move2Target() { custom_name = "move2target"; }
+  std::function<void()> callback;
+  void before_movement() override;
+  eng::Vec2 get_movement() override { return {}; }
 };
 
 }  // namespace kel

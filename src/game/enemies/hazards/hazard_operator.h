@@ -8,6 +8,10 @@
 #include "engine/ecs/entity_registry.h"
 #include "engine/core/math.h"
 
+namespace eng {
+class Node2D;
+}
+
 namespace kel {
 
 class HazardOperator {
@@ -37,6 +41,9 @@ class HazardOperator {
   // catch sequence (`throwed_cutter`).
   virtual void catch_cutter() {}
   eng::Signal<> throwed_cutter;
+
+  // The drone's rider: hung under `holder` at `offset`, it rides along and fights from there.
+  virtual void hold(eng::Node2D* holder, eng::Vec2 offset) {}
 };
 
 }  // namespace kel
