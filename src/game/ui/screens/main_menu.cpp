@@ -15,6 +15,7 @@
 #include "game/ui/screens/menu_item.h"
 #include "game/ui/screens/privacy_panel.h"
 #include "game/ui/screens/settings_panel.h"
+#include "game/ui/wizard/character_selection.h"
 #include "game/ui/popups/run_exit.h"
 #include "game/view/game_theme.h"
 
@@ -177,9 +178,7 @@ void MainMenu::on_start_game() {
     }
   }
   _pressable = false;
-  if (LoadingOverlay* l = s->gd().loading_overlay()) l->fade_in();
-  if (CheckPointPort* cp = s->challenge().check_point()) cp->clear();
-  s->gd().start_change_scene(kRunSetupScene);
+  open_run_set_up();
 }
 
 }  // namespace kel

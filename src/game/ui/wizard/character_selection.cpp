@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/containers.h"
 #include "engine/ui/ui_layer.h"
+#include "game/combat/challenge_service.h"
 #include "game/core/gd.h"
 #include "game/core/input_service.h"
 #include "game/core/music_res.h"
@@ -60,6 +61,15 @@ constexpr eng::Rect2 kMiddleRect{{40, 640}, {1000, 700}};
 constexpr eng::Rect2 kChapterRect{{40, 1360}, {1000, 520}};
 
 }  // namespace
+
+bool open_run_set_up() {
+  Services* s = services_if_any();
+  if (!s || !s->gd_if_any() || !s->challenge_if_any()) return false;
+  if (LoadingOverlay* l = s->gd().loading_overlay()) l->fade_in();
+  if (CheckPointPort* cp = s->challenge().check_point()) cp->clear();
+  s->gd().start_change_scene(CharacterSelection::kPath);
+  return true;
+}
 
 ChapterButton::ChapterButton(int number) : UiButton(eng::cat("Chapter", number), eng::cat("第", number, "章")), chapter(number) {
   set_focus_mode(eng::FocusMode::none);

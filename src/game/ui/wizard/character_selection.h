@@ -37,6 +37,10 @@ namespace kel {
 class AttrTipsPanel;
 class SelectionControlManager;
 
+// The way into the wizard, as the main menu's start game takes it: the loading overlay fades
+// in, the saved run is thrown away and the wizard loads. False without the services.
+bool open_run_set_up();
+
 // A chapter button: its lock and focus icons and the picture's grey level.
 class ChapterButton : public UiButton {
  public:
