@@ -49,6 +49,17 @@ double ms_since(Clock::time_point t) { return std::chrono::duration<double, std:
 // teardown is left out of the timing: it is no part of opening a screen.
 struct StartUpParts {
   double init = 0, first_frame = 0, wizard = 0, wizard_frames = 0;
+  // A started runtime after its first frame (the menu up), timed part by part.
+  std::unique_ptr<kel::Runtime> start(benchmark::State& state) {
+    Clock::time_point t = Clock::now();
+    auto rt = std::make_unique<kel::Runtime>(headless());
+    if (!rt->init()) state.SkipWithError("the game did not start");
+    init += ms_since(t);
+    t = Clock::now();
+    if (!rt->frame()) state.SkipWithError("the game did not start");
+    first_frame += ms_since(t);
+    return rt;
+  }
   void report(benchmark::State& state) const {
     const double n = static_cast<double>(state.iterations());
     state.counters["init_ms"] = init / n;
@@ -65,13 +76,7 @@ void BM_MenuFromStartUp(benchmark::State& state) {
   eng::log::set_console(false);
   StartUpParts parts;
   for (auto _ : state) {
-    Clock::time_point t = Clock::now();
-    auto rt = std::make_unique<kel::Runtime>(headless());
-    if (!rt->init()) state.SkipWithError("the game did not start");
-    parts.init += ms_since(t);
-    t = Clock::now();
-    if (!rt->frame()) state.SkipWithError("the game did not start");
-    parts.first_frame += ms_since(t);
+    std::unique_ptr<kel::Runtime> rt = parts.start(state);
     benchmark::DoNotOptimize(rt->tree().current_scene());
     state.PauseTiming();
     rt.reset();
@@ -110,14 +115,8 @@ void BM_WizardFromStartUp(benchmark::State& state) {
   eng::log::set_console(false);
   StartUpParts parts;
   for (auto _ : state) {
-    Clock::time_point t = Clock::now();
-    auto rt = std::make_unique<kel::Runtime>(headless());
-    if (!rt->init()) state.SkipWithError("the game did not start");
-    parts.init += ms_since(t);
-    t = Clock::now();
-    if (!rt->frame()) state.SkipWithError("the game did not start");
-    parts.first_frame += ms_since(t);
-    t = Clock::now();
+    std::unique_ptr<kel::Runtime> rt = parts.start(state);
+    const Clock::time_point t = Clock::now();
     auto* menu = dynamic_cast<kel::MainMenu*>(rt->tree().current_scene());
     if (!menu) state.SkipWithError("the menu did not open");
     menu->on_menu_item_pressed("start_game");
