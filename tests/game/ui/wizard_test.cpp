@@ -422,8 +422,10 @@ TEST_F(WizardTest, HeroOneThousandOneStartsWithoutTreasures) {
 
 TEST_F(WizardTest, TheInnerWorldLookHoldsThroughAReopeningAndOnlyChapterOneStartsInIt) {
   kel::Setting& setting = services->setting();
-  const std::string normal = kel::text_of(*setting.chapter.row(1), "desc");
-  const std::string inner = kel::text_of(*setting.chapteri.row(1), "desc");
+  const int units = kel::DifficultyPanel::kTextUnits;
+  const std::string normal = kel::wrap_text(kel::text_of(*setting.chapter.row(1), "desc"), units);
+  const std::string inner = kel::wrap_text(kel::text_of(*setting.chapteri.row(1), "desc"), units);
+  ASSERT_NE(normal, inner);
   career().chapter_unlock = 2;
   kel::CharacterSelection* w = open_wizard();
   kel::DifficultyPanel* d = w->difficulty();

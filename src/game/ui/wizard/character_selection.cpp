@@ -418,7 +418,7 @@ void CharacterSelection::show_attributes(const CharacterCfg& row) {
       line->font_size = 30;
     }
   }
-  skill_label_->set_text(row.desc);
+  skill_label_->set_text(wrap_text(row.desc, kSkillUnits));
 }
 
 void CharacterSelection::on_character_selected(int index) {

@@ -64,6 +64,7 @@ class CharacterSelection : public eng::Node {
   static constexpr int CHAPTER_COUNT = 3;
   static constexpr int kShelves = 5;
   static constexpr double kExitPause = 0.2;
+  static constexpr int kSkillUnits = 60;  // the skill text's line width (a wide character is two)
 
   CharacterSelection();
   ~CharacterSelection() override;

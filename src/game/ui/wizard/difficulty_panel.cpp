@@ -12,6 +12,7 @@
 #include "game/core/setting.h"
 #include "game/services/new_run_status.h"
 #include "game/tables/row_access.h"
+#include "game/ui/item_tooltip.h"
 #include "game/ui/popups/run_exit.h"
 
 namespace kel {
@@ -87,7 +88,12 @@ void ChapterMonster::_draw(eng::Canvas& c) {
 
 DifficultyPanel::DifficultyPanel() : eng::Control("DifficSelection") {
   set_rect({{0, 0}, {Gd::kDesignWidth, Gd::kDesignHeight}});
-  mask_ = make_child<eng::Button>("Mask");
+  auto* dim = make_child<eng::ColorRect>("Dim");
+  dim->color = eng::Color{0, 0, 0, 0.55f};
+  dim->set_rect({{0, 0}, size()});
+  dim->set_mouse_filter(eng::MouseFilter::ignore);
+  // The mask around the panel: a press on it closes the panel, as the close button does.
+  mask_ = make_child<eng::BaseButton>("Mask");
   mask_->set_rect({{0, 0}, size()});
   mask_->set_focus_mode(eng::FocusMode::none);
   mask_->pressed.connect(this, [this] { close(); });
@@ -183,7 +189,7 @@ void DifficultyPanel::show_chapter_look() {
   const bool inner = has_inner && innerworld;
   Services* s = services_if_any();
   const Row* row = s ? (inner ? s->setting().chapteri : s->setting().chapter).row(chapter_id) : nullptr;
-  chapter_text_->set_text(row ? text_of(*row, "desc") : "");
+  chapter_text_->set_text(row ? wrap_text(text_of(*row, "desc"), kTextUnits) : "");
   if (!look) {
     eng::log_warning(eng::cat("difficulty panel: chapter ", chapter_id, " has no look"));
     return;

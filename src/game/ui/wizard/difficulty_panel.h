@@ -104,6 +104,7 @@ class DifficultyPanel : public eng::Control {
   static constexpr double kGrowSeconds = 0.2;
   static constexpr double kChangeTexSeconds = 0.3;
   static constexpr eng::Vec2 kClosedPosition{960, 540};
+  static constexpr int kTextUnits = 52;  // the chapter text's line width (a wide character is two)
 
   DifficultyPanel();
 
@@ -176,7 +177,7 @@ class DifficultyPanel : public eng::Control {
   eng::Button* confirm_ = nullptr;
   eng::Button* close_ = nullptr;
   eng::Button* home_ = nullptr;
-  eng::Button* mask_ = nullptr;
+  eng::BaseButton* mask_ = nullptr;
   eng::Control* body_ = nullptr;
   std::shared_ptr<eng::Tween> grow_;
   std::string toggle_icon_;

@@ -57,7 +57,7 @@ class HeroPicture : public eng::Control {
 class CharacterPanel : public eng::Control {
  public:
   static constexpr int kSlots = 5;
-  static constexpr eng::Vec2 kSlotSize{190, 300};
+  static constexpr eng::Vec2 kSlotSize{180, 300};
   using RowRef = std::shared_ptr<const CharacterCfg>;
   struct Shown {
     std::string id;  // the hero key, e.g. "1001"
