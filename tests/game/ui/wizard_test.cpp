@@ -214,6 +214,69 @@ TEST_F(WizardTest, EveryShelfPlaceIsReachedByKeysAndByThePad) {
   }
 }
 
+// Two more hero rows: "1005" banned, "1006" open with six weapons (two shelves).
+TEST_F(WizardTest, ASecondPageABannedSlotAndTwoShelvesOfWeapons) {
+  kel::Setting& setting = services->setting();
+  Json banned = *setting.character.row("1001");
+  banned["character_id"] = 1005;
+  banned["ban"] = 1;
+  banned["name"] = "banned";
+  setting.characters.put("1005", banned);
+  Json six = *setting.character.row("1001");
+  six["character_id"] = 1006;
+  six["name"] = "six";
+  six["weapon"] = {"w-100011", "w-100021", "w-100031", "w-100041", "w-100051", "w-100061"};
+  setting.characters.put("1006", six);
+
+  kel::CharacterSelection* w = open_wizard();
+  EXPECT_EQ(w->max_page, 1);
+  ASSERT_EQ(w->characters()->characters().size(), 4u) << "the banned hero is left out";
+  EXPECT_FALSE(w->characters()->picture(4)->visible()) << "its slot stays empty";
+  key(SDLK_LEFT);
+  EXPECT_EQ(focused_hero(w), "1004") << "the focus passes over the empty slot";
+  EXPECT_EQ(w->hero_name()->text(), "毒菇老人") << "the preview shows the lit hero";
+  key(SDLK_PAGEUP);
+  EXPECT_EQ(w->current_page, 0) << "no page before the first";
+  key(SDLK_PAGEDOWN);
+  ASSERT_EQ(w->current_page, 1);
+  ASSERT_EQ(w->characters()->characters().size(), 1u);
+  EXPECT_EQ(focused_hero(w), "1006");
+  key(SDLK_PAGEDOWN);
+  EXPECT_EQ(w->current_page, 1) << "no page after the last";
+  key(SDLK_RETURN);
+  ASSERT_EQ(w->current_step(), 2);
+  key(SDLK_PAGEUP);
+  EXPECT_EQ(w->current_page, 1) << "pages turn at step 1 only";
+  EXPECT_EQ(w->shelf(0)->weapons.size(), 4u);
+  EXPECT_EQ(w->shelf(1)->weapons, (std::vector<std::string>{"w-100051", "w-100061"}));
+  // Right walks a shelf's ring; down and up move between the shelves' first places.
+  const std::pair<SDL_Keycode, const char*> walk[] = {
+      {SDLK_RIGHT, "w-100021"}, {SDLK_RIGHT, "w-100031"}, {SDLK_RIGHT, "w-100041"}, {SDLK_RIGHT, "w-100011"},
+      {SDLK_DOWN, "w-100051"},  {SDLK_RIGHT, "w-100061"}, {SDLK_RIGHT, "w-100051"}, {SDLK_DOWN, "w-100011"},
+      {SDLK_UP, "w-100051"},    {SDLK_UP, "w-100011"}};
+  for (auto [k, weapon] : walk) {
+    key(k);
+    EXPECT_EQ(w->selected_weapon(), weapon) << SDL_GetKeyName(k);
+  }
+  EXPECT_FALSE(w->shelf(1)->selected().has_value()) << "one shelf holds the choice";
+}
+
+TEST_F(WizardTest, TheTipsKeyHoldsTheFocusedWeaponsTooltipOpen) {
+  kel::CharacterSelection* w = open_wizard();
+  tree->input(eng::InputEvent::make_key(SDLK_t, true));
+  EXPECT_FALSE(w->tooltip(false)->visible() || w->tooltip(true)->visible()) << "at step 1 no weapon tip";
+  tree->input(eng::InputEvent::make_key(SDLK_t, false));
+  choose_hero(w, "1001");
+  key(SDLK_RIGHT);
+  tree->input(eng::InputEvent::make_key(SDLK_t, true));
+  EXPECT_TRUE(w->tooltip(false)->visible() || w->tooltip(true)->visible());
+  const kel::AttrTipsPanel* shown = w->tooltip(false)->visible() ? w->tooltip(false) : w->tooltip(true);
+  EXPECT_EQ(shown->shown().name, kel::item_tip({.id = "w-100041", .cfg = services->setting().item_cfg.find("w-100041")}).name);
+  tree->input(eng::InputEvent::make_key(SDLK_t, false));
+  EXPECT_FALSE(w->tooltip(false)->visible());
+  EXPECT_FALSE(w->tooltip(true)->visible());
+}
+
 TEST_F(WizardTest, SteppingBackWithdrawsTheHeroAndANewChoiceRefillsTheShelves) {
   career().character_unlock = {"1004"};
   kel::CharacterSelection* w = open_wizard();
