@@ -361,24 +361,43 @@ TEST_F(WizardTest, DifficultiesOpenByTheCareerAndKeyMovesFallBackToTheFirst) {
   EXPECT_EQ(d->current_diff()->index, 1);
 }
 
-TEST_F(WizardTest, TheCancelAtStepFourWaitsForThePanelsCloseWhichGivesTheShelvesBack) {
-  kel::CharacterSelection* w = open_wizard();
-  choose_hero(w, "1001");
-  key(SDLK_RETURN);
-  key(SDLK_RETURN);
-  ASSERT_EQ(w->current_step(), 4);
-  EXPECT_FALSE(w->focused);
-  key(SDLK_ESCAPE);
-  seconds(0.5);
-  EXPECT_EQ(w->current_step(), 4);
-  EXPECT_TRUE(w->difficulty()->visible());
-  click(w->difficulty()->close_button());
-  seconds(0.3);
-  EXPECT_EQ(w->current_step(), 3);
-  EXPECT_FALSE(w->difficulty()->visible());
-  EXPECT_TRUE(w->focused);
-  EXPECT_EQ(w->shelf(0)->place_at(0)->focus_mode(), eng::FocusMode::all);
-  EXPECT_FALSE(w->inner_control_tips_item()->visible());
+TEST_F(WizardTest, AtStepFourTheCancelAndTheCloseStepBackOnceAndGiveTheShelvesBack) {
+  struct Case {
+    const char* name;
+    std::function<void(WizardTest&, kel::CharacterSelection*)> close;
+  };
+  const Case cases[] = {
+      {"Escape", [](WizardTest& t, kel::CharacterSelection*) { t.key(SDLK_ESCAPE); }},
+      {"pad B twice", [](WizardTest& t, kel::CharacterSelection*) {
+         t.pad(SDL_CONTROLLER_BUTTON_B);
+         t.pad(SDL_CONTROLLER_BUTTON_B);
+       }},
+      {"close button", [](WizardTest& t, kel::CharacterSelection* w) { t.click(w->difficulty()->close_button()); }},
+      {"mask", [](WizardTest& t, kel::CharacterSelection*) {
+         // Around the panel's body, which covers the middle.
+         const eng::Vec2 p{20, 20};
+         t.tree->input(eng::InputEvent::make_touch(0, true, p));
+         t.tree->input(eng::InputEvent::make_touch(0, false, p));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kel::CharacterSelection* w = open_wizard();
+    choose_hero(w, "1001");
+    key(SDLK_RETURN);
+    key(SDLK_RETURN);
+    ASSERT_EQ(w->current_step(), 4);
+    EXPECT_FALSE(w->focused);
+    seconds(0.3);
+    c.close(*this, w);
+    EXPECT_EQ(w->current_step(), 4) << "the step changes when the panel has gone";
+    seconds(0.3);
+    EXPECT_EQ(w->current_step(), 3);
+    EXPECT_FALSE(w->difficulty()->visible());
+    EXPECT_TRUE(w->focused);
+    EXPECT_EQ(w->shelf(0)->place_at(0)->focus_mode(), eng::FocusMode::all);
+    EXPECT_FALSE(w->inner_control_tips_item()->visible());
+  }
 }
 
 TEST_F(WizardTest, PressingTheChapterConfirmTwiceOpensThePanelOnceAndStepsOnce) {

@@ -204,6 +204,9 @@ void CharacterSelection::_ready() {
   manager_->request_tooltip.connect(this, [this] { on_request_tooltip(); });
   manager_->tooltip_denied.connect(this, [this] { close_tooltip(); });
   manager_->exit.connect(this, [this] { back_to_main_menu(); });
+  manager_->close_requested.connect(this, [this] {
+    if (difficulty_->visible()) difficulty_->close();
+  });
   for (WeaponDivider* d : shelves_) {
     d->weapon_selected.connect(this, [this](const std::string& w, WeaponDivider* shelf) { on_weapon_selected(w, shelf); });
     d->tooltip_requested.connect(this, [this](const std::string& id, eng::Vec2 at) { on_tooltip_requested(id, at); });

@@ -12,6 +12,8 @@
 // - Once a run start or the way back to the menu has begun, the other one is shut (the
 //   manager locks, the close buttons stop), so at most one scene change is asked for.
 // - Pages and arrows do nothing while the roster fits one page.
+// - The cancel key at step 4 presses the difficulty panel's close, so keys and pads step
+//   back from there too (once: the close's end is the step back).
 #pragma once
 
 #include <memory>

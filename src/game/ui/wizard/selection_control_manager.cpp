@@ -50,7 +50,11 @@ bool SelectionControlManager::fresh_press(const eng::InputEvent& e, const char* 
 }
 
 void SelectionControlManager::change_step(int value, bool from_cancel) {
-  if (focused_step == MAX_STEP && value == -1 && from_cancel) return;
+  if (focused_step == MAX_STEP && value == -1 && from_cancel) {
+    // Keys and pads close the panel as its close button does: one step back, not two.
+    close_requested.emit();
+    return;
+  }
   focused_step = std::clamp(focused_step + value, 1, MAX_STEP);
   if (value > 0) {
     next_step.emit(focused_step);

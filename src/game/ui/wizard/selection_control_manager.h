@@ -39,8 +39,8 @@ class SelectionControlManager : public eng::Node, public eng::InputRouter {
   bool locked = false;
 
   // The only way the step changes: +1 from every confirm, -1 from a cancel (from_cancel)
-  // or when the difficulty panel closes. A cancel at step 4 does nothing there: the panel's
-  // own close steps back.
+  // or when the difficulty panel closes. A cancel at step 4 changes no step there: it asks
+  // for the panel's close (`close_requested`), whose end steps back once.
   void change_step(int value, bool from_cancel = false);
 
   eng::Signal<int> select_index;
@@ -53,6 +53,7 @@ class SelectionControlManager : public eng::Node, public eng::InputRouter {
   eng::Signal<> tooltip_denied;
   eng::Signal<> exit;
   eng::Signal<> confirmed;
+  eng::Signal<> close_requested;
 
   // --- InputRouter
   int input_priority() const override;
