@@ -9,6 +9,8 @@
 #include "game/battle/room.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/challenge_service.h"
+#include "game/core/gd.h"
+#include "game/core/setting.h"
 #include "game/enemies/enemy.h"
 #include "game/player/pickups.h"
 #include "game/player/player.h"
@@ -17,11 +19,57 @@
 #include "game/ui/popups/picked_item_module.h"
 #include "game/ui/popups/shop_module.h"
 #include "game/ui/popups/upgrade_modal.h"
+#include "game/ui/wizard/character_selection.h"
 #include "game/view/box.h"
 
 namespace sim {
 
 using Phase = kel::DreamScape::Phase;
+
+void AutoPilot::set_up(kel::Runtime& rt, kel::CharacterSelection& w, const SetUpWish& wish) {
+  if (!set_up_release_.empty()) {
+    rt.inject_action(set_up_release_, false);
+    set_up_release_.clear();
+    return;
+  }
+  if (w.leaving() || set_up_presses_ >= kMaxSetUpPresses) return;
+  const kel::LocalStorage& career = rt.services().gd().saver.local_storage();
+  std::string action = "ui_accept";
+  switch (w.current_step()) {
+    case 1: {
+      const kel::CharacterCfg* row = rt.services().setting().characters.find(wish.hero);
+      const std::string hero = row && kel::hero_available(*row) ? wish.hero : "1001";
+      const kel::CharacterPanel& panel = *w.characters();
+      const auto& shown = panel.characters();
+      const bool on_it = panel.current_focused_index < static_cast<int>(shown.size()) &&
+                         shown[panel.current_focused_index].id == hero;
+      if (!on_it) action = "ui_right";
+      break;
+    }
+    case 2: {
+      const auto& weapons = w.shelf(0)->weapons;
+      const bool offered = std::find(weapons.begin(), weapons.end(), wish.weapon) != weapons.end();
+      if (offered && w.selected_weapon() != wish.weapon) action = "ui_right";
+      break;
+    }
+    case 3: {
+      const int chapter = wish.chapter <= std::min(career.chapter_unlock, kel::CharacterSelection::CHAPTER_COUNT) ? wish.chapter : 1;
+      if (w.current_chapter != chapter) action = "ui_right";
+      break;
+    }
+    case 4: {
+      const int difficulty = wish.difficulty <= career.difficulty_unlock ? wish.difficulty : 1;
+      const kel::DifficultyButton* current = w.difficulty()->current_diff();
+      if (current && current->index + 1 != difficulty) action = "ui_right";
+      break;
+    }
+    default:
+      return;
+  }
+  rt.inject_action(action, true);
+  set_up_release_ = action;
+  ++set_up_presses_;
+}
 
 void AutoPilot::step(kel::Runtime& rt, kel::DreamScape& scene, double delta) {
   kel::Player* hero = scene.player();

@@ -1,5 +1,7 @@
-// The autoplay pilot of kelvaron-sim: plays a run of the battle scene through the normal
-// input actions. In a stage it moves away from the nearest monsters (and off the walls),
+// The autoplay pilot of kelvaron-sim: sets a run up in the run set-up wizard and plays it
+// through the normal input actions. In the wizard it presses one key action a frame toward
+// the wished hero, weapon, chapter and difficulty and confirms each step; what the career
+// keeps locked falls back to the first open one (the wizard would refuse it). In a stage it moves away from the nearest monsters (and off the walls),
 // toward coins lying close. At a settlement it takes the first level-up card while points
 // remain and buys the shop's offers it can afford, left to right, before closing the shop;
 // in the rest it opens the boxes, takes the items they throw (wearing each when it can, else
@@ -14,6 +16,7 @@
 #include "sim_options.h"
 
 namespace kel {
+class CharacterSelection;
 class DreamScape;
 class DropedItem;
 class Runtime;
@@ -23,8 +26,18 @@ enum class ShownType : int;
 
 namespace sim {
 
+// What the pilot asks of the wizard (an empty weapon: the hero's first).
+struct SetUpWish {
+  std::string hero = "1001";
+  std::string weapon;
+  int chapter = 1;
+  int difficulty = 1;
+};
+
 class AutoPilot {
  public:
+  // Presses stop after this many in the wizard (a wizard that never starts is a fault).
+  static constexpr int kMaxSetUpPresses = 200;
   // Monsters nearer than this push the hero away; coins nearer than this pull it.
   static constexpr double kThreatRadius = 650.0;
   static constexpr double kCoinRadius = 500.0;
@@ -37,6 +50,10 @@ class AutoPilot {
   static constexpr double kDeepHealth = 1e9;
   // How long an open popup shows before the pilot answers it.
   static constexpr double kReadSeconds = 0.5;
+
+  // One wizard action a frame (a press, then its release the next frame).
+  void set_up(kel::Runtime& rt, kel::CharacterSelection& wizard, const SetUpWish& wish);
+  int set_up_presses() const { return set_up_presses_; }
 
   // One decision per frame, injected as move and interaction actions.
   void step(kel::Runtime& rt, kel::DreamScape& scene, double delta);
@@ -67,6 +84,8 @@ class AutoPilot {
   kel::DropedItem* nearest_item(kel::Runtime& rt, eng::Vec2 from) const;
   void hold_focus(kel::Runtime& rt, bool hold);
 
+  std::string set_up_release_;
+  int set_up_presses_ = 0;
   eng::Vec2 last_dir_{};
   bool holding_ = false;
   double rest_time_ = 0.0;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "game/core/gd.h"
 #include "game/services/data_service.h"
 #include "game/core/save_game.h"
+#include "game/ui/wizard/character_selection.h"
 #include "sim_options.h"
 
 namespace {
@@ -41,28 +43,53 @@ kel::RuntimeOptions runtime_options(const sim::Options& o, std::uint64_t seed) {
   return opt;
 }
 
+// The career record as it stands (none without a hub).
+sim::CareerSummary career_summary() {
+  sim::CareerSummary career;
+  kel::Gd* g = kel::gd_if_any();
+  if (!g) return career;
+  const kel::LocalStorage& c = g->saver.local_storage();
+  career.present = true;
+  for (const char* f : {"career_game_over_count", "career_victory_count", "career_lose_count", "career_kill_normal",
+                        "career_kill_elite", "career_money_add", "victory_difficulty"}) {
+    career.totals.emplace_back(f, c.number(f).value_or(0));
+  }
+  career.heroes = c.character_unlock;
+  career.items = c.item_unlock;
+  career.difficulty_unlock = c.difficulty_unlock;
+  career.chapter_unlock = c.chapter_unlock;
+  return career;
+}
+
 // One seeded run played by the pilot until it ends or a cap stops it.
 sim::RunLine play_run(const sim::Options& o, std::uint64_t seed) {
   sim::RunLine line;
   line.seed = seed;
   line.result = "cut";
   kel::RuntimeOptions opt = runtime_options(o, seed);
-  if (std::find(opt.args.begin(), opt.args.end(), "--run") == opt.args.end()) opt.args.push_back("--run");
+  // Set up in the wizard as a player sets a run up, so the career's locks hold and its game
+  // over is booked; the command line's direct run is no way in here.
+  opt.args.erase(std::remove(opt.args.begin(), opt.args.end(), std::string("--run")), opt.args.end());
+  const kel::RunSetup asked = kel::RunSetup::from_args(o.game_args);
+  const sim::SetUpWish wish{asked.hero, asked.weapon, asked.chapter, asked.difficulty};
   const auto wall_start = std::chrono::steady_clock::now();
   kel::Runtime rt(opt);
   if (!rt.init()) {
     line.result = "no start";
     return line;
   }
+  kel::open_run_set_up();
   sim::AutoPilot pilot;
   // A whole run is about 1200 s of stages; anything past twice that is a stuck run.
   const long long cap = o.frames_given ? o.frames : static_cast<long long>(3000.0 / o.delta);
   constexpr int kEndFrames = 60;
   int over_frames = 0;
+  bool played = false;
   long long f = 0;
   for (; f < cap; ++f) {
     auto [hb, he] = o.shots.equal_range(f + 1);
     for (auto it = hb; it != he; ++it) rt.request_screenshot(it->second);
+    if (auto* wizard = dynamic_cast<kel::CharacterSelection*>(rt.tree().current_scene())) pilot.set_up(rt, *wizard, wish);
     auto* scene = dynamic_cast<kel::DreamScape*>(rt.tree().current_scene());
     if (scene) {
       if (o.immortal) pilot.keep_alive(*scene);
@@ -75,7 +102,9 @@ sim::RunLine play_run(const sim::Options& o, std::uint64_t seed) {
         // A second of the end panel, for a screenshot of it.
         if (++over_frames > kEndFrames) break;
       }
-      if (line.stages >= o.max_stages && scene->phase() == kel::DreamScape::Phase::rest) break;
+      // The rest after the last stage asked for (not one before the first stage began).
+      if (scene->phase() == kel::DreamScape::Phase::stage) played = true;
+      if (played && line.stages >= o.max_stages && scene->phase() == kel::DreamScape::Phase::rest) break;
     }
     if (!rt.frame()) break;
   }
@@ -86,6 +115,14 @@ sim::RunLine play_run(const sim::Options& o, std::uint64_t seed) {
   line.sold = pilot.tally().sold;
   line.purchases = pilot.tally().purchases;
   line.gold = rt.services().data_service().gold();
+  if (line.stages > 0) {
+    const nlohmann::ordered_json& st = rt.services().challenge().initial_status();
+    line.hero = st.value("character", std::string());
+    line.weapon = st.value("weapon", std::string());
+    line.chapter = st.value("chapter", 0);
+    line.difficulty = st.value("diff", 0);
+  }
+  line.career = career_summary();
   line.simulated_seconds = rt.simulated_seconds();
   line.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   return line;
@@ -168,19 +205,7 @@ int main(int argc, char** argv) {
   if (auto* pg = dynamic_cast<kel::PopupPlayground*>(rt.tree().current_scene())) {
     stats = {{"revives", pg->revives()}, {"defeats", pg->defeats()}};
   }
-  sim::CareerSummary career;
-  if (kel::Gd* g = kel::gd_if_any()) {
-    const kel::LocalStorage& c = g->saver.local_storage();
-    career.present = true;
-    for (const char* f : {"career_game_over_count", "career_victory_count", "career_lose_count", "career_kill_normal",
-                          "career_kill_elite", "career_money_add", "victory_difficulty"}) {
-      career.totals.emplace_back(f, c.number(f).value_or(0));
-    }
-    career.heroes = c.character_unlock;
-    career.items = c.item_unlock;
-    career.difficulty_unlock = c.difficulty_unlock;
-    career.chapter_unlock = c.chapter_unlock;
-  }
+  const sim::CareerSummary career = career_summary();
   std::cout << sim::summary_json(done, rt.simulated_seconds(), wall, o.seed, shot_results, stats, career) << std::endl;
   for (const sim::ShotResult& s : shot_results) {
     if (!s.ok) return 1;

@@ -124,7 +124,10 @@ std::string usage_text() {
          "  --run         start a new run: --hero ID (default 1001), --weapon ID (default the\n"
          "                hero's start weapon), --chapter 1..5, --difficulty 1..5 (default 1, 1);\n"
          "                --resume continues the saved run instead when there is one\n"
-         "  --autoplay    a pilot plays the run; one JSON line per run on standard output\n"
+         "  --autoplay    a pilot sets each run up in the run set-up wizard (the career's locks\n"
+         "                hold: a locked --hero, --chapter or --difficulty falls back to the first\n"
+         "                one) and plays it; its game over is booked in the career; one JSON line\n"
+         "                per run (with the set-up and the career after it) on standard output\n"
          "  --runs N      seeded runs in one process (seeds SEED, SEED+1, ...; default 1)\n"
          "  --max-stages N  end a run after N passed stages (default 20, a whole run)\n"
          "  --immortal    the pilot's hero never dies (to time a whole run)\n"
@@ -277,6 +280,20 @@ ParseOutcome parse_args(const std::vector<std::string>& args, Options& out, cons
   return {};
 }
 
+namespace {
+
+nlohmann::ordered_json career_object(const CareerSummary& career) {
+  nlohmann::ordered_json c = nlohmann::ordered_json::object();
+  for (const auto& [k, v] : career.totals) c[k] = v;
+  c["character_unlock"] = career.heroes;
+  c["item_unlock"] = career.items;
+  c["difficulty_unlock"] = career.difficulty_unlock;
+  c["chapter_unlock"] = career.chapter_unlock;
+  return c;
+}
+
+}  // namespace
+
 std::string run_json(const RunLine& line) {
   using Json = nlohmann::ordered_json;
   Json j;
@@ -299,6 +316,11 @@ std::string run_json(const RunLine& line) {
     bought.push_back({{"id", p.id}, {"cost", p.cost}, {"changes", changes}});
   }
   j["purchases"] = bought;
+  j["hero"] = line.hero;
+  j["weapon"] = line.weapon;
+  j["chapter"] = line.chapter;
+  j["difficulty"] = line.difficulty;
+  if (line.career.present) j["career"] = career_object(line.career);
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -320,15 +342,7 @@ std::string summary_json(long long frames, double simulated_seconds, double wall
     for (const auto& [k, v] : stats) scene[k] = v;
     summary["scene"] = std::move(scene);
   }
-  if (career.present) {
-    Json c = Json::object();
-    for (const auto& [k, v] : career.totals) c[k] = v;
-    c["character_unlock"] = career.heroes;
-    c["item_unlock"] = career.items;
-    c["difficulty_unlock"] = career.difficulty_unlock;
-    c["chapter_unlock"] = career.chapter_unlock;
-    summary["career"] = std::move(c);
-  }
+  if (career.present) summary["career"] = career_object(career);
   return summary.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -91,6 +91,13 @@ struct RunLine {
   int worn = 0;
   int sold = 0;
   std::vector<Purchase> purchases;
+  // What the wizard's run start wrote ("" and 0 when no run began).
+  std::string hero;
+  std::string weapon;
+  int chapter = 0;
+  int difficulty = 0;
+  // The career record after the run.
+  CareerSummary career;
 };
 std::string run_json(const RunLine& line);
 

@@ -1,6 +1,7 @@
 // A run started as the debug start option starts it (`--run` with a hero and a difficulty),
 // played headless through its first stage into the rest, with its check point written; and
 // a seeded run played by the autoplay pilot through its first settlements.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "autoplay.h"
 #include "e2e/playground_run.h"
+#include "engine/input/input_event.h"
 #include "game/battle/dream_scape.h"
 #include "game/battle/monster_spawner.h"
 #include "game/combat/c_role_attr.h"
@@ -20,6 +22,7 @@
 #include "game/ui/popups/level_up_module.h"
 #include "game/ui/popups/upgrade_modal.h"
 #include "game/ui/screens/main_menu.h"
+#include "game/ui/wizard/character_selection.h"
 
 namespace {
 
@@ -110,7 +113,7 @@ TEST(BattleRun, TheAutoplayTakesLevelUpCardsAndBuysInTheShopAtTheSettlements) {
   EXPECT_GT(trinkets, 0) << "the run bought a trinket of attributes";
 }
 
-TEST(BattleRun, TheMenusStartAfterACommandLineRunStartsTheMenusOwnRun) {
+TEST(BattleRun, TheMenusStartAfterACommandLineRunStartsTheWizardsOwnRun) {
   test_support::TempDir dir;
   ::setenv("KELVARON_USER_DIR", dir.path().c_str(), 1);
   ::setenv("KELVARON_OVERRIDE_DIR", dir.path().c_str(), 1);
@@ -128,7 +131,15 @@ TEST(BattleRun, TheMenusStartAfterACommandLineRunStartsTheMenusOwnRun) {
   rt.tree().set_current_scene(std::move(menu));
   rt.frame();
   m->on_menu_item_pressed("start_game");
-  for (int f = 0; f < 120 && !dynamic_cast<kel::DreamScape*>(rt.tree().current_scene()); ++f) rt.frame();
+  for (int f = 0; f < 120 && !dynamic_cast<kel::CharacterSelection*>(rt.tree().current_scene()); ++f) rt.frame();
+  ASSERT_NE(dynamic_cast<kel::CharacterSelection*>(rt.tree().current_scene()), nullptr) << "the wizard first";
+  // Enter through its four steps: the first hero, its first weapon, chapter 1, difficulty 1.
+  for (int step = 0; step < 4; ++step) {
+    rt.tree().input(eng::InputEvent::make_key(SDLK_RETURN, true));
+    rt.tree().input(eng::InputEvent::make_key(SDLK_RETURN, false));
+    rt.frame();
+  }
+  for (int f = 0; f < 300 && !dynamic_cast<kel::DreamScape*>(rt.tree().current_scene()); ++f) rt.frame();
   ASSERT_NE(dynamic_cast<kel::DreamScape*>(rt.tree().current_scene()), nullptr);
   const nlohmann::ordered_json& st = rt.services().challenge().initial_status();
   EXPECT_EQ(st["diff"], 1);

@@ -292,6 +292,47 @@ TEST(SimBinary, AutoplayPrintsOneLinePerSeededRunAndTheSameSeedPlaysTheSameRun) 
   EXPECT_EQ(j["frames"], lines[0]["frames"]);
 }
 
+// The pilot sets its runs up in the wizard: the career's locks hold (a locked hero, chapter
+// or difficulty falls back to the first one), and each run's game over is booked, so the
+// totals add up over the runs and a rule unlocks at its threshold.
+TEST(SimBinary, AutoplaySetsItsRunsUpInTheWizardAndTheCareerBooksThem) {
+  test_support::TempDir dir;
+  std::filesystem::create_directories(dir.file("user"));
+  {
+    // A career a few kills short of the rule "20000 normal kills" (an item), difficulty 2 open.
+    std::ofstream career(dir.file("user/9bf8504716757e7ae68598abb5f8559c.res"));
+    career << R"({"career_kill_normal": 19950, "difficulty_unlock": 2})";
+  }
+  SimRun r = run_sim(dir, {"--autoplay", "--runs", "2", "--seed", "7", "--user-dir", dir.path(), "--hero", "1002",
+                           "--chapter", "2", "--difficulty", "2"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(lines.size(), 2u) << r.out;
+  double kills = 19950;
+  int deaths = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    const nlohmann::json& j = lines[i];
+    EXPECT_EQ(j["hero"], "1001") << "hero 1002 is locked";
+    EXPECT_EQ(j["weapon"], "w-100021");
+    EXPECT_EQ(j["chapter"], 1) << "chapter 2 is locked";
+    EXPECT_EQ(j["difficulty"], 2) << "difficulty 2 is open";
+    ASSERT_NE(j["result"], "cut") << "the run reached a game over";
+    kills += j["kills"].get<double>();
+    if (j["result"] == "death") ++deaths;
+    const nlohmann::json& c = j["career"];
+    EXPECT_EQ(c["career_game_over_count"], static_cast<double>(i + 1));
+    EXPECT_EQ(c["career_lose_count"], static_cast<double>(deaths));
+    EXPECT_EQ(c["career_kill_normal"].get<double>() + c["career_kill_elite"].get<double>(), kills);
+    const bool reached = c["career_kill_normal"].get<double>() >= 20000;
+    const auto& items = c["item_unlock"];
+    EXPECT_EQ(std::find(items.begin(), items.end(), "t-500001") != items.end(), reached) << c.dump();
+  }
+  EXPECT_GE(lines[1]["career"]["career_kill_normal"].get<double>(), 20000) << "the two runs pass the threshold";
+}
+
 // The run driver's --user-dir folder holds the career after the run, and the summary shows it.
 TEST(SimBinary, TheCareerOfTheUserFolderIsInTheSummary) {
   test_support::TempDir dir, user;

@@ -30,6 +30,7 @@
 #include "game/projectiles/projectile.h"
 #include "game/ui/popups/popup_modules.h"
 #include "game/ui/screens/screen_scenes.h"
+#include "game/ui/wizard/selection_control_manager.h"
 #include "game/weapons/weapon_base.h"
 
 namespace kel {
@@ -108,6 +109,7 @@ void Runtime::add_game_actions() {
   // The popup host's pause key on a gamepad.
   m.add_action("ui_joypad_start");
   m.action_add_event("ui_joypad_start", eng::InputBinding::pad_button(SDL_CONTROLLER_BUTTON_START));
+  add_wizard_actions(m);
 }
 
 bool Runtime::init() {

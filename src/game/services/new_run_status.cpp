@@ -39,7 +39,15 @@ void write_new_run_status(const NewRunStatus& run) {
   }
   st["treasures"] = std::move(treasures);
   st["chapter"] = run.chapter;
-  st["innerworld"] = false;
+  st["innerworld"] = run.innerworld;
+}
+
+void note_start_weapon(CheckPointPort* cp, const std::string& weapon) {
+  if (!cp || weapon.empty()) return;
+  nlohmann::ordered_json& d = cp->data();
+  if (!d.is_object()) return;
+  if (!d.contains("init_weapon") || !d["init_weapon"].is_array()) d["init_weapon"] = nlohmann::ordered_json::array();
+  d["init_weapon"].push_back(weapon);
 }
 
 }  // namespace kel

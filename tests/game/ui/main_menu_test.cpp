@@ -22,30 +22,13 @@
 #include "game/ui/screens/chat_group_button.h"
 #include "game/ui/screens/main_menu.h"
 #include "game/ui/screens/menu_item.h"
+#include "support/fake_check_point.h"
 #include "support/game_fixture.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-class FakeCheckPoint : public kel::CheckPointPort {
- public:
-  bool has_data() const override { return has; }
-  Json& data() override { return record; }
-  void clear() override {
-    ++clears;
-    has = false;
-  }
-  void initial_status(int, const std::string&, bool) override {}
-  bool save() override { return true; }
-  std::optional<std::string> resume_problem() override { return problem; }
-  void set_drop_boxes(kel::CheckPoint::DropBoxSource) override {}
-  std::vector<kel::SavedBox> saved_boxes() const override { return {}; }
-  bool has = false;
-  int clears = 0;
-  std::optional<std::string> problem;
-  Json record = {{"diff", 3}, {"character", "1002"}, {"innerworld", false}, {"round_data", {{"chapter", 2}}}};
-};
+using test_support::FakeCheckPoint;
 
 class RecordingPlugin : public kel::StorePlugin {
  public:
@@ -64,9 +47,15 @@ class MainMenuTest : public test_support::GameFixture {
       ++battles_built;
       return std::make_unique<eng::Node>("Battle");
     });
+    // The wizard has tests of its own: here it only counts.
+    registry.add("interface/HUD/mobile/character_selection", [this] {
+      ++wizards_built;
+      return std::make_unique<eng::Node>("RunSetup");
+    });
     start();
     services->privacy_consent().agree();  // the consent panel has tests of its own
     saved_ = services->challenge().check_point();
+    cp.record = {{"diff", 3}, {"character", "1002"}, {"innerworld", false}, {"round_data", {{"chapter", 2}}}};
     services->challenge().set_check_point(&cp);
     map = eng::InputMap::with_defaults();
   }
@@ -119,6 +108,7 @@ class MainMenuTest : public test_support::GameFixture {
   FakeCheckPoint cp;
   eng::InputMap map;
   int battles_built = 0;
+  int wizards_built = 0;
 
  private:
   kel::CheckPointPort* saved_ = nullptr;
@@ -165,13 +155,14 @@ TEST_F(MainMenuTest, EveryDeviceReachesAndPressesTheEntries) {
     SCOPED_TRACE(c.name);
     cp.has = false;
     cp.clears = 0;
-    battles_built = 0;
+    wizards_built = 0;
     kel::MainMenu* m = open_menu();
     c.press(*this, m);
     EXPECT_FALSE(m->pressable());
     settle();
-    EXPECT_EQ(scene_name(), "Battle");
-    EXPECT_EQ(battles_built, 1);
+    EXPECT_EQ(scene_name(), "RunSetup");
+    EXPECT_EQ(wizards_built, 1);
+    EXPECT_EQ(battles_built, 0) << "the wizard starts the run";
     EXPECT_EQ(cp.clears, 1);
   }
 }
@@ -184,22 +175,16 @@ TEST_F(MainMenuTest, APadPressesTheFocusedEntryOnTheButtonsRelease) {
   EXPECT_FALSE(m->pressable());
 }
 
-TEST_F(MainMenuTest, StartWritesADefaultRunAndTwoQuickPressesStartOneChange) {
+TEST_F(MainMenuTest, StartThrowsTheSavedRunAwayAndTwoQuickPressesOpenOneWizard) {
   cp.has = true;  // an old run: start game throws it away
-  services->challenge().initial_status()["diff"] = 4;
   kel::MainMenu* m = open_menu();
   m->on_menu_item_pressed("start_game");
   m->on_menu_item_pressed("start_game");
   m->on_menu_item_pressed("resume");
   settle();
-  EXPECT_EQ(battles_built, 1);
+  EXPECT_EQ(wizards_built, 1);
+  EXPECT_EQ(battles_built, 0);
   EXPECT_EQ(cp.clears, 1);
-  const Json& st = services->challenge().initial_status();
-  EXPECT_EQ(st["diff"], 1);
-  EXPECT_EQ(st["character"], "1001");
-  EXPECT_EQ(st["chapter"], 1);
-  EXPECT_FALSE(st["weapon"].get<std::string>().empty()) << "the hero's first start weapon";
-  EXPECT_TRUE(services->challenge().battle_status);
 }
 
 TEST_F(MainMenuTest, ResumeTakesTheSavedSetUpUnlessTheSaveCannotBeRebuilt) {
@@ -232,12 +217,12 @@ TEST_F(MainMenuTest, WithAStorePluginAndNoStoreUserStartAsksForALoginFirst) {
   settle();
   EXPECT_EQ(calls, (std::vector<std::string>{"tapInit", "tapLogin"})) << "set up after the consent, then the login";
   EXPECT_TRUE(m->pressable());
-  EXPECT_EQ(battles_built, 0);
+  EXPECT_EQ(wizards_built, 0);
   // The developer's stand-in serves adverts only: start game goes ahead with it.
   services->tap_ad().set_plugin(std::make_unique<kel::TestStorePlugin>());
   m->on_menu_item_pressed("start_game");
   settle();
-  EXPECT_EQ(battles_built, 1);
+  EXPECT_EQ(wizards_built, 1);
   services->tap_ad().set_plugin(nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include "game/core/gd.h"
 #include "game/core/music_res.h"
 #include "game/core/services.h"
+#include "game/services/new_run_status.h"
 
 namespace kel {
 
@@ -44,14 +45,8 @@ eng::Task<> leave_run(RunExit exit) {
   if (exit.same_setup) {
     // Written before the new battle scene is loaded (not after, where the old scene and this
     // task are gone): its later restart finds the start weapon again.
-    if (cp) {
-      nlohmann::ordered_json& d = cp->data();
-      const nlohmann::ordered_json& weapon = s->challenge().initial_status()["weapon"];
-      if (d.is_object() && !weapon.is_null()) {
-        if (!d.contains("init_weapon") || !d["init_weapon"].is_array()) d["init_weapon"] = nlohmann::ordered_json::array();
-        d["init_weapon"].push_back(weapon);
-      }
-    }
+    const nlohmann::ordered_json& weapon = s->challenge().initial_status()["weapon"];
+    if (weapon.is_string()) note_start_weapon(cp, weapon.get<std::string>());
     s->challenge().set_battle_status(true);
   }
   const std::string scene = scene_or_stand_in(exit.scene);

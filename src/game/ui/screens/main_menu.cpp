@@ -11,11 +11,11 @@
 #include "game/core/progressive_saver.h"
 #include "game/core/services.h"
 #include "game/core/tap_ad_service.h"
-#include "game/services/new_run_status.h"
 #include "game/ui/screens/chat_group_button.h"
 #include "game/ui/screens/menu_item.h"
 #include "game/ui/screens/privacy_panel.h"
 #include "game/ui/screens/settings_panel.h"
+#include "game/ui/wizard/character_selection.h"
 #include "game/ui/popups/run_exit.h"
 #include "game/view/game_theme.h"
 
@@ -178,12 +178,7 @@ void MainMenu::on_start_game() {
     }
   }
   _pressable = false;
-  if (LoadingOverlay* l = s->gd().loading_overlay()) l->fade_in();
-  if (CheckPointPort* cp = s->challenge().check_point()) cp->clear();
-  eng::log_info("start game: the run set-up is not there yet; a run of the default hero starts");
-  write_new_run_status(NewRunStatus{});
-  s->challenge().set_battle_status(true);
-  s->gd().start_change_scene(kBattleScene);
+  open_run_set_up();
 }
 
 }  // namespace kel

@@ -3,8 +3,7 @@
 // gamepad alike.
 // The privacy consent covers it until the player has agreed once.
 // An entry that begins a scene change locks the menu, so two quick presses start one change.
-// The run set-up wizard is not there yet: start game opens a run of the default hero,
-// chapter 1 and difficulty 1 at once, as the command line's run does.
+// Start game throws the saved run away and opens the run set-up wizard.
 #pragma once
 
 #include <string>
