@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_tree.h"
@@ -24,6 +25,7 @@
 #include "game/core/check_point.h"
 #include "game/core/constant.h"
 #include "game/core/event_bus.h"
+#include "game/core/progressive_saver.h"
 #include "game/core/tap_ad_service.h"
 #include "engine/camera/virtual_camera_2d.h"
 #include "game/core/shaky_camera_2d.h"
@@ -309,6 +311,23 @@ TEST_F(DreamScapeTest, ABossLevelEndsOnceWhenItsBossFalls) {
   EXPECT_EQ(passed(), before + 1);
   services->event_bus().final_boss_game_over.emit();
   EXPECT_EQ(passed(), before + 1) << "a second event in the level is ignored";
+}
+
+TEST_F(DreamScapeTest, TheMonstersMetJoinTheBestiaryAtTheSettlementsSaveAndOutliveARestart) {
+  open_run();
+  seconds(10.0);
+  const std::set<int64_t> met = spawner().unlocked_monsters;
+  ASSERT_FALSE(met.empty()) << "ten seconds of a first stage bring monsters";
+  EXPECT_TRUE(services->progressive_saver().monster_unlocked().empty()) << "nothing is recorded before a save";
+  end_stage();
+  ASSERT_EQ(scene->phase(), Phase::rest);
+  for (int64_t id : met) EXPECT_TRUE(services->progressive_saver().has_monster(id)) << id;
+  EXPECT_TRUE(spawner().unlocked_monsters.empty()) << "the save took them";
+  const std::vector<int64_t> recorded = services->progressive_saver().monster_unlocked();
+
+  open();
+  boot();
+  EXPECT_EQ(services->progressive_saver().monster_unlocked(), recorded) << "they were written to the file";
 }
 
 TEST_F(DreamScapeTest, ARunSavedAtASettlementResumesInItsRest) {

@@ -242,9 +242,11 @@ TEST_F(MainMenuTest, WithAStorePluginAndNoStoreUserStartAsksForALoginFirst) {
 }
 
 TEST_F(MainMenuTest, ExitEndsTheMainLoop) {
-  open_menu();
+  kel::MainMenu* m = open_menu();
   key(SDLK_DOWN);
   key(SDLK_DOWN);
+  key(SDLK_DOWN);
+  EXPECT_EQ(focused_key(m), "exit") << "past settings and the bestiary";
   key(SDLK_RETURN);
   EXPECT_TRUE(tree->quit_requested());
 }

@@ -1,6 +1,6 @@
 // The main menu, the first screen and where runs begin and end: resume (only while a check
-// point holds a run), start game, settings and exit, reached by touch, mouse, keys and
-// gamepad alike.
+// point holds a run), start game, settings, the bestiary and exit, reached by touch, mouse,
+// keys and gamepad alike.
 // The privacy consent covers it until the player has agreed once.
 // An entry that begins a scene change locks the menu, so two quick presses start one change.
 // The run set-up wizard is not there yet: start game opens a run of the default hero,
@@ -23,6 +23,7 @@ class MenuItem;
 class ChatGroupButton;
 class PrivacyPanel;
 class SettingsPanel;
+class Pokedex;
 
 class MainMenu : public eng::Node {
  public:
@@ -39,6 +40,7 @@ class MainMenu : public eng::Node {
   eng::Label* diagnostic() const { return diagnostic_; }
   PrivacyPanel* privacy() const { return privacy_; }
   SettingsPanel* settings() const { return settings_; }
+  Pokedex* pokedex() const { return pokedex_; }
   bool pressable() const { return _pressable; }
 
   void on_menu_item_pressed(const std::string& key);
@@ -60,6 +62,7 @@ class MainMenu : public eng::Node {
   eng::Label* diagnostic_ = nullptr;
   PrivacyPanel* privacy_ = nullptr;
   SettingsPanel* settings_ = nullptr;
+  Pokedex* pokedex_ = nullptr;
   ChatGroupButton* chat_ = nullptr;
   std::vector<MenuItem*> items_;
   bool _pressable = true;
