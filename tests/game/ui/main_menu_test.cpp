@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "game/ui/screens/chat_group_button.h"
 #include "game/ui/screens/main_menu.h"
 #include "game/ui/screens/menu_item.h"
+#include "support/fake_store_plugin.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -45,15 +47,6 @@ class FakeCheckPoint : public kel::CheckPointPort {
   int clears = 0;
   std::optional<std::string> problem;
   Json record = {{"diff", 3}, {"character", "1002"}, {"innerworld", false}, {"round_data", {{"chapter", 2}}}};
-};
-
-class RecordingPlugin : public kel::StorePlugin {
- public:
-  explicit RecordingPlugin(std::vector<std::string>* calls) : calls_(calls) {}
-  void call_methods(const std::string& method) override { calls_->push_back(method); }
-
- private:
-  std::vector<std::string>* calls_;
 };
 
 class MainMenuTest : public test_support::GameFixture {
@@ -226,11 +219,12 @@ TEST_F(MainMenuTest, ResumeTakesTheSavedSetUpUnlessTheSaveCannotBeRebuilt) {
 
 TEST_F(MainMenuTest, WithAStorePluginAndNoStoreUserStartAsksForALoginFirst) {
   std::vector<std::string> calls;
-  services->tap_ad().set_plugin(std::make_unique<RecordingPlugin>(&calls));
+  services->tap_ad().set_plugin(std::make_unique<test_support::FakeStorePlugin>(&calls));
   kel::MainMenu* m = open_menu();
   m->on_menu_item_pressed("start_game");
   settle();
-  EXPECT_EQ(calls, (std::vector<std::string>{"tapInit", "tapLogin"})) << "set up after the consent, then the login";
+  EXPECT_EQ(calls, (std::vector<std::string>{"tapInit", "tapOpenBillboard", "tapLogin"}))
+      << "set up after the consent, then the login";
   EXPECT_TRUE(m->pressable());
   EXPECT_EQ(battles_built, 0);
   // The developer's stand-in serves adverts only: start game goes ahead with it.
@@ -238,6 +232,27 @@ TEST_F(MainMenuTest, WithAStorePluginAndNoStoreUserStartAsksForALoginFirst) {
   m->on_menu_item_pressed("start_game");
   settle();
   EXPECT_EQ(battles_built, 1);
+  services->tap_ad().set_plugin(nullptr);
+}
+
+TEST_F(MainMenuTest, AFailedLoginKeepsTheMenuAndTheLoginThatArrivesLetsTheNextStartGoAhead) {
+  std::vector<std::string> calls;
+  services->tap_ad().set_plugin(std::make_unique<test_support::FakeStorePlugin>(&calls));
+  kel::MainMenu* m = open_menu();
+  services->tap_ad().on_billboard_state(1);
+  for (const char* answer : {"", R"({"nickname":"no id"})"}) {
+    m->on_menu_item_pressed("start_game");
+    services->tap_ad().on_login_result(answer);
+    settle();
+    EXPECT_TRUE(m->pressable()) << answer;
+  }
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "tapLogin"), 2) << "each press asks again";
+  services->tap_ad().on_login_result(R"({"openid":"op-9","nickname":"Banana"})");
+  EXPECT_EQ(calls.back(), "setTapUser op-9");
+  m->on_menu_item_pressed("start_game");
+  settle();
+  EXPECT_EQ(battles_built, 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "tapLogin"), 2) << "no third login";
   services->tap_ad().set_plugin(nullptr);
 }
 

@@ -177,12 +177,10 @@ void MainMenu::on_start_game() {
   Services* s = services_if_any();
   if (!s || !s->challenge_if_any()) return;
   // With a store plugin a store user comes first; the next press goes ahead.
-  if (StorePlugin* plugin = s->tap_ad().tap(); plugin && plugin->serves_login()) {
-    const nlohmann::ordered_json user = s->progressive_saver().tap_user();
-    if (!user.is_object() || !user.contains("openid")) {
-      plugin->call_methods("tapLogin");
-      return;
-    }
+  if (StorePlugin* plugin = s->tap_ad().tap();
+      plugin && plugin->serves_login() && !s->progressive_saver().has_store_user()) {
+    plugin->send_login();
+    return;
   }
   _pressable = false;
   if (LoadingOverlay* l = s->gd().loading_overlay()) l->fade_in();
