@@ -320,4 +320,21 @@ TEST_F(PokedexTest, AMouseAndAFingerOpenItAndItsCloseButton) {
   }
 }
 
+TEST_F(PokedexTest, AFingerDraggedOverTheGridScrollsItWithoutPressingATile) {
+  Pokedex* p = open_pokedex();
+  p->show_category(PokedexCategory::MONSTER);
+  frame(1);
+  kel::PokedexItem* tile = p->tiles()[10];
+  eng::Vec2 at = tile->global_rect().position + tile->size() * 0.5;
+  tree->input(eng::InputEvent::make_touch(0, true, at));
+  for (int i = 0; i < 10; ++i) {
+    at.y -= 40;
+    tree->input(eng::InputEvent::make_drag(0, at, {0, -40}));
+  }
+  tree->input(eng::InputEvent::make_touch(0, false, at));
+  frame(1);
+  EXPECT_GT(p->scroll()->scroll().y, 0) << "the rows below come up";
+  EXPECT_EQ(p->name_label()->text(), "") << "a drag is no press";
+}
+
 }  // namespace
