@@ -126,7 +126,9 @@ void TapAdService::on_moment_callback(int code, const std::string& message) {
   eng::log_info(eng::cat("_OnTapMomentCallBack:", code, " ", eng::printable(message)));
 }
 
-void TapAdService::on_phone_info(const std::string& info) { eng::log_info("_AndroidPhoneInfo:" + eng::printable(info)); }
+void TapAdService::on_phone_info(const std::string& info) {
+  eng::log_info("_AndroidPhoneInfo:" + eng::printable(info));
+}
 
 void TapAdService::on_billboard_state(int state) {
   if (billboard_pending_) resume_after_billboard();
@@ -157,7 +159,8 @@ void TapAdService::on_reward_video_ad_error() { eng::log_info("获取广告失�
 void TapAdService::on_reward_video_ad_load() { eng::log_info("获取广告成功"); }
 void TapAdService::on_reward_video_cached() { eng::log_info("获取广告素材成功"); }
 
-TestStorePlugin::TestStorePlugin(bool grant_ad, double wait) : grant(grant_ad), seconds(wait), alive_(std::make_shared<bool>(true)) {}
+TestStorePlugin::TestStorePlugin(bool grant_ad, double wait)
+    : grant(grant_ad), seconds(wait), alive_(std::make_shared<bool>(true)) {}
 
 TestStorePlugin::~TestStorePlugin() { *alive_ = false; }
 

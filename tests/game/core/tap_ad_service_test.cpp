@@ -2,6 +2,8 @@
 // plugin is found, the configured credentials handed over and never logged, the stored user
 // passed on), the notice board's pause, what each login result leaves in the progress file,
 // the advert answers and their pings, and the developer option's stand-in plugin.
+#include "game/core/tap_ad_service.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,7 +18,6 @@
 #include "game/core/game_config.h"
 #include "game/core/progressive_saver.h"
 #include "game/core/services.h"
-#include "game/core/tap_ad_service.h"
 #include "support/fake_store_plugin.h"
 #include "support/game_fixture.h"
 
@@ -117,8 +118,12 @@ TEST_F(TapAdServiceTest, CredentialsOfTheWrongFormAreNamedByTheirSettingsNeverSh
     g.on_billboard_state(1);
     EXPECT_EQ(raw->client_id, c.id) << "handed over as configured";
     EXPECT_EQ(log.count(kStoreClientIdSetting), c.ok ? 0 : 1) << log.text;
-    if (!c.id.empty()) EXPECT_EQ(log.text.find(c.id), std::string::npos);
-    if (!c.token.empty()) EXPECT_EQ(log.text.find(c.token), std::string::npos);
+    if (!c.id.empty()) {
+      EXPECT_EQ(log.text.find(c.id), std::string::npos);
+    }
+    if (!c.token.empty()) {
+      EXPECT_EQ(log.text.find(c.token), std::string::npos);
+    }
   }
 }
 
@@ -183,7 +188,8 @@ TEST_F(TapAdServiceTest, WhatEachLoginResultLeavesInTheProgressFile) {
     std::string result;
     std::string openid;  // "" for nobody logged in
   } cases[] = {
-      {"a full record", R"({"openid":"op-1","name":"Banana","access_token":"TOKEN-123","avatar":"https://a/b"})", "op-1"},
+      {"a full record", R"({"openid":"op-1","name":"Banana","access_token":"TOKEN-123","avatar":"https://a/b"})",
+       "op-1"},
       {"no openid", R"({"name":"Banana","access_token":"TOKEN-123"})", ""},
       {"an openid that is no text", R"({"openid":12,"access_token":"TOKEN-123"})", ""},
       {"a list", R"(["op-1","TOKEN-123"])", ""},
@@ -233,8 +239,8 @@ TEST_F(TapAdServiceTest, TheOtherReportsArePrintedWithTheirTagsAndTheAccessToken
   glue().on_reward_video_ad_load();
   glue().on_reward_video_cached();
   EXPECT_EQ(log.text.find("ACCESS-42"), std::string::npos);
-  for (const char* tag : {"_OnTapMomentCallBack:3 moment closed", "_AndroidPhoneInfo:model x", "广告展示中", "广告被跳过",
-                          "广告看完了", "获取广告失败", "获取广告成功", "获取广告素材成功"}) {
+  for (const char* tag : {"_OnTapMomentCallBack:3 moment closed", "_AndroidPhoneInfo:model x", "广告展示中",
+                          "广告被跳过", "广告看完了", "获取广告失败", "获取广告成功", "获取广告素材成功"}) {
     EXPECT_EQ(log.count(tag), 1) << tag;
   }
 }

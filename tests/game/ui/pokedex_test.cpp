@@ -1,6 +1,8 @@
 // The bestiary: what its two tabs list from a given career and progress file (unlocked and
 // locked props, met and unmet monsters, ids without a row left out with a log line), what an
 // entry shows, and how keys, a pad, a mouse and a finger reach it from the main menu and back.
+#include "game/ui/screens/pokedex.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -27,7 +29,6 @@
 #include "game/ui/item_tooltip.h"
 #include "game/ui/screens/main_menu.h"
 #include "game/ui/screens/menu_item.h"
-#include "game/ui/screens/pokedex.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -112,10 +113,10 @@ class PokedexTest : public test_support::GameFixture {
 };
 
 TEST_F(PokedexTest, ThePropsTabListsTheItemRulesInTableOrderUnlockedByTheCareer) {
-  const std::vector<std::string> rules = {
-      "e-302051", "t-300014", "t-300017", "t-500001", "e-300051", "e-300151", "e-300251", "e-300351",
-      "t-500002", "t-300019", "t-400005", "e-301051", "e-301851", "e-300751", "e-302151", "e-301751",
-      "t-300061", "t-300060", "t-500008", "t-500010", "t-500012", "t-500022", "t-500023"};
+  const std::vector<std::string> rules = {"e-302051", "t-300014", "t-300017", "t-500001", "e-300051", "e-300151",
+                                          "e-300251", "e-300351", "t-500002", "t-300019", "t-400005", "e-301051",
+                                          "e-301851", "e-300751", "e-302151", "e-301751", "t-300061", "t-300060",
+                                          "t-500008", "t-500010", "t-500012", "t-500022", "t-500023"};
   // An item the career holds that no rule names (a hero id, an item of an old build) adds nothing.
   const auto entries = kel::pokedex_entries(setting(), PokedexCategory::PROPS, {"t-300014", "1002", "e-300751"}, {});
   EXPECT_EQ(ids_of(entries), rules) << "13 treasures and 10 pieces; hero and difficulty rules give no tile";
@@ -165,10 +166,18 @@ TEST_F(PokedexTest, WhatAnEntryShows) {
   eng::translation().load_json(kel::data_path("translations.json"));
   eng::translation().set_locale("en");
   auto row = [&](const char* id) { return setting().item_cfg.find(id)->cfg; };
-  auto monster = [&](int64_t id) { return setting().monster.data.find(kel::RowKey(id)) ? *setting().monster.data.find(kel::RowKey(id)) : nullptr; };
+  auto monster = [&](int64_t id) {
+    const kel::RowPtr* r = setting().monster.data.find(kel::RowKey(id));
+    return r ? *r : nullptr;
+  };
+  // A copy of a row with a column changed (null: left out).
   auto with = [](kel::RowPtr r, const char* col, Json v) {
     auto c = std::make_shared<Json>(*r);
-    if (v.is_null()) c->erase(col); else (*c)[col] = v;
+    if (v.is_null()) {
+      c->erase(col);
+    } else {
+      (*c)[col] = v;
+    }
     return kel::RowPtr(c);
   };
   struct Case {
@@ -182,19 +191,55 @@ TEST_F(PokedexTest, WhatAnEntryShows) {
     double scale;
   };
   const Case cases[] = {
-      {"locked prop", {PokedexCategory::PROPS, false, "e-302051", row("e-302051"), "蕉李广通关任意难度"},
-       "", "蕉李广通关任意难度", 0, true, false, 1.0},
-      {"unlocked prop", {PokedexCategory::PROPS, true, "e-302051", row("e-302051"), "?"},
-       "橡胶服", "远程攻击触碰到墙面后进行弹射", 2, true, false, 1.0},
-      {"unlocked prop without a desc", {PokedexCategory::PROPS, true, "t-300014", with(row("t-300014"), "desc", nullptr)},
-       "毒素催化剂", kel::kNoDesc, 0, true, false, 1.0},
-      {"monster not met, first seen 1-3", {PokedexCategory::MONSTER, false, "1107", monster(1107)},
-       "", "First seen in chapter 1, difficulty 3", 0, true, false, 1.0},
-      {"monster not met with a broken 'first'", {PokedexCategory::MONSTER, false, "1101", with(monster(1101), "first", "one")},
-       "", "???", 0, true, false, 1.0},
+      {"locked prop",
+       {PokedexCategory::PROPS, false, "e-302051", row("e-302051"), "蕉李广通关任意难度"},
+       "",
+       "蕉李广通关任意难度",
+       0,
+       true,
+       false,
+       1.0},
+      {"unlocked prop",
+       {PokedexCategory::PROPS, true, "e-302051", row("e-302051"), "?"},
+       "橡胶服",
+       "远程攻击触碰到墙面后进行弹射",
+       2,
+       true,
+       false,
+       1.0},
+      {"unlocked prop without a desc",
+       {PokedexCategory::PROPS, true, "t-300014", with(row("t-300014"), "desc", nullptr)},
+       "毒素催化剂",
+       kel::kNoDesc,
+       0,
+       true,
+       false,
+       1.0},
+      {"monster not met, first seen 1-3",
+       {PokedexCategory::MONSTER, false, "1107", monster(1107)},
+       "",
+       "First seen in chapter 1, difficulty 3",
+       0,
+       true,
+       false,
+       1.0},
+      {"monster not met with a broken 'first'",
+       {PokedexCategory::MONSTER, false, "1101", with(monster(1101), "first", "one")},
+       "",
+       "???",
+       0,
+       true,
+       false,
+       1.0},
       {"met boss 3301", {PokedexCategory::MONSTER, true, "3301", monster(3301)}, "", "", 0, false, true, 0.2},
-      {"met monster without a scale of its own", {PokedexCategory::MONSTER, true, "1101", monster(1101)}, "", "", 0,
-       false, true, 1.0},
+      {"met monster without a scale of its own",
+       {PokedexCategory::MONSTER, true, "1101", monster(1101)},
+       "",
+       "",
+       0,
+       false,
+       true,
+       1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,12 +253,16 @@ TEST_F(PokedexTest, WhatAnEntryShows) {
     } else {
       EXPECT_EQ(d.name, c.name_text);
       EXPECT_EQ(d.desc, c.desc);
-      if (c.entry.unlocked) EXPECT_EQ(d.name_rarity, r["rarity"]);
+      if (c.entry.unlocked) {
+        EXPECT_EQ(d.name_rarity, r["rarity"]);
+      }
     }
     EXPECT_EQ(d.lines.size(), c.lines);
     EXPECT_EQ(d.big_tile, c.big_tile);
     EXPECT_EQ(d.figure, c.figure);
-    if (c.figure) EXPECT_DOUBLE_EQ(d.figure_scale, c.scale);
+    if (c.figure) {
+      EXPECT_DOUBLE_EQ(d.figure_scale, c.scale);
+    }
   }
 }
 
@@ -289,7 +338,11 @@ TEST_F(PokedexTest, KeysAndAPadReachTheBestiaryWorkItAndComeBackToItsEntry) {
     EXPECT_EQ(p->current_category(), PokedexCategory::MONSTER);
     // Into the grid and onto a tile: its press shows the entry.
     for (int i = 0; i < 8 && focused().rfind("PokedexItem_", 0) != 0; ++i) {
-      if (c.name == std::string("keys")) key(SDLK_RIGHT); else pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+      if (c.name == std::string("keys")) {
+        key(SDLK_RIGHT);
+      } else {
+        pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+      }
     }
     ASSERT_EQ(focused().rfind("PokedexItem_", 0), 0u) << focused();
     c.accept(*this);

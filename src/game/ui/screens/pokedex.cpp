@@ -59,17 +59,25 @@ int row_rarity(const Row& row) { return static_cast<int>(std::clamp<int64_t>(int
 
 double custom_scale(int64_t monster_id) {
   switch (monster_id) {
-    case 2101: return 0.6;
-    case 2201: return 0.7;
-    case 2301: return 0.6;
-    case 3101: return 0.5;
-    case 3201: return 0.35;
-    case 3301: return 0.2;
+    case 2101:
+      return 0.6;
+    case 2201:
+      return 0.7;
+    case 2301:
+      return 0.6;
+    case 3101:
+      return 0.5;
+    case 3201:
+      return 0.35;
+    case 3301:
+      return 0.2;
     case 33011:
     case 33012:
     case 33013:
-    case 33014: return 0.35;
-    default: return 1.0;
+    case 33014:
+      return 0.35;
+    default:
+      return 1.0;
   }
 }
 
@@ -161,8 +169,8 @@ PokedexDetail describe_entry(const PokedexEntry& e) {
     if (parse_first(first, chapter, difficulty)) {
       d.desc = fill_numbers(eng::tr(Pokedex::kFirstShown), {chapter, difficulty});
     } else {
-      eng::log_warning(eng::cat("bestiary: monster ", id, " gives no '<chapter>-<difficulty>' where it first shows up ('",
-                                first, "')"));
+      eng::log_warning(eng::cat("bestiary: monster ", id,
+                                " gives no '<chapter>-<difficulty>' where it first shows up ('", first, "')"));
       d.desc = "???";
     }
     return d;

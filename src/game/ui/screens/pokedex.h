@@ -40,8 +40,8 @@ enum class PokedexCategory { PROPS = 0, MONSTER = 1 };
 struct PokedexEntry {
   PokedexCategory type = PokedexCategory::PROPS;
   bool unlocked = false;
-  std::string id;          // the item id, or the monster id as text
-  RowPtr cfg;              // the item's catalogue row or the monster row
+  std::string id;                   // the item id, or the monster id as text
+  RowPtr cfg;                       // the item's catalogue row or the monster row
   std::string unlock_tips = "???";  // a prop's condition in words
 };
 
