@@ -192,9 +192,12 @@ TEST_F(DreamScapeTest, TheTwentiethPassIsTheVictoryWithNoCheckPointLeft) {
   open_run();
   (*kel::RoundDataUtil::get_round_data_struct(scene->player()->entity_id))["passed_stage"] = 19;
   spawner().level = 20;
+  spawner().unlocked_monsters.insert(3301);  // the last stage's boss, met
   spawner()._on_timeup();
   frame(2);
   EXPECT_EQ(scene->phase(), Phase::over);
+  EXPECT_TRUE(services->progressive_saver().has_monster(3301)) << "the run's end records the monsters met";
+  EXPECT_TRUE(spawner().unlocked_monsters.empty());
   kel::UpgradeModal* host = scene->upgrade_modal();
   EXPECT_TRUE(host->is_open());
   EXPECT_EQ(host->current_type(), kel::ShownType::Settlement);

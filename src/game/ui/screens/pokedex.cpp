@@ -27,6 +27,7 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 constexpr int kDescUnits = 34;
+constexpr double kFigureDisplayScale = 2.2;
 
 // Item rules are those of treasures ("t-") and equipment ("e-"); hero and difficulty rules
 // unlock no prop.
@@ -282,7 +283,9 @@ Pokedex::Pokedex() : Control("Pokedex") {
   big_tile_->set_focus_mode(eng::FocusMode::none);
   big_tile_->set_mouse_filter(eng::MouseFilter::ignore);
   figure_holder_ = desc_box->make_child<eng::Node2D>("Figure");
-  figure_holder_->set_position({130, 215});
+  figure_holder_->set_position({130, 330});
+  // The stand-in figure is small beside the tiles; the table's scales apply inside this one.
+  figure_holder_->set_scale({kFigureDisplayScale, kFigureDisplayScale});
   figure_ = figure_holder_->make_child<eng::SkeletonSprite>("SkeletonSprite");
   name_label_ = desc_box->make_child<eng::Label>("NameLabel", "");
   name_label_->font_size = 48;
