@@ -3,7 +3,7 @@
 // table, the first scene) until the menu has had its first frame, with a saved consent so the
 // menu itself is what shows; then the same with start game pressed, until the wizard has had
 // its first frame. The reopening benchmarks build each screen again in a started game, as a
-// return from a run does.
+// return from a run does; the last switches the bestiary's tabs back and forth.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -16,6 +16,7 @@
 #include "game/app/runtime.h"
 #include "game/core/privacy_consent.h"
 #include "game/ui/screens/main_menu.h"
+#include "game/ui/screens/pokedex.h"
 #include "game/ui/wizard/character_selection.h"
 #include "support/temp_dir.h"
 
@@ -145,6 +146,27 @@ void BM_WizardReopened(benchmark::State& state) {
   eng::log::set_console(true);
 }
 BENCHMARK(BM_WizardReopened)->Unit(benchmark::kMillisecond);
+
+// The bestiary's tabs rebuilt: the 46 monster tiles, then the 23 prop tiles, each with a frame.
+void BM_BestiaryTabs(benchmark::State& state) {
+  Folder folder;
+  eng::log::set_console(false);
+  kel::Runtime rt(headless());
+  if (!rt.init()) state.SkipWithError("the game did not start");
+  auto menu = std::make_unique<kel::MainMenu>();
+  kel::Pokedex* dex = menu->pokedex();
+  rt.tree().set_current_scene(std::move(menu));
+  rt.frame();
+  dex->show_panel();
+  for (auto _ : state) {
+    dex->show_category(kel::PokedexCategory::MONSTER);
+    rt.frame();
+    dex->show_category(kel::PokedexCategory::PROPS);
+    rt.frame();
+  }
+  eng::log::set_console(true);
+}
+BENCHMARK(BM_BestiaryTabs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

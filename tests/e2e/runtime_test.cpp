@@ -78,7 +78,7 @@ TEST_F(RuntimeTest, HeadlessFirstScreenWithAChineseToastInAScreenshot) {
   EXPECT_EQ(img->h, 960);
   // The toast's text sits in its panel near the top; the title above the menu's entries.
   double toast_ink = inked_share(img, {150, 118, 240, 30});
-  double empty_ink = inked_share(img, {20, 600, 200, 100});
+  double empty_ink = inked_share(img, {20, 600, 80, 100});  // left of the entries
   double title_ink = inked_share(img, {130, 190, 280, 60});
   SDL_FreeSurface(img);
   EXPECT_GT(toast_ink, 0.05);

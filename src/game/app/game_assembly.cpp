@@ -16,6 +16,7 @@
 #include "game/handlers/handler_families.h"
 #include "game/player/skin_service.h"
 #include "game/services/data_service.h"
+#include "game/core/tap_ad_service.h"
 #include "game/services/bi.h"
 #include "game/services/run_record_service.h"
 #include "game/ui/loading.h"
@@ -57,6 +58,13 @@ std::unique_ptr<Services> assemble_services(const Platform& platform) {
   Bi& bi = s->own(std::make_unique<Bi>(
       endpoint, endpoint.empty() ? nullptr : std::unique_ptr<eng::HttpClient>(std::make_unique<eng::CurlHttpClient>())));
   s->set_bi(bi);
+  // The store glue's pings go through the analytics while they exist.
+  s->tap_ad().login_ping = [raw] {
+    if (Bi* b = raw->bi_if_any()) b->send_login();
+  };
+  s->tap_ad().ad_ping = [raw](bool is_over) {
+    if (Bi* b = raw->bi_if_any()) b->send_ad(is_over);
+  };
   RunRecordService* record = &s->own(std::make_unique<RunRecordService>(&bi));
   ChallengeService& challenge = s->own(std::make_unique<ChallengeService>(), [raw, cp_link, record] {
     raw->challenge().set_run_data(&raw->data_service());

@@ -29,6 +29,7 @@
 #include "game/core/gd.h"
 #include "game/core/input_service.h"
 #include "game/core/music_res.h"
+#include "game/core/progressive_saver.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
 #include "game/core/shaky_camera_2d.h"
@@ -262,6 +263,11 @@ void DreamScape::_ready() {
         }
       }
       return out;
+    });
+    // Every save and clear while this scene lives moves the monsters met into the bestiary.
+    cp->set_met_monsters([self = eng::NodeRef<DreamScape>(this)] {
+      DreamScape* d = self.get();
+      return d && d->generator_ ? d->generator_->take_unlocked_monsters() : std::vector<std::int64_t>{};
     });
   }
   if (!resumed_) {
@@ -681,10 +687,10 @@ void DreamScape::victory() {
   generator_->clear_waves();
   upgrade_modal_->interactive = false;
   upgrade_modal_->shown(ShownType::Settlement);
-  if (!generator_->unlocked_monsters.empty()) {
-    eng::log_info(eng::cat("the bestiary is not there yet; ", generator_->unlocked_monsters.size(),
-                           " monsters met in this run are not recorded"));
-  }
+  // The clear of the run's end took the monsters met so far; any left join them now.
+  ProgressiveSaver& progress = s->progressive_saver();
+  progress.add_monsters(generator_->take_unlocked_monsters());
+  progress.flush();
 }
 
 void DreamScape::_on_player_took_damage(const DamageEvent& damage) {

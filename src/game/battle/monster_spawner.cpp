@@ -240,6 +240,12 @@ std::unique_ptr<Enemy> MonsterSpawner::make_monster(std::int64_t id) {
   return std::unique_ptr<Enemy>(static_cast<Enemy*>(node.release()));
 }
 
+std::vector<std::int64_t> MonsterSpawner::take_unlocked_monsters() {
+  std::vector<std::int64_t> out(unlocked_monsters.begin(), unlocked_monsters.end());
+  unlocked_monsters.clear();
+  return out;
+}
+
 Enemy* MonsterSpawner::instantiateMonster(std::int64_t monster_id, eng::Vec2 group_pos) {
   Services* s = svc();
   const MonsterCfg* row = s ? s->setting().monsters.find(monster_id) : nullptr;

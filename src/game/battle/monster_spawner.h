@@ -98,7 +98,10 @@ class MonsterSpawner : public eng::Node {
   bool boss_level = false;
   bool timeuped = false;
   bool game_over = false;
+  // Every monster id prepared since the set was last taken (the bestiary's source).
   std::set<std::int64_t> unlocked_monsters;
+  // The set's ids, emptying it.
+  std::vector<std::int64_t> take_unlocked_monsters();
   std::vector<eng::NodeRef<Enemy>> enemies;
 
   eng::Signal<Enemy*> enemy_spawned;

@@ -103,6 +103,7 @@ class CheckPointLink final : public CheckPointPort {
     return cp_.resume_problem(s->setting());
   }
   void set_drop_boxes(CheckPoint::DropBoxSource source) override { cp_.set_drop_boxes(std::move(source)); }
+  void set_met_monsters(CheckPoint::MetMonsterSource source) override { cp_.set_met_monsters(std::move(source)); }
   std::vector<SavedBox> saved_boxes() const override { return cp_.saved_boxes(); }
 
  private:

@@ -84,6 +84,8 @@ class CheckPointPort {
   virtual std::optional<std::string> resume_problem() = 0;
   // The live unopened boxes, asked at every save.
   virtual void set_drop_boxes(CheckPoint::DropBoxSource source) = 0;
+  // The monsters met in the live battle scene, asked (and emptied) at every save and clear.
+  virtual void set_met_monsters(CheckPoint::MetMonsterSource) {}
   // The saved unopened boxes, one per kind that has items.
   virtual std::vector<SavedBox> saved_boxes() const = 0;
 };

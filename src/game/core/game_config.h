@@ -1,6 +1,7 @@
 // The game's own settings: data/config.cfg, read into the engine's settings as defaults, so
 // that the settings-override file can change them as it changes the engine's. Secrets in it
-// (the progress file's password) are read from here only and never logged.
+// (the progress file's password, the store's client id and token) are read from here only
+// and never logged.
 #pragma once
 
 #include <string>
@@ -13,6 +14,9 @@ namespace kel {
 
 inline constexpr const char* kProgressPasswordSetting = "progress/password";
 inline constexpr const char* kAnalyticsEndpointSetting = "analytics/endpoint";
+// The store app's client id and token (never logged).
+inline constexpr const char* kStoreClientIdSetting = "store/client_id";
+inline constexpr const char* kStoreClientTokenSetting = "store/client_token";
 // The form of the progress file's password.
 inline constexpr std::size_t kProgressPasswordLength = 21;
 

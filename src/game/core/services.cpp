@@ -47,7 +47,13 @@ Services::Services(const Platform& platform) : platform_(platform) {
   progress_ = std::make_unique<ProgressiveSaver>(
       platform_.settings ? platform_.settings->get<std::string>(kProgressPasswordSetting, "") : std::string());
   consent_ = std::make_unique<PrivacyConsent>();
-  tap_ad_ = std::make_unique<TapAdService>();
+  StoreCredentials store;
+  if (platform_.settings) {
+    store.client_id = platform_.settings->get<std::string>(kStoreClientIdSetting, "");
+    store.client_token = platform_.settings->get<std::string>(kStoreClientTokenSetting, "");
+  }
+  tap_ad_ = std::make_unique<TapAdService>(std::move(store));
+  tap_ad_->set_progress(progress_.get());
   input_owned_ = std::make_unique<InputService>(platform_.input);
   input_service_ = eng::NodeRef<InputService>(input_owned_.get());
   interactive_owned_ = std::make_unique<InteractiveService>();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_tree.h"
@@ -24,6 +25,7 @@
 #include "game/core/check_point.h"
 #include "game/core/constant.h"
 #include "game/core/event_bus.h"
+#include "game/core/progressive_saver.h"
 #include "game/core/tap_ad_service.h"
 #include "engine/camera/virtual_camera_2d.h"
 #include "game/core/shaky_camera_2d.h"
@@ -190,9 +192,12 @@ TEST_F(DreamScapeTest, TheTwentiethPassIsTheVictoryWithNoCheckPointLeft) {
   open_run();
   (*kel::RoundDataUtil::get_round_data_struct(scene->player()->entity_id))["passed_stage"] = 19;
   spawner().level = 20;
+  spawner().unlocked_monsters.insert(3301);  // the last stage's boss, met
   spawner()._on_timeup();
   frame(2);
   EXPECT_EQ(scene->phase(), Phase::over);
+  EXPECT_TRUE(services->progressive_saver().has_monster(3301)) << "the run's end records the monsters met";
+  EXPECT_TRUE(spawner().unlocked_monsters.empty());
   kel::UpgradeModal* host = scene->upgrade_modal();
   EXPECT_TRUE(host->is_open());
   EXPECT_EQ(host->current_type(), kel::ShownType::Settlement);
@@ -309,6 +314,23 @@ TEST_F(DreamScapeTest, ABossLevelEndsOnceWhenItsBossFalls) {
   EXPECT_EQ(passed(), before + 1);
   services->event_bus().final_boss_game_over.emit();
   EXPECT_EQ(passed(), before + 1) << "a second event in the level is ignored";
+}
+
+TEST_F(DreamScapeTest, TheMonstersMetJoinTheBestiaryAtTheSettlementsSaveAndOutliveARestart) {
+  open_run();
+  seconds(10.0);
+  const std::set<int64_t> met = spawner().unlocked_monsters;
+  ASSERT_FALSE(met.empty()) << "ten seconds of a first stage bring monsters";
+  EXPECT_TRUE(services->progressive_saver().monster_unlocked().empty()) << "nothing is recorded before a save";
+  end_stage();
+  ASSERT_EQ(scene->phase(), Phase::rest);
+  for (int64_t id : met) EXPECT_TRUE(services->progressive_saver().has_monster(id)) << id;
+  EXPECT_TRUE(spawner().unlocked_monsters.empty()) << "the save took them";
+  const std::vector<int64_t> recorded = services->progressive_saver().monster_unlocked();
+
+  open();
+  boot();
+  EXPECT_EQ(services->progressive_saver().monster_unlocked(), recorded) << "they were written to the file";
 }
 
 TEST_F(DreamScapeTest, ARunSavedAtASettlementResumesInItsRest) {

@@ -25,6 +25,8 @@
 #include "game/core/progressive_saver.h"
 #include "game/core/game_config.h"
 #include "game/services/data_service.h"
+#include "game/core/tap_ad_service.h"
+#include "support/fake_store_plugin.h"
 #include "support/game_fixture.h"
 #include "support/loopback_server.h"
 
@@ -247,6 +249,30 @@ TEST(BiAssembled, AConfiguredEndpointGetsThePingsThroughTheFrame) {
   const std::string line = server.request_line();
   EXPECT_EQ(line.rfind("GET /port/vantor_http_bi?play_round=", 0), 0u) << line;
   EXPECT_NE(line.find("&stage=7 HTTP/1.1"), std::string::npos) << line;
+}
+
+// The store glue's login reaches the analytics as the login ping, its openid encoded.
+TEST(BiAssembled, AStoreLoginGoesOutAsTheLoginPing) {
+  test_support::LoopbackServer server;
+  test_support::GameWorld world;
+  world.configure = [&server](eng::ProjectSettings& s) { s.set_setting(kel::kAnalyticsEndpointSetting, server.base()); };
+  world.open();
+  world.start();
+  kel::Bi* bi = world.services->bi_if_any();
+  ASSERT_TRUE(bi && bi->enabled());
+  world.services->privacy_consent().agree();
+  kel::TapAdService& glue = world.services->tap_ad();
+  glue.set_plugin(std::make_unique<test_support::FakeStorePlugin>());
+  glue.on_login_result(R"({"openid":"op 1/x","access_token":"t"})");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  while (!bi->request_list().empty() && std::chrono::steady_clock::now() < until) {
+    world.frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const std::string line = server.request_line();
+  EXPECT_EQ(line.rfind("GET /port/vantor_http_bi_login?", 0), 0u) << line;
+  EXPECT_NE(line.find("openid=op%201%2Fx"), std::string::npos) << line;
+  EXPECT_EQ(line.find("access_token"), std::string::npos) << line;
 }
 
 TEST(BiWithoutEndpoint, SendsNothing) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -23,21 +24,13 @@
 #include "game/ui/screens/main_menu.h"
 #include "game/ui/screens/menu_item.h"
 #include "support/fake_check_point.h"
+#include "support/fake_store_plugin.h"
 #include "support/game_fixture.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 using test_support::FakeCheckPoint;
-
-class RecordingPlugin : public kel::StorePlugin {
- public:
-  explicit RecordingPlugin(std::vector<std::string>* calls) : calls_(calls) {}
-  void call_methods(const std::string& method) override { calls_->push_back(method); }
-
- private:
-  std::vector<std::string>* calls_;
-};
 
 class MainMenuTest : public test_support::GameFixture {
  public:  // case tables reach them through the fixture
@@ -211,11 +204,12 @@ TEST_F(MainMenuTest, ResumeTakesTheSavedSetUpUnlessTheSaveCannotBeRebuilt) {
 
 TEST_F(MainMenuTest, WithAStorePluginAndNoStoreUserStartAsksForALoginFirst) {
   std::vector<std::string> calls;
-  services->tap_ad().set_plugin(std::make_unique<RecordingPlugin>(&calls));
+  services->tap_ad().set_plugin(std::make_unique<test_support::FakeStorePlugin>(&calls));
   kel::MainMenu* m = open_menu();
   m->on_menu_item_pressed("start_game");
   settle();
-  EXPECT_EQ(calls, (std::vector<std::string>{"tapInit", "tapLogin"})) << "set up after the consent, then the login";
+  EXPECT_EQ(calls, (std::vector<std::string>{"tapInit", "tapOpenBillboard", "tapLogin"}))
+      << "set up after the consent, then the login";
   EXPECT_TRUE(m->pressable());
   EXPECT_EQ(wizards_built, 0);
   // The developer's stand-in serves adverts only: start game goes ahead with it.
@@ -226,10 +220,33 @@ TEST_F(MainMenuTest, WithAStorePluginAndNoStoreUserStartAsksForALoginFirst) {
   services->tap_ad().set_plugin(nullptr);
 }
 
+TEST_F(MainMenuTest, AFailedLoginKeepsTheMenuAndTheLoginThatArrivesLetsTheNextStartGoAhead) {
+  std::vector<std::string> calls;
+  services->tap_ad().set_plugin(std::make_unique<test_support::FakeStorePlugin>(&calls));
+  kel::MainMenu* m = open_menu();
+  services->tap_ad().on_billboard_state(1);
+  for (const char* answer : {"", R"({"nickname":"no id"})"}) {
+    m->on_menu_item_pressed("start_game");
+    services->tap_ad().on_login_result(answer);
+    settle();
+    EXPECT_TRUE(m->pressable()) << answer;
+  }
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "tapLogin"), 2) << "each press asks again";
+  services->tap_ad().on_login_result(R"({"openid":"op-9","nickname":"Banana"})");
+  EXPECT_EQ(calls.back(), "setTapUser op-9");
+  m->on_menu_item_pressed("start_game");
+  settle();
+  EXPECT_EQ(wizards_built, 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "tapLogin"), 2) << "no third login";
+  services->tap_ad().set_plugin(nullptr);
+}
+
 TEST_F(MainMenuTest, ExitEndsTheMainLoop) {
-  open_menu();
+  kel::MainMenu* m = open_menu();
   key(SDLK_DOWN);
   key(SDLK_DOWN);
+  key(SDLK_DOWN);
+  EXPECT_EQ(focused_key(m), "exit") << "past settings and the bestiary";
   key(SDLK_RETURN);
   EXPECT_TRUE(tree->quit_requested());
 }

@@ -21,18 +21,10 @@
 #include "game/ui/screens/main_menu.h"
 #include "game/ui/screens/privacy_panel.h"
 #include "game/ui/tips.h"
+#include "support/fake_store_plugin.h"
 #include "support/game_fixture.h"
 
 namespace {
-
-class RecordingPlugin : public kel::StorePlugin {
- public:
-  explicit RecordingPlugin(std::vector<std::string>* calls) : calls_(calls) {}
-  void call_methods(const std::string& method) override { calls_->push_back(method); }
-
- private:
-  std::vector<std::string>* calls_;
-};
 
 class CountingHttp : public eng::HttpClient {
  public:
@@ -50,7 +42,7 @@ class PrivacyPanelTest : public test_support::GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     start();
-    services->tap_ad().set_plugin(std::make_unique<RecordingPlugin>(&plugin_calls));
+    services->tap_ad().set_plugin(std::make_unique<test_support::FakeStorePlugin>(&plugin_calls));
     map = eng::InputMap::with_defaults();
   }
   void TearDown() override {
@@ -104,13 +96,13 @@ TEST_F(PrivacyPanelTest, ItShowsUntilAConsentFileSaysAgreed) {
     SCOPED_TRACE(c.name);
     std::remove(kel::PrivacyConsent::path().c_str());
     if (c.file) write_consent(c.file);
-    services->tap_ad().set_plugin(std::make_unique<RecordingPlugin>(&plugin_calls));
+    services->tap_ad().set_plugin(std::make_unique<test_support::FakeStorePlugin>(&plugin_calls));
     plugin_calls.clear();
     kel::PrivacyPanel* p = open_menu();
     EXPECT_EQ(p->showing(), c.shows);
     EXPECT_EQ(p->modal(), c.shows) << "it covers the menu while it shows";
     // The store plugin is set up only once the consent is there.
-    EXPECT_EQ(plugin_calls, c.shows ? std::vector<std::string>{} : std::vector<std::string>{"tapInit"});
+    EXPECT_EQ(plugin_calls, (c.shows ? std::vector<std::string>{} : std::vector<std::string>{"tapInit", "tapOpenBillboard"}));
   }
 }
 
@@ -139,14 +131,14 @@ TEST_F(PrivacyPanelTest, DecliningKeepsThePanelAndAgreeingRecordsTheConsentAndOp
   eng::ConfigFile file;
   ASSERT_EQ(file.load(kel::PrivacyConsent::path()), eng::Error::ok);
   EXPECT_TRUE(file.get<bool>(kel::PrivacyConsent::kSection, kel::PrivacyConsent::kKey, false));
-  EXPECT_EQ(plugin_calls, std::vector<std::string>{"tapInit"});
+  EXPECT_EQ(plugin_calls, (std::vector<std::string>{"tapInit", "tapOpenBillboard"}));
   bi.send_update(1);
   EXPECT_EQ(counted->started, 1);
 
   // The next start of the menu finds the consent and sets nothing up twice.
   kel::PrivacyPanel* again = open_menu();
   EXPECT_FALSE(again->showing());
-  EXPECT_EQ(plugin_calls, std::vector<std::string>{"tapInit"});
+  EXPECT_EQ(plugin_calls, (std::vector<std::string>{"tapInit", "tapOpenBillboard"}));
 }
 
 TEST_F(PrivacyPanelTest, TheLinksOpenTheirDocumentsAndEachClosesByItsButton) {

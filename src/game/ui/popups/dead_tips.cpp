@@ -52,7 +52,7 @@ void DeadTips::shown() {
 }
 
 void DeadTips::on_confirm() {
-  // The advert-request ping goes with the analytics service, when it comes.
+  // The glue sends the advert-offer ping before it asks for the advert.
   if (Services* s = services_if_any()) s->tap_ad().request_ad();
 }
 

@@ -13,6 +13,7 @@
 #include "game/core/tap_ad_service.h"
 #include "game/ui/screens/chat_group_button.h"
 #include "game/ui/screens/menu_item.h"
+#include "game/ui/screens/pokedex.h"
 #include "game/ui/screens/privacy_panel.h"
 #include "game/ui/screens/settings_panel.h"
 #include "game/ui/wizard/character_selection.h"
@@ -35,6 +36,7 @@ constexpr Entry kEntries[] = {
     {"resume", "继续游戏"},
     {"start_game", "开始游戏"},
     {"settings", "设置"},
+    {"pokedex", "图鉴"},
     {"exit", "退出游戏"},
 };
 
@@ -63,7 +65,7 @@ MainMenu::MainMenu() : Node("MainMenu") {
   diagnostic_->set_rect({{24, 1780}, {600, 120}});
   auto* list = screen_->make_child<eng::VBoxContainer>("Items");
   list->separation = 24;
-  list->set_rect({{(Gd::kDesignWidth - MenuItem::kSize.x) / 2, 820}, {MenuItem::kSize.x, 760}});
+  list->set_rect({{(Gd::kDesignWidth - MenuItem::kSize.x) / 2, 780}, {MenuItem::kSize.x, 900}});
   for (const Entry& e : kEntries) {
     MenuItem* it = list->make_child<MenuItem>(e.key, e.text);
     items_.push_back(it);
@@ -72,6 +74,7 @@ MainMenu::MainMenu() : Node("MainMenu") {
   chat_ = screen_->make_child<ChatGroupButton>();
   chat_->set_position({Gd::kDesignWidth - chat_->size().x - 30, 1780});
   settings_ = screen_->make_child<SettingsPanel>();
+  pokedex_ = screen_->make_child<Pokedex>();
   privacy_ = make_child<PrivacyPanel>();
 }
 
@@ -94,6 +97,7 @@ void MainMenu::_ready() {
     it->menu_item_pressed.connect(this, [this](const std::string& key) { on_menu_item_pressed(key); });
   }
   settings_->back_to_menu.connect(this, [this] { back_to_menu("settings"); });
+  pokedex_->back_to_menu.connect(this, [this] { back_to_menu("pokedex"); });
   if (s) s->music_res().music_play("bgm_main");
   CheckPointPort* cp = s && s->challenge_if_any() ? s->challenge().check_point() : nullptr;
   MenuItem* first = nullptr;
@@ -143,6 +147,9 @@ void MainMenu::on_menu_item_pressed(const std::string& key) {
   } else if (key == "settings") {
     set_items_focusable(false);
     settings_->open();
+  } else if (key == "pokedex") {
+    set_items_focusable(false);
+    pokedex_->show_panel();
   } else if (key == "exit") {
     // Ends the main loop; the runtime then takes everything down in order.
     if (Services* s = services_if_any(); s && s->platform().tree) s->platform().tree->quit(0);
@@ -170,12 +177,10 @@ void MainMenu::on_start_game() {
   Services* s = services_if_any();
   if (!s || !s->challenge_if_any()) return;
   // With a store plugin a store user comes first; the next press goes ahead.
-  if (StorePlugin* plugin = s->tap_ad().tap(); plugin && plugin->serves_login()) {
-    const nlohmann::ordered_json user = s->progressive_saver().tap_user();
-    if (!user.is_object() || !user.contains("openid")) {
-      plugin->call_methods("tapLogin");
-      return;
-    }
+  if (StorePlugin* plugin = s->tap_ad().tap();
+      plugin && plugin->serves_login() && !s->progressive_saver().has_store_user()) {
+    plugin->send_login();
+    return;
   }
   _pressable = false;
   open_run_set_up();

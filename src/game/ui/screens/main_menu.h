@@ -1,6 +1,6 @@
 // The main menu, the first screen and where runs begin and end: resume (only while a check
-// point holds a run), start game, settings and exit, reached by touch, mouse, keys and
-// gamepad alike.
+// point holds a run), start game, settings, the bestiary and exit, reached by touch, mouse,
+// keys and gamepad alike.
 // The privacy consent covers it until the player has agreed once.
 // An entry that begins a scene change locks the menu, so two quick presses start one change.
 // Start game throws the saved run away and opens the run set-up wizard.
@@ -22,6 +22,7 @@ class MenuItem;
 class ChatGroupButton;
 class PrivacyPanel;
 class SettingsPanel;
+class Pokedex;
 
 class MainMenu : public eng::Node {
  public:
@@ -38,6 +39,7 @@ class MainMenu : public eng::Node {
   eng::Label* diagnostic() const { return diagnostic_; }
   PrivacyPanel* privacy() const { return privacy_; }
   SettingsPanel* settings() const { return settings_; }
+  Pokedex* pokedex() const { return pokedex_; }
   bool pressable() const { return _pressable; }
 
   void on_menu_item_pressed(const std::string& key);
@@ -59,6 +61,7 @@ class MainMenu : public eng::Node {
   eng::Label* diagnostic_ = nullptr;
   PrivacyPanel* privacy_ = nullptr;
   SettingsPanel* settings_ = nullptr;
+  Pokedex* pokedex_ = nullptr;
   ChatGroupButton* chat_ = nullptr;
   std::vector<MenuItem*> items_;
   bool _pressable = true;
