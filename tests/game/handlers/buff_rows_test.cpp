@@ -1,6 +1,8 @@
 // Every row of the game's buff table whose handlers all belong to the attribute, damage
-// over time and shot families: each is applied to a fighter in a small world, the clock or
-// the event it waits for is driven, and the effect its rule states is checked. The rows are
+// over time and shot families: each is applied to a fighter in a small world (the rows of
+// the hero's timed, event and attack-count triggers by wearing their treasure or unique
+// piece), the clock or the event it waits for is driven, and the effect its rule states is
+// checked. The rows are
 // grouped by the shape of what they do; a test makes sure that every row has a shape, and
 // every row's run is watched for a handler that is missing or called with the wrong
 // number of values.
@@ -175,6 +177,16 @@ class BuffRowsTest : public HandlerFixture {
     buffs_of(owner).add_buff(b);
   }
   void apply(const std::string& key, eng::EntityId owner) { apply(key, owner, owner); }
+  // On the hero as the game puts it there: by wearing the treasure or unique piece whose
+  // row names it, when one does; else applied as it stands.
+  void wear_or_apply(const std::string& key, TestHero* hero, eng::EntityId owner) {
+    if (owner == hero->entity_id && wear_item_naming(key, owner)) {
+      ++worn_by_items;
+      return;
+    }
+    apply(key, owner);
+  }
+  int worn_by_items = 0;
 
   std::string up_name(const std::string& key) { return text_of(row(key)["up_func_args"], "attrName"); }
   std::string fire_name(const std::string& key) { return text_of(row(key)["fire_func_args"], "attrName"); }
@@ -470,12 +482,13 @@ TEST_F(BuffRowsTest, TimedRowsFireOnTheirPeriod) {
     const Json& r = row(key);
     Pair p = fresh({{Attr::lucky, 10}});
     const eng::EntityId hero = p.hero->entity_id;
-    apply(key, hero);
+    wear_or_apply(key, p.hero, hero);
     const Snapshot before = snap(p, hero, fire_name(key));
     passing_draws();
     ticks(hero, ticks_past(real_of(r, "cd")));
     expect_fired(key, p, before, hero, hero);
   }
+  EXPECT_EQ(worn_by_items, 3) << "the rows of treasures and unique pieces held by the hero came through their item";
 }
 
 TEST_F(BuffRowsTest, EventRowsFireOnTheirEvent) {
@@ -489,7 +502,7 @@ TEST_F(BuffRowsTest, EventRowsFireOnTheirEvent) {
     // Hazard rows and the coin mark are held by a monster; the rest by the hero.
     const bool by_monster = key.rfind("b-map-", 0) == 0 || (bt == "be_hit" && tt == "f");
     const eng::EntityId holder = by_monster ? mob : hero;
-    apply(key, holder);
+    wear_or_apply(key, p.hero, holder);
     BuffPtr rec = buffs_of(holder).find(bid(key));
     if (text_of(r, "effect_type") == "inner_cd") rec->sum = rec->cd;  // the cooldown has run
     // The receiver of the handler and the entity a cast lands on.
@@ -527,6 +540,7 @@ TEST_F(BuffRowsTest, EventRowsFireOnTheirEvent) {
     }
     expect_fired(key, p, before, receiver, target);
   }
+  EXPECT_EQ(worn_by_items, 22) << "the rows of treasures and unique pieces held by the hero came through their item";
 }
 
 // Buffs aimed at the hitting projectile: a crit adds to the bullet's pierce once.
@@ -569,7 +583,7 @@ TEST_F(BuffRowsTest, WeaponCountedRowsFireOnTheAttacksCounted) {
     Pair p = fresh();
     const eng::EntityId weapon = make_weapon();
     p.hero->weapons = {weapon};
-    apply(key, p.hero->entity_id);
+    wear_or_apply(key, p.hero, p.hero->entity_id);
     const Snapshot before = snap(p, p.hero->entity_id, "");
     reg().get<C_Weapon>(weapon)->atk_counter = static_cast<int>(real_of(r, "cd")) - 1;
     ticks(p.hero->entity_id);
@@ -578,6 +592,7 @@ TEST_F(BuffRowsTest, WeaponCountedRowsFireOnTheAttacksCounted) {
     ticks(p.hero->entity_id);
     expect_fired(key, p, before, p.hero->entity_id, p.hero->entity_id);
   }
+  EXPECT_EQ(worn_by_items, 1) << "the rows of treasures and unique pieces held by the hero came through their item";
 }
 
 TEST_F(BuffRowsTest, RunCounterRowsAddToTheirCounter) {

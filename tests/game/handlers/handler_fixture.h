@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +18,12 @@
 #include "game/combat/hitbox.h"
 #include "game/core/effect_service.h"
 #include "game/core/gd.h"
+#include "game/core/setting.h"
+#include "game/player/c_equip.h"
+#include "game/player/c_treasure.h"
 #include "game/projectiles/projectile.h"
 #include "game/services/data_service.h"
+#include "game/tables/row_access.h"
 #include "game/weapons/weapon_base.h"
 
 namespace handler_test {
@@ -151,6 +156,30 @@ class HandlerFixture : public CombatFixture {
       if (auto* p = dynamic_cast<PlayerProjectile*>(c.get()); p && !p->is_queued_for_deletion()) out.push_back(p);
     }
     return out;
+  }
+
+  // Wears the first treasure, else the first piece outside a suit, whose row lists the buff
+  // row; false when none does.
+  bool wear_item_naming(const std::string& key, eng::EntityId hero) {
+    auto names = [&](const RowPtr& row) {
+      const std::vector<std::string> ids = texts_of(*row, "buffs");
+      return std::find(ids.begin(), ids.end(), key) != ids.end();
+    };
+    for (const auto& [id, row] : services->setting().treasure.data) {
+      if (!names(row)) continue;
+      if (!reg().get<C_Treasure>(hero)) reg().add_component(hero, std::make_unique<C_Treasure>());
+      C_Treasure& worn = *reg().get<C_Treasure>(hero);
+      worn.set_entity_id(hero);
+      return worn.wear(id.as_text());
+    }
+    for (const auto& [id, row] : services->setting().table("equip")->data) {
+      if (!names(row) || !text_of(*row, "suit_id").empty()) continue;
+      if (!reg().get<C_Equip>(hero)) reg().add_component(hero, std::make_unique<C_Equip>());
+      C_Equip& worn = *reg().get<C_Equip>(hero);
+      worn.node_entity_id = hero;
+      return worn.wear_equip(id.as_text());
+    }
+    return false;
   }
 
   double field(eng::EntityId id, Attr a) { return attr_of(id).attr.get(a); }

@@ -1,12 +1,14 @@
 // Every row of the game's buff table whose handlers spawn skill effects (apart from the
 // hero skills, which hero_skill_rows_test.cpp takes, and the katana's extra slash, the
-// weapons'): each is put where the game puts it (on the hero for treasures, suits and
-// equipment; on a monster for what a follower or a treasure casts), its trigger is driven
-// the way its dispatcher drives it, and what it spawns is checked: the kind of effect,
-// where, and a number of its set-up. A test makes sure every such row is a case here, and
-// every case watches for a handler that is missing or refuses its number of values.
+// weapons'): each is put where the game puts it (on the hero by wearing its treasure or
+// unique piece, suit rows on the hero; on a monster for what a follower or a treasure
+// casts), its trigger is driven the way its dispatcher drives it, and what it spawns is
+// checked: the kind of effect, where, and a number of its set-up. A test makes sure every
+// such row is a case here, and every case watches for a handler that is missing or refuses
+// its number of values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <regex>
@@ -121,9 +123,14 @@ class SkillRowsTest : public HandlerFixture {
     // the hero.
     const eng::EntityId holder = trigger == Trigger::collision ? mob : hero;
     if (trigger == Trigger::counter) round_of(hero).set_type_v(text_of(r, "attr_name"), 3);
-    BuffPtr b = buff_of_row(key, holder, hero);
-    buffs_of(holder).add_buff(b);
-    b = buffs_of(holder).find(text_of(r, "buff_id"));
+    // On the hero as the game puts it there: by wearing the treasure or the unique piece
+    // whose row names it, when one does.
+    if (holder == hero && wear_item_naming(key, hero)) {
+      ++worn_by_items;
+    } else {
+      buffs_of(holder).add_buff(buff_of_row(key, holder, hero));
+    }
+    BuffPtr b = buffs_of(holder).find(text_of(r, "buff_id"));
     ASSERT_TRUE(b || trigger == Trigger::applied) << key;
     if (b && b->effect_type == "inner_cd") b->sum = b->cd;  // the cooldown has run
     if (b && b->inner_cd > 0) b->inner_time_sum = b->inner_cd + 0.1;
@@ -179,6 +186,7 @@ class SkillRowsTest : public HandlerFixture {
   }
 
   std::vector<TestFighter*> made_;
+  int worn_by_items = 0;  // rows that reached the hero through their item
 };
 
 // The arguments of a row's spawning handler.
@@ -419,6 +427,8 @@ TEST_F(SkillRowsTest, EverySpawningRowSpawnsItsEffectOnItsTrigger) {
     EXPECT_FALSE(std::regex_search(log.text, refused)) << log.text;
     EXPECT_EQ(log.text.find("needs the argument"), std::string::npos) << log.text;
   }
+  // The twelve rows of treasures and unique pieces held by the hero came through their item.
+  EXPECT_EQ(worn_by_items, 12);
 }
 
 }  // namespace

@@ -564,7 +564,9 @@ TEST_F(ItemRowsTest, GateRowsReachWhomTheirGateSays) {
     EXPECT_EQ(rd.money() - gold, kind == "r" ? 20 : 0) << "the gold gate pays half of the stage's gold";
     GateUtil::leave_gate(id);
     for (const auto& [b, v] : before) {
-      if (kind == "f") EXPECT_NEAR(hero_field(text_of(buff_row(b)["up_func_args"], "attrName")), v, 1e-9) << b;
+      if (kind == "f") {
+        EXPECT_NEAR(hero_field(text_of(buff_row(b)["up_func_args"], "attrName")), v, 1e-9) << b;
+      }
       EXPECT_FALSE(buffs_of(id).has(b)) << b;
     }
   }
