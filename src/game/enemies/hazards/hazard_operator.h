@@ -8,6 +8,10 @@
 #include "engine/ecs/entity_registry.h"
 #include "engine/core/math.h"
 
+namespace eng {
+class Node2D;
+}
+
 namespace kel {
 
 class HazardOperator {
@@ -21,7 +25,8 @@ class HazardOperator {
   // Where a hazard flies to when it comes to its man.
   virtual eng::Vec2 operator_aim_position() const = 0;
 
-  // Walks to `point`; `target_position_arrived` once there.
+  // Walks to `point`; `target_position_arrived` once there, on a later tick (never from
+  // inside this call: the hazard notes its claim after calling).
   virtual void move_to_target(eng::Vec2 point) {}
   eng::Signal<> target_position_arrived;
 
@@ -37,6 +42,15 @@ class HazardOperator {
   // catch sequence (`throwed_cutter`).
   virtual void catch_cutter() {}
   eng::Signal<> throwed_cutter;
+
+  // The drone's rider: healed to full, hits with the drone's damage (`drone_damage`), and
+  // hangs under `drone` at `offset`, its node moved under the drone keeping its place on
+  // screen, fighting from there.
+  virtual void hold(eng::Node2D& drone, eng::Vec2 offset, double drone_damage) {}
+  // The drone it hangs under ends: the rider is on its own again. A node still under the
+  // drone after this is moved to the drone's parent (keeping its place), so that it does not
+  // go with it.
+  virtual void unhold() {}
 };
 
 }  // namespace kel

@@ -18,6 +18,16 @@ HazardBounds hazard_bullet_bounds() {
   return {};
 }
 
+double HazardBounds::edge_rotation(eng::Vec2 p) const {
+  // The last match wins.
+  double r = 0.0;
+  if (p.x == min.x) r = 1.57;
+  if (p.x == max.x) r = -1.57;
+  if (p.y == min.y) r = 3.14;
+  if (p.y == max.y) r = 0.0;
+  return r;
+}
+
 MapHazard::MapHazard(std::string name, Attr damage_attr) : eng::Node2D(std::move(name)), damage_attr_(damage_attr) {}
 
 MapHazard::~MapHazard() = default;
@@ -86,6 +96,16 @@ void OperatorClaim::take(const FoundOperator& found, bool mark) {
   held_ = found.node != nullptr;
   marked_ = mark && held_;
   if (marked_) op_->has_target = true;
+}
+
+bool OperatorClaim::call_over(eng::Node& hazard, const std::string& group, eng::Vec2 point,
+                              std::function<void()> arrived) {
+  const FoundOperator found = find_operator(hazard, group, true);
+  if (!found.node) return false;
+  take(found, true);
+  found.op->target_position_arrived.connect(&hazard, std::move(arrived), eng::CONNECT_ONE_SHOT);
+  found.op->move_to_target(point);
+  return true;
 }
 
 HazardOperator* OperatorClaim::get() const {
