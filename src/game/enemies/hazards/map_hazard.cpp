@@ -74,8 +74,11 @@ void MapHazard::destroy() {
 FoundOperator find_operator(eng::Node& from, const std::string& group, bool test_has_target) {
   eng::SceneTree* t = from.tree();
   if (!t) return {};
-  std::vector<std::pair<eng::Node*, HazardOperator*>> list;
-  for (eng::Node* n : t->get_nodes_in_group(group)) {
+  // Hazards search every frame while nobody is free: a list kept between calls, so that a
+  // search allocates nothing once it has grown.
+  static std::vector<std::pair<eng::Node*, HazardOperator*>> list;
+  list.clear();
+  for (eng::Node* n : t->nodes_in_group_view(group)) {
     auto* op = dynamic_cast<HazardOperator*>(n);
     if (!op || op->operator_destroyed()) continue;
     if (test_has_target && op->has_target) continue;

@@ -98,7 +98,7 @@ void NuclearPipe::_process(double delta) {
   }
   if (state_ == State::plugged || !tree()) return;
   const eng::Vec2 mouth = fire_pos();
-  for (eng::Node* n : tree()->get_nodes_in_group(PipeCover::kGroup)) {
+  for (eng::Node* n : tree()->nodes_in_group_view(PipeCover::kGroup)) {
     auto* c = dynamic_cast<PipeCover*>(n);
     if (!c || c->is_destroyed || !c->area_on() || c == cover()) continue;
     if ((c->global_position() - mouth).length() <= kPlugRadius) {
