@@ -17,9 +17,9 @@
 #include "game/battle/dream_scape.h"
 #include "game/battle/monster_spawner.h"
 #include "game/core/event_bus.h"
-#include "game/enemies/fake_operator.h"
 #include "game/core/gd.h"
 #include "game/core/setting.h"
+#include "game/enemies/fake_operator.h"
 #include "game/enemies/hazards/bomb_barrel.h"
 #include "game/enemies/hazards/disc_cutter.h"
 #include "game/enemies/hazards/laser_emitter.h"
@@ -176,8 +176,6 @@ TEST_F(HazardRun, ALevelThatPlacesEveryHazardWarnsOfEachAndEachWorksOnItsOwn) {
   EXPECT_EQ(pipe->water()->steps(), plugged_steps) << "plugged: the water stands";
 }
 
-}  // namespace
-
 // The same run with a stand-in operator of each group on the field (the operator monsters
 // answer the same calls): each hazard that has an operator claims its own and works with it.
 TEST_F(HazardRun, EachHazardWithAnOperatorGroupClaimsItsOwnAndWorksWithIt) {
@@ -238,3 +236,5 @@ TEST_F(HazardRun, EachHazardWithAnOperatorGroupClaimsItsOwnAndWorksWithIt) {
   EXPECT_GT(cutter->direction().dot((hero->victim_aim_position() - cutter->global_position()).normalized()), 0.999)
       << "at the hero";
 }
+
+}  // namespace
