@@ -350,9 +350,12 @@ void SceneTree::unregister_group(Node* n, const std::string& group) {
   ++g.holes;
 }
 
-std::vector<Node*> SceneTree::get_nodes_in_group(std::string_view group) {
+std::vector<Node*> SceneTree::get_nodes_in_group(std::string_view group) { return nodes_in_group_view(group); }
+
+const std::vector<Node*>& SceneTree::nodes_in_group_view(std::string_view group) {
+  static const std::vector<Node*> none;
   auto it = groups_.find(group);
-  if (it == groups_.end()) return {};
+  if (it == groups_.end()) return none;
   Group& g = it->second;
   if (g.holes > 0) {
     std::erase(g.members, nullptr);

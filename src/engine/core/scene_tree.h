@@ -96,6 +96,9 @@ class SceneTree {
 
   // --- groups (members in the order they joined)
   std::vector<Node*> get_nodes_in_group(std::string_view group);
+  // The members themselves, without a copy, for a read that neither adds to nor takes from
+  // the group (nor frees a member) while it walks them; valid until the group changes.
+  const std::vector<Node*>& nodes_in_group_view(std::string_view group);
   Node* get_first_node_in_group(std::string_view group);
   bool has_group(std::string_view group) const;
   int group_size(std::string_view group) const;

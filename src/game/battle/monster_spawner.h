@@ -9,8 +9,9 @@
 // level, the final boss's fall) clears the field and passes the stage.
 //
 // Monsters come from their scenes ("entities/enemy/<id>/<id>"); a row without a scene
-// (the kinds still to come) spawns as a `RowMonster` with its row's numbers. Map
-// hazards have no scenes yet: their entries are skipped with one log line per hazard id.
+// (the kinds still to come) spawns as a `RowMonster` with its row's numbers. Map hazards
+// come from the scenes of their `weapon_detail` rows; an entry naming a row or a scene that
+// does not exist places nothing, with one log line per hazard id.
 #pragma once
 
 #include <cstdint>

@@ -36,22 +36,29 @@ void Enemy1304::fire() {
   schedule_next();
 }
 
-void Enemy1304::hold(eng::Node2D* p_node, eng::Vec2 offset) {
+void Enemy1304::hold(eng::Node2D& drone, eng::Vec2 offset, double drone_damage) {
   C_RoleAttr* a = c_role_attr();
-  if (is_destroyed || !a || !p_node) return;
+  if (is_destroyed || !a) return;
   a->attr.set(Attr::hp, a->get_attr(Attr::max_hp));
   // Its screwdrivers hurt with the drone's damage from now on.
-  if (auto* drone = dynamic_cast<MapHazard*>(p_node)) {
-    a->attr.set(Attr::melee_damage, drone->damage);
-    damage_value = drone->damage;
-  }
+  a->attr.set(Attr::melee_damage, drone_damage);
+  damage_value = drone_damage;
   set_animation("hold", true, Constant::TRACK::ATTACK1);
-  holder_ = eng::NodeRef<eng::Node2D>(p_node);
+  holder_ = eng::NodeRef<eng::Node2D>(&drone);
   hold_offset_ = offset;
   hold_attack_anim = false;
   _move_locked = true;
   can_not_move = true;
   _current_movement = {};
+}
+
+void Enemy1304::unhold() {
+  if (!holder_.valid()) return;
+  holder_ = {};
+  hold_attack_anim = true;
+  _move_locked = false;
+  can_not_move = false;
+  if (!is_destroyed) set_empty_animation(Constant::TRACK::ATTACK1);
 }
 
 void Enemy1304::physics_process(double delta) {

@@ -25,8 +25,11 @@ class Enemy1304 : public OperatorEnemy<SkeletalThrower> {
   void start_fire() override;
   // One volley, and the next one scheduled.
   void fire();
-  // Rides under `p_node` at `offset` (a drone carries it); nothing once its entity is gone.
-  void hold(eng::Node2D* p_node, eng::Vec2 offset) override;
+  // Rides under `drone` at `offset`, healed and hitting with `drone_damage`; nothing once its
+  // entity is gone.
+  void hold(eng::Node2D& drone, eng::Vec2 offset, double drone_damage) override;
+  // The drone ended: it stands where it was and fights on foot again.
+  void unhold() override;
   bool held() const { return holder_.valid(); }
   void physics_process(double delta) override;
 

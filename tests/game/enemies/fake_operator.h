@@ -22,6 +22,22 @@ class FakeOperator : public eng::Node2D, public kel::HazardOperator {
   void catch_cutter() override { ++catches; }
   void start_attack() override { ++attacks; }
   void stop_attack() override { ++attack_stops; }
+  // As a rider does: moved under the drone at the end of the frame, at `offset` below it.
+  void hold(eng::Node2D& drone, eng::Vec2 offset, double damage) override {
+    ++holds;
+    held_damage = damage;
+    eng::NodeRef<eng::Node2D> to(&drone);
+    call_deferred([this, to, offset] {
+      eng::Node2D* d = to.get();
+      if (!d || !parent()) return;
+      d->add_child(parent()->remove_child(this));
+      set_position(offset);
+    });
+  }
+  void unhold() override { ++unholds; }
+  int holds = 0;
+  int unholds = 0;
+  double held_damage = 0.0;
   int attacks = 0;
   int attack_stops = 0;
   std::vector<eng::Vec2> walks;

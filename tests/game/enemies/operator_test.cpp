@@ -434,7 +434,7 @@ TEST_F(OperatorTest, TheDronesRiderIsHealedHurtsWithTheDronesDamageAndRidesAlong
   auto h = std::make_unique<RiderHolder>();
   h->setup(33, {-500, -300});
   RiderHolder* holder = room->add_child(std::move(h));
-  man->hold(holder, {0, 80});
+  man->hold(*holder, {0, 80}, holder->damage);
   EXPECT_DOUBLE_EQ(man->c_role_attr()->hp(), man->c_role_attr()->get_attr(kel::Attr::max_hp));
   EXPECT_DOUBLE_EQ(man->c_role_attr()->get_attr(kel::Attr::melee_damage), 33);
   EXPECT_FALSE(man->hold_attack_anim);
@@ -457,7 +457,7 @@ TEST_F(OperatorTest, TheDronesRiderIsHealedHurtsWithTheDronesDamageAndRidesAlong
   seconds(1.0);
   kill(gone);
   const eng::Vec2 where = gone->global_position();
-  gone->hold(holder, {0, 80});
+  gone->hold(*holder, {0, 80}, holder->damage);
   frame(2);
   EXPECT_EQ(gone->global_position(), where);
 }

@@ -24,7 +24,7 @@ bool BombBarrel::touched() const {
   };
   if (near(combat::node_of(combat::player_id()))) return true;
   if (eng::SceneTree* t = tree()) {
-    for (eng::Node* n : t->get_nodes_in_group("ENEMY")) {
+    for (eng::Node* n : t->nodes_in_group_view("ENEMY")) {
       if (near(n)) return true;
     }
   }

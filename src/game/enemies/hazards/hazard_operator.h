@@ -25,7 +25,8 @@ class HazardOperator {
   // Where a hazard flies to when it comes to its man.
   virtual eng::Vec2 operator_aim_position() const = 0;
 
-  // Walks to `point`; `target_position_arrived` once there.
+  // Walks to `point`; `target_position_arrived` once there, on a later tick (never from
+  // inside this call: the hazard notes its claim after calling).
   virtual void move_to_target(eng::Vec2 point) {}
   eng::Signal<> target_position_arrived;
 
@@ -42,8 +43,14 @@ class HazardOperator {
   virtual void catch_cutter() {}
   eng::Signal<> throwed_cutter;
 
-  // The drone's rider: hung under `holder` at `offset`, it rides along and fights from there.
-  virtual void hold(eng::Node2D* holder, eng::Vec2 offset) {}
+  // The drone's rider: healed to full, hits with the drone's damage (`drone_damage`), and
+  // hangs under `drone` at `offset`, its node moved under the drone keeping its place on
+  // screen, fighting from there.
+  virtual void hold(eng::Node2D& drone, eng::Vec2 offset, double drone_damage) {}
+  // The drone it hangs under ends: the rider is on its own again. A node still under the
+  // drone after this is moved to the drone's parent (keeping its place), so that it does not
+  // go with it.
+  virtual void unhold() {}
 };
 
 }  // namespace kel

@@ -11,6 +11,8 @@
 #include "game/enemies/hazards/nuclear_water.h"
 #include "game/enemies/hazards/oil_fire_pool.h"
 #include "game/enemies/hazards/pipe_cover.h"
+#include "game/enemies/hazards/steam_pipe.h"
+#include "game/enemies/hazards/uav.h"
 
 namespace kel {
 
@@ -30,6 +32,8 @@ const std::vector<Kind>& kinds() {
       {NuclearWater::kScene, [] { return NuclearWater::build(); }},
       {PipeCover::kScene, [] { return PipeCover::build(); }},
       {OilFirePool::kScene, [] { return OilFirePool::build(); }},
+      {SteamPipe::kScene, [] { return SteamPipe::build(); }},
+      {Uav::kScene, [] { return Uav::build(); }},
   };
   return list;
 }

@@ -38,12 +38,7 @@ void LaserEmitter::_process(double delta) {
   shot_ += eng::to_nanos(delta);
   if (shot_ > eng::to_nanos(SHOOT_CD)) fire();
   if (!target_.held()) {
-    const FoundOperator found = find_operator(*this, kManGroup, true);
-    if (found.node) {
-      target_.take(found, true);
-      found.op->target_position_arrived.connect(this, [this] { on_arrived(); }, eng::CONNECT_ONE_SHOT);
-      found.op->move_to_target(global_position());
-    }
+    target_.call_over(*this, kManGroup, global_position(), [this] { on_arrived(); });
   } else if (target_.lost()) {
     if (!reported_lost_) {
       reported_lost_ = true;

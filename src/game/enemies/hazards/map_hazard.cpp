@@ -18,6 +18,16 @@ HazardBounds hazard_bullet_bounds() {
   return {};
 }
 
+double HazardBounds::edge_rotation(eng::Vec2 p) const {
+  // The last match wins.
+  double r = 0.0;
+  if (p.x == min.x) r = 1.57;
+  if (p.x == max.x) r = -1.57;
+  if (p.y == min.y) r = 3.14;
+  if (p.y == max.y) r = 0.0;
+  return r;
+}
+
 MapHazard::MapHazard(std::string name, Attr damage_attr) : eng::Node2D(std::move(name)), damage_attr_(damage_attr) {}
 
 MapHazard::~MapHazard() = default;
@@ -64,8 +74,11 @@ void MapHazard::destroy() {
 FoundOperator find_operator(eng::Node& from, const std::string& group, bool test_has_target) {
   eng::SceneTree* t = from.tree();
   if (!t) return {};
-  std::vector<std::pair<eng::Node*, HazardOperator*>> list;
-  for (eng::Node* n : t->get_nodes_in_group(group)) {
+  // Hazards search every frame while nobody is free: a list kept between calls, so that a
+  // search allocates nothing once it has grown.
+  static std::vector<std::pair<eng::Node*, HazardOperator*>> list;
+  list.clear();
+  for (eng::Node* n : t->nodes_in_group_view(group)) {
     auto* op = dynamic_cast<HazardOperator*>(n);
     if (!op || op->operator_destroyed()) continue;
     if (test_has_target && op->has_target) continue;
@@ -86,6 +99,16 @@ void OperatorClaim::take(const FoundOperator& found, bool mark) {
   held_ = found.node != nullptr;
   marked_ = mark && held_;
   if (marked_) op_->has_target = true;
+}
+
+bool OperatorClaim::call_over(eng::Node& hazard, const std::string& group, eng::Vec2 point,
+                              std::function<void()> arrived) {
+  const FoundOperator found = find_operator(hazard, group, true);
+  if (!found.node) return false;
+  take(found, true);
+  found.op->target_position_arrived.connect(&hazard, std::move(arrived), eng::CONNECT_ONE_SHOT);
+  found.op->move_to_target(point);
+  return true;
 }
 
 HazardOperator* OperatorClaim::get() const {

@@ -11,6 +11,7 @@
 // first taken when it has an entity.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/canvas_item.h"
@@ -31,6 +32,9 @@ struct HazardBounds {
   eng::Vec2 center() const { return (min + max) / 2.0; }
   // Strictly outside on any side.
   bool outside(eng::Vec2 p) const { return p.x < min.x || p.y < min.y || p.x > max.x || p.y > max.y; }
+  // The turn that makes something set into the edge at `p` (its mouth up at rest) face
+  // inward; on a corner the top or bottom edge decides.
+  double edge_rotation(eng::Vec2 p) const;
 };
 HazardBounds hazard_bullet_bounds();
 
@@ -81,6 +85,9 @@ class OperatorClaim {
   // Held once, and now gone: freed or destroyed.
   bool lost() const { return held_ && !get(); }
   bool held() const { return held_; }
+  // Finds a free operator in `group`, claims it (marked) and calls it over to `point`;
+  // `arrived` runs once, when it is there (while `hazard` lives). False when none is free.
+  bool call_over(eng::Node& hazard, const std::string& group, eng::Vec2 point, std::function<void()> arrived);
   // Gives it back (its `has_target` cleared when marked) and lets go.
   void release();
   // Lets go without a word to it.

@@ -61,13 +61,7 @@ void NuclearPipe::setup(double damage_value, eng::Vec2) {
     default: pos = {b.max.x, rng.randf_range(b.min.y, mid.y)}; break;
   }
   set_global_position(pos);
-  // The last match wins.
-  double r = 0.0;
-  if (pos.x == b.min.x) r = 1.57;
-  if (pos.x == b.max.x) r = -1.57;
-  if (pos.y == b.min.y) r = 3.14;
-  if (pos.y == b.max.y) r = 0.0;
-  set_rotation(r);
+  set_rotation(b.edge_rotation(pos));
 }
 
 void NuclearPipe::_ready() {
@@ -87,13 +81,7 @@ void NuclearPipe::_process(double delta) {
       if (counter_ > eng::to_nanos(expand_cd)) leak();
       break;
     case State::plugged: {
-      const FoundOperator found = find_operator(*this, kManGroup, true);
-      if (found.node) {
-        target_.take(found, true);
-        found.op->target_position_arrived.connect(this, [this] { on_arrived(); }, eng::CONNECT_ONE_SHOT);
-        state_ = State::walking;
-        found.op->move_to_target(hit_pos());
-      }
+      if (target_.call_over(*this, kManGroup, hit_pos(), [this] { on_arrived(); })) state_ = State::walking;
       break;
     }
     case State::walking:
@@ -110,7 +98,7 @@ void NuclearPipe::_process(double delta) {
   }
   if (state_ == State::plugged || !tree()) return;
   const eng::Vec2 mouth = fire_pos();
-  for (eng::Node* n : tree()->get_nodes_in_group(PipeCover::kGroup)) {
+  for (eng::Node* n : tree()->nodes_in_group_view(PipeCover::kGroup)) {
     auto* c = dynamic_cast<PipeCover*>(n);
     if (!c || c->is_destroyed || !c->area_on() || c == cover()) continue;
     if ((c->global_position() - mouth).length() <= kPlugRadius) {

@@ -24,7 +24,7 @@ void PipeCover::setup(double, eng::Vec2 pos) { set_global_position(pos); }
 bool PipeCover::carrying(eng::Node& hero) {
   eng::SceneTree* t = hero.tree();
   if (!t) return false;
-  for (eng::Node* n : t->get_nodes_in_group(kGroup)) {
+  for (eng::Node* n : t->nodes_in_group_view(kGroup)) {
     auto* c = dynamic_cast<PipeCover*>(n);
     if (c && c->master_.get() == &hero) return true;
   }

@@ -22,6 +22,7 @@
 #include "game/projectiles/enemy/hook_bullet.h"
 #include "game/projectiles/enemy/laser_base.h"
 #include "game/projectiles/enemy/map_bomb.h"
+#include "game/projectiles/enemy/map_cream_bullet.h"
 #include "game/projectiles/enemy/map_laser_bullet.h"
 #include "game/projectiles/enemy/nuclear_sewage.h"
 #include "game/projectiles/enemy/pistol_bullet.h"
@@ -50,6 +51,7 @@ const std::vector<Kind>& kinds() {
   static const std::vector<Kind> list = {
       {"projectiles/enemy/brick/brick", [] { return BrickBullet::build(); }},
       {MapLaserBullet::kScene, [] { return MapLaserBullet::build(); }},
+      {MapCreamBullet::kScene, [] { return MapCreamBullet::build(); }},
       {"projectiles/enemy/bone/bone_bullet", [] { return BoneBullet::build(); }},
       {"projectiles/enemy/spanner/spanner", [] { return SpannerBullet::build(); }},
       {"projectiles/enemy/screw_driver/screw_driver", [] { return ScrewDriverBullet::build(); }},

@@ -1,11 +1,16 @@
 #include "game/projectiles/enemy/map_laser_bullet.h"
 
+#include <utility>
+
 namespace kel {
 
 MapLaserBullet::MapLaserBullet()
-    : EnemyEntityBullet("MapLaserBullet", kSpeed, ShotSprite::Shape::streak, eng::Color::hex(0xff3050), HitSide::enemy) {
+    : MapLaserBullet("MapLaserBullet", eng::Color::hex(0xff3050), DamageEventType::EXTEND_DAMAGE) {}
+
+MapLaserBullet::MapLaserBullet(std::string name, eng::Color color, DamageEventType kind)
+    : EnemyEntityBullet(std::move(name), kSpeed, ShotSprite::Shape::streak, color, HitSide::enemy) {
   sprite_->radius = 10;
-  event_type_ = DamageEventType::EXTEND_DAMAGE;
+  event_type_ = kind;
 }
 
 void MapLaserBullet::hit_target(const DamageEvent& event) {

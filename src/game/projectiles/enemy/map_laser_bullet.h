@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "game/projectiles/enemy/enemy_entity_bullet.h"
 
@@ -16,6 +17,10 @@ class MapLaserBullet : public EnemyEntityBullet {
   MapLaserBullet();
   static std::unique_ptr<MapLaserBullet> build() { return std::make_unique<MapLaserBullet>(); }
   void hit_target(const DamageEvent& event) override;
+
+ protected:
+  // For the bolts that fly the same way but look and hit otherwise.
+  MapLaserBullet(std::string name, eng::Color color, DamageEventType kind);
 };
 
 }  // namespace kel
