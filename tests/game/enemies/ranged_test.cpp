@@ -131,7 +131,7 @@ TEST_F(RangedTest, ADroneRiddenScrewdriverThrowerFiresOneVolleyOfThreeEvery2Seco
   auto* drone = room->make_child<eng::Node2D>("Drone");
   drone->set_position({300, -900});
   seconds(1.0);
-  e->hold(drone, {0, 80});
+  e->hold(*drone, {0, 80}, e->c_role_attr()->get_attr(kel::Attr::melee_damage));
   shots.clear();
   seconds(6.1);
   ASSERT_EQ(shots.size(), 9u) << "three volleys";
