@@ -274,7 +274,7 @@ eng::Task<> DifficultyPanel::run_start() {
                                     .chapter = chapter_id,
                                     .difficulty = current_diff_->index + 1,
                                     .innerworld = inner_world_in_effect()});
-  note_start_weapon(s->challenge().check_point(), s->challenge().initial_status().value("weapon", std::string()));
+  note_start_weapon(s->challenge().check_point(), text_of(s->challenge().initial_status(), "weapon"));
   s->gd().start_change_scene(kBattleScene);
   s->challenge().set_battle_status(true);
 }
