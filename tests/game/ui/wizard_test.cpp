@@ -19,6 +19,7 @@
 #include "game/core/input_service.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
+#include "game/services/new_run_status.h"
 #include "game/tables/row_access.h"
 #include "game/ui/item_tooltip.h"
 #include "game/ui/wizard/character_selection.h"
@@ -275,6 +276,37 @@ TEST_F(WizardTest, TheTipsKeyHoldsTheFocusedWeaponsTooltipOpen) {
   tree->input(eng::InputEvent::make_key(SDLK_t, false));
   EXPECT_FALSE(w->tooltip(false)->visible());
   EXPECT_FALSE(w->tooltip(true)->visible());
+}
+
+TEST_F(WizardTest, AWeaponTheCareerKeepsLockedCannotBeChosenAndKeysPassOverIt) {
+  // Held back for a career unlock, as hidden rows are: in the catalogue and the typed rows.
+  kel::Setting& setting = services->setting();
+  kel::ItemCfg* kept = setting.item_cfg.find("w-100041");
+  ASSERT_NE(kept, nullptr);
+  kept->hide = true;
+  Json row = *setting.weapon.row("w-100041");
+  row["hide"] = 1;
+  setting.weapons.put("w-100041", row);
+  for (bool unlocked : {false, true}) {
+    SCOPED_TRACE(unlocked ? "unlocked" : "locked");
+    career().item_unlock = unlocked ? std::vector<std::string>{"w-100041"} : std::vector<std::string>{};
+    kel::CharacterSelection* w = open_wizard();
+    choose_hero(w, "1001");
+    EXPECT_EQ(w->shelf(0)->place_at(1)->locked, !unlocked);
+    key(SDLK_RIGHT);
+    EXPECT_EQ(w->selected_weapon(), unlocked ? "w-100041" : "w-100051");
+    key(SDLK_LEFT);
+    EXPECT_EQ(w->selected_weapon(), unlocked ? "w-100021" : "w-100021");
+    click(w->shelf(0)->place_at(1));
+    EXPECT_EQ(w->selected_weapon(), unlocked ? "w-100041" : "w-100021") << "a press on a locked place chooses nothing";
+  }
+  // The start record takes a locked weapon from nobody: the hero's first is worn instead.
+  career().item_unlock.clear();
+  kel::write_new_run_status({.hero = "1001", .weapon = "w-100041"});
+  EXPECT_EQ(services->challenge().initial_status()["weapon"], "w-100021");
+  career().item_unlock = {"w-100041"};
+  kel::write_new_run_status({.hero = "1001", .weapon = "w-100041"});
+  EXPECT_EQ(services->challenge().initial_status()["weapon"], "w-100041");
 }
 
 TEST_F(WizardTest, SteppingBackWithdrawsTheHeroAndANewChoiceRefillsTheShelves) {

@@ -296,9 +296,12 @@ void CharacterSelection::on_index(int value, bool vertical) {
       if (!from) return;
       const eng::Side side = vertical ? (value < 0 ? eng::Side::top : eng::Side::bottom)
                                       : (value < 0 ? eng::Side::left : eng::Side::right);
-      eng::Control* to = from->focus_neighbor(side);
-      auto* place = dynamic_cast<WeaponPlace*>(to);
-      if (!place) return;
+      // Locked places are passed over in the same direction (a ring ends back at the start).
+      auto* place = dynamic_cast<WeaponPlace*>(from->focus_neighbor(side));
+      for (int hops = 0; place && place->locked && place != from && hops < kShelves * WeaponDivider::MAX_COUNT; ++hops) {
+        place = dynamic_cast<WeaponPlace*>(place->focus_neighbor(side));
+      }
+      if (!place || place->locked) return;
       if (auto* shelf = dynamic_cast<WeaponDivider*>(place->parent())) shelf->simulator_focus_in(place);
       break;
     }
@@ -324,6 +327,7 @@ void CharacterSelection::on_confirmed() {
       manager_->change_step(1);
       break;
     case 2:
+      if (selected_weapon_.empty()) return;  // every weapon of the hero is locked
       close_tooltip();
       manager_->change_step(1);
       break;
@@ -361,7 +365,7 @@ void CharacterSelection::on_hero_confirm_pressed() {
 }
 
 void CharacterSelection::on_weapon_confirm_pressed() {
-  if (_current_step != 2 || leaving_) return;
+  if (_current_step != 2 || leaving_ || selected_weapon_.empty()) return;
   close_tooltip();
   manager_->change_step(1);
 }
@@ -432,7 +436,9 @@ void CharacterSelection::on_character_selected(int index) {
   show_attributes(*row);
   place_weapons(*row);
   selected_weapon_.clear();
-  shelves_[0]->select_weapon(0);
+  for (WeaponDivider* d : shelves_) {
+    if (d->select_first_open()) break;
+  }
   header_->set_text(row->name);
   show_lock_state(*row);
 }
