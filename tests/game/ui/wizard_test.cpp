@@ -581,18 +581,34 @@ TEST_F(WizardTest, TheInnerWorldLookHoldsThroughAReopeningAndOnlyChapterOneStart
   EXPECT_EQ(services->challenge().initial_status()["chapter"], 2);
 }
 
-TEST_F(WizardTest, TheInnerWorldStartsChapterOneInIt) {
-  kel::CharacterSelection* w = open_wizard();
-  choose_hero(w, "1001");
-  key(SDLK_RETURN);
-  key(SDLK_RETURN);
-  seconds(0.3);
-  click(w->difficulty()->inner_world());
-  seconds(0.5);
-  key(SDLK_RETURN);
-  seconds(2.0);
-  ASSERT_EQ(battles_built, 1);
-  EXPECT_EQ(services->challenge().initial_status()["innerworld"], true);
+TEST_F(WizardTest, TheInnerWorldByTouchKeyOrPadStartsChapterOneInIt) {
+  struct Case {
+    const char* name;
+    std::function<void(WizardTest&, kel::CharacterSelection*)> toggle;
+  };
+  const Case cases[] = {
+      {"touch", [](WizardTest& t, kel::CharacterSelection* w) { t.click(w->difficulty()->inner_world(), true); }},
+      {"key I", [](WizardTest& t, kel::CharacterSelection*) { t.key(SDLK_i); }},
+      {"pad Y", [](WizardTest& t, kel::CharacterSelection*) { t.pad(SDL_CONTROLLER_BUTTON_Y); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    battles_built = 0;
+    kel::CharacterSelection* w = open_wizard();
+    c.toggle(*this, w);  // at step 1 the key does nothing
+    choose_hero(w, "1001");
+    key(SDLK_RETURN);
+    key(SDLK_RETURN);
+    seconds(0.3);
+    EXPECT_FALSE(w->difficulty()->innerworld);
+    c.toggle(*this, w);
+    seconds(0.5);
+    EXPECT_TRUE(w->difficulty()->innerworld);
+    key(SDLK_RETURN);
+    seconds(2.0);
+    ASSERT_EQ(battles_built, 1);
+    EXPECT_EQ(services->challenge().initial_status()["innerworld"], true);
+  }
 }
 
 TEST_F(WizardTest, ThePadsSelectLeavesForTheMenuFromEveryStepAfterAPause) {

@@ -163,7 +163,7 @@ CharacterSelection::CharacterSelection() : eng::Node("CharacterSelection") {
 
   auto* tips = screen->make_child<eng::Control>("ControllerTips");
   tips->set_mouse_filter(eng::MouseFilter::ignore);
-  inner_tips_ = add_label(tips, "inner_control_tips_item", 28, {{600, 1850}, {460, 50}}, "Y 里世界");
+  inner_tips_ = add_label(tips, "inner_control_tips_item", 28, {{600, 1850}, {460, 50}}, "Y / I 里世界");
   inner_tips_->hide();
 
   difficulty_ = screen->make_child<DifficultyPanel>();
@@ -204,6 +204,10 @@ void CharacterSelection::_ready() {
   manager_->request_tooltip.connect(this, [this] { on_request_tooltip(); });
   manager_->tooltip_denied.connect(this, [this] { close_tooltip(); });
   manager_->exit.connect(this, [this] { back_to_main_menu(); });
+  manager_->inner_world_requested.connect(this, [this] {
+    eng::BaseButton* toggle = difficulty_->inner_world();
+    if (_current_step == 4 && difficulty_->visible() && toggle->visible()) toggle->set_button_pressed(!toggle->button_pressed());
+  });
   manager_->close_requested.connect(this, [this] {
     if (difficulty_->visible()) difficulty_->close();
   });
