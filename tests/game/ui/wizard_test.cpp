@@ -21,6 +21,7 @@
 #include "game/core/setting.h"
 #include "game/services/new_run_status.h"
 #include "game/tables/row_access.h"
+#include "game/ui/equip_panel.h"
 #include "game/ui/item_tooltip.h"
 #include "game/ui/wizard/character_selection.h"
 #include "game/ui/wizard/selection_control_manager.h"
@@ -122,6 +123,24 @@ TEST_F(WizardTest, ItOpensAtStepOneOnTheFirstHeroWithNothingChosen) {
   key(SDLK_PAGEDOWN);
   click(w->characters()->arrow(1));
   EXPECT_EQ(w->current_page, 0);
+}
+
+TEST_F(WizardTest, TheAttributeLinesExplainThemselvesWhenPointedAt) {
+  kel::CharacterSelection* w = open_wizard();
+  key(SDLK_RIGHT);  // 1002: five attributes
+  ASSERT_EQ(w->attr_list()->child_count(), 5);
+  auto* line = dynamic_cast<kel::AttrLine*>(w->attr_list()->children()[0].get());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->title, "射程");
+  EXPECT_EQ(line->desc, "100");
+  EXPECT_FALSE(w->attr_pop()->visible());
+  tree->input(eng::InputEvent::make_mouse_motion(line->global_rect().position + line->size() * 0.5, {}));
+  EXPECT_TRUE(w->attr_pop()->visible());
+  EXPECT_EQ(w->attr_pop()->title(), "射程");
+  tree->input(eng::InputEvent::make_mouse_motion({5, 1900}, {}));
+  EXPECT_FALSE(w->attr_pop()->visible());
+  key(SDLK_RIGHT);  // another hero's lines replace them
+  EXPECT_EQ(w->attr_list()->child_count(), 8);
 }
 
 TEST_F(WizardTest, HeroFocusWrapsAndVerticalMovesActLikeHorizontalOnes) {

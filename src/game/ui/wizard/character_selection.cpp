@@ -13,6 +13,7 @@
 #include "game/core/setting.h"
 #include "game/services/data_service.h"
 #include "game/tables/row_access.h"
+#include "game/ui/equip_panel.h"
 #include "game/ui/item_tooltip.h"
 #include "game/ui/popups/run_exit.h"
 #include "game/ui/wizard/selection_control_manager.h"
@@ -113,8 +114,7 @@ CharacterSelection::CharacterSelection() : eng::Node("CharacterSelection") {
   attr_panel_ = screen->make_child<eng::Panel>("AttrPanel");
   attr_panel_->set_rect(kMiddleRect);
   hero_name_ = add_label(attr_panel_, "NameLabel", 44, {{30, 20}, {600, 60}});
-  attr_list_ = attr_panel_->make_child<eng::VBoxContainer>("AttrList");
-  attr_list_->separation = 6;
+  attr_list_ = attr_panel_->make_child<eng::Control>("AttrList");
   attr_list_->set_rect({{30, 100}, {940, 380}});
   skill_label_ = add_label(attr_panel_, "SkillDesc", 28, {{30, 480}, {940, 100}});
   unlock_label_ = add_label(attr_panel_, "UnlockLabel", 32, {{30, 590}, {640, 80}});
@@ -156,6 +156,7 @@ CharacterSelection::CharacterSelection() : eng::Node("CharacterSelection") {
   chapter_confirm_->pressed.connect(this, [this] { on_chapter_confirm_pressed(); });
   chapter_mask_ = add_mask(screen, "ChapterMask", kChapterRect);
 
+  attr_pop_ = screen->make_child<AttrPop>();
   tooltip_ = screen->make_child<AttrTipsPanel>("ItemTooltip", false);
   tooltip_flip_ = screen->make_child<AttrTipsPanel>("ItemTooltipMirrored", true);
   tooltip_->hide();
@@ -423,10 +424,16 @@ void CharacterSelection::show_attributes(const CharacterCfg& row) {
   Services* s = services_if_any();
   const Row* full = s ? s->setting().character.row(std::to_string(row.character_id)) : nullptr;
   const Row* attrs = full ? cell_of(*full, "attr") : nullptr;
+  attr_pop_->close();
   if (attrs) {
+    // Two columns of lines; pointing at one (or focusing it) explains it in the pop-up.
+    int i = 0;
     for (const auto& [name, entry] : DataService::parse_role_attrs(*attrs)) {
-      auto* line = attr_list_->make_child<eng::Label>("AttrLine", entry.title + "  " + entry.value);
-      line->font_size = 30;
+      auto* line = attr_list_->make_child<AttrLine>(entry.title, entry.value, entry.tips, entry.origin_value);
+      line->set_position({(i % 2) * 480.0, (i / 2) * line->size().y});
+      line->focused.connect(this, [this](AttrLine* l, std::string t, std::string d) { attr_pop_->display(l, t, d); });
+      line->unfocused.connect(this, [this](AttrLine*, std::string, std::string) { attr_pop_->close(); });
+      ++i;
     }
   }
   skill_label_->set_text(wrap_text(row.desc, kSkillUnits));
