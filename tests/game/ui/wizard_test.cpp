@@ -538,6 +538,26 @@ TEST_F(WizardTest, TheRunStartWritesTheStartRecordOnceAndLocksTheWaysOut) {
   EXPECT_EQ(cp.record["init_weapon"], Json::array({"w-100061"}));
 }
 
+TEST_F(WizardTest, APadAloneSetsARunUpAndStartsIt) {
+  career().difficulty_unlock = 2;
+  career().chapter_unlock = 2;
+  kel::input_service()->using_gamepad = true;
+  open_wizard();
+  const SDL_GameControllerButton presses[] = {
+      SDL_CONTROLLER_BUTTON_A,                                            // hero 1001
+      SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_A,           // its third weapon
+      SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A,          // chapter 2
+      SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A};         // difficulty 2, start
+  for (SDL_GameControllerButton b : presses) pad(b);
+  seconds(2.0);
+  kel::input_service()->using_gamepad = false;
+  ASSERT_EQ(battles_built, 1);
+  const Json& st = services->challenge().initial_status();
+  EXPECT_EQ(st["weapon"], "w-100051");
+  EXPECT_EQ(st["chapter"], 2);
+  EXPECT_EQ(st["diff"], 2);
+}
+
 TEST_F(WizardTest, HeroOneThousandOneStartsWithoutTreasures) {
   kel::CharacterSelection* w = open_wizard();
   choose_hero(w, "1001");
