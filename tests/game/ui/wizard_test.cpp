@@ -149,8 +149,8 @@ TEST_F(WizardTest, HeroFocusWrapsAndVerticalMovesActLikeHorizontalOnes) {
     SDL_Keycode key;
     const char* then;
   };
-  const Move moves[] = {{SDLK_LEFT, "1004"}, {SDLK_RIGHT, "1001"}, {SDLK_DOWN, "1002"}, {SDLK_UP, "1001"},
-                        {SDLK_UP, "1004"}};
+  const Move moves[] = {
+      {SDLK_LEFT, "1004"}, {SDLK_RIGHT, "1001"}, {SDLK_DOWN, "1002"}, {SDLK_UP, "1001"}, {SDLK_UP, "1004"}};
   for (const Move& m : moves) {
     key(m.key);
     EXPECT_EQ(focused_hero(w), m.then) << SDL_GetKeyName(m.key);
@@ -291,7 +291,8 @@ TEST_F(WizardTest, TheTipsKeyHoldsTheFocusedWeaponsTooltipOpen) {
   tree->input(eng::InputEvent::make_key(SDLK_t, true));
   EXPECT_TRUE(w->tooltip(false)->visible() || w->tooltip(true)->visible());
   const kel::AttrTipsPanel* shown = w->tooltip(false)->visible() ? w->tooltip(false) : w->tooltip(true);
-  EXPECT_EQ(shown->shown().name, kel::item_tip({.id = "w-100041", .cfg = services->setting().item_cfg.find("w-100041")}).name);
+  EXPECT_EQ(shown->shown().name,
+            kel::item_tip({.id = "w-100041", .cfg = services->setting().item_cfg.find("w-100041")}).name);
   tree->input(eng::InputEvent::make_key(SDLK_t, false));
   EXPECT_FALSE(w->tooltip(false)->visible());
   EXPECT_FALSE(w->tooltip(true)->visible());
@@ -419,12 +420,14 @@ TEST_F(WizardTest, AtStepFourTheCancelAndTheCloseStepBackOnceAndGiveTheShelvesBa
   };
   const Case cases[] = {
       {"Escape", [](WizardTest& t, kel::CharacterSelection*) { t.key(SDLK_ESCAPE); }},
-      {"pad B twice", [](WizardTest& t, kel::CharacterSelection*) {
+      {"pad B twice",
+       [](WizardTest& t, kel::CharacterSelection*) {
          t.pad(SDL_CONTROLLER_BUTTON_B);
          t.pad(SDL_CONTROLLER_BUTTON_B);
        }},
       {"close button", [](WizardTest& t, kel::CharacterSelection* w) { t.click(w->difficulty()->close_button()); }},
-      {"mask", [](WizardTest& t, kel::CharacterSelection*) {
+      {"mask",
+       [](WizardTest& t, kel::CharacterSelection*) {
          // Around the panel's body, which covers the middle.
          const eng::Vec2 p{20, 20};
          t.tree->input(eng::InputEvent::make_touch(0, true, p));
@@ -528,12 +531,9 @@ TEST_F(WizardTest, TheRunStartWritesTheStartRecordOnceAndLocksTheWaysOut) {
   EXPECT_TRUE(battle_status_when_built) << "the battle status is set before the scene is built";
   EXPECT_EQ(scene_name(), "Battle");
   const Json& st = services->challenge().initial_status();
-  const Json expected = {{"diff", 4},
-                         {"weapon", "w-100061"},
-                         {"character", "1004"},
-                         {"treasures", {{"t-100018", 1}}},
-                         {"chapter", 3},
-                         {"innerworld", false}};
+  const Json expected = {{"diff", 4},           {"weapon", "w-100061"},
+                         {"character", "1004"}, {"treasures", {{"t-100018", 1}}},
+                         {"chapter", 3},        {"innerworld", false}};
   EXPECT_EQ(st, expected);
   EXPECT_EQ(cp.record["init_weapon"], Json::array({"w-100061"}));
 }
@@ -544,10 +544,10 @@ TEST_F(WizardTest, APadAloneSetsARunUpAndStartsIt) {
   kel::input_service()->using_gamepad = true;
   open_wizard();
   const SDL_GameControllerButton presses[] = {
-      SDL_CONTROLLER_BUTTON_A,                                            // hero 1001
-      SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_A,           // its third weapon
-      SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A,          // chapter 2
-      SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A};         // difficulty 2, start
+      SDL_CONTROLLER_BUTTON_A,                                     // hero 1001
+      SDL_CONTROLLER_BUTTON_DPAD_LEFT,  SDL_CONTROLLER_BUTTON_A,   // its third weapon
+      SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A,   // chapter 2
+      SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A};  // difficulty 2, start
   for (SDL_GameControllerButton b : presses) pad(b);
   seconds(2.0);
   kel::input_service()->using_gamepad = false;

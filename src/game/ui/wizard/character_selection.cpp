@@ -72,7 +72,8 @@ bool open_run_set_up() {
   return true;
 }
 
-ChapterButton::ChapterButton(int number) : UiButton(eng::cat("Chapter", number), eng::cat("第", number, "章")), chapter(number) {
+ChapterButton::ChapterButton(int number)
+    : UiButton(eng::cat("Chapter", number), eng::cat("第", number, "章")), chapter(number) {
   set_focus_mode(eng::FocusMode::none);
   lock_ = add_label(this, "LockIcon", 30, {{8, 8}, {60, 40}}, "锁");
   lock_->hide();
@@ -207,13 +208,15 @@ void CharacterSelection::_ready() {
   manager_->exit.connect(this, [this] { back_to_main_menu(); });
   manager_->inner_world_requested.connect(this, [this] {
     eng::BaseButton* toggle = difficulty_->inner_world();
-    if (_current_step == 4 && difficulty_->visible() && toggle->visible()) toggle->set_button_pressed(!toggle->button_pressed());
+    if (_current_step == 4 && difficulty_->visible() && toggle->visible())
+      toggle->set_button_pressed(!toggle->button_pressed());
   });
   manager_->close_requested.connect(this, [this] {
     if (difficulty_->visible()) difficulty_->close();
   });
   for (WeaponDivider* d : shelves_) {
-    d->weapon_selected.connect(this, [this](const std::string& w, WeaponDivider* shelf) { on_weapon_selected(w, shelf); });
+    d->weapon_selected.connect(this,
+                               [this](const std::string& w, WeaponDivider* shelf) { on_weapon_selected(w, shelf); });
     d->tooltip_requested.connect(this, [this](const std::string& id, eng::Vec2 at) { on_tooltip_requested(id, at); });
     d->tooltip_denied.connect(this, [this] { close_tooltip(); });
   }
@@ -236,7 +239,8 @@ void CharacterSelection::show_page() {
   if (Services* s = services_if_any()) {
     int at = 0;
     for (const auto& entry : s->setting().characters) {
-      if (at >= current_page * PAGE_COUNT && at < (current_page + 1) * PAGE_COUNT) current_characters_.push_back(entry.second);
+      if (at >= current_page * PAGE_COUNT && at < (current_page + 1) * PAGE_COUNT)
+        current_characters_.push_back(entry.second);
       ++at;
     }
   }
@@ -303,7 +307,8 @@ void CharacterSelection::on_index(int value, bool vertical) {
                                       : (value < 0 ? eng::Side::left : eng::Side::right);
       // Locked places are passed over in the same direction (a ring ends back at the start).
       auto* place = dynamic_cast<WeaponPlace*>(from->focus_neighbor(side));
-      for (int hops = 0; place && place->locked && place != from && hops < kShelves * WeaponDivider::MAX_COUNT; ++hops) {
+      for (int hops = 0; place && place->locked && place != from && hops < kShelves * WeaponDivider::MAX_COUNT;
+           ++hops) {
         place = dynamic_cast<WeaponPlace*>(place->focus_neighbor(side));
       }
       if (!place || place->locked) return;

@@ -173,7 +173,8 @@ void WeaponPlace::_draw(eng::Canvas& c) {
   const eng::Rect2 r{{0, 0}, size()};
   c.draw_rect(r, eng::Color{0.12f, 0.13f, 0.18f, 0.9f});
   if (eng::Texture t = eng::resolve_texture(icon_path); t.valid()) c.draw_texture(t, r.grow(-20));
-  if (!caption.empty()) c.draw_text({size().x / 2, size().y / 2 - 20}, caption, 30, eng::colors::white, eng::HAlign::center);
+  if (!caption.empty())
+    c.draw_text({size().x / 2, size().y / 2 - 20}, caption, 30, eng::colors::white, eng::HAlign::center);
   if (locked) {
     c.draw_rect(r, eng::Color{0, 0, 0, 0.55f});
     c.draw_text({16, 12}, "锁", 30, eng::colors::white);

@@ -13,9 +13,9 @@ namespace kel {
 namespace {
 
 // Every action the manager reads, so that releases clear what was held.
-constexpr const char* kAllActions[] = {"ui_page_left", "ui_page_right", "ui_left",   "move_left", "ui_right",
-                                       "move_right",   "ui_up",         "move_up",   "ui_down",   "move_down",
-                                       "focus",        "ui_accept",     "ui_cancel", "ui_tips",   "ui_joypad_select",
+constexpr const char* kAllActions[] = {"ui_page_left",  "ui_page_right", "ui_left",   "move_left", "ui_right",
+                                       "move_right",    "ui_up",         "move_up",   "ui_down",   "move_down",
+                                       "focus",         "ui_accept",     "ui_cancel", "ui_tips",   "ui_joypad_select",
                                        "ui_inner_world"};
 
 }  // namespace
