@@ -3,7 +3,9 @@
 // table, the first scene) until the menu has had its first frame, with a saved consent so the
 // menu itself is what shows; then the same with start game pressed, until the wizard has had
 // its first frame. The reopening benchmarks build each screen again in a started game, as a
-// return from a run does; the last switches the bestiary's tabs back and forth.
+// return from a run does; the last switches the bestiary's tabs back and forth. Wall time
+// above CPU time is the durable file writes (the career at a first start, the check point
+// that start game clears), which vary with the disk's load.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 

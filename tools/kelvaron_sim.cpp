@@ -26,6 +26,9 @@
 #include "game/core/gd.h"
 #include "game/services/data_service.h"
 #include "game/core/save_game.h"
+#include "game/ui/screens/main_menu.h"
+#include "game/ui/screens/menu_item.h"
+#include "game/tables/row_access.h"
 #include "game/ui/wizard/character_selection.h"
 #include "sim_options.h"
 
@@ -61,6 +64,15 @@ sim::CareerSummary career_summary() {
   return career;
 }
 
+// Presses the main menu's resume when it offers one; false when there is no saved run.
+bool resume_from_menu(kel::Runtime& rt) {
+  auto* menu = dynamic_cast<kel::MainMenu*>(rt.tree().current_scene());
+  kel::MenuItem* item = menu ? menu->item("resume") : nullptr;
+  if (!item || !item->visible()) return false;
+  menu->on_menu_item_pressed("resume");
+  return true;
+}
+
 // One seeded run played by the pilot until it ends or a cap stops it.
 sim::RunLine play_run(const sim::Options& o, std::uint64_t seed) {
   sim::RunLine line;
@@ -78,7 +90,9 @@ sim::RunLine play_run(const sim::Options& o, std::uint64_t seed) {
     line.result = "no start";
     return line;
   }
-  kel::open_run_set_up();
+  // With --resume a saved run goes on through the menu's resume, else a new one is set up.
+  const bool resume = std::find(o.game_args.begin(), o.game_args.end(), "--resume") != o.game_args.end();
+  if (!(resume && resume_from_menu(rt))) kel::open_run_set_up();
   sim::AutoPilot pilot;
   // A whole run is about 1200 s of stages; anything past twice that is a stuck run.
   const long long cap = o.frames_given ? o.frames : static_cast<long long>(3000.0 / o.delta);
@@ -117,10 +131,11 @@ sim::RunLine play_run(const sim::Options& o, std::uint64_t seed) {
   line.gold = rt.services().data_service().gold();
   if (line.stages > 0) {
     const nlohmann::ordered_json& st = rt.services().challenge().initial_status();
-    line.hero = st.value("character", std::string());
-    line.weapon = st.value("weapon", std::string());
-    line.chapter = st.value("chapter", 0);
-    line.difficulty = st.value("diff", 0);
+    // Read as data: a resumed run's record may lack a key or hold another kind.
+    line.hero = kel::text_of(st, "character");
+    line.weapon = kel::text_of(st, "weapon");
+    line.chapter = static_cast<int>(kel::int_of(st, "chapter"));
+    line.difficulty = static_cast<int>(kel::int_of(st, "diff"));
   }
   line.career = career_summary();
   line.simulated_seconds = rt.simulated_seconds();

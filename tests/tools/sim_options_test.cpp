@@ -333,6 +333,22 @@ TEST(SimBinary, AutoplaySetsItsRunsUpInTheWizardAndTheCareerBooksThem) {
   EXPECT_GE(lines[1]["career"]["career_kill_normal"].get<double>(), 20000) << "the two runs pass the threshold";
 }
 
+// With --resume the pilot goes on with the saved run through the menu's resume: the second
+// stage only, not a new run from the first.
+TEST(SimBinary, AutoplayResumesASavedRunThroughTheMenu) {
+  test_support::TempDir dir, fresh;
+  SimRun first = run_sim(dir, {"--autoplay", "--seed", "3", "--max-stages", "1", "--user-dir", dir.path()});
+  ASSERT_EQ(first.code, 0) << first.err;
+  SimRun resumed = run_sim(dir, {"--autoplay", "--seed", "3", "--max-stages", "2", "--resume", "--user-dir", dir.path()});
+  ASSERT_EQ(resumed.code, 0) << resumed.err;
+  SimRun whole = run_sim(fresh, {"--autoplay", "--seed", "3", "--max-stages", "2", "--user-dir", fresh.path()});
+  ASSERT_EQ(whole.code, 0) << whole.err;
+  const nlohmann::json r = nlohmann::json::parse(resumed.out);
+  const nlohmann::json w = nlohmann::json::parse(whole.out);
+  EXPECT_EQ(r["stages"], 2);
+  EXPECT_LT(r["simulated_seconds"].get<double>() + 20, w["simulated_seconds"].get<double>()) << "one stage, not two";
+}
+
 // The run driver's --user-dir folder holds the career after the run, and the summary shows it.
 TEST(SimBinary, TheCareerOfTheUserFolderIsInTheSummary) {
   test_support::TempDir dir, user;

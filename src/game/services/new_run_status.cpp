@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "game/combat/challenge_service.h"
+#include "game/core/gd.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
 
@@ -23,8 +24,9 @@ void write_new_run_status(const NewRunStatus& run) {
   std::string start_weapon = run.weapon;
   if (!start_weapon.empty()) {
     const WeaponCfg* w = s->setting().weapons.find(start_weapon);
-    if (!w || w->item.hide) {
-      eng::log_error(eng::cat("new run: '", eng::printable(start_weapon), "' is no hand weapon row; the hero's own is worn"));
+    const bool unlocked = s->gd_if_any() && s->gd().saver.local_storage().is_item_unlocked(start_weapon);
+    if (!w || (w->item.hide && !unlocked)) {
+      eng::log_error(eng::cat("new run: '", eng::printable(start_weapon), "' is no hand weapon row open to this career; the hero's own is worn"));
       start_weapon.clear();
     }
   }

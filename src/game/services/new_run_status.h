@@ -1,7 +1,8 @@
 // The start record of a new run, written into the run frame's `initial_status` with its rows
 // checked: a hero row that the tables lack becomes "1001", a start weapon that is no hand
-// weapon row becomes the hero's first one, and the hero's own treasures come along. The
-// command line's run and the set-up wizard's run start both go through it.
+// weapon row (or one the career has not unlocked) becomes the hero's first one, and the
+// hero's own treasures come along. The command line's run and the set-up wizard's run start
+// both go through it.
 #pragma once
 
 #include <string>

@@ -19,7 +19,9 @@
 #include "game/core/input_service.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
+#include "game/services/new_run_status.h"
 #include "game/tables/row_access.h"
+#include "game/ui/equip_panel.h"
 #include "game/ui/item_tooltip.h"
 #include "game/ui/wizard/character_selection.h"
 #include "game/ui/wizard/selection_control_manager.h"
@@ -123,14 +125,32 @@ TEST_F(WizardTest, ItOpensAtStepOneOnTheFirstHeroWithNothingChosen) {
   EXPECT_EQ(w->current_page, 0);
 }
 
+TEST_F(WizardTest, TheAttributeLinesExplainThemselvesWhenPointedAt) {
+  kel::CharacterSelection* w = open_wizard();
+  key(SDLK_RIGHT);  // 1002: five attributes
+  ASSERT_EQ(w->attr_list()->child_count(), 5);
+  auto* line = dynamic_cast<kel::AttrLine*>(w->attr_list()->children()[0].get());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->title, "射程");
+  EXPECT_EQ(line->desc, "100");
+  EXPECT_FALSE(w->attr_pop()->visible());
+  tree->input(eng::InputEvent::make_mouse_motion(line->global_rect().position + line->size() * 0.5, {}));
+  EXPECT_TRUE(w->attr_pop()->visible());
+  EXPECT_EQ(w->attr_pop()->title(), "射程");
+  tree->input(eng::InputEvent::make_mouse_motion({5, 1900}, {}));
+  EXPECT_FALSE(w->attr_pop()->visible());
+  key(SDLK_RIGHT);  // another hero's lines replace them
+  EXPECT_EQ(w->attr_list()->child_count(), 8);
+}
+
 TEST_F(WizardTest, HeroFocusWrapsAndVerticalMovesActLikeHorizontalOnes) {
   kel::CharacterSelection* w = open_wizard();
   struct Move {
     SDL_Keycode key;
     const char* then;
   };
-  const Move moves[] = {{SDLK_LEFT, "1004"}, {SDLK_RIGHT, "1001"}, {SDLK_DOWN, "1002"}, {SDLK_UP, "1001"},
-                        {SDLK_UP, "1004"}};
+  const Move moves[] = {
+      {SDLK_LEFT, "1004"}, {SDLK_RIGHT, "1001"}, {SDLK_DOWN, "1002"}, {SDLK_UP, "1001"}, {SDLK_UP, "1004"}};
   for (const Move& m : moves) {
     key(m.key);
     EXPECT_EQ(focused_hero(w), m.then) << SDL_GetKeyName(m.key);
@@ -271,10 +291,42 @@ TEST_F(WizardTest, TheTipsKeyHoldsTheFocusedWeaponsTooltipOpen) {
   tree->input(eng::InputEvent::make_key(SDLK_t, true));
   EXPECT_TRUE(w->tooltip(false)->visible() || w->tooltip(true)->visible());
   const kel::AttrTipsPanel* shown = w->tooltip(false)->visible() ? w->tooltip(false) : w->tooltip(true);
-  EXPECT_EQ(shown->shown().name, kel::item_tip({.id = "w-100041", .cfg = services->setting().item_cfg.find("w-100041")}).name);
+  EXPECT_EQ(shown->shown().name,
+            kel::item_tip({.id = "w-100041", .cfg = services->setting().item_cfg.find("w-100041")}).name);
   tree->input(eng::InputEvent::make_key(SDLK_t, false));
   EXPECT_FALSE(w->tooltip(false)->visible());
   EXPECT_FALSE(w->tooltip(true)->visible());
+}
+
+TEST_F(WizardTest, AWeaponTheCareerKeepsLockedCannotBeChosenAndKeysPassOverIt) {
+  // Held back for a career unlock, as hidden rows are: in the catalogue and the typed rows.
+  kel::Setting& setting = services->setting();
+  kel::ItemCfg* kept = setting.item_cfg.find("w-100041");
+  ASSERT_NE(kept, nullptr);
+  kept->hide = true;
+  Json row = *setting.weapon.row("w-100041");
+  row["hide"] = 1;
+  setting.weapons.put("w-100041", row);
+  for (bool unlocked : {false, true}) {
+    SCOPED_TRACE(unlocked ? "unlocked" : "locked");
+    career().item_unlock = unlocked ? std::vector<std::string>{"w-100041"} : std::vector<std::string>{};
+    kel::CharacterSelection* w = open_wizard();
+    choose_hero(w, "1001");
+    EXPECT_EQ(w->shelf(0)->place_at(1)->locked, !unlocked);
+    key(SDLK_RIGHT);
+    EXPECT_EQ(w->selected_weapon(), unlocked ? "w-100041" : "w-100051");
+    key(SDLK_LEFT);
+    EXPECT_EQ(w->selected_weapon(), unlocked ? "w-100021" : "w-100021");
+    click(w->shelf(0)->place_at(1));
+    EXPECT_EQ(w->selected_weapon(), unlocked ? "w-100041" : "w-100021") << "a press on a locked place chooses nothing";
+  }
+  // The start record takes a locked weapon from nobody: the hero's first is worn instead.
+  career().item_unlock.clear();
+  kel::write_new_run_status({.hero = "1001", .weapon = "w-100041"});
+  EXPECT_EQ(services->challenge().initial_status()["weapon"], "w-100021");
+  career().item_unlock = {"w-100041"};
+  kel::write_new_run_status({.hero = "1001", .weapon = "w-100041"});
+  EXPECT_EQ(services->challenge().initial_status()["weapon"], "w-100041");
 }
 
 TEST_F(WizardTest, SteppingBackWithdrawsTheHeroAndANewChoiceRefillsTheShelves) {
@@ -368,12 +420,14 @@ TEST_F(WizardTest, AtStepFourTheCancelAndTheCloseStepBackOnceAndGiveTheShelvesBa
   };
   const Case cases[] = {
       {"Escape", [](WizardTest& t, kel::CharacterSelection*) { t.key(SDLK_ESCAPE); }},
-      {"pad B twice", [](WizardTest& t, kel::CharacterSelection*) {
+      {"pad B twice",
+       [](WizardTest& t, kel::CharacterSelection*) {
          t.pad(SDL_CONTROLLER_BUTTON_B);
          t.pad(SDL_CONTROLLER_BUTTON_B);
        }},
       {"close button", [](WizardTest& t, kel::CharacterSelection* w) { t.click(w->difficulty()->close_button()); }},
-      {"mask", [](WizardTest& t, kel::CharacterSelection*) {
+      {"mask",
+       [](WizardTest& t, kel::CharacterSelection*) {
          // Around the panel's body, which covers the middle.
          const eng::Vec2 p{20, 20};
          t.tree->input(eng::InputEvent::make_touch(0, true, p));
@@ -477,14 +531,31 @@ TEST_F(WizardTest, TheRunStartWritesTheStartRecordOnceAndLocksTheWaysOut) {
   EXPECT_TRUE(battle_status_when_built) << "the battle status is set before the scene is built";
   EXPECT_EQ(scene_name(), "Battle");
   const Json& st = services->challenge().initial_status();
-  const Json expected = {{"diff", 4},
-                         {"weapon", "w-100061"},
-                         {"character", "1004"},
-                         {"treasures", {{"t-100018", 1}}},
-                         {"chapter", 3},
-                         {"innerworld", false}};
+  const Json expected = {{"diff", 4},           {"weapon", "w-100061"},
+                         {"character", "1004"}, {"treasures", {{"t-100018", 1}}},
+                         {"chapter", 3},        {"innerworld", false}};
   EXPECT_EQ(st, expected);
   EXPECT_EQ(cp.record["init_weapon"], Json::array({"w-100061"}));
+}
+
+TEST_F(WizardTest, APadAloneSetsARunUpAndStartsIt) {
+  career().difficulty_unlock = 2;
+  career().chapter_unlock = 2;
+  kel::input_service()->using_gamepad = true;
+  open_wizard();
+  const SDL_GameControllerButton presses[] = {
+      SDL_CONTROLLER_BUTTON_A,                                     // hero 1001
+      SDL_CONTROLLER_BUTTON_DPAD_LEFT,  SDL_CONTROLLER_BUTTON_A,   // its third weapon
+      SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A,   // chapter 2
+      SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A};  // difficulty 2, start
+  for (SDL_GameControllerButton b : presses) pad(b);
+  seconds(2.0);
+  kel::input_service()->using_gamepad = false;
+  ASSERT_EQ(battles_built, 1);
+  const Json& st = services->challenge().initial_status();
+  EXPECT_EQ(st["weapon"], "w-100051");
+  EXPECT_EQ(st["chapter"], 2);
+  EXPECT_EQ(st["diff"], 2);
 }
 
 TEST_F(WizardTest, HeroOneThousandOneStartsWithoutTreasures) {
@@ -549,18 +620,34 @@ TEST_F(WizardTest, TheInnerWorldLookHoldsThroughAReopeningAndOnlyChapterOneStart
   EXPECT_EQ(services->challenge().initial_status()["chapter"], 2);
 }
 
-TEST_F(WizardTest, TheInnerWorldStartsChapterOneInIt) {
-  kel::CharacterSelection* w = open_wizard();
-  choose_hero(w, "1001");
-  key(SDLK_RETURN);
-  key(SDLK_RETURN);
-  seconds(0.3);
-  click(w->difficulty()->inner_world());
-  seconds(0.5);
-  key(SDLK_RETURN);
-  seconds(2.0);
-  ASSERT_EQ(battles_built, 1);
-  EXPECT_EQ(services->challenge().initial_status()["innerworld"], true);
+TEST_F(WizardTest, TheInnerWorldByTouchKeyOrPadStartsChapterOneInIt) {
+  struct Case {
+    const char* name;
+    std::function<void(WizardTest&, kel::CharacterSelection*)> toggle;
+  };
+  const Case cases[] = {
+      {"touch", [](WizardTest& t, kel::CharacterSelection* w) { t.click(w->difficulty()->inner_world(), true); }},
+      {"key I", [](WizardTest& t, kel::CharacterSelection*) { t.key(SDLK_i); }},
+      {"pad Y", [](WizardTest& t, kel::CharacterSelection*) { t.pad(SDL_CONTROLLER_BUTTON_Y); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    battles_built = 0;
+    kel::CharacterSelection* w = open_wizard();
+    c.toggle(*this, w);  // at step 1 the key does nothing
+    choose_hero(w, "1001");
+    key(SDLK_RETURN);
+    key(SDLK_RETURN);
+    seconds(0.3);
+    EXPECT_FALSE(w->difficulty()->innerworld);
+    c.toggle(*this, w);
+    seconds(0.5);
+    EXPECT_TRUE(w->difficulty()->innerworld);
+    key(SDLK_RETURN);
+    seconds(2.0);
+    ASSERT_EQ(battles_built, 1);
+    EXPECT_EQ(services->challenge().initial_status()["innerworld"], true);
+  }
 }
 
 TEST_F(WizardTest, ThePadsSelectLeavesForTheMenuFromEveryStepAfterAPause) {

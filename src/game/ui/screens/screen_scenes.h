@@ -1,6 +1,6 @@
-// The screens that fill the window by their scene paths (the main menu, the run set-up
-// wizard, settings, bestiary) and their parts, in this folder, registered by one line of
-// screen_scenes.cpp. Popups that open over a run live in ui/popups.
+// The screens that fill the window by their scene paths (the main menu, settings, bestiary)
+// and their parts, in this folder, and the run set-up wizard (ui/wizard), registered by one
+// line each of screen_scenes.cpp. Popups that open over a run live in ui/popups.
 #pragma once
 
 namespace eng {

@@ -13,6 +13,7 @@
 #include "game/core/setting.h"
 #include "game/services/data_service.h"
 #include "game/tables/row_access.h"
+#include "game/ui/equip_panel.h"
 #include "game/ui/item_tooltip.h"
 #include "game/ui/popups/run_exit.h"
 #include "game/ui/wizard/selection_control_manager.h"
@@ -71,7 +72,8 @@ bool open_run_set_up() {
   return true;
 }
 
-ChapterButton::ChapterButton(int number) : UiButton(eng::cat("Chapter", number), eng::cat("第", number, "章")), chapter(number) {
+ChapterButton::ChapterButton(int number)
+    : UiButton(eng::cat("Chapter", number), eng::cat("第", number, "章")), chapter(number) {
   set_focus_mode(eng::FocusMode::none);
   lock_ = add_label(this, "LockIcon", 30, {{8, 8}, {60, 40}}, "锁");
   lock_->hide();
@@ -113,8 +115,7 @@ CharacterSelection::CharacterSelection() : eng::Node("CharacterSelection") {
   attr_panel_ = screen->make_child<eng::Panel>("AttrPanel");
   attr_panel_->set_rect(kMiddleRect);
   hero_name_ = add_label(attr_panel_, "NameLabel", 44, {{30, 20}, {600, 60}});
-  attr_list_ = attr_panel_->make_child<eng::VBoxContainer>("AttrList");
-  attr_list_->separation = 6;
+  attr_list_ = attr_panel_->make_child<eng::Control>("AttrList");
   attr_list_->set_rect({{30, 100}, {940, 380}});
   skill_label_ = add_label(attr_panel_, "SkillDesc", 28, {{30, 480}, {940, 100}});
   unlock_label_ = add_label(attr_panel_, "UnlockLabel", 32, {{30, 590}, {640, 80}});
@@ -156,6 +157,7 @@ CharacterSelection::CharacterSelection() : eng::Node("CharacterSelection") {
   chapter_confirm_->pressed.connect(this, [this] { on_chapter_confirm_pressed(); });
   chapter_mask_ = add_mask(screen, "ChapterMask", kChapterRect);
 
+  attr_pop_ = screen->make_child<AttrPop>();
   tooltip_ = screen->make_child<AttrTipsPanel>("ItemTooltip", false);
   tooltip_flip_ = screen->make_child<AttrTipsPanel>("ItemTooltipMirrored", true);
   tooltip_->hide();
@@ -163,7 +165,7 @@ CharacterSelection::CharacterSelection() : eng::Node("CharacterSelection") {
 
   auto* tips = screen->make_child<eng::Control>("ControllerTips");
   tips->set_mouse_filter(eng::MouseFilter::ignore);
-  inner_tips_ = add_label(tips, "inner_control_tips_item", 28, {{600, 1850}, {460, 50}}, "Y 里世界");
+  inner_tips_ = add_label(tips, "inner_control_tips_item", 28, {{600, 1850}, {460, 50}}, "Y / I 里世界");
   inner_tips_->hide();
 
   difficulty_ = screen->make_child<DifficultyPanel>();
@@ -204,11 +206,17 @@ void CharacterSelection::_ready() {
   manager_->request_tooltip.connect(this, [this] { on_request_tooltip(); });
   manager_->tooltip_denied.connect(this, [this] { close_tooltip(); });
   manager_->exit.connect(this, [this] { back_to_main_menu(); });
+  manager_->inner_world_requested.connect(this, [this] {
+    eng::BaseButton* toggle = difficulty_->inner_world();
+    if (_current_step == 4 && difficulty_->visible() && toggle->visible())
+      toggle->set_button_pressed(!toggle->button_pressed());
+  });
   manager_->close_requested.connect(this, [this] {
     if (difficulty_->visible()) difficulty_->close();
   });
   for (WeaponDivider* d : shelves_) {
-    d->weapon_selected.connect(this, [this](const std::string& w, WeaponDivider* shelf) { on_weapon_selected(w, shelf); });
+    d->weapon_selected.connect(this,
+                               [this](const std::string& w, WeaponDivider* shelf) { on_weapon_selected(w, shelf); });
     d->tooltip_requested.connect(this, [this](const std::string& id, eng::Vec2 at) { on_tooltip_requested(id, at); });
     d->tooltip_denied.connect(this, [this] { close_tooltip(); });
   }
@@ -231,7 +239,8 @@ void CharacterSelection::show_page() {
   if (Services* s = services_if_any()) {
     int at = 0;
     for (const auto& entry : s->setting().characters) {
-      if (at >= current_page * PAGE_COUNT && at < (current_page + 1) * PAGE_COUNT) current_characters_.push_back(entry.second);
+      if (at >= current_page * PAGE_COUNT && at < (current_page + 1) * PAGE_COUNT)
+        current_characters_.push_back(entry.second);
       ++at;
     }
   }
@@ -296,9 +305,13 @@ void CharacterSelection::on_index(int value, bool vertical) {
       if (!from) return;
       const eng::Side side = vertical ? (value < 0 ? eng::Side::top : eng::Side::bottom)
                                       : (value < 0 ? eng::Side::left : eng::Side::right);
-      eng::Control* to = from->focus_neighbor(side);
-      auto* place = dynamic_cast<WeaponPlace*>(to);
-      if (!place) return;
+      // Locked places are passed over in the same direction (a ring ends back at the start).
+      auto* place = dynamic_cast<WeaponPlace*>(from->focus_neighbor(side));
+      for (int hops = 0; place && place->locked && place != from && hops < kShelves * WeaponDivider::MAX_COUNT;
+           ++hops) {
+        place = dynamic_cast<WeaponPlace*>(place->focus_neighbor(side));
+      }
+      if (!place || place->locked) return;
       if (auto* shelf = dynamic_cast<WeaponDivider*>(place->parent())) shelf->simulator_focus_in(place);
       break;
     }
@@ -324,6 +337,7 @@ void CharacterSelection::on_confirmed() {
       manager_->change_step(1);
       break;
     case 2:
+      if (selected_weapon_.empty()) return;  // every weapon of the hero is locked
       close_tooltip();
       manager_->change_step(1);
       break;
@@ -361,7 +375,7 @@ void CharacterSelection::on_hero_confirm_pressed() {
 }
 
 void CharacterSelection::on_weapon_confirm_pressed() {
-  if (_current_step != 2 || leaving_) return;
+  if (_current_step != 2 || leaving_ || selected_weapon_.empty()) return;
   close_tooltip();
   manager_->change_step(1);
 }
@@ -415,10 +429,16 @@ void CharacterSelection::show_attributes(const CharacterCfg& row) {
   Services* s = services_if_any();
   const Row* full = s ? s->setting().character.row(std::to_string(row.character_id)) : nullptr;
   const Row* attrs = full ? cell_of(*full, "attr") : nullptr;
+  attr_pop_->close();
   if (attrs) {
+    // Two columns of lines; pointing at one (or focusing it) explains it in the pop-up.
+    int i = 0;
     for (const auto& [name, entry] : DataService::parse_role_attrs(*attrs)) {
-      auto* line = attr_list_->make_child<eng::Label>("AttrLine", entry.title + "  " + entry.value);
-      line->font_size = 30;
+      auto* line = attr_list_->make_child<AttrLine>(entry.title, entry.value, entry.tips, entry.origin_value);
+      line->set_position({(i % 2) * 480.0, (i / 2) * line->size().y});
+      line->focused.connect(this, [this](AttrLine* l, std::string t, std::string d) { attr_pop_->display(l, t, d); });
+      line->unfocused.connect(this, [this](AttrLine*, std::string, std::string) { attr_pop_->close(); });
+      ++i;
     }
   }
   skill_label_->set_text(wrap_text(row.desc, kSkillUnits));
@@ -432,7 +452,9 @@ void CharacterSelection::on_character_selected(int index) {
   show_attributes(*row);
   place_weapons(*row);
   selected_weapon_.clear();
-  shelves_[0]->select_weapon(0);
+  for (WeaponDivider* d : shelves_) {
+    if (d->select_first_open()) break;
+  }
   header_->set_text(row->name);
   show_lock_state(*row);
 }

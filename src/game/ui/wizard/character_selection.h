@@ -36,6 +36,7 @@ class VBoxContainer;
 
 namespace kel {
 
+class AttrPop;
 class AttrTipsPanel;
 class SelectionControlManager;
 
@@ -106,7 +107,8 @@ class CharacterSelection : public eng::Node {
   eng::Label* unlock_label() const { return unlock_label_; }
   eng::Label* hero_name() const { return hero_name_; }
   eng::Label* skill_label() const { return skill_label_; }
-  eng::VBoxContainer* attr_list() const { return attr_list_; }
+  eng::Control* attr_list() const { return attr_list_; }
+  AttrPop* attr_pop() const { return attr_pop_; }
   eng::Control* attr_panel() const { return attr_panel_; }
   eng::Control* display_case() const { return case_; }
   eng::Control* case_door() const { return door_; }
@@ -157,7 +159,8 @@ class CharacterSelection : public eng::Node {
   eng::Label* unlock_label_ = nullptr;
   eng::Label* hero_name_ = nullptr;
   eng::Label* skill_label_ = nullptr;
-  eng::VBoxContainer* attr_list_ = nullptr;
+  eng::Control* attr_list_ = nullptr;
+  AttrPop* attr_pop_ = nullptr;
   eng::Control* attr_panel_ = nullptr;
   eng::Control* case_ = nullptr;
   eng::Control* door_ = nullptr;

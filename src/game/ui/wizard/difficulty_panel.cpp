@@ -30,11 +30,13 @@ int difficulty_unlock() {
 }
 
 constexpr ChapterLook kChapterLooks[] = {
-    {1, "interface/assets/$pic_xrjm_dtyl_3", "moster_05/monster_05_data", "angry", "interface/assets/$pic_xrjm_dtyl_3_3",
-     "moster_34/monster_34_data", "interface/assets/$pic_bt_fs1", "interface/assets/$pic_bt_fs2", 1.0},
-    {2, "interface/assets/$pic_xrjm_dtyl_3_1", "moster_04/monster_04-data", "attack_02", nullptr, nullptr, nullptr, nullptr,
-     1.0},
-    {3, "interface/assets/$pic_xrjm_dtyl_3_2", "moster_06/monster_06_data", "angre", nullptr, nullptr, nullptr, nullptr, 0.5},
+    {1, "interface/assets/$pic_xrjm_dtyl_3", "moster_05/monster_05_data", "angry",
+     "interface/assets/$pic_xrjm_dtyl_3_3", "moster_34/monster_34_data", "interface/assets/$pic_bt_fs1",
+     "interface/assets/$pic_bt_fs2", 1.0},
+    {2, "interface/assets/$pic_xrjm_dtyl_3_1", "moster_04/monster_04-data", "attack_02", nullptr, nullptr, nullptr,
+     nullptr, 1.0},
+    {3, "interface/assets/$pic_xrjm_dtyl_3_2", "moster_06/monster_06_data", "angre", nullptr, nullptr, nullptr, nullptr,
+     0.5},
 };
 
 }  // namespace
@@ -274,7 +276,7 @@ eng::Task<> DifficultyPanel::run_start() {
                                     .chapter = chapter_id,
                                     .difficulty = current_diff_->index + 1,
                                     .innerworld = inner_world_in_effect()});
-  note_start_weapon(s->challenge().check_point(), s->challenge().initial_status().value("weapon", std::string()));
+  note_start_weapon(s->challenge().check_point(), text_of(s->challenge().initial_status(), "weapon"));
   s->gd().start_change_scene(kBattleScene);
   s->challenge().set_battle_status(true);
 }

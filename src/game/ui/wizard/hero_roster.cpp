@@ -173,7 +173,12 @@ void WeaponPlace::_draw(eng::Canvas& c) {
   const eng::Rect2 r{{0, 0}, size()};
   c.draw_rect(r, eng::Color{0.12f, 0.13f, 0.18f, 0.9f});
   if (eng::Texture t = eng::resolve_texture(icon_path); t.valid()) c.draw_texture(t, r.grow(-20));
-  if (!caption.empty()) c.draw_text({size().x / 2, size().y / 2 - 20}, caption, 30, eng::colors::white, eng::HAlign::center);
+  if (!caption.empty())
+    c.draw_text({size().x / 2, size().y / 2 - 20}, caption, 30, eng::colors::white, eng::HAlign::center);
+  if (locked) {
+    c.draw_rect(r, eng::Color{0, 0, 0, 0.55f});
+    c.draw_text({16, 12}, "锁", 30, eng::colors::white);
+  }
   if (lit) c.draw_rect_outline(r, eng::Color::hex(0xf2c94c), 8);
   if (has_focus()) c.draw_rect_outline(r.grow(-12), eng::colors::white, 3);
 }
@@ -211,6 +216,8 @@ bool WeaponDivider::place(const ItemCfg& row) {
     p->icon_path = kMissingIcon;
   }
   p->caption = text_of(row.row(), "name");
+  Gd* g = gd_if_any();
+  p->locked = row.hide && !(g && g->saver.local_storage().is_item_unlocked(row.item_id));
   p->show();
   return true;
 }
@@ -228,8 +235,19 @@ void WeaponDivider::clear_divider() {
   focus_index_ = 0;
 }
 
+bool WeaponDivider::select_first_open() {
+  for (int i = 0; i < static_cast<int>(weapons.size()); ++i) {
+    if (places_[i]->locked) continue;
+    focus_index_ = i;
+    select_weapon(i);
+    return true;
+  }
+  return false;
+}
+
 void WeaponDivider::select_weapon(int index) {
   if (weapons.empty() || index < 0 || index >= static_cast<int>(weapons.size())) return;
+  if (places_[index]->locked) return;
   cancel_select_weapon();
   selected_ = index;
   weapon_selected.emit(weapons[index], this);
@@ -282,6 +300,7 @@ void WeaponDivider::simulator_focus_in(eng::Control* place) {
 }
 
 void WeaponDivider::focus_in(WeaponPlace* p) {
+  if (p->locked) return;
   p->lit = true;
   focus_index_ = p->index;
   select_weapon(p->index);

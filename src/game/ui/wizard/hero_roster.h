@@ -11,6 +11,8 @@
 //   between the shelves' first places.
 // - Pictures are placeholders whose grey level and outline follow the look parameters (and
 //   the art, when present, is drawn under them), so the look reads the same without art.
+// - A start weapon whose row is kept for the career's unlocks (`hide`) and not unlocked yet
+//   shows locked: it cannot be chosen, and key moves pass over its place.
 #pragma once
 
 #include <memory>
@@ -106,6 +108,7 @@ class WeaponPlace : public eng::BaseButton {
   WeaponPlace(std::string name, int index);
   const int index;
   bool lit = false;
+  bool locked = false;  // the career has not unlocked this weapon yet
   std::string icon_path;
   std::string caption;  // the weapon's name over the placeholder
   void _draw(eng::Canvas& c) override;
@@ -122,7 +125,10 @@ class WeaponDivider : public eng::Control {
   // False when full. Shows the row's icon, or the fixed picture when it is missing.
   bool place(const ItemCfg& row);
   void clear_divider();
+  // Nothing on an empty shelf or a locked place.
   void select_weapon(int index);
+  // Chooses the first place that is not locked; false when there is none.
+  bool select_first_open();
   void cancel_select_weapon();
   // The place that the focus last entered.
   WeaponPlace* get_grab_item() const;

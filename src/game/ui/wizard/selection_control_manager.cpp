@@ -13,9 +13,10 @@ namespace kel {
 namespace {
 
 // Every action the manager reads, so that releases clear what was held.
-constexpr const char* kAllActions[] = {"ui_page_left", "ui_page_right", "ui_left",   "move_left", "ui_right",
-                                       "move_right",   "ui_up",         "move_up",   "ui_down",   "move_down",
-                                       "focus",        "ui_accept",     "ui_cancel", "ui_tips",   "ui_joypad_select"};
+constexpr const char* kAllActions[] = {"ui_page_left",  "ui_page_right", "ui_left",   "move_left", "ui_right",
+                                       "move_right",    "ui_up",         "move_up",   "ui_down",   "move_down",
+                                       "focus",         "ui_accept",     "ui_cancel", "ui_tips",   "ui_joypad_select",
+                                       "ui_inner_world"};
 
 }  // namespace
 
@@ -100,6 +101,8 @@ bool SelectionControlManager::route_input(const eng::InputEvent& e) {
     tooltip_denied.emit();
   } else if (fresh_press(e, "ui_joypad_select")) {
     exit.emit();
+  } else if (fresh_press(e, "ui_inner_world")) {
+    inner_world_requested.emit();
   } else {
     // A release, a repeat, or no action of the wizard: a repeat of a held action is still
     // the wizard's and is used up, the rest goes on.
@@ -123,6 +126,7 @@ void add_wizard_actions(eng::InputMap& map) {
   add("ui_page_right", {B::key(SDLK_PAGEDOWN), B::pad_button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)});
   add("ui_tips", {B::key(SDLK_t), B::pad_button(SDL_CONTROLLER_BUTTON_X)});
   add("ui_joypad_select", {B::pad_button(SDL_CONTROLLER_BUTTON_BACK)});
+  add("ui_inner_world", {B::key(SDLK_i), B::pad_button(SDL_CONTROLLER_BUTTON_Y)});
 }
 
 }  // namespace kel

@@ -27,7 +27,8 @@ class SelectionControlManager : public eng::Node, public eng::InputRouter {
  public:
   static constexpr int MAX_STEP = 4;
   // The wizard's own actions, beside the interface's ui_* ones and the hero's move_*.
-  static constexpr const char* kExtraActions[] = {"ui_page_left", "ui_page_right", "ui_tips", "ui_joypad_select"};
+  static constexpr const char* kExtraActions[] = {"ui_page_left", "ui_page_right", "ui_tips", "ui_joypad_select",
+                                                  "ui_inner_world"};
 
   SelectionControlManager();
   ~SelectionControlManager() override;
@@ -54,6 +55,9 @@ class SelectionControlManager : public eng::Node, public eng::InputRouter {
   eng::Signal<> exit;
   eng::Signal<> confirmed;
   eng::Signal<> close_requested;
+  // The inner-world toggle's key (the difficulty panel's toggle, which the hint at step 4
+  // names).
+  eng::Signal<> inner_world_requested;
 
   // --- InputRouter
   int input_priority() const override;
@@ -74,8 +78,8 @@ class SelectionControlManager : public eng::Node, public eng::InputRouter {
 };
 
 // Adds the wizard's actions to a map: pages on Page Up/Down (and Q back) and the shoulders, the
-// tooltip on T and the pad's X, the way out on the pad's Back. Names already bound keep
-// their bindings and gain these.
+// tooltip on T and the pad's X, the way out on the pad's Back, the inner world on I and the
+// pad's Y. Names already bound keep their bindings and gain these.
 void add_wizard_actions(eng::InputMap& map);
 
 }  // namespace kel
