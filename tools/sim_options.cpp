@@ -286,6 +286,8 @@ std::string run_json(const RunLine& line) {
   j["bought"] = line.bought;
   j["worn"] = line.worn;
   j["sold"] = line.sold;
+  j["bounties"] = line.bounties;
+  j["payouts"] = line.payouts;
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

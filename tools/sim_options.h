@@ -82,6 +82,8 @@ struct RunLine {
   int bought = 0;
   int worn = 0;
   int sold = 0;
+  int bounties = 0;  // bounties accepted at the gambler's board
+  int payouts = 0;   // bounty payouts confirmed
 };
 std::string run_json(const RunLine& line);
 

@@ -15,6 +15,7 @@
 #include "game/core/gd.h"
 #include "game/handlers/handler_families.h"
 #include "game/player/skin_service.h"
+#include "game/run/reward_util.h"
 #include "game/services/data_service.h"
 #include "game/services/bi.h"
 #include "game/services/run_record_service.h"
@@ -58,10 +59,12 @@ std::unique_ptr<Services> assemble_services(const Platform& platform) {
       endpoint, endpoint.empty() ? nullptr : std::unique_ptr<eng::HttpClient>(std::make_unique<eng::CurlHttpClient>())));
   s->set_bi(bi);
   RunRecordService* record = &s->own(std::make_unique<RunRecordService>(&bi));
-  ChallengeService& challenge = s->own(std::make_unique<ChallengeService>(), [raw, cp_link, record] {
+  RewardRules* bounties = &s->own(std::make_unique<RewardRules>());
+  ChallengeService& challenge = s->own(std::make_unique<ChallengeService>(), [raw, cp_link, record, bounties] {
     raw->challenge().set_run_data(&raw->data_service());
     raw->challenge().set_check_point(cp_link);
     raw->challenge().set_run_record(record);
+    raw->challenge().set_bounties(bounties);
     raw->challenge().start();
     register_combat_systems(raw->entities());
   });
