@@ -10,6 +10,7 @@
 #include "engine/core/rng.h"
 #include "game/combat/c_reward.h"
 #include "game/combat/combat_fixture.h"
+#include "game/core/effect_service.h"
 #include "game/core/event_bus.h"
 #include "game/player/player_items.h"
 #include "game/run/reward_util.h"
@@ -395,6 +396,45 @@ TEST_F(RewardTest, HeroPenaltiesStackLikeMonsterBonusesAndLeaveWithTheirBounty) 
   RewardUtil::award_reward(hero);  // the first fails at its deadline, the second runs on
   EXPECT_EQ(attr().attr.get(Attr::speed), -10);
   EXPECT_EQ(reward().reward_list.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RewardTest, TheBountyHerosSkillCutsLaterApplicationsAndBlindnessLastsWhileItsBountyRuns) {
+  // A monster made before the skill keeps its full bonus.
+  ASSERT_TRUE(accept(bounty_row(890, "kill_normal", 99, 5, {{"buffs_t", Json::array({"b-r-100123"})}})));
+  TestFighter* before = make_monster();
+  buffs_of(before->entity_id).set_by_cfg(challenge().bounties().get_e_buffs(hero), before->entity_id);
+  buffs_of(hero).set_by_cfg({"b-c-100701"}, hero);
+  TestFighter* after = make_monster();
+  buffs_of(after->entity_id).set_by_cfg(challenge().bounties().get_e_buffs(hero), after->entity_id);
+  EXPECT_EQ(attr_of(before->entity_id).attr.get(Attr::damage_rate), 100);
+  EXPECT_EQ(attr_of(after->entity_id).attr.get(Attr::damage_rate), 20);
+  ASSERT_TRUE(accept(bounty_row(891, "kill_normal", 99, 5, {{"buffs_f", Json::array({"b-r-100211"})}})));
+  EXPECT_EQ(attr().attr.get(Attr::max_hp), 99) << "a hero penalty of 5 takes 1";
+
+  // Blindness: on with its bounty, counted once, off when the bounty ends.
+  struct Scene : eng::Node, EffectScene {
+    Scene() : eng::Node("Scene") {}
+  };
+  Scene* scene = tree->root()->add_child(std::make_unique<Scene>());
+  EffectService& fx = services->effect();
+  fx.setup(scene);
+  ASSERT_TRUE(accept(bounty_row(892, "kill_normal", 99, 1, {{"buffs_f", Json::array({"b-r-10003"})}})));
+  EXPECT_TRUE(fx.blind_state);
+  EXPECT_EQ(round().get_number("blind_count"), 1);
+  stage(1);
+  RewardUtil::award_reward(hero);
+  EXPECT_FALSE(fx.blind_state);
+  EXPECT_EQ(round().get_number("blind_count"), 1);
+  TestFighter* later = make_monster();
+  buffs_of(later->entity_id).set_by_cfg(challenge().bounties().get_e_buffs(hero), later->entity_id);
+  EXPECT_TRUE(buffs_of(later->entity_id).has("b-r-100123")) << "the bounties still running";
+  stage(10);
+  RewardUtil::award_reward(hero);
+  EXPECT_TRUE(challenge().bounties().get_e_buffs(hero).empty()) << "none open, a new monster takes none";
 }
 
 }  // namespace
