@@ -35,11 +35,17 @@ eng::Color bounty_color(int rarity) {
   }
 }
 
-eng::Label* card_label(eng::Control* parent, const char* name, const char* kind, eng::Rect2 rect) {
-  auto* l = parent->make_child<KindLabel>(name, kind);
+// The card's lettering: light on the dark card.
+eng::Label* card_label(eng::Control* parent, const char* name, int size, eng::Color color, eng::Rect2 rect) {
+  auto* l = parent->make_child<eng::Label>(name);
+  l->font_size = size;
+  l->font_color = color;
   l->set_rect(rect);
   return l;
 }
+
+constexpr eng::Color kInk{0.92f, 0.92f, 0.95f, 1};
+constexpr eng::Color kGold{0.95f, 0.79f, 0.3f, 1};
 
 }  // namespace
 
@@ -59,25 +65,26 @@ RewardItem::RewardItem(std::string name, bool show_mode) : eng::Control(std::mov
   back->bg_color = eng::Color{0.1f, 0.09f, 0.13f, 0.96f};
   icon_bg_ = make_child<eng::Panel>("IconBG");
   icon_bg_->set_rect({{30, 90}, {180, 180}});
-  icon_ = icon_bg_->make_child<KindLabel>("Icon", "PopupTitle");
+  icon_ = icon_bg_->make_child<eng::Label>("Icon");
+  icon_->font_size = 72;
+  icon_->font_color = kInk;
   icon_->set_rect({{0, 0}, {180, 180}});
   icon_->halign = eng::HAlign::center;
-  reward_type_ = card_label(this, "RewardType", "PopupBadge", {{30, 20}, {400, 60}});
-  mission_type_ = card_label(this, "MissonTypeLabel", "GoldLabel", {{500, 20}, {430, 60}});
+  reward_type_ = card_label(this, "RewardType", 44, kInk, {{30, 20}, {400, 60}});
+  mission_type_ = card_label(this, "MissonTypeLabel", 36, kGold, {{500, 20}, {430, 60}});
   mission_type_->halign = eng::HAlign::right;
-  condition_v_ = card_label(this, "ConditionV", "DialogLabel", {{240, 100}, {690, 60}});
+  condition_v_ = card_label(this, "ConditionV", 34, kInk, {{240, 100}, {690, 60}});
   for (int i = 0; i < 4; ++i) {
     const double y = 170 + 55.0 * i;
-    buff_labels_[i] = card_label(this, ("BuffLabel" + std::to_string(i + 1)).c_str(), "GateLabel", {{240, y}, {480, 50}});
-    value_labels_[i] =
-        card_label(this, ("ValueLabel" + std::to_string(i + 1)).c_str(), "GoldLabel", {{730, y}, {200, 50}});
+    buff_labels_[i] = card_label(this, ("BuffLabel" + std::to_string(i + 1)).c_str(), 30, kInk, {{240, y}, {480, 50}});
+    value_labels_[i] = card_label(this, ("ValueLabel" + std::to_string(i + 1)).c_str(), 30, kGold, {{730, y}, {200, 50}});
     value_labels_[i]->halign = eng::HAlign::right;
   }
   button_ = make_child<eng::Button>("ButtonOK", "接受");
   button_->set_rect({{330, 400}, {300, 84}});
   button_->set_focus_mode(eng::FocusMode::all);
   button_->pressed.connect(this, [this] { accept_task.emit(this); });
-  state_mark_ = card_label(this, "State", "PopupTitle", {{700, 380}, {230, 110}});
+  state_mark_ = card_label(this, "State", 64, kInk, {{700, 380}, {230, 110}});
   state_mark_->halign = eng::HAlign::center;
   button_->set_visible(!show_mode_);
   state_mark_->set_visible(show_mode_);
@@ -145,13 +152,22 @@ void RewardItem::grab_item() { button_->grab_focus(); }
 
 // --- the board
 
+// A dark sheet over the field behind a bounty popup.
+void add_backdrop(eng::Control* popup) {
+  auto* back = popup->make_child<eng::Panel>("Backdrop");
+  back->set_rect({{0, 0}, {1080, 1920}});
+  back->bg_color = eng::Color{0.03f, 0.03f, 0.05f, 0.88f};
+  back->border_width = 0;
+}
+
 RewardModal::RewardModal() : PopupModule("RewardModal") {
   ensure_game_theme();
   set_size({1080, 1920});
+  add_backdrop(this);
   auto* title = make_child<KindLabel>("Title", "PopupTitle", "赏金挑战");
   title->set_rect({{60, 60}, {700, 110}});
   // The gambler, a placeholder figure beside the title.
-  auto* gambler = make_child<KindLabel>("Gambler", "PopupBadge", "赌徒");
+  auto* gambler = make_child<KindLabel>("Gambler", "GoldLabel", "赌徒");
   gambler->set_rect({{60, 170}, {400, 60}});
   for (int i = 0; i < 3; ++i) {
     auto* c = make_child<RewardItem>("RewardItem" + std::to_string(i + 1), false);
@@ -246,6 +262,7 @@ void RewardModal::on_accept(RewardItem* card) {
 RewardSettlementModal::RewardSettlementModal() : PopupModule("RewardSettlementModal") {
   ensure_game_theme();
   set_size({1080, 1920});
+  add_backdrop(this);
   auto* title = make_child<KindLabel>("Title", "PopupTitle", "挑战结算");
   title->set_rect({{60, 60}, {700, 110}});
   for (int i = 0; i < 3; ++i) {
