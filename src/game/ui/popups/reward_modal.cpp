@@ -67,7 +67,8 @@ RewardItem::RewardItem(std::string name, bool show_mode) : eng::Control(std::mov
   icon_bg_->set_rect({{30, 90}, {180, 180}});
   icon_ = icon_bg_->make_child<eng::Label>("Icon");
   icon_->font_size = 72;
-  icon_->font_color = kInk;
+  // Dark on the frame's rarity colour.
+  icon_->font_color = eng::Color{0.08f, 0.07f, 0.1f, 1};
   icon_->set_rect({{0, 0}, {180, 180}});
   icon_->halign = eng::HAlign::center;
   reward_type_ = card_label(this, "RewardType", 44, kInk, {{30, 20}, {400, 60}});
