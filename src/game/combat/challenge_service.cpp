@@ -391,11 +391,16 @@ void ChallengeService::resume_check_point() {
   if (!cp || !s) return;
   const Json& d = cp->data();
   reward_tasks_ = offers_of(cell_of(d, "reward_tasks"));
+  C_RoundData* rd = player_round_data();
+  // The bounties' hero handicaps are applied again for what they do outside the buffs and
+  // the attributes (a limited view); the run counters stay as saved (no second blindness
+  // counted).
+  const Json counters = rd ? rd->round_data_dic() : Json();
   if (const Json* raws = cell_of(d, "reward_data"); raws && raws->is_array()) {
     for (const Json& raw : *raws) bounties().resume_reward(p_entity_id, Json(raw));
   }
-  C_RoundData* rd = player_round_data();
   if (!rd) return;
+  rd->set_round_data(counters);
   eng::Entity* player = s->entities().find(p_entity_id);
   // The buffs first, then the attributes, which overwrite what the buffs set.
   if (C_Buff* store = player ? player->get<C_Buff>() : nullptr) {

@@ -421,6 +421,8 @@ TEST_F(DreamScapeTest, ACheckPointWithARunningBountyResumesItAndTheSeededRunGoes
   ASSERT_EQ(scene->phase(), Phase::rest);
   ASSERT_EQ(c.get_reward_data().size(), 3u) << "all still running at the second rest";
   const BountyOutcome saved = outcome();
+  const double blind_count = services->data_service().round_data()->get_number("blind_count");
+  EXPECT_EQ(blind_count, 1);
   EXPECT_EQ(saved.records[0]["now"], 5) << "kills counted since acceptance";
   // The check point of this rest, kept aside: the uninterrupted run writes the next one.
   const std::string cp_path = kel::CheckPoint().path();
@@ -447,6 +449,7 @@ TEST_F(DreamScapeTest, ACheckPointWithARunningBountyResumesItAndTheSeededRunGoes
   EXPECT_EQ(outcome().records, saved.records) << "the bounties come back with their progress";
   EXPECT_EQ(passed(), 2);
   EXPECT_TRUE(services->effect().blind_state) << "a restored blindness limits the view again";
+  EXPECT_EQ(services->data_service().round_data()->get_number("blind_count"), blind_count) << "and is not counted again";
   ASSERT_EQ(again.reward_tasks().size(), 3u) << "the running three fill the board";
   EXPECT_TRUE(again.reward_tasks()[0].accepted);
   EXPECT_TRUE(again.reward_tasks()[1].accepted);
