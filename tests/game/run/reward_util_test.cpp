@@ -248,13 +248,13 @@ TEST_F(RewardTest, TheNoHandicapTreasureIsGivenUpForABountyAndWithoutItTheHandic
 }
 
 TEST_F(RewardTest, APayoutPaysTakesTheHandicapsBackAndFiresTheEndOfBountyBuffs) {
-  services->setting().drop_no_rarity_pool["test-drop"] = {"t-100011"};
+  services->setting().drop_no_rarity_pool["test-drop"] = {"t-100101"};
   const Json item_row = bounty_row(820, "kill_normal", 1, 3,
                                    {{"award_type", "item"},
                                     {"item_pool", "test-drop"},
                                     {"buffs_f", Json::array({"b-r-100221"})},
                                     {"buffs_t", Json::array({"b-r-100111"})}});
-  EXPECT_EQ(accept(item_row), "t-100011") << "the prize is drawn at acceptance";
+  EXPECT_EQ(accept(item_row), "t-100101") << "the prize is drawn at acceptance";
   EXPECT_EQ(attr().attr.get(Attr::damage_rate), -10);
   // Two buffs granting one extra copy each, and an end-of-bounty buff for every hero.
   for (const char* key : {"b-test-copy", "b-test-copy-2"}) {
@@ -270,7 +270,7 @@ TEST_F(RewardTest, APayoutPaysTakesTheHandicapsBackAndFiresTheEndOfBountyBuffs) 
   round().kill_normal_add();
   const std::vector<RewardData> ended = RewardUtil::award_reward(hero);
   ASSERT_EQ(ended.size(), 1u);
-  EXPECT_EQ(RewardUtil::get_reward_box(hero), (std::vector<std::string>{"t-100011", "t-100011", "t-100011"}));
+  EXPECT_EQ(RewardUtil::get_reward_box(hero), (std::vector<std::string>{"t-100101", "t-100101", "t-100101"}));
   EXPECT_EQ(round().get_number("reward_count"), 1);
   EXPECT_EQ(attr().attr.get(Attr::damage_rate), 0) << "the hero's handicap is gone";
   EXPECT_EQ(attr().attr.get(Attr::max_hp), 110) << "the monsters' bonus passed to the hero";

@@ -8,6 +8,8 @@
 #include "game/combat/c_reward.h"
 #include "game/core/setting.h"
 #include "game/services/data_service.h"
+#include "game/tables/row_access.h"
+#include "game/ui/item_tooltip.h"
 #include "game/ui/popups/reward_modal.h"
 #include "game/ui/reward_main_label.h"
 #include "support/popup_fixture.h"
@@ -41,7 +43,7 @@ class RewardPopupsTest : public test_support::PopupFixture {
     services->entities().get<C_Reward>(hero)->set_entity_id(hero);
     services->challenge().set_player_id(hero);
     services->data_service().p_entity_id = hero;
-    services->setting().drop_no_rarity_pool["test-drop"] = {"t-100011"};
+    services->setting().drop_no_rarity_pool["test-drop"] = {"t-100101"};
     for (const Json& r : {row_of(701, "kill_normal", "money"), row_of(702, "kill_normal", "item"),
                           row_of(703, "pass_stage", "money")}) {
       services->setting().put_row("reward", RowKey(r["mission_id"].get<int64_t>()), std::make_shared<Json>(r));
@@ -99,7 +101,16 @@ TEST_F(RewardPopupsTest, TheBoardChargesOnceForEachOfferAndAnAcceptedGoldBountyS
 
   round().add_money(100);
   board().on_accept(board().card(1));
-  EXPECT_EQ(board().card(1)->item_id(), "t-100011") << "the prize shows once accepted";
+  EXPECT_EQ(board().card(1)->item_id(), "t-100101") << "the prize shows once accepted";
+  // The prize's tooltip while the pointer is over its frame; none for a gold bounty.
+  board().card(1)->icon_frame()->mouse_entered.emit();
+  EXPECT_TRUE(board().card(1)->tips()->visible());
+  EXPECT_EQ(board().card(1)->tips()->shown().name,
+            text_of(services->setting().item_cfg.find("t-100101")->row(), "name"));
+  board().card(1)->icon_frame()->mouse_exited.emit();
+  EXPECT_FALSE(board().card(1)->tips()->visible());
+  board().card(0)->icon_frame()->mouse_entered.emit();
+  EXPECT_FALSE(board().card(0)->tips()->visible());
   host->close();
   frame(15);
   // Opened again: both stay taken, the gold bounty too, and pressing it charges nothing.
@@ -127,7 +138,7 @@ TEST_F(RewardPopupsTest, ThePayoutShowsOneCardPerEndedBountyAndClosesOnlyOnOk) {
   frame(15);
   EXPECT_TRUE(payout().card(0)->visible());
   EXPECT_TRUE(payout().card(0)->state());
-  EXPECT_EQ(payout().card(1)->item_id(), "t-100011");
+  EXPECT_EQ(payout().card(1)->item_id(), "t-100101");
   EXPECT_FALSE(payout().card(2)->visible());
   EXPECT_FALSE(payout().card(0)->button_ok()->visible()) << "the payout's cards have no accept button";
   key(SDLK_ESCAPE);

@@ -12,6 +12,7 @@
 #include "game/core/setting.h"
 #include "game/services/data_service.h"
 #include "game/tables/row_access.h"
+#include "game/ui/item_tooltip.h"
 #include "game/ui/popups/item_module_support.h"
 #include "game/view/box.h"
 #include "game/view/game_theme.h"
@@ -89,7 +90,27 @@ RewardItem::RewardItem(std::string name, bool show_mode) : eng::Control(std::mov
   state_mark_->halign = eng::HAlign::center;
   button_->set_visible(!show_mode_);
   state_mark_->set_visible(show_mode_);
+  tips_ = make_child<AttrTipsPanel>("AttrTipsPanel");
+  tips_->hide();
+  icon_bg_->mouse_entered.connect(this, [this] { show_item_tip(true); });
+  icon_bg_->mouse_exited.connect(this, [this] { show_item_tip(false); });
   hide();
+}
+
+void RewardItem::show_item_tip(bool on) {
+  Services* s = services_if_any();
+  const ItemCfg* cfg = on && s && !item_id_.empty() ? s->setting().item_cfg.find(item_id_) : nullptr;
+  if (!cfg) {
+    tips_->hide();
+    return;
+  }
+  ItemSlotData data;
+  data.id = item_id_;
+  data.cfg = cfg;
+  data.rarity = cfg->rarity;
+  // Beside the icon frame.
+  tips_->display(data, icon_bg_->position() + eng::Vec2{icon_bg_->size().x + 20, 0});
+  tips_->show();
 }
 
 void RewardItem::setup(const RewardCfg* task) {

@@ -22,6 +22,7 @@ class Panel;
 
 namespace kel {
 
+class AttrTipsPanel;
 struct RewardCfg;
 
 class RewardItem : public eng::Control {
@@ -50,6 +51,10 @@ class RewardItem : public eng::Control {
   eng::Label* value_label(int i) const { return value_labels_[i]; }
   eng::Label* state_mark() const { return state_mark_; }
   eng::Label* icon() const { return icon_; }
+  eng::Panel* icon_frame() const { return icon_bg_; }
+  AttrTipsPanel* tips() const { return tips_; }
+  // The pointer over the icon frame: the prize's tooltip while there is one.
+  void show_item_tip(bool on);
 
   eng::Signal<RewardItem*> accept_task;
 
@@ -68,6 +73,7 @@ class RewardItem : public eng::Control {
   std::array<eng::Label*, 4> value_labels_{};
   eng::Button* button_ = nullptr;
   eng::Label* state_mark_ = nullptr;
+  AttrTipsPanel* tips_ = nullptr;
 };
 
 class RewardModal : public PopupModule {
