@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/core/rng.h"
 #include "game/combat/c_reward.h"
@@ -435,6 +436,52 @@ TEST_F(RewardTest, TheBountyHerosSkillCutsLaterApplicationsAndBlindnessLastsWhil
   stage(10);
   RewardUtil::award_reward(hero);
   EXPECT_TRUE(challenge().bounties().get_e_buffs(hero).empty()) << "none open, a new monster takes none";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RewardTest, OffersDrawPoolsByWeightRaisedByLuckAndPastTheLastStageUseTheLastRow) {
+  Setting& set = services->setting();
+  put_bounty(bounty_row(841, "kill_normal", 3, 2));
+  put_bounty(bounty_row(842, "kill_normal", 3, 2));
+  set.reward_mission_pool.clear();
+  set.reward_mission_pool["pool-a"] = {841};
+  set.reward_mission_pool["pool-b"] = {842};
+  Json row = {{"stage_id", 1}, {"w_list", {100.0, 0.0}}, {"lucky_w_list", {0.0, 1.0}}, {"diffc_stage", {true, true, true, true, true}}};
+  for (int d = 1; d <= 5; ++d) {
+    row["pool_id_list" + std::to_string(d)] = {"pool-a", "pool-b"};
+    row["pool_id_hero_list" + std::to_string(d)] = {"pool-b", "pool-b"};
+  }
+  set.mission_pools = {};
+  set.put_row("mission_pool", RowKey(int64_t{1}), std::make_shared<Json>(row));
+  const struct {
+    const char* what;
+    int stage;
+    double lucky;
+    double reward_diff;
+    int64_t only;  // the one mission drawn, or 0 for both
+  } cases[] = {
+      {"no luck: the first position only", 1, 0, 0, 841},
+      {"negative luck counts as none", 1, -50, 0, 841},
+      {"luck opens the second position", 1, 100, 0, 0},
+      {"past the last row, the last row", 7, 0, 0, 841},
+      {"the hero's easier lists", 1, 0, 1, 842},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    attr().attr.set(Attr::lucky, c.lucky);
+    attr().attr.set(Attr::reward_diff, c.reward_diff);
+    std::set<int64_t> seen;
+    for (int n = 0; n < 40; ++n) {
+      const std::vector<BountyOffer> offers = RewardUtil::refresh_reward(c.stage, hero);
+      ASSERT_EQ(offers.size(), 3u);
+      for (const BountyOffer& o : offers) seen.insert(o.mission_id);
+    }
+    const std::set<int64_t> want = c.only ? std::set<int64_t>{c.only} : std::set<int64_t>{841, 842};
+    EXPECT_EQ(seen, want);
+  }
 }
 
 }  // namespace
