@@ -17,10 +17,13 @@
 #include "game/services/data_service.h"
 #include "game/ui/popups/level_up_module.h"
 #include "game/ui/popups/picked_item_module.h"
+#include "game/ui/popups/reward_modal.h"
 #include "game/ui/popups/shop_module.h"
 #include "game/ui/popups/upgrade_modal.h"
 #include "game/ui/wizard/character_selection.h"
 #include "game/view/box.h"
+#include "engine/ui/button.h"
+#include "game/battle/npc/trader_gambler.h"
 
 namespace sim {
 
@@ -89,6 +92,8 @@ void AutoPilot::step(kel::Runtime& rt, kel::DreamScape& scene, double delta) {
   switch (scene.phase()) {
     case Phase::stage:
       rest_time_ = 0.0;
+      talked_trader_ = false;
+      talked_gambler_ = false;
       dir = fight_direction(scene);
       hold_focus(rt, false);
       break;
@@ -116,9 +121,21 @@ void AutoPilot::answer_popup(kel::Runtime& rt, kel::UpgradeModal& host) {
       break;
     }
     case kel::ShownType::Shop:
+      talked_trader_ = true;
       buy_what_it_can(rt, host);
       host.close();
       break;
+    case kel::ShownType::RewardBoard:
+      talked_gambler_ = true;
+      take_a_bounty(host);
+      host.close();
+      break;
+    case kel::ShownType::RewardPayout: {
+      auto* m = static_cast<kel::RewardSettlementModal*>(host.module(kel::ShownType::RewardPayout));
+      ++tally_.payouts;
+      if (m) m->button_ok()->pressed.emit();
+      break;
+    }
     case kel::ShownType::Equip: {
       auto* m = static_cast<kel::PickItemWrapper*>(host.module(kel::ShownType::Equip));
       if (!m || !m->item()) {
@@ -166,6 +183,20 @@ void AutoPilot::buy_what_it_can(kel::Runtime& rt, kel::UpgradeModal& host) {
       if (moved != 0.0) bought.changes.emplace_back(std::string(kel::attr_name(field)), moved);
     }
     tally_.purchases.push_back(std::move(bought));
+  }
+}
+
+void AutoPilot::take_a_bounty(kel::UpgradeModal& host) {
+  auto* board = static_cast<kel::RewardModal*>(host.module(kel::ShownType::RewardBoard));
+  if (!board) return;
+  for (int i = 0; i < 3; ++i) {
+    kel::RewardItem* card = board->card(i);
+    if (!card->visible() || card->button_ok()->disabled()) continue;
+    board->on_accept(card);
+    if (card->button_ok()->disabled()) {
+      ++tally_.bounties;
+      return;
+    }
   }
 }
 
@@ -244,6 +275,13 @@ eng::Vec2 AutoPilot::rest_direction(kel::Runtime& rt, kel::DreamScape& scene, do
   kel::Player* hero = scene.player();
   const eng::Vec2 p = hero->global_position();
   if (rest_time_ < kRestLimit) {
+    // The characters first: the trader is in every rest, the gambler when it came.
+    if (kel::ArmoryTrader* t = scene.trader(); t && t->visible() && !t->disabled() && !talked_trader_) {
+      return reach_and_hold(rt, t->global_position() - p);
+    }
+    if (kel::Gambler* g = scene.gambler(); g && g->visible() && !g->disabled() && !talked_gambler_) {
+      return reach_and_hold(rt, g->global_position() - p);
+    }
     for (const eng::NodeRef<kel::Box>& ref : scene.gen_boxes()) {
       const kel::Box* b = ref.get();
       if (b && !b->opened) return reach_and_hold(rt, b->global_position() - p);

@@ -3,10 +3,11 @@
 // the wished hero, weapon, chapter and difficulty and confirms each step; what the career
 // keeps locked falls back to the first open one (the wizard would refuse it). In a stage it moves away from the nearest monsters (and off the walls),
 // toward coins lying close. At a settlement it takes the first level-up card while points
-// remain and buys the shop's offers it can afford, left to right, before closing the shop;
-// in the rest it opens the boxes, takes the items they throw (wearing each when it can, else
-// selling it), and then walks into the leftmost gate. Other popups but the run's settlement
-// panel are closed.
+// remain; in the rest it talks to the armory trader once (buying the shop's offers it can
+// afford, left to right, before closing the shop) and to the gambler once when it came
+// (taking the first bounty it can afford), opens the boxes, takes the items they throw
+// (wearing each when it can, else selling it), and then walks into the leftmost gate. A
+// bounty payout is confirmed; other popups but the run's settlement panel are closed.
 #pragma once
 
 #include <string>
@@ -68,6 +69,8 @@ class AutoPilot {
     int worn = 0;
     int sold = 0;
     std::vector<Purchase> purchases;
+    int bounties = 0;  // bounties accepted
+    int payouts = 0;   // bounty payouts confirmed
   };
   const Tally& tally() const { return tally_; }
 
@@ -80,6 +83,7 @@ class AutoPilot {
   // One answer to the open popup.
   void answer_popup(kel::Runtime& rt, kel::UpgradeModal& host);
   void buy_what_it_can(kel::Runtime& rt, kel::UpgradeModal& host);
+  void take_a_bounty(kel::UpgradeModal& host);
   // The nearest item a box threw that still lies in the current room, or null.
   kel::DropedItem* nearest_item(kel::Runtime& rt, eng::Vec2 from) const;
   void hold_focus(kel::Runtime& rt, bool hold);
@@ -89,6 +93,9 @@ class AutoPilot {
   eng::Vec2 last_dir_{};
   bool holding_ = false;
   double rest_time_ = 0.0;
+  // Each character of a rest is talked to once.
+  bool talked_trader_ = false;
+  bool talked_gambler_ = false;
   double popup_time_ = 0.0;
   kel::ShownType reading_{};
   Tally tally_;

@@ -98,6 +98,8 @@ struct RunLine {
   int difficulty = 0;
   // The career record after the run.
   CareerSummary career;
+  int bounties = 0;  // bounties accepted at the gambler's board
+  int payouts = 0;   // bounty payouts confirmed
 };
 std::string run_json(const RunLine& line);
 

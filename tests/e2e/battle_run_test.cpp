@@ -75,14 +75,18 @@ TEST(BattleRun, TheAutoplayTakesLevelUpCardsAndBuysInTheShopAtTheSettlements) {
   for (int f = 0; f < 60 * 60 * 4; ++f) {
     pilot.keep_alive(*scene);
     pilot.step(rt, *scene, 1.0 / 60);
-    if (scene->get_curr_stage() >= kStages && scene->phase() == kel::DreamScape::Phase::rest) break;
+    // The last rest's shop opens when the pilot has walked to the trader.
+    const bool rest = scene->phase() == kel::DreamScape::Phase::rest;
+    if (scene->get_curr_stage() >= kStages && rest && std::count(opened.begin(), opened.end(), kel::ShownType::Shop) >= kStages) {
+      break;
+    }
     ASSERT_NE(scene->phase(), kel::DreamScape::Phase::over);
     rt.frame();
   }
   ASSERT_EQ(scene->get_curr_stage(), kStages);
   auto count = [&opened](kel::ShownType t) { return std::count(opened.begin(), opened.end(), t); };
   EXPECT_GT(count(kel::ShownType::Upgrade), 0) << "the level-up cards opened";
-  EXPECT_EQ(count(kel::ShownType::Shop), kStages) << "the shop opened at every settlement";
+  EXPECT_EQ(count(kel::ShownType::Shop), kStages) << "the trader opened the shop in every rest";
   const sim::AutoPilot::Tally& t = pilot.tally();
   EXPECT_GT(t.cards, 0);
   EXPECT_EQ(rt.services().data_service().upgrade_point, 0) << "every point was spent on a card";

@@ -15,6 +15,7 @@
 #include "game/core/gd.h"
 #include "game/handlers/handler_families.h"
 #include "game/player/skin_service.h"
+#include "game/run/reward_util.h"
 #include "game/services/data_service.h"
 #include "game/core/tap_ad_service.h"
 #include "game/services/bi.h"
@@ -66,10 +67,12 @@ std::unique_ptr<Services> assemble_services(const Platform& platform) {
     if (Bi* b = raw->bi_if_any()) b->send_ad(is_over);
   };
   RunRecordService* record = &s->own(std::make_unique<RunRecordService>(&bi));
-  ChallengeService& challenge = s->own(std::make_unique<ChallengeService>(), [raw, cp_link, record] {
+  RewardRules* bounties = &s->own(std::make_unique<RewardRules>());
+  ChallengeService& challenge = s->own(std::make_unique<ChallengeService>(), [raw, cp_link, record, bounties] {
     raw->challenge().set_run_data(&raw->data_service());
     raw->challenge().set_check_point(cp_link);
     raw->challenge().set_run_record(record);
+    raw->challenge().set_bounties(bounties);
     raw->challenge().start();
     register_combat_systems(raw->entities());
   });

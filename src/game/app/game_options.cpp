@@ -70,7 +70,7 @@ std::string game_usage_text() {
          "  --elite       its monsters as elites: random, or affix names separated by commas\n"
          "  --hazards     the map hazards (weapon_detail ids) the monster playground places\n"
          "  --boss        the boss ids of the boss playground, fought one after another\n"
-         "  --module KIND the shop playground's module at the start: level, shop, pick\n"
+         "  --module KIND the shop playground's module at the start: level, shop, pick, reward\n"
          "  --popup KIND  the popup playground's popup at the start: victory, defeat, pause, revive\n"
          "  --test-adverts [grant|refuse]  a stand-in store plugin whose adverts are granted\n"
          "                (the default) or refused\n"

@@ -18,6 +18,7 @@
 #include "engine/ui/ui_layer.h"
 #include "game/battle/background.h"
 #include "game/battle/monster_spawner.h"
+#include "game/battle/npc/trader_gambler.h"
 #include "game/battle/playgrounds/arena.h"
 #include "game/battle/room.h"
 #include "game/combat/c_role_attr.h"
@@ -164,6 +165,8 @@ void DreamScape::build_world() {
   }
 
   items_ = make_child<eng::Node2D>("Items");
+  trader_ = make_child<ArmoryTrader>();
+  gambler_ = make_child<Gambler>();
 
   std::string hero = "1001";
   if (st) hero = text_of(*st, "character", "1001");
@@ -333,7 +336,7 @@ void DreamScape::resume_check_point() {
   flags.is_begger = flag_of(d, "is_begger");
   flags.is_demon = flag_of(d, "is_demon");
   flags.is_wheel = flag_of(d, "is_wheel");
-  show_rest_characters(flags);
+  show_rest_characters(flags, false);
   std::vector<int64_t> gates;
   if (C_RoundData* rd = data.round_data()) {
     const Json& list = rd->get_type_v("next_gate_list");
@@ -364,9 +367,9 @@ void DreamScape::listen_event() {
   EventBus& bus = s->event_bus();
   player_->took_damage.connect(this, [this](DamageEvent e) { _on_player_took_damage(e); });
   bus.took_buff.connect(this, [this](std::string text, int kind) { _on_player_took_buff(text, kind); });
-  bus.reward_need_award.connect(this, [] {
-    eng::log_info("the bounty payout popup is not there yet; the early payout is passed over");
-  });
+  bus.reward_need_award.connect(this, [this] { _handle_reward_complete(); });
+  trader_->request_open_shop.connect(this, [this] { _on_shop_item_show(); });
+  gambler_->request_open_reward.connect(this, [this] { _on_reward_show(); });
   for (Room* r : rooms_) {
     for (Teleporter* t : r->teleporters) {
       t->teleported.connect(this, [this, t](Room* leaving) { _map_changed(leaving, t); });
@@ -582,11 +585,9 @@ eng::Task<> DreamScape::settlement() {
     co_return;
   }
   hud_->level_time()->hide();
-  if (c.has_reward()) {
-    const Json& paid = c.award_reward();
-    if (paid.is_array() && !paid.empty()) {
-      eng::log_info("the bounty payout popup is not there yet; the payout is passed over");
-    }
+  if (c.has_reward() && !c.award_reward().empty()) {
+    upgrade_modal_->shown(ShownType::RewardPayout);
+    co_await eng::wait_for(upgrade_modal_->popup_closed);
   }
   if (!_golds.empty()) {
     _pick_gold_timer = gd().timer.set_timeout(kGoldCollectMs, this, [this] { pick_up_golds(true); });
@@ -604,13 +605,9 @@ eng::Task<> DreamScape::settlement() {
   data.refresh_count = 0;
   data.attr_refresh_count = 0;
   data.gen_shop_list();
-  // The armory trader who offers the shop in the rest is not there yet: the settlement opens
-  // the shop itself, once the level-up points are spent.
-  upgrade_modal_->shown(ShownType::Shop);
-  co_await eng::wait_for(upgrade_modal_->popup_closed);
   c.set_gate_status(result.gate_list);
   drop_result_boxes(result.gatebox, result.normalbox, result.elitebox, result.rewardbox);
-  show_rest_characters(result);
+  show_rest_characters(result, true);
   c.generate_next_rooms();
   update_hpbar();
   settling_ = false;
@@ -641,16 +638,59 @@ void DreamScape::drop_result_boxes(const std::optional<std::vector<std::string>>
   if (!reward.empty()) drop_item(reward, Constant::BOX_TYPE::REWARD);
 }
 
-void DreamScape::show_rest_characters(const StageEndResult& result) {
-  // The rest's characters come later; each that the result asks for is named once.
+void DreamScape::show_rest_characters(const StageEndResult& result, bool draw_offers) {
+  if (result.is_shop) trader_->shown();
+  if (result.is_gamble) {
+    gambler_->shown();
+    // A resumed rest keeps the offers it saved.
+    if (draw_offers) svc()->challenge().gen_reward_task();
+  }
+  // The other characters come later; each that the result asks for is named once.
   const struct {
     bool on;
     const char* who;
-  } list[] = {{result.is_shop, "armory trader"}, {result.is_gamble, "gambler"}, {result.is_begger, "beggar"},
-              {result.is_demon, "demon"},        {result.is_wheel, "wheel"}};
+  } list[] = {{result.is_begger, "beggar"}, {result.is_demon, "demon"}, {result.is_wheel, "wheel"}};
   for (const auto& l : list) {
     if (l.on) eng::log_info(eng::cat("the ", l.who, " is not there yet; it does not come to this rest"));
   }
+}
+
+void DreamScape::_on_shop_item_show() { upgrade_modal_->shown(ShownType::Shop); }
+
+void DreamScape::_on_reward_show() {
+  if (upgrade_modal_->is_open() && upgrade_modal_->current_type() == ShownType::RewardBoard) return;
+  upgrade_modal_->shown(ShownType::RewardBoard);
+}
+
+void DreamScape::_handle_reward_complete() {
+  // Only between stages: a stage's own bounties are judged at its settlement.
+  if (phase_ != Phase::rest || paying_early_) return;
+  start(early_payout());
+}
+
+eng::Task<> DreamScape::early_payout() {
+  Services* s = svc();
+  if (!s) co_return;
+  ChallengeService& c = s->challenge();
+  if (!c.has_reward()) co_return;
+  paying_early_ = true;
+  // The popup that caused it (the shop, a picked item) finishes closing first.
+  if (upgrade_modal_->visible()) co_await eng::wait_for(upgrade_modal_->popup_closed);
+  const std::vector<std::string> before = s->challenge().bounties().get_reward_box(player_->entity_id);
+  if (c.award_reward().empty()) {
+    paying_early_ = false;
+    co_return;
+  }
+  upgrade_modal_->shown(ShownType::RewardPayout);
+  co_await eng::wait_for(upgrade_modal_->popup_closed);
+  const std::vector<std::string> after = s->challenge().bounties().get_reward_box(player_->entity_id);
+  // What this payout added, as one box of its own.
+  if (after.size() > before.size()) {
+    drop_item(std::vector<std::string>(after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end()),
+              Constant::BOX_TYPE::REWARD);
+  }
+  c.gen_reward_task();
+  paying_early_ = false;
 }
 
 void DreamScape::update_check_point(const StageEndResult& result) {

@@ -5,8 +5,9 @@
 // waits in its rest. Kills drop gold and give experience; the HUD bars follow the run.
 //
 // A stage's end runs the settlement as one coroutine, top to bottom: the bounty payout,
-// the gold collection (at most 3 s), the stage-end rules, the level-up choice, the shop, the gates of
-// the next stage, the drop boxes, the rest's characters, the link to the next room and the
+// the gold collection (at most 3 s), the stage-end rules, the level-up choice, the shop's
+// new offers, the gates of the next stage, the drop boxes, the rest's characters (the
+// armory trader opens the shop, the gambler the bounty board), the link to the next room and the
 // check-point write. Walking into a gate switches rooms and starts the next level 1 s
 // later. After the 20th stage comes the victory; a death without a revive ends the run;
 // both show the run's settlement panel and the scene stays until it leaves.
@@ -40,7 +41,9 @@ class VirtualCamera2D;
 
 namespace kel {
 
+class ArmoryTrader;
 class Background;
+class Gambler;
 class DeadTips;
 class DimScreen;
 class HealthWarning;
@@ -104,6 +107,8 @@ class DreamScape : public eng::Node2D, public HudEffects, public BattleScenePort
   Room* current_room() const;
   eng::Node2D* items_container() const { return items_; }
   UpgradeModal* upgrade_modal() const { return upgrade_modal_; }
+  ArmoryTrader* trader() const { return trader_; }
+  Gambler* gambler() const { return gambler_; }
   DeadTips* dead_tips() const { return dead_tips_; }
   DimScreen* dim_screen() const { return dim_screen_; }
   Background* background() const { return background_; }
@@ -168,7 +173,14 @@ class DreamScape : public eng::Node2D, public HudEffects, public BattleScenePort
   void update_check_point(const StageEndResult& result);
   void drop_result_boxes(const std::optional<std::vector<std::string>>& gate, const std::vector<std::string>& normal,
                          const std::vector<std::string>& elite, const std::vector<std::string>& reward);
-  void show_rest_characters(const StageEndResult& result);
+  // The characters the result asks for; a settlement draws the gambler's offers anew, a
+  // resume keeps the saved ones.
+  void show_rest_characters(const StageEndResult& result, bool draw_offers);
+  void _on_shop_item_show();
+  void _on_reward_show();
+  // The early bounty payout of the rest (shop refreshes, beggar, demon or wheel awards).
+  void _handle_reward_complete();
+  eng::Task<> early_payout();
   void _on_modal_state_change(bool state);
   void victory();
   eng::Task<> death();
@@ -200,6 +212,9 @@ class DreamScape : public eng::Node2D, public HudEffects, public BattleScenePort
   Background* background_ = nullptr;
   HealthWarning* health_warning_ = nullptr;
   UpgradeModal* upgrade_modal_ = nullptr;
+  ArmoryTrader* trader_ = nullptr;
+  Gambler* gambler_ = nullptr;
+  bool paying_early_ = false;
   DeadTips* dead_tips_ = nullptr;
   DimScreen* dim_screen_ = nullptr;
 

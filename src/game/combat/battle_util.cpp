@@ -394,21 +394,23 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   value = apply_armour(value, vic->get_attr(Attr::def), vic->get_attr(Attr::damage_reduce));
   value = whole_damage(value);
 
-  // Shield first, then hit points.
+  // The hero's kills by weapon type are counted before the hit point loss, whose kill
+  // signal the bounties read them on.
   const double hp_before = vic->hp();
+  if (has_weapon && hp_before > 0 && vic->hp_loss_kills(value)) {
+    C_RoundData* rd = combat::find<C_RoundData>(atk_id);
+    if (atk->is_player() && rd) {
+      for (const std::string& t : weapon->weapon_types()) rd->round_type_add(t + "_kill", 1);
+    }
+  }
+
+  // Shield first, then hit points.
   value = vic->hp_lose(value, atk_id, vic_id);
 
   // The kill (once: a victim already at 0 is not killed again).
   if (hp_before > 0 && vic->hp() <= 0) {
     fire_on(Pick{weapon_buffs, K.hit_kill, K.f, weapon}, atk_id, atk_id, vic_id);
     fire_on(Pick{attacker_buffs, K.hit_kill, K.f, weapon}, atk_id, atk_id, vic_id);
-    if (has_weapon) {
-      C_RoleAttr* a = reg->get<C_RoleAttr>(atk_id);
-      C_RoundData* rd = reg->get<C_RoundData>(atk_id);
-      if (a && a->is_player() && rd) {
-        for (const std::string& t : weapon->weapon_types()) rd->round_type_add(t + "_kill", 1);
-      }
-    }
   }
 
   // Lifesteal.

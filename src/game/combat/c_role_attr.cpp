@@ -164,6 +164,12 @@ void C_RoleAttr::fire_hp_condition(int fire_type, double v) {
   }
 }
 
+bool C_RoleAttr::hp_loss_kills(double v) const {
+  const double shield = attr.get(Attr::sheild);
+  const double rest = shield != 0 ? (shield > v ? 0.0 : v - shield) : v;
+  return !(hp() - rest > 0);
+}
+
 double C_RoleAttr::hp_lose(double v, eng::EntityId attacker, eng::EntityId victim) {
   double& shield = attr.ref(Attr::sheild);
   if (shield != 0) {

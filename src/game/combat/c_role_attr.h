@@ -69,6 +69,8 @@ class C_RoleAttr final : public eng::Component {
   // Spends a loss on the shield, then on the hit points; returns the part that passed the
   // shield. Credits one kill to the attacker's run counters when this takes the fighter to 0.
   double hp_lose(double v, eng::EntityId attacker, eng::EntityId victim);
+  // Whether a loss of v (the shield taking its share first) leaves no hit points.
+  bool hp_loss_kills(double v) const;
   // The hit points really healed (never below 0).
   double hp_add(double v, eng::EntityId entity);
   // The shield really gained (never below 0).

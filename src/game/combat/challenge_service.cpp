@@ -1,5 +1,6 @@
 #include "game/combat/challenge_service.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/clock.h"
@@ -64,14 +65,16 @@ std::vector<BountyOffer> offers_of(const Json* list) {
   if (!list || !list->is_array()) return out;
   for (const Json& o : *list) {
     if (!o.is_array() || o.size() < 2 || !o[0].is_number()) continue;
-    out.push_back({as_int(o[0]), o[1].is_string() ? o[1].get<std::string>() : std::string()});
+    // A third cell marks an accepted offer (an accepted gold bounty has no item to tell it).
+    const bool accepted = o.size() > 2 && o[2].is_boolean() && o[2].get<bool>();
+    out.push_back({as_int(o[0]), o[1].is_string() ? o[1].get<std::string>() : std::string(), accepted});
   }
   return out;
 }
 
 Json offers_json(const std::vector<BountyOffer>& offers) {
   Json out = Json::array();
-  for (const BountyOffer& o : offers) out.push_back(Json::array({o.mission_id, o.item_id}));
+  for (const BountyOffer& o : offers) out.push_back(Json::array({o.mission_id, o.item_id, o.accepted}));
   return out;
 }
 
@@ -98,8 +101,7 @@ void clear_layer(eng::Node* layer) {
 }
 
 ChallengeService::ChallengeService()
-    : initial_status_(std::make_unique<Json>(default_initial_status())),
-      award_reward_result_(std::make_unique<Json>(Json::array())) {}
+    : initial_status_(std::make_unique<Json>(default_initial_status())) {}
 
 ChallengeService::~ChallengeService() = default;
 
@@ -245,28 +247,28 @@ std::vector<BountyOffer>& ChallengeService::gen_reward_task() {
   return reward_tasks_;
 }
 
-std::string ChallengeService::accept_reward(int64_t mission_id) {
-  std::string item = bounties().accept_reward(p_entity_id, mission_id);
+std::optional<std::string> ChallengeService::accept_reward(int64_t mission_id) {
+  auto task = std::find_if(reward_tasks_.begin(), reward_tasks_.end(),
+                           [&](const BountyOffer& t) { return t.mission_id == mission_id && !t.accepted; });
+  if (task == reward_tasks_.end()) return std::nullopt;
+  std::optional<std::string> item = bounties().accept_reward(p_entity_id, mission_id);
+  if (!item) return std::nullopt;
   run_data().notify_gold_changed();
   accept_missions.push_back(mission_id);
-  for (BountyOffer& task : reward_tasks_) {
-    if (task.mission_id == mission_id && task.item_id.empty()) {
-      task.item_id = item;
-      break;
-    }
-  }
+  task->item_id = *item;
+  task->accepted = true;
   return item;
 }
 
-Json& ChallengeService::award_reward() {
-  *award_reward_result_ = bounties().award_reward(p_entity_id);
+std::vector<RewardData>& ChallengeService::award_reward() {
+  award_reward_result_ = bounties().award_reward(p_entity_id);
   run_data().notify_gold_changed();
-  return *award_reward_result_;
+  return award_reward_result_;
 }
 
-Json ChallengeService::get_reward_data() {
+std::vector<RewardData> ChallengeService::get_reward_data() {
   Services* s = services_if_any();
-  if (!s || !s->entities().contains(p_entity_id)) return Json::array();
+  if (!s || !s->entities().contains(p_entity_id)) return {};
   return bounties().get_round_reward_data(p_entity_id);
 }
 
@@ -389,11 +391,16 @@ void ChallengeService::resume_check_point() {
   if (!cp || !s) return;
   const Json& d = cp->data();
   reward_tasks_ = offers_of(cell_of(d, "reward_tasks"));
+  C_RoundData* rd = player_round_data();
+  // The bounties' hero handicaps are applied again for what they do outside the buffs and
+  // the attributes (a limited view); the run counters stay as saved (no second blindness
+  // counted).
+  const Json counters = rd ? rd->round_data_dic() : Json();
   if (const Json* raws = cell_of(d, "reward_data"); raws && raws->is_array()) {
     for (const Json& raw : *raws) bounties().resume_reward(p_entity_id, Json(raw));
   }
-  C_RoundData* rd = player_round_data();
   if (!rd) return;
+  rd->set_round_data(counters);
   eng::Entity* player = s->entities().find(p_entity_id);
   // The buffs first, then the attributes, which overwrite what the buffs set.
   if (C_Buff* store = player ? player->get<C_Buff>() : nullptr) {

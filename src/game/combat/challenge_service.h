@@ -105,7 +105,7 @@ class ChallengeService {
   bool is_game_over = false;
   std::vector<int64_t> accept_missions;
   std::vector<BountyOffer>& reward_tasks() { return reward_tasks_; }
-  nlohmann::ordered_json& award_reward_result() { return *award_reward_result_; }
+  std::vector<RewardData>& award_reward_result() { return award_reward_result_; }
   std::optional<RunResult> result;
   bool can_save_check_point = false;
 
@@ -138,9 +138,11 @@ class ChallengeService {
 
   // --- bounties
   std::vector<BountyOffer>& gen_reward_task();
-  std::string accept_reward(int64_t mission_id);
-  nlohmann::ordered_json& award_reward();
-  nlohmann::ordered_json get_reward_data();
+  // Accepts the first open offer of the mission; none when there is no open one or the
+  // rules refused it (nothing charged).
+  std::optional<std::string> accept_reward(int64_t mission_id);
+  std::vector<RewardData>& award_reward();
+  std::vector<RewardData> get_reward_data();
   bool has_reward() const;
   int get_passed_stage_id() const;
   // The hero row key of the player ("1001"); empty without a player.
@@ -168,7 +170,7 @@ class ChallengeService {
 
   std::unique_ptr<nlohmann::ordered_json> initial_status_;
   std::vector<BountyOffer> reward_tasks_;
-  std::unique_ptr<nlohmann::ordered_json> award_reward_result_;
+  std::vector<RewardData> award_reward_result_;
   eng::NodeRef<eng::Node> main_scene_;
   eng::ScopedConnection presave_conn_;
   eng::ScopedConnection final_boss_conn_;

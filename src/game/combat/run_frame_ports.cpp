@@ -58,17 +58,17 @@ std::vector<BountyOffer> BountyPort::refresh_reward(int, eng::EntityId) {
   standing_in(g_bounty_said, "bounty");
   return {};
 }
-std::string BountyPort::accept_reward(eng::EntityId, int64_t) {
+std::optional<std::string> BountyPort::accept_reward(eng::EntityId, int64_t) {
+  standing_in(g_bounty_said, "bounty");
+  return std::nullopt;
+}
+std::vector<RewardData> BountyPort::award_reward(eng::EntityId) {
   standing_in(g_bounty_said, "bounty");
   return {};
 }
-nlohmann::ordered_json BountyPort::award_reward(eng::EntityId) {
+std::vector<RewardData> BountyPort::get_round_reward_data(eng::EntityId) {
   standing_in(g_bounty_said, "bounty");
-  return nlohmann::ordered_json::array();
-}
-nlohmann::ordered_json BountyPort::get_round_reward_data(eng::EntityId) {
-  standing_in(g_bounty_said, "bounty");
-  return nlohmann::ordered_json::array();
+  return {};
 }
 nlohmann::ordered_json BountyPort::reward_raw_data(eng::EntityId) {
   standing_in(g_bounty_said, "bounty");

@@ -14,6 +14,7 @@
 
 #include "engine/core/math.h"
 #include "engine/ecs/component.h"
+#include "game/combat/c_reward.h"
 #include "game/core/check_point.h"
 
 namespace kel {
@@ -94,29 +95,31 @@ class CheckPointPort {
 std::unique_ptr<CheckPointPort> link_check_point(CheckPoint& check_point);
 
 // One bounty offer of a stage: the mission row and the item bound to it (empty until the
-// bounty is accepted, for bounties that pay an item).
+// bounty is accepted, and for bounties that pay gold). `accepted` tells an accepted gold
+// bounty from an open one, which share an empty item id.
 struct BountyOffer {
   int64_t mission_id = 0;
   std::string item_id;
+  bool accepted = false;
   bool operator==(const BountyOffer&) const = default;
 };
 
-// The bounty rules (`RewardUtil` and the hero's `C_Reward`). The records they keep are
-// still dictionaries: their fields are the bounty rows' own.
+// The bounty rules (`RewardUtil` over the hero's `C_Reward`).
 class BountyPort {
  public:
   virtual ~BountyPort() = default;
-  // New offers for the stage: the running bounties first.
+  // New offers for the stage: the running bounties first (accepted).
   virtual std::vector<BountyOffer> refresh_reward(int stage_id, eng::EntityId player);
-  // Accepts (and charges) a bounty; the item id bound to it.
-  virtual std::string accept_reward(eng::EntityId player, int64_t mission_id);
-  // Pays the bounties that are due; the settled records.
-  virtual nlohmann::ordered_json award_reward(eng::EntityId player);
+  // Accepts (and charges) a bounty: the item id bound to it ("" for gold), or none when it
+  // was refused and nothing was charged.
+  virtual std::optional<std::string> accept_reward(eng::EntityId player, int64_t mission_id);
+  // Pays the bounties that are due; the records that ended (complete or expired).
+  virtual std::vector<RewardData> award_reward(eng::EntityId player);
   // The running bounty records of the player, as the screens read them.
-  virtual nlohmann::ordered_json get_round_reward_data(eng::EntityId player);
-  // For the check point: each running bounty's raw record with its progress `now`.
+  virtual std::vector<RewardData> get_round_reward_data(eng::EntityId player);
+  // For the check point: each running bounty's record with its progress `now`.
   virtual nlohmann::ordered_json reward_raw_data(eng::EntityId player);
-  // At resume: rebuilds one bounty from its saved raw record and resumes it.
+  // At resume: rebuilds one bounty from its saved record and resumes it.
   virtual void resume_reward(eng::EntityId player, const nlohmann::ordered_json& raw);
   // The buff ids every new monster takes on: the monster buffs of each running bounty, in
   // acceptance order.

@@ -99,6 +99,8 @@ void Setting::build_rows() {
   characters = RowTable<CharacterCfg>::build(character);
   equips = RowTable<EquipCfg>::build(equip);
   suits = RowTable<SuitCfg>::build(suit);
+  rewards = RowTable<RewardCfg>::build(reward);
+  mission_pools = RowTable<MissionPoolCfg>::build(mission_pool);
 }
 
 void Setting::put_row(std::string_view table_name, const RowKey& key, RowPtr row) {
@@ -113,6 +115,8 @@ void Setting::put_row(std::string_view table_name, const RowKey& key, RowPtr row
   if (table_name == "character") characters.put(key, r);
   if (table_name == "equip") equips.put(key, r);
   if (table_name == "suit") suits.put(key, r);
+  if (table_name == "reward") rewards.put(key, r);
+  if (table_name == "mission_pool") mission_pools.put(key, r);
 }
 
 const RowTable<LevelCfg>* Setting::level_rows(const RowKey& chapter_key, int difficulty) const {

@@ -132,6 +132,8 @@ class Setting {
   RowTable<CharacterCfg> characters;
   RowTable<EquipCfg> equips;
   RowTable<SuitCfg> suits;
+  RowTable<RewardCfg> rewards;
+  RowTable<MissionPoolCfg> mission_pools;
 
   // Chapter key (1..5, or "<c>i" for an inner world) -> difficulty 1..5 -> level table.
   OrderedMap<RowKey, LevelTables, RowKey::Hash> category_levels;

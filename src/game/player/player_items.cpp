@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "game/combat/buff/c_buff.h"
+#include "game/combat/c_reward.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/combat_context.h"
 #include "game/core/services.h"
@@ -37,12 +38,18 @@ std::vector<std::unique_ptr<eng::Component>> PlayerItemsPort::make_components() 
   std::vector<std::unique_ptr<eng::Component>> out;
   out.push_back(std::make_unique<C_Equip>());
   out.push_back(std::make_unique<C_Treasure>());
+  out.push_back(std::make_unique<C_Reward>());
   return out;
 }
 
 void PlayerItemsPort::set_entity_id(eng::EntityId player) {
   if (C_Equip* e = equip_of(player)) e->set_entity_id(player);
   if (C_Treasure* t = treasure_of(player)) t->set_entity_id(player);
+  if (C_Reward* r = combat::find<C_Reward>(player)) r->set_entity_id(player);
+}
+
+void PlayerItemsPort::disconnect_signal(eng::EntityId player) {
+  if (C_Reward* r = combat::find<C_Reward>(player)) r->disconnect_signal();
 }
 
 void PlayerItemsPort::wear_weapon_suit(eng::EntityId player, const std::string& slot, const std::string& weapon_id,

@@ -17,7 +17,7 @@ namespace kel {
 class PlayerItemsPort {
  public:
   virtual ~PlayerItemsPort() = default;
-  // C_Equip and C_Treasure, in that order (the bounty record comes with the bounties).
+  // C_Equip, C_Treasure and C_Reward, in that order.
   virtual std::vector<std::unique_ptr<eng::Component>> make_components();
   // Once the hero's entity exists.
   virtual void set_entity_id(eng::EntityId player);
@@ -37,7 +37,7 @@ class PlayerItemsPort {
   // suit pieces was added or removed).
   virtual void suit_instead_count_changed(eng::EntityId player, double delta);
   // The bounty component lets go of the event hub (the hero's teardown).
-  virtual void disconnect_signal(eng::EntityId player) {}
+  virtual void disconnect_signal(eng::EntityId player);
 
   // --- what a check point keeps of the records
   // The equipment worn, slot -> item id, in slot order (the hands are the hero's: it knows

@@ -17,6 +17,7 @@
 #include "game/run/begger_util.h"
 #include "game/run/drop_util.h"
 #include "game/run/gate_util.h"
+#include "game/run/reward_util.h"
 #include "game/tables/row_access.h"
 
 namespace kel {
@@ -208,15 +209,7 @@ void RoundDataUtil::clear_baby() {
 
 // --- who opens
 
-bool RoundDataUtil::is_gamble(eng::EntityId id) {
-  Services* s = services_if_any();
-  if (!s) return false;
-  const Row* row = stage_row(s->setting().mission_pool, get_stage_id(id));
-  if (!open_at(row, id)) return false;
-  if (GateUtil::get_gate_npc(id) == "gambler") return true;
-  // A whole draw from 0 to 100, both ends included.
-  return static_cast<double>(eng::global_rng().randi_range(0, 100)) < 30.0 + attr_of(id, Attr::npc_reward);
-}
+bool RoundDataUtil::is_gamble(eng::EntityId id) { return RewardUtil::is_gamble(id); }
 
 bool RoundDataUtil::is_begger(eng::EntityId id) {
   Services* s = services_if_any();

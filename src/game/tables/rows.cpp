@@ -234,4 +234,49 @@ SuitCfg SuitCfg::from(const Row& row) {
   return s;
 }
 
+RewardCfg RewardCfg::from(const Row& row) {
+  RewardCfg r;
+  r.mission_id = int_of(row, "mission_id");
+  r.pool = texts_of(row, "pool");
+  r.cost = real_of(row, "cost");
+  r.award_type = text_of(row, "award_type");
+  r.money_add = real_of(row, "money_add");
+  r.item_pool = text_of(row, "item_pool");
+  r.buffs_f = texts_of(row, "buffs_f");
+  r.buffs_t = texts_of(row, "buffs_t");
+  r.condition_name = text_of(row, "condition_name");
+  r.condition_v = real_of(row, "condition_v");
+  r.res_stage = small_int_of(row, "res_stage");
+  r.rarity = small_int_of(row, "rarity", 1);
+  r.brief_desc = text_of(row, "brief_desc");
+  r.sub_desc = text_of(row, "sub_desc");
+  r.desc = texts_of(row, "desc");
+  r.desc_v_array = texts_of(row, "desc_v_array");
+  return r;
+}
+
+const std::vector<std::string>& MissionPoolCfg::pools(int difficulty, bool hero) const {
+  static const std::vector<std::string> kNone;
+  if (difficulty < 1 || difficulty > kDifficulties) return kNone;
+  return hero ? pool_id_hero_list[difficulty - 1] : pool_id_list[difficulty - 1];
+}
+
+MissionPoolCfg MissionPoolCfg::from(const Row& row) {
+  MissionPoolCfg m;
+  m.stage_id = int_of(row, "stage_id");
+  m.w_list = reals_of(row, "w_list");
+  m.lucky_w_list = reals_of(row, "lucky_w_list");
+  for (int d = 1; d <= kDifficulties; ++d) {
+    m.pool_id_list[d - 1] = texts_of(row, "pool_id_list" + std::to_string(d));
+    m.pool_id_hero_list[d - 1] = texts_of(row, "pool_id_hero_list" + std::to_string(d));
+  }
+  if (const Row* flags = cell_of(row, "diffc_stage"); flags && flags->is_array()) {
+    for (size_t i = 0; i < flags->size() && i < static_cast<size_t>(kDifficulties); ++i) {
+      const Row& f = (*flags)[i];
+      m.diffc_stage[i] = f.is_boolean() ? f.get<bool>() : (f.is_number() && f.get<double>() != 0.0);
+    }
+  }
+  return m;
+}
+
 }  // namespace kel

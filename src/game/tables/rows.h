@@ -1,6 +1,6 @@
 // Typed rows of the tables that behaviour reads every frame or every spawn: monsters and
 // their groups, the level tables, the weapons (hand and enemy-held), the boss difficulty
-// overrides, the heroes, the equipment and the suits. Each struct is one row with a field per column, parsed once by
+// overrides, the heroes, the equipment and the suits, the bounties and their offer pools. Each struct is one row with a field per column, parsed once by
 // `from` when the registry creates the table; game code reads these fields and never a
 // cell by its column name.
 //
@@ -232,6 +232,49 @@ struct SuitCfg {
   }
 
   static SuitCfg from(const Row& row);
+};
+
+// A bounty (`reward`, keyed by the mission id as a number).
+struct RewardCfg {
+  std::int64_t mission_id = 0;
+  std::vector<std::string> pool{};  // the offer pools it belongs to
+  double cost = 0.0;                // gold charged on acceptance
+  std::string award_type{};         // "money" or "item"
+  double money_add = 0.0;           // gold paid on success ("money")
+  std::string item_pool{};          // drop id an "item" bounty draws its prize from
+  std::vector<std::string> buffs_f{};  // on the hero while it runs
+  std::vector<std::string> buffs_t{};  // on every monster made while it runs
+  std::string condition_name{};
+  double condition_v = 0.0;  // the target (for "pass_stage", the stages to pass)
+  int res_stage = 0;         // the deadline, in stages after acceptance
+  int rarity = 1;            // 1 bronze, 2 silver, 3 gold
+  std::string brief_desc{};
+  std::string sub_desc{};
+  std::vector<std::string> desc{};          // up to four effect lines
+  std::vector<std::string> desc_v_array{};  // their values, "0" for none
+
+  bool pays_item() const { return award_type == "item"; }
+  static RewardCfg from(const Row& row);
+};
+
+// The bounty offers of a stage (`mission_pool`, keyed by the stage id).
+struct MissionPoolCfg {
+  static constexpr int kDifficulties = 5;
+  std::int64_t stage_id = 0;
+  std::vector<double> w_list{};        // weight of each position of the pool lists
+  std::vector<double> lucky_w_list{};  // raised by luck per position
+  // Per difficulty 1..5: the pool ids by position, and those used while the hero's
+  // `reward_diff` attribute is set.
+  std::vector<std::string> pool_id_list[kDifficulties]{};
+  std::vector<std::string> pool_id_hero_list[kDifficulties]{};
+  bool diffc_stage[kDifficulties]{};  // whether the gambler can come, per difficulty
+
+  // The pool ids of a difficulty (1..5); empty for another.
+  const std::vector<std::string>& pools(int difficulty, bool hero) const;
+  bool opens_at(int difficulty) const {
+    return difficulty >= 1 && difficulty <= kDifficulties && diffc_stage[difficulty - 1];
+  }
+  static MissionPoolCfg from(const Row& row);
 };
 
 }  // namespace kel

@@ -5,6 +5,7 @@
 #include "game/ui/control_fake_button.h"
 #include "game/ui/cream_overlay.h"
 #include "game/ui/level_time_label.h"
+#include "game/ui/reward_main_label.h"
 #include "game/ui/screen_effects.h"
 #include "game/ui/speed_effect.h"
 #include "game/ui/virtual_joystick.h"
@@ -18,6 +19,9 @@ BattleHud::BattleHud(std::string name) : eng::UiLayer(std::move(name)) {
 
   timer_ = make_child<LevelTimeLabel>();
   timer_->set_rect({{0, 150}, {1080, 80}});
+
+  reward_label_ = make_child<RewardMainLabel>();
+  reward_label_->set_position({30, 380});
 
   boss_info_ = make_child<eng::Panel>("BossInfo");
   boss_info_->set_rect({{90, 250}, {900, 110}});

@@ -1,6 +1,6 @@
 // The battle HUD as the battle scene and the developer playgrounds use it: an interface
-// layer with the screen effects, the cream overlay, the stage timer, the boss panel and
-// banner, the touch joystick (dynamic, on the move actions) and the on-screen action
+// layer with the screen effects, the cream overlay, the stage timer, the bounty tracker, the
+// boss panel and banner, the touch joystick (dynamic, on the move actions) and the on-screen action
 // button. `HudEffects` hands the HUD's pieces and a battle camera to the screen-effect
 // service on a scene's behalf.
 #pragma once
@@ -21,6 +21,7 @@ namespace kel {
 class ControlFakeButton;
 class CreamOverlay;
 class LevelTimeLabel;
+class RewardMainLabel;
 class ScreenEffects;
 class ShakyCamera2D;
 class SpeedEffect;
@@ -41,6 +42,7 @@ class BattleHud : public eng::UiLayer {
   SpeedEffect* boss_entry() const { return banner_; }
   VirtualJoystick* joystick() const { return joystick_; }
   ControlFakeButton* action_button() const { return action_button_; }
+  RewardMainLabel* reward_label() const { return reward_label_; }
 
  private:
   ScreenEffects* effects_ = nullptr;
@@ -52,6 +54,7 @@ class BattleHud : public eng::UiLayer {
   SpeedEffect* banner_ = nullptr;
   VirtualJoystick* joystick_ = nullptr;
   ControlFakeButton* action_button_ = nullptr;
+  RewardMainLabel* reward_label_ = nullptr;
 };
 
 // The screen effects of a scene that has a battle HUD and a battle camera.

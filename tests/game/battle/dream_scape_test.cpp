@@ -26,6 +26,7 @@
 #include "game/core/constant.h"
 #include "game/core/event_bus.h"
 #include "game/core/progressive_saver.h"
+#include "game/core/setting.h"
 #include "game/core/tap_ad_service.h"
 #include "engine/camera/virtual_camera_2d.h"
 #include "game/core/shaky_camera_2d.h"
@@ -35,6 +36,11 @@
 #include "game/services/data_service.h"
 #include "game/ui/popups/dead_tips.h"
 #include "game/ui/popups/level_up_module.h"
+#include "game/ui/popups/reward_modal.h"
+#include "game/battle/npc/trader_gambler.h"
+#include "game/core/effect_service.h"
+#include "engine/core/rng.h"
+#include "engine/ui/button.h"
 #include "game/ui/popups/upgrade_modal.h"
 #include "game/view/box.h"
 #include "support/game_fixture.h"
@@ -73,14 +79,16 @@ class DreamScapeTest : public test_support::GameFixture {
   }
   int passed() { return kel::RoundDataUtil::get_stage_id(scene->player()->entity_id); }
   // Plays on until the rest, at most `limit` seconds, answering the settlement's popups as a
-  // player who wants none would: the first level-up card of each draw, the shop closed.
+  // player who wants none would: the first level-up card of each draw, a bounty payout
+  // confirmed.
   void settle(double limit = 5.0) {
     kel::UpgradeModal* host = scene->upgrade_modal();
     for (int f = 0; f < static_cast<int>(limit * 60) && scene->phase() != Phase::rest; ++f) {
       if (host->is_open() && host->current_type() == kel::ShownType::Upgrade) {
         static_cast<kel::PickUpgradeWrapper*>(host->module(kel::ShownType::Upgrade))->on_pick(0);
-      } else if (host->is_open() && host->current_type() == kel::ShownType::Shop) {
-        host->close();
+      } else if (host->is_open() && host->current_type() == kel::ShownType::RewardPayout) {
+        auto* payout = static_cast<kel::RewardSettlementModal*>(host->module(kel::ShownType::RewardPayout));
+        payout->button_ok()->pressed.emit();
       }
       frame();
     }
@@ -385,6 +393,144 @@ TEST_F(DreamScapeTest, ARunSavedAtASettlementResumesInItsRest) {
   EXPECT_EQ(spawner().level, 2);
   EXPECT_EQ(scene->phase(), Phase::stage);
   EXPECT_EQ(scene->stage_label()->text(), "第 2 关");
+}
+
+// What a run's bounties came to: the records with their progress, the gold, the kills.
+struct BountyOutcome {
+  nlohmann::ordered_json records;
+  double gold = 0;
+  double kills = 0;
+  double reward_count = 0;
+  std::vector<std::string> box;
+  bool operator==(const BountyOutcome&) const = default;
+};
+void PrintTo(const BountyOutcome& o, std::ostream* os) {
+  *os << o.records.dump() << " gold " << o.gold << " kills " << o.kills << " paid " << o.reward_count << " box "
+      << o.box.size();
+}
+
+TEST_F(DreamScapeTest, ACheckPointWithARunningBountyResumesItAndTheSeededRunGoesOnAsIfNeverInterrupted) {
+  kel::ChallengeService& c = services->challenge();
+  auto outcome = [&] {
+    BountyOutcome o;
+    // The services of the world now open (a restart makes new ones).
+    o.records = services->challenge().bounties().reward_raw_data(scene->player()->entity_id);
+    o.gold = services->data_service().gold();
+    kel::C_RoundData* rd = services->data_service().round_data();
+    o.kills = rd->get_number("kill_normal");
+    o.reward_count = rd->get_number("reward_count");
+    o.box = services->challenge().bounties().get_reward_box(scene->player()->entity_id);
+    return o;
+  };
+  open_run();
+  seconds(10.0);
+  end_stage();
+  ASSERT_EQ(scene->phase(), Phase::rest);
+  // Two bounties of three stages (60 kills, one with blindness, one with a hit point cut)
+  // and one of two stages to pass that pays an item.
+  services->data_service().round_data()->add_money(100);
+  c.reward_tasks() = {{13105, "", false}, {13305, "", false}, {12101, "", false}};
+  ASSERT_TRUE(c.accept_reward(13105));
+  ASSERT_TRUE(c.accept_reward(13305));
+  ASSERT_TRUE(c.accept_reward(12101));
+  EXPECT_TRUE(services->effect().blind_state);
+  walk_into_gate(0);
+  seconds(3.0);
+  // Kills as the hit point loss of normal monsters counts them.
+  for (int i = 0; i < 5; ++i) services->data_service().round_data()->kill_normal_add();
+  seconds(3.0);
+  end_stage();
+  ASSERT_EQ(scene->phase(), Phase::rest);
+  ASSERT_EQ(c.get_reward_data().size(), 3u) << "all still running at the second rest";
+  const BountyOutcome saved = outcome();
+  const double blind_count = services->data_service().round_data()->get_number("blind_count");
+  EXPECT_EQ(blind_count, 1);
+  EXPECT_EQ(saved.records[0]["now"], 5) << "kills counted since acceptance";
+  // The check point of this rest, kept aside: the uninterrupted run writes the next one.
+  const std::string cp_path = kel::CheckPoint().path();
+  const std::string kept = cp_path + ".rest2";
+  std::filesystem::copy_file(cp_path, kept, std::filesystem::copy_options::overwrite_existing);
+
+  // On, uninterrupted, from a fixed seed.
+  eng::global_rng().set_seed(4242);
+  walk_into_gate(0);
+  seconds(6.0);
+  end_stage();
+  const BountyOutcome straight = outcome();
+  EXPECT_EQ(straight.reward_count, 1) << "the two-stage bounty paid";
+  EXPECT_EQ(straight.box.size(), 1u);
+
+  // The same from the check point of the second rest.
+  open();
+  std::filesystem::copy_file(kept, cp_path, std::filesystem::copy_options::overwrite_existing);
+  boot();
+  services->challenge().set_check_point_data();
+  open_run(false);
+  frame(2);
+  kel::ChallengeService& again = services->challenge();
+  EXPECT_EQ(outcome().records, saved.records) << "the bounties come back with their progress";
+  EXPECT_EQ(passed(), 2);
+  EXPECT_TRUE(services->effect().blind_state) << "a restored blindness limits the view again";
+  EXPECT_EQ(services->data_service().round_data()->get_number("blind_count"), blind_count) << "and is not counted again";
+  ASSERT_EQ(again.reward_tasks().size(), 3u) << "the running three fill the board";
+  EXPECT_TRUE(again.reward_tasks()[0].accepted);
+  EXPECT_TRUE(again.reward_tasks()[1].accepted);
+  EXPECT_TRUE(again.reward_tasks()[2].accepted);
+  eng::global_rng().set_seed(4242);
+  walk_into_gate(0);
+  seconds(6.0);
+  end_stage();
+  EXPECT_EQ(outcome(), straight);
+}
+
+TEST_F(DreamScapeTest, TheTraderOpensTheShopAndTheGamblerTheBoardOnceAndAPaidBountyDropsItsBox) {
+  open_run();
+  seconds(5.0);
+  end_stage();
+  ASSERT_EQ(scene->phase(), Phase::rest);
+  kel::UpgradeModal* host = scene->upgrade_modal();
+  EXPECT_FALSE(host->is_open()) << "the settlement no longer opens the shop itself";
+  ASSERT_TRUE(scene->trader()->visible());
+  scene->trader()->request_open_shop.emit();
+  frame();
+  EXPECT_EQ(host->current_type(), kel::ShownType::Shop);
+  host->close();
+  seconds(0.5);
+  scene->gambler()->shown();
+  kel::ChallengeService& c = services->challenge();
+  // A shop-refresh bounty that pays an item, taken on the board.
+  c.reward_tasks() = {{13106, "", false}};
+  int opened = 0;
+  host->popup_opened.connect([&] { ++opened; });
+  scene->gambler()->request_open_reward.emit();
+  scene->gambler()->request_open_reward.emit();
+  frame();
+  EXPECT_EQ(opened, 1) << "a second press while the board shows opens nothing more";
+  auto* board = static_cast<kel::RewardModal*>(host->module(kel::ShownType::RewardBoard));
+  services->data_service().round_data()->add_money(1000);
+  board->on_accept(board->card(0));
+  EXPECT_TRUE(board->card(0)->button_ok()->disabled());
+  host->close();
+  seconds(0.5);
+  ASSERT_EQ(c.get_reward_data().size(), 1u);
+  const size_t boxes = scene->gen_boxes().size();
+  // Refreshing the shop enough pays it at once, in the rest.
+  const kel::RewardCfg* row = services->setting().rewards.find(kel::RowKey(int64_t{13106}));
+  ASSERT_NE(row, nullptr);
+  for (int i = 0; i < static_cast<int>(row->condition_v); ++i) {
+    services->data_service().round_data()->round_type_add("refresh_shop_c", 1);
+  }
+  scene->trader()->request_open_shop.emit();
+  frame();
+  host->close();
+  seconds(0.5);
+  ASSERT_TRUE(host->is_open());
+  EXPECT_EQ(host->current_type(), kel::ShownType::RewardPayout);
+  static_cast<kel::RewardSettlementModal*>(host->module(kel::ShownType::RewardPayout))->button_ok()->pressed.emit();
+  seconds(0.5);
+  EXPECT_TRUE(c.get_reward_data().empty());
+  EXPECT_EQ(scene->gen_boxes().size(), boxes + (row->pays_item() ? 1 : 0)) << "the won item in a box of its own";
+  EXPECT_EQ(c.reward_tasks().size(), 3u) << "new offers were drawn";
 }
 
 TEST_F(DreamScapeTest, AKillDropsACoinAndGivesExperienceButTheStageEndsClearingDropsNothing) {

@@ -23,10 +23,11 @@ TEST(ShopPlaygroundArgs, TheModuleIsReadInBothSpellingsAndAWrongOneOpensNothing)
     ShopPlayground::Module module;
   } cases[] = {{{"--module", "shop"}, ShopPlayground::Module::shop},
                {{"--module=level"}, ShopPlayground::Module::level},
+               {{"--module", "reward"}, ShopPlayground::Module::reward},
                {{"--scene=playgrounds/shop"}, ShopPlayground::Module::none},
                {{"--module=bogus"}, ShopPlayground::Module::none}};
   for (const auto& c : cases) EXPECT_EQ(ShopPlayground::module_from_args(c.args), c.module);
-  EXPECT_EQ(log.count("'bogus' is none of level, shop, pick"), 1);
+  EXPECT_EQ(log.count("'bogus' is none of level, shop, pick, reward"), 1);
 }
 
 class ShopPlaygroundTest : public test_support::GameFixture {

@@ -36,8 +36,12 @@ class FakeCheckPoint : public CheckPointPort {
 
 class FakeBounties : public BountyPort {
  public:
-  std::vector<BountyOffer> refresh_reward(int stage, eng::EntityId) override { return {{7, ""}, {7, ""}, {9, "t-1"}}; }
-  std::string accept_reward(eng::EntityId, int64_t mission) override { return eng::cat("item-", mission, "-", ++n); }
+  std::vector<BountyOffer> refresh_reward(int stage, eng::EntityId) override { return {{7, ""}, {7, ""}, {8, ""}}; }
+  // Mission 8 pays gold: no item.
+  std::optional<std::string> accept_reward(eng::EntityId, int64_t mission) override {
+    ++n;
+    return mission == 8 ? std::string() : eng::cat("item-", mission, "-", n);
+  }
   int n = 0;
 };
 
@@ -263,21 +267,21 @@ TEST_F(ChallengeTest, ResumeRestoresTheSavedBuffsThenTheSavedAttributes) {
   rd["buff_data_list"] = {{"t-saved", saved_buff}};
   rd["attr_rec"] = {{"max_hp", 40}, {"def", 7}};
   round_of(hero->entity_id).set_round_data(rd);
-  cp.record["reward_tasks"] = Json::array({Json::array({5, "e-1"})});
+  cp.record["reward_tasks"] = Json::array({Json::array({5, "e-1", true})});
   challenge().resume_check_point();
   EXPECT_EQ(buffs_of(hero->entity_id).find("t-saved")->layer_count, 2);
   EXPECT_EQ(attr_of(hero->entity_id).attr.get(Attr::def), 7);
   EXPECT_EQ(attr_of(hero->entity_id).hp(), 80) << "full, with the companion percentage";
-  EXPECT_EQ(challenge().reward_tasks(), (std::vector<BountyOffer>{{5, "e-1"}}));
+  EXPECT_EQ(challenge().reward_tasks(), (std::vector<BountyOffer>{{5, "e-1", true}}));
 
   // The pre-save hook copies the stage's bounty state into the record.
   challenge().accept_missions = {5};
   services->event_bus().game_presave.emit();
   EXPECT_EQ(cp.record["accept_missions"], Json::array({5}));
-  EXPECT_EQ(cp.record["reward_tasks"], Json::array({Json::array({5, "e-1"})}));
+  EXPECT_EQ(cp.record["reward_tasks"], Json::array({Json::array({5, "e-1", true})}));
 }
 
-TEST_F(ChallengeTest, AcceptingTheSameMissionTwiceBindsTheSecondOpenTask) {
+TEST_F(ChallengeTest, EachOfferIsAcceptedOnceEvenAGoldBountyWithoutAnItem) {
   FakeBounties bounties;
   challenge().set_bounties(&bounties);
   int gold_events = 0;
@@ -287,9 +291,14 @@ TEST_F(ChallengeTest, AcceptingTheSameMissionTwiceBindsTheSecondOpenTask) {
   EXPECT_TRUE(challenge().has_reward());
   EXPECT_EQ(challenge().accept_reward(7), "item-7-1");
   EXPECT_EQ(challenge().accept_reward(7), "item-7-2");
-  EXPECT_EQ(challenge().reward_tasks(), (std::vector<BountyOffer>{{7, "item-7-1"}, {7, "item-7-2"}, {9, "t-1"}}));
-  EXPECT_EQ(challenge().accept_missions, (std::vector<int64_t>{7, 7}));
-  EXPECT_EQ(gold_events, 2);
+  EXPECT_EQ(challenge().accept_reward(7), std::nullopt) << "both offers of 7 are taken";
+  EXPECT_EQ(challenge().accept_reward(8), "");
+  EXPECT_EQ(challenge().accept_reward(8), std::nullopt) << "a gold bounty has no item, yet it is taken";
+  EXPECT_EQ(bounties.n, 3) << "refused offers never reach the rules, so nothing is charged";
+  EXPECT_EQ(challenge().reward_tasks(),
+            (std::vector<BountyOffer>{{7, "item-7-1", true}, {7, "item-7-2", true}, {8, "", true}}));
+  EXPECT_EQ(challenge().accept_missions, (std::vector<int64_t>{7, 7, 8}));
+  EXPECT_EQ(gold_events, 3);
   challenge().gen_reward_task();
   EXPECT_TRUE(challenge().accept_missions.empty()) << "new offers start a new list";
 }

@@ -5,6 +5,7 @@
 #include "combat_fixture.h"
 #include "game/combat/c_weapon.h"
 #include "game/combat/hitbox.h"
+#include "game/core/event_bus.h"
 
 using namespace combat_test;
 
@@ -154,6 +155,27 @@ TEST_F(DamageTest, WeaponHitsFireTheirBuffListsInOrder) {
   EXPECT_EQ(round_of(hero->entity_id).get_number("melee_kill"), 1);
   EXPECT_EQ(round_of(hero->entity_id).get_number("blunt_kill"), 1);
   EXPECT_EQ(round_of(hero->entity_id).get_number("range_kill"), 0);
+}
+
+TEST_F(DamageTest, AWeaponKillIsCountedByTypeBeforeTheKillSignalThatBountiesReadItOn) {
+  TestFighter* hero = make_player(attrs({{Attr::melee_damage, 5}}));
+  eng::EntityId weapon = make_weapon({{"weapon_damage", 10}}, {"melee"});
+  std::vector<double> seen;  // the melee kill count at each kill signal
+  services->event_bus().kill_normal.connect(
+      [&](int) { seen.push_back(round_of(hero->entity_id).get_number("melee_kill")); });
+  const struct {
+    double hp, shield;
+    bool kills;
+  } cases[] = {{10, 0, true}, {10, 5, false}, {30, 0, false}, {3, 4, true}};
+  double kills = 0;
+  for (const auto& c : cases) {
+    TestFighter* mob = make_monster(attrs({{Attr::hp, c.hp}, {Attr::sheild, c.shield}}));
+    ASSERT_TRUE(hit(box_of(hero->entity_id, "melee_damage", weapon, 0, DamageEventType::WEAPON_DAMAGE), mob));
+    if (c.kills) ++kills;
+    EXPECT_EQ(attr_of(mob->entity_id).hp() <= 0, c.kills) << c.hp << " " << c.shield;
+    EXPECT_EQ(round_of(hero->entity_id).get_number("melee_kill"), kills) << c.hp << " " << c.shield;
+  }
+  EXPECT_EQ(seen, (std::vector<double>{1, 2})) << "each signal already counts its own kill";
 }
 
 TEST_F(DamageTest, ExtensionHitsFireNoHitBuffsAndNeverCrit) {

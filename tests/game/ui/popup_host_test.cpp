@@ -179,8 +179,7 @@ eng::Task<> open_and_wait(UpgradeModal* host, ShownType type, int* done) {
 }
 
 TEST_F(PopupHostTest, KindsWithoutAPopupCloseOnTheNextFrameSoAWaitingCallerGoesOn) {
-  const ShownType missing[] = {ShownType::RewardBoard, ShownType::RewardPayout, ShownType::Begger, ShownType::Demon,
-                               ShownType::Wheel};
+  const ShownType missing[] = {ShownType::Begger, ShownType::Demon, ShownType::Wheel};
   for (ShownType t : missing) {
     SCOPED_TRACE(shown_type_name(t));
     states.clear();

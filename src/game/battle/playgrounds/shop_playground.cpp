@@ -20,6 +20,7 @@
 #include "game/ui/equip_panel.h"
 #include "game/ui/popups/level_up_module.h"
 #include "game/ui/popups/picked_item_module.h"
+#include "game/ui/popups/reward_modal.h"
 #include "game/ui/popups/shop_module.h"
 #include "game/view/game_theme.h"
 
@@ -47,6 +48,7 @@ ShopPlayground::ShopPlayground() : eng::Node2D("ShopPlayground") {
   level_ = layer_->make_child<PickUpgradeWrapper>();
   shop_ = layer_->make_child<ShopWrapper>();
   pick_ = layer_->make_child<PickItemWrapper>();
+  reward_ = layer_->make_child<RewardModal>();
   if (Services* s = services_if_any()) {
     const eng::OS* os = s->platform().os;
     first_ = module_from_args(os ? os->get_cmdline_args() : std::vector<std::string>{});
@@ -54,6 +56,7 @@ ShopPlayground::ShopPlayground() : eng::Node2D("ShopPlayground") {
   // A module closes itself by hiding: the playground has no host to do it.
   level_->close_modal.connect(this, [this] { level_->hide(); });
   pick_->close_modal.connect(this, [this] { pick_->hide(); });
+  reward_->close_modal.connect(this, [this] { reward_->hide(); });
 }
 
 ShopPlayground::Module ShopPlayground::module_from_args(const std::vector<std::string>& args) {
@@ -66,7 +69,8 @@ ShopPlayground::Module ShopPlayground::module_from_args(const std::vector<std::s
   if (text == "level") return Module::level;
   if (text == "shop") return Module::shop;
   if (text == "pick") return Module::pick;
-  eng::log_error("--module: '" + text + "' is none of level, shop, pick; nothing opens");
+  if (text == "reward") return Module::reward;
+  eng::log_error("--module: '" + text + "' is none of level, shop, pick, reward; nothing opens");
   return Module::none;
 }
 
@@ -78,6 +82,7 @@ void ShopPlayground::open(Module m) {
   shop_->hide();
   pick_->hide();
   pick_->release();
+  reward_->hide();
   switch (m) {
     case Module::level:
       data.upgrade_point = std::max(data.upgrade_point, 2);
@@ -95,6 +100,10 @@ void ShopPlayground::open(Module m) {
         pick_->shown();
         pick_->display();
       }
+      break;
+    case Module::reward:
+      s->challenge().gen_reward_task();
+      reward_->shown();
       break;
     case Module::none:
       break;

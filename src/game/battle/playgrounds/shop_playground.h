@@ -3,9 +3,10 @@
 // and the tooltip of a fourth piece of the suit shown beside it, for looking at the item
 // widgets and trying the sheet's sell, merge and exchange pop-ups by hand. It is not on
 // the player's path: the run driver opens it with `--scene playgrounds/shop` and the game
-// binary with `--scene=playgrounds/shop`. `--module level|shop|pick` opens one of the item
+// binary with `--scene=playgrounds/shop`. `--module level|shop|pick|reward` opens one of the
 // modules below the sheet (the level-up cards with two points pending, the shop with its
-// three offers, a picked-up piece of equipment), for screenshots.
+// three offers, a picked-up piece of equipment, the gambler's board with three offers), for
+// screenshots.
 #pragma once
 
 #include "engine/core/canvas_item.h"
@@ -25,6 +26,7 @@ class ArenaRoom;
 class EquipPanel;
 class PickItemWrapper;
 class PickUpgradeWrapper;
+class RewardModal;
 class Player;
 class ShopWrapper;
 
@@ -38,7 +40,7 @@ class ShopPlayground : public eng::Node2D {
   static constexpr const char* kShownPiece = "e-100045";
 
   ShopPlayground();
-  enum class Module { none, level, shop, pick };
+  enum class Module { none, level, shop, pick, reward };
   static Module module_from_args(const std::vector<std::string>& args);
 
   EquipPanel* sheet() const { return sheet_; }
@@ -56,6 +58,7 @@ class ShopPlayground : public eng::Node2D {
   PickUpgradeWrapper* level_ = nullptr;
   ShopWrapper* shop_ = nullptr;
   PickItemWrapper* pick_ = nullptr;
+  RewardModal* reward_ = nullptr;
   Module first_ = Module::none;
 };
 

@@ -260,6 +260,9 @@ void C_Buff::dic_to_buff(const Json& saved, eng::EntityId owner) {
       if (std::any_of(fresh.begin(), fresh.end(), [&](const BuffPtr& b) { return b->buff_id == it.key(); })) continue;
       auto b = std::make_shared<BuffData>(prototype_of(*row));
       b->restore(it.value());
+      // The saved key is the live id (a row may live under its own key, not its row's id).
+      b->buff_id = it.key();
+      b->refresh_kind();
       b->attacker = eng::kNoEntity;
       b->be_attacker = owner;
       fresh.push_back(std::move(b));

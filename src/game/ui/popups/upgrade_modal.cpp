@@ -21,7 +21,7 @@ namespace {
 
 constexpr eng::Vec2 kScreen{1080, 1920};
 
-bool is_module(ShownType t) { return static_cast<int>(t) >= 0 && static_cast<int>(t) < kHostModuleCount; }
+bool in_range(ShownType t) { return static_cast<int>(t) >= 0 && static_cast<int>(t) < kShownTypeCount; }
 
 }  // namespace
 
@@ -36,7 +36,7 @@ UpgradeModal::UpgradeModal() : eng::Control("UpgradeModal") {
   ensure_game_theme();
   set_size(kScreen);
   set_mouse_filter(eng::MouseFilter::stop);
-  for (int i = 0; i < kHostModuleCount; ++i) {
+  for (int i = 0; i < kShownTypeCount; ++i) {
     std::unique_ptr<PopupModule> m = make_popup_module(static_cast<ShownType>(i));
     if (!m) continue;
     m->hide();
@@ -61,7 +61,7 @@ UpgradeModal::~UpgradeModal() {
 }
 
 PopupModule* UpgradeModal::module(ShownType type) const {
-  return is_module(type) ? modules_[static_cast<int>(type)] : nullptr;
+  return in_range(type) ? modules_[static_cast<int>(type)] : nullptr;
 }
 
 void UpgradeModal::set_closeable(bool closeable) {
@@ -146,9 +146,13 @@ void UpgradeModal::shown(ShownType type) {
       gold_hidden_ = true;
       m->display();
       break;
+    // The payout closes only on its OK button: a cancel press does nothing there.
+    case ShownType::RewardPayout: set_closeable(false); break;
     default: break;
   }
-  gold_container_->set_visible(!gold_hidden_);
+  // The bounty popups show the gold themselves, or none.
+  const bool bounty = type == ShownType::RewardBoard || type == ShownType::RewardPayout;
+  gold_container_->set_visible(!gold_hidden_ && !bounty);
   fade_in();
   refresh_gold();
 }

@@ -1,12 +1,13 @@
 // The battle popup host: one full-screen panel of the battle scene that shows one module at a
-// time (level-up choices, a picked item, the shop, the run settlement, the pause menu).
+// time (level-up choices, a picked item, the shop, the run settlement, the pause menu, the
+// bounty board and the bounty payout).
 //
 // What the battle scene uses:
 //   host->shown(ShownType::Settlement);   // opens (or switches to) a module
 //   co_await eng::wait_for(host->popup_closed);
 // and follows pop_state_changed(open, type) to dim the field and take the hero's control
 // away while a popup is open. The host runs, fades and takes input while the game is paused.
-// A kind that is not one of its modules (the bounty and rest popups) says so once in the log
+// A kind that is not one of its modules (the rest characters' popups) says so once in the log
 // and closes on the next frame, with the same signals as a real popup, so a caller waiting on
 // popup_closed goes on.
 //
@@ -35,9 +36,8 @@ namespace kel {
 
 class PopupModule;
 
-// The kinds the host opens. The first five are its modules (the battle scene's
-// ModalShownType has the same values); the others stand for popups of their own that the
-// host answers for until they exist.
+// The kinds the host opens (the battle scene's ModalShownType has the same values). A kind
+// without a module in make_popup_module is answered for by a stand-in until it exists.
 enum class ShownType : int {
   Upgrade = 0,
   Equip = 1,
@@ -52,7 +52,6 @@ enum class ShownType : int {
 };
 using ModalShownType = ShownType;
 inline constexpr int kShownTypeCount = 10;
-inline constexpr int kHostModuleCount = 5;
 const char* shown_type_name(ShownType type);
 
 class UpgradeModal : public eng::Control, public eng::InputRouter {
@@ -111,7 +110,7 @@ class UpgradeModal : public eng::Control, public eng::InputRouter {
   void open_stand_in(ShownType type);
   void refresh_gold();
 
-  std::array<PopupModule*, kHostModuleCount> modules_{};
+  std::array<PopupModule*, kShownTypeCount> modules_{};
   std::array<bool, kShownTypeCount> said_missing_{};
   eng::Control* shop_brand_ = nullptr;
   eng::Control* gold_container_ = nullptr;
