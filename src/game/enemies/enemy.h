@@ -123,7 +123,7 @@ class Enemy : public FighterBase {
   virtual void setup(const EnemySpawnArgs& args);
   eng::Vec2 get_movement() const override;
   void set_knockback(eng::Vec2 dir, double intensity) override;
-  void set_acc(eng::Vec2 dir, double intensity);
+  void set_acc(eng::Vec2 dir, double intensity) override;
   void create_entity();
   void physics_process(double delta) override;
   void handle_move();
