@@ -2,9 +2,11 @@
 // input actions. In a stage it moves away from the nearest monsters (and off the walls),
 // toward coins lying close. At a settlement it takes the first level-up card while points
 // remain and buys the shop's offers it can afford, left to right, before closing the shop;
-// in the rest it opens the boxes, takes the items they throw (wearing each when it can, else
-// selling it), and then walks into the leftmost gate. Other popups but the run's settlement
-// panel are closed.
+// in the rest it talks once to each gamble character standing there (the beggar's poke, the
+// demon's first offer, the wheel's lowest stake) and waits for its answer, opens the boxes,
+// takes the items they and the characters throw (wearing each when it can, else selling
+// it), and then walks into the leftmost gate. Other popups but the run's settlement panel
+// are closed.
 #pragma once
 
 #include <string>
@@ -15,6 +17,7 @@
 namespace kel {
 class DreamScape;
 class DropedItem;
+class RestNpc;
 class Runtime;
 class UpgradeModal;
 enum class ShownType : int;
@@ -31,6 +34,8 @@ class AutoPilot {
   static constexpr double kCircle = 0.8;
   // How close the hero must stand to hold a box's prompt.
   static constexpr double kBoxReach = 70.0;
+  // Seconds a press may go unanswered (no gold, no spins left) before the pilot moves on.
+  static constexpr double kTalkPatience = 0.5;
   // Seconds of rest before it gives up on a box and takes the gate.
   static constexpr double kRestLimit = 12.0;
   static constexpr double kDeepHealth = 1e9;
@@ -48,6 +53,7 @@ class AutoPilot {
     int bought = 0;
     int worn = 0;
     int sold = 0;
+    int talks = 0;  // presses the gamble characters answered
   };
   const Tally& tally() const { return tally_; }
 
@@ -63,10 +69,19 @@ class AutoPilot {
   // The nearest item a box threw that still lies in the current room, or null.
   kel::DropedItem* nearest_item(kel::Runtime& rt, eng::Vec2 from) const;
   void hold_focus(kel::Runtime& rt, bool hold);
+  // The next character of this rest not yet talked to, and the choice the pilot takes there.
+  kel::RestNpc* next_character(kel::DreamScape& scene) const;
+  static int talk_choice(const kel::RestNpc& npc);
+  // Toward the character's choice; presses it once, then waits while it answers.
+  eng::Vec2 talk_to(kel::Runtime& rt, kel::RestNpc& npc, eng::Vec2 from, double delta);
 
   eng::Vec2 last_dir_{};
   bool holding_ = false;
   double rest_time_ = 0.0;
+  std::vector<const kel::RestNpc*> talked_;
+  const kel::RestNpc* answering_ = nullptr;  // the character whose answer runs
+  double press_time_ = 0.0;
+  bool answered_ = false;
   double popup_time_ = 0.0;
   kel::ShownType reading_{};
   Tally tally_;

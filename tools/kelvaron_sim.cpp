@@ -84,6 +84,7 @@ sim::RunLine play_run(const sim::Options& o, std::uint64_t seed) {
   line.bought = pilot.tally().bought;
   line.worn = pilot.tally().worn;
   line.sold = pilot.tally().sold;
+  line.talks = pilot.tally().talks;
   line.gold = rt.services().data_service().gold();
   line.simulated_seconds = rt.simulated_seconds();
   line.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();

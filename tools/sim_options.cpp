@@ -125,7 +125,8 @@ std::string usage_text() {
          "  the popup playground (--scene playgrounds/popups):\n"
          "  --popup      the popup open at the start: victory, defeat, pause or revive\n"
          "  the shop playground (--scene playgrounds/shop):\n"
-         "  --module     the item module open at the start: level, shop or pick\n"
+         "  --module     the item module open at the start: level, shop or pick; or the rest's\n"
+         "               begger, demon or wheel above the hero\n"
          "  the boss playground (--scene playgrounds/bosses):\n"
          "  --boss       the boss ids to fight one after another, e.g. 3101 or 2101,3201\n"
          "  any scene:\n"
@@ -286,6 +287,7 @@ std::string run_json(const RunLine& line) {
   j["bought"] = line.bought;
   j["worn"] = line.worn;
   j["sold"] = line.sold;
+  j["talks"] = line.talks;
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -82,6 +82,7 @@ struct RunLine {
   int bought = 0;
   int worn = 0;
   int sold = 0;
+  int talks = 0;  // presses the gamble characters of the rests answered
 };
 std::string run_json(const RunLine& line);
 

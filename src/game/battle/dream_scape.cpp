@@ -283,6 +283,12 @@ void DreamScape::_ready() {
   listen_event();
   setup_data();
   c.game_start();
+  // The run's start built the pools afresh; a resumed run draws from them as the saved run left
+  // them (purchases and shop offers moved their weights).
+  if (resumed_) {
+    CheckPointPort* cp = c.check_point();
+    if (const Json* w = cp ? cell_of(cp->data(), "drop_pool_w") : nullptr) s->setting().restore_pool_weights(*w);
+  }
 
   if (Room* r = current_room()) {
     player_->set_global_position(r->bridge_teleporter->global_position() - eng::Vec2{0, kHeroAboveBridge});
@@ -687,6 +693,7 @@ void DreamScape::update_check_point(const StageEndResult& result) {
   const SeedData w = data.wheel_rng.get_rand_data();
   d["begger_seed_data"] = b.to_json();
   d["wheel_seed_data"] = w.to_json();
+  d["drop_pool_w"] = s->setting().moved_pool_weights();
   d["round_data"] = RoundDataUtil::check_point_round_data(player_->entity_id);
 }
 
