@@ -120,6 +120,9 @@ void ShopPlayground::bring_character(Module m) {
   // As after the first stage, so that the characters' rows of stage 1 apply.
   if (C_RoundData* rd = s->data_service().round_data()) rd->set_type_v("passed_stage", 1);
   sheet_->hide();
+  // The sheet shows the hero's own node: it comes back into the room.
+  s->data_service().move_character_to(this);
+  player_->set_global_position(kRoomSize / 2.0);
   std::unique_ptr<RestNpc> made;
   if (m == Module::begger) made = std::make_unique<Begger>();
   if (m == Module::demon) made = std::make_unique<Demon>();
