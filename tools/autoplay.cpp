@@ -194,7 +194,8 @@ kel::RestNpc* AutoPilot::next_character(kel::DreamScape& scene) const {
     // Characters stay where a past rest put them: only those of this room count.
     kel::Room* room = scene.current_room();
     if (room && !eng::Rect2{room->position(), room->viewport}.has_point(npc->global_position())) continue;
-    if (talk_choice(*npc) >= 0) return npc;
+    // The one answering now stays the pilot's until it ends (a taken offer may be its last).
+    if (answering_ == npc || talk_choice(*npc) >= 0) return npc;
   }
   return nullptr;
 }

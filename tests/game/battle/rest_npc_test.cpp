@@ -14,6 +14,8 @@
 #include "game/combat/combat_context.h"
 #include "game/core/check_point.h"
 #include "game/core/constant.h"
+#include "game/core/effect_service.h"
+#include "game/run/begger_util.h"
 #include "game/core/event_bus.h"
 #include "game/core/setting.h"
 #include "game/player/pickups.h"
@@ -307,6 +309,36 @@ TEST_F(RestNpcTest, AResumedCheckPointKeepsThePendingBuffAndReplaysPokesAndSpins
   EXPECT_EQ(passed(), 3);
   EXPECT_FALSE(kel::combat::find<kel::C_Buff>(scene->player()->entity_id)->has("b-b-101001"));
   EXPECT_EQ(attr().get_attr(Attr::max_hp), max_hp - 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Restored buffs run no handler: a beggar's blindness still held when the run was saved
+// limits the view again after the resume, and still ends with its record.
+TEST_F(RestNpcTest, ABlindnessHeldAtTheCheckPointLimitsTheViewAfterTheResume) {
+  open_run();
+  end_stage();
+  set_row("begger", 1, {{"buffs", Json::array({Json::array({"b-b-101008", 2})})}, {"buffs_w_list", {1}}});
+  ASSERT_TRUE(kel::BeggerUtil::begger_item_buff(scene->player()->entity_id));
+  EXPECT_TRUE(services->effect().blind_state);
+  walk_into_gate(0);
+  seconds(1.2);
+  end_stage();
+  ASSERT_EQ(passed(), 2);
+
+  open();
+  boot();
+  services->challenge().set_check_point_data();
+  open_run(false);
+  frame(2);
+  ASSERT_TRUE(scene->resumed());
+  EXPECT_TRUE(services->effect().blind_state);
+  walk_into_gate(0);
+  seconds(1.2);
+  end_stage();
+  EXPECT_FALSE(services->effect().blind_state) << "the record ends it at the settlement of stage 3";
 }
 
 }  // namespace

@@ -34,9 +34,9 @@ constexpr double kFlight = 0.5;
 }  // namespace
 
 Begger::Begger() : RestNpc("Begger", NpcKind::begger, "begger", "sound_begger") {
-  add_choice("Choose1", {-220, 160}, "摸一下");
+  add_choice("Choose1", {-160, 160}, "摸一下");
   add_choice("Choose2", {0, 160}, "摸一下");
-  add_choice("Choose3", {220, 160}, "摸一下");
+  add_choice("Choose3", {160, 160}, "摸一下");
 }
 
 DropedItem* Begger::last_item() const { return last_item_.get(); }

@@ -27,9 +27,9 @@ constexpr double kAfterPrice = 1.0;
 }  // namespace
 
 Demon::Demon() : RestNpc("Demon", NpcKind::demon, "demon", "sound_demon") {
-  add_choice("ItemSlot1", {-200, 170}, "拿走");
+  add_choice("ItemSlot1", {-160, 170}, "拿走");
   add_choice("ItemSlot2", {0, 170}, "拿走");
-  add_choice("ItemSlot3", {200, 170}, "拿走");
+  add_choice("ItemSlot3", {160, 170}, "拿走");
   for (int i = 0; i < kSlots; ++i) price_tag(i)->set_text("免费");
 }
 

@@ -27,6 +27,8 @@ namespace kel {
 
 namespace {
 constexpr double kGreetReach = 420.0;
+// Small enough that the boxes of the demon and the wheel, 500 px apart, never overlap.
+constexpr double kChoiceReach = 75.0;
 constexpr eng::Vec2 kTagOffset{-60, 40};
 }  // namespace
 
@@ -57,7 +59,7 @@ FocusDetectBox* RestNpc::add_choice(const std::string& name, eng::Vec2 at, const
   auto* holder = make_child<eng::Node2D>(name);
   holder->set_position(at);
   auto* box = holder->make_child<FocusDetectBox>();
-  box->set_detect_shape(eng::CircleShape2D{110.0});
+  box->set_detect_shape(eng::CircleShape2D{kChoiceReach});
   FocusAction a;
   a.text = prompt;
   a.action = Constant::Actions::FOCUS;

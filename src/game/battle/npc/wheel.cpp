@@ -69,9 +69,9 @@ void WheelDisc::_draw(eng::Canvas& c) {
 Wheel::Wheel() : RestNpc("Wheel", NpcKind::wheel, "wheel", "sound_wheel") {
   disc_ = make_child<WheelDisc>();
   disc_->set_position({0, -400});
-  add_choice("Choose1", {-220, 160}, "转一次");
+  add_choice("Choose1", {-160, 160}, "转一次");
   add_choice("Choose2", {0, 160}, "转一次");
-  add_choice("Choose3", {220, 160}, "转一次");
+  add_choice("Choose3", {160, 160}, "转一次");
 }
 
 void Wheel::shown() {
