@@ -221,9 +221,40 @@ TEST_F(RestNpcTest, AFreeSpinIsNotHeldBackByTheStakeAndTheWholePayoutReachesTheH
   EXPECT_EQ(round().get_number("wheel_award_c"), 12);
   seconds(3.0);
   EXPECT_EQ(data().gold(), 12) << "the remainder below 5 is paid too";
+  data().add_gold(100);
   w->press(2, kFocus);
   EXPECT_FALSE(w->busy()) << "one spin a visit";
+  EXPECT_EQ(data().gold(), 112) << "a refused spin costs nothing";
   EXPECT_EQ(w->shown_dart(), -1) << "a press hides the last marker";
+}
+
+TEST_F(RestNpcTest, ABeggarsHitCanEndTheRunAndAnItemHeCannotFindCostsNothing) {
+  // A draw of 0 up to the total always picks the first entry: always a hit.
+  set_row("begger", 1, {{"money_cost2", 10}, {"event_w_list2", {1000, 0, 0}}, {"hit_hp", 50}});
+  open_run();
+  end_stage();
+  ready_in_rest(100);
+  attr().attr.set(Attr::hp, 1);
+  scene->begger()->press(1, kFocus);
+  seconds(2.0);
+  EXPECT_EQ(attr().hp(), 0);
+  EXPECT_EQ(scene->phase(), kel::DreamScape::Phase::over) << "the death flow starts in the rest";
+}
+
+TEST_F(RestNpcTest, AnItemPokeOnAPoolWithoutItemsIsRefusedUnpaid) {
+  set_row("begger", 1,
+          {{"money_cost2", 10}, {"event_w_list2", {0, 0, 1000}}, {"drop_pool_w_list", {1}}, {"drop_id_list", {"t-none"}}});
+  open_run();
+  end_stage();
+  ready_in_rest(100);
+  scene->begger()->press(1, kFocus);
+  frame();
+  if (scene->begger()->busy()) return;  // the 1-in-1001 hit
+  seconds(0.1);
+  EXPECT_EQ(data().gold(), 100);
+  EXPECT_EQ(scene->begger()->dialog()->text(), kel::Begger::kCapText);
+  EXPECT_EQ(scene->begger()->last_item(), nullptr);
+  EXPECT_EQ(round().begger_count, 0) << "the visit's cap is not used up";
 }
 
 // The cap of a visit is drawn anew at every showing (resumed or not); five keeps it out of

@@ -90,6 +90,9 @@ eng::Task<> Begger::poke(std::string) {
     co_return;
   }
   is_play = true;
+  C_RoundData* rd = combat::find<C_RoundData>(id);
+  const int count_before = rd ? rd->begger_count : 0;
+  const double luck_before = rd ? rd->begger_lucky : 0.0;
   std::optional<int> outcome = BeggerUtil::give_money(kPokeIndex, id, data.begger_rng);
   if (!outcome) {
     is_play = false;
@@ -102,6 +105,11 @@ eng::Task<> Begger::poke(std::string) {
     // The item is drawn before anything is paid: a table that cannot give one costs nothing.
     item = BeggerUtil::draw_item(id, data.begger_rng);
     if (!item) {
+      // A poke that could not give its item leaves the visit as it was, unpaid.
+      if (rd) {
+        rd->begger_count = count_before;
+        rd->begger_lucky = luck_before;
+      }
       is_play = false;
       co_await dialog()->say(kCapText);
       co_return;
