@@ -18,6 +18,7 @@
 #include "game/run/begger_util.h"
 #include "game/run/npc_gift.h"
 #include "game/services/data_service.h"
+#include "game/view/box.h"
 #include "game/view/dialog.h"
 #include "game/view/interaction_prompt.h"
 
@@ -68,10 +69,10 @@ void Begger::press(int choice, const std::string& action) {
     return;
   }
   if (action != Constant::Actions::FOCUS) return;
-  start(poke(action));
+  start(poke());
 }
 
-eng::Task<> Begger::poke(std::string) {
+eng::Task<> Begger::poke() {
   Services* s = services_if_any();
   const eng::EntityId id = hero();
   const Row* row = BeggerUtil::current_row(id);
@@ -170,8 +171,7 @@ eng::Task<> Begger::toss(std::string item_id) {
   made->set_drop_value(item_id);
   made->set_drop_rarity(cfg ? cfg->rarity : 1);
   made->is_begger_buff = true;
-  const std::string res = cfg ? text_of(cfg->row(), "icon_res") : std::string();
-  made->set_texture("assets/items/icons/" + res + ".png");
+  made->set_texture(item_icon_path(item_id));
   eng::Node* container = s->challenge().get_current_container();
   if (!container) container = parent();
   DropedItem* raw = container->add_child(std::move(made));

@@ -45,7 +45,7 @@ class Begger : public RestNpc {
   void throw_bottle();
 
  private:
-  eng::Task<> poke(std::string action);
+  eng::Task<> poke();
   eng::Task<> present(int outcome, std::optional<std::string> item);
   eng::Task<> toss(std::string item_id);
   std::string talk(int outcome) const;

@@ -15,6 +15,7 @@
 #include "game/run/demon_util.h"
 #include "game/services/data_service.h"
 #include "game/tables/row_access.h"
+#include "game/view/box.h"
 #include "game/view/interaction_prompt.h"
 
 namespace kel {
@@ -72,7 +73,7 @@ void Demon::shown() {
     const ItemCfg* cfg = s->setting().item_cfg.find(id);
     made->set_drop_value(id);
     made->set_drop_rarity(cfg ? cfg->rarity : 1);
-    made->set_texture("assets/items/icons/" + (cfg ? text_of(cfg->row(), "icon_res") : std::string()) + ".png");
+    made->set_texture(item_icon_path(id));
     made->set_position(kItemOffset);
     DropedItem* raw = slot_node(k)->add_child(std::move(made));
     raw->set_disabled(true);
