@@ -21,6 +21,7 @@
 #include "game/player/pickups.h"
 #include "game/player/player.h"
 #include "game/services/data_service.h"
+#include "game/ui/item_tooltip.h"
 #include "game/view/dialog.h"
 #include "game/view/interaction_prompt.h"
 #include "run_fixture.h"
@@ -192,6 +193,14 @@ TEST_F(RestNpcTest, ADemonPickRunsThreeSecondsAndPressesMeanwhileCannotPickAgain
   EXPECT_EQ(d->offer(1), offers[1]) << "the second offer is still there";
   ASSERT_NE(d->item_node(0), nullptr);
   EXPECT_FALSE(d->item_node(0)->disabled()) << "the taken item lies on its slot as a dropped item";
+  // Standing at an offer shows its tooltip; walking off hides it.
+  scene->player()->set_global_position(d->slot_node(1)->global_position());
+  frame(3);
+  EXPECT_TRUE(d->tips()->visible());
+  EXPECT_EQ(d->tips()->shown().name, kel::text_of(services->setting().item_cfg.find(offers[1])->row(), "name"));
+  scene->player()->set_global_position(origin() + eng::Vec2{100, 1500});
+  frame(3);
+  EXPECT_FALSE(d->tips()->visible());
 }
 
 TEST_F(RestNpcTest, AFreeSpinIsNotHeldBackByTheStakeAndTheWholePayoutReachesTheHero) {

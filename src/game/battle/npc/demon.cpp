@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/skeleton_sprite.h"
+#include "engine/physics/area_2d.h"
+#include "engine/physics/physics_body_2d.h"
 #include "engine/ui/control.h"
 #include "game/combat/c_round_data.h"
 #include "game/combat/combat_context.h"
@@ -15,6 +17,7 @@
 #include "game/run/demon_util.h"
 #include "game/services/data_service.h"
 #include "game/tables/row_access.h"
+#include "game/ui/item_tooltip.h"
 #include "game/view/box.h"
 #include "game/view/interaction_prompt.h"
 
@@ -32,6 +35,29 @@ Demon::Demon() : RestNpc("Demon", NpcKind::demon, "demon", "sound_demon") {
   add_choice("ItemSlot2", {0, 170}, "拿走");
   add_choice("ItemSlot3", {160, 170}, "拿走");
   for (int i = 0; i < kSlots; ++i) price_tag(i)->set_text("免费");
+  tips_ = make_child<AttrTipsPanel>();
+  tips_->hide();
+}
+
+void Demon::_ready() {
+  RestNpc::_ready();
+  for (int k = 0; k < kSlots; ++k) {
+    eng::Area2D* area = choice(k)->detect_box();
+    area->body_entered.connect(this, [this, k](eng::PhysicsBody2D*) { show_tip(k); });
+    area->body_exited.connect(this, [this](eng::PhysicsBody2D*) { tips_->hide(); });
+  }
+}
+
+void Demon::show_tip(int slot) {
+  Services* s = services_if_any();
+  const std::string id = offer(slot);
+  if (!s || id.empty()) return;
+  ItemSlotData data;
+  data.id = id;
+  data.cfg = s->setting().item_cfg.find(id);
+  if (data.cfg) data.rarity = data.cfg->rarity;
+  tips_->display(data, slot_node(slot)->position());
+  tips_->show();
 }
 
 eng::Node2D* Demon::slot_node(int slot) const {

@@ -13,6 +13,7 @@
 
 namespace kel {
 
+class AttrTipsPanel;
 class DropedItem;
 
 class Demon : public RestNpc {
@@ -33,12 +34,18 @@ class Demon : public RestNpc {
   std::string offer(int slot) const;
   DropedItem* item_node(int slot) const;
   eng::Node2D* slot_node(int slot) const;
+  // The tooltip of the offer whose slot the hero stands at.
+  AttrTipsPanel* tips() const { return tips_; }
+
+  void _ready() override;
 
  private:
   eng::Task<> pick(int slot);
+  void show_tip(int slot);
 
   std::array<eng::NodeRef<DropedItem>, kSlots> item_nodes_{};
   bool picking_ = false;
+  AttrTipsPanel* tips_ = nullptr;
 };
 
 }  // namespace kel
