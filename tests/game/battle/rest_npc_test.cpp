@@ -266,6 +266,33 @@ TEST_F(RestNpcTest, AnItemPokeOnAPoolWithoutItemsIsRefusedUnpaid) {
   EXPECT_EQ(round().begger_count, 0) << "the visit's cap is not used up";
 }
 
+// What the wheel and the beggar say when they refuse, and that a refusal changes nothing.
+TEST_F(RestNpcTest, RefusedSpinsAndPokesSayWhyAndCostNothing) {
+  set_row("wheel", 1, {{"money_cost1", 10}, {"money_cost2", 500}, {"max_count", {1, 1}}});
+  set_row("begger", 1, {{"money_cost2", 10}, {"event_w_list2", {0, 1000, 0}}});
+  open_run();
+  end_stage();
+  ready_in_rest(50);
+  kel::Wheel* w = scene->wheel();
+  kel::Begger* b = scene->begger();
+  w->press(1, kFocus);
+  EXPECT_EQ(toast_texts().back(), kel::Wheel::kNoGoldText);
+  w->press(0, kFocus);
+  ASSERT_TRUE(w->busy());
+  w->press(0, kFocus);
+  EXPECT_EQ(toast_texts().back(), kel::Wheel::kBusyText);
+  b->press(1, kFocus);
+  ASSERT_TRUE(b->busy());
+  b->press(1, kFocus);
+  EXPECT_EQ(toast_texts().back(), kel::Begger::kBusyText);
+  EXPECT_EQ(data().gold(), 30) << "one stake and one poke paid";
+  seconds(8.2);
+  const double gold = data().gold();
+  w->press(0, kFocus);
+  EXPECT_EQ(toast_texts().back(), kel::Wheel::kCapText);
+  EXPECT_EQ(data().gold(), gold);
+}
+
 // The cap of a visit is drawn anew at every showing (resumed or not); five keeps it out of
 // the way (a 1-in-1001 draw of 0 gives one).
 const Json kFiveItems = {{"disppear_w_list", {0, 0, 0, 0, 1000}}};
