@@ -29,7 +29,7 @@ namespace {
 constexpr double kGreetReach = 420.0;
 // Small enough that the boxes of the demon and the wheel, 500 px apart, never overlap.
 constexpr double kChoiceReach = 75.0;
-constexpr eng::Vec2 kTagOffset{-60, 40};
+constexpr eng::Vec2 kTagOffset{-70, 40};
 }  // namespace
 
 RestNpc::RestNpc(std::string name, NpcKind kind, std::string skeleton, std::string greeting)
@@ -68,7 +68,8 @@ FocusDetectBox* RestNpc::add_choice(const std::string& name, eng::Vec2 at, const
   a.long_press = false;
   box->actions.push_back(a);
   auto* tag = holder->make_child<KindLabel>("Price_Tag", "GoldLabel");
-  tag->set_rect({kTagOffset, {120, 50}});
+  tag->set_rect({kTagOffset, {140, 50}});
+  tag->halign = eng::HAlign::center;
   const int index = choice_count();
   choices_.push_back(box);
   tags_.push_back(tag);

@@ -121,8 +121,18 @@ void ShopPlayground::bring_character(Module m) {
   if (C_RoundData* rd = s->data_service().round_data()) rd->set_type_v("passed_stage", 1);
   sheet_->hide();
   // The sheet shows the hero's own node: it comes back into the room.
-  s->data_service().move_character_to(this);
-  player_->set_global_position(kRoomSize / 2.0);
+  // After the sheet's own deferred move into its figure (its set-up may be this frame's), and
+  // at the room's middle whatever the sheet remembered.
+  eng::NodeRef<Player> hero(player_);
+  eng::NodeRef<ShopPlayground> self(this);
+  call_deferred([hero, self] {
+    Services* sv = services_if_any();
+    if (!sv || !self.get()) return;
+    sv->data_service().move_character_to(self.get());
+    self.get()->call_deferred([hero] {
+      if (Player* p = hero.get()) p->set_global_position(kRoomSize / 2.0);
+    });
+  });
   std::unique_ptr<RestNpc> made;
   if (m == Module::begger) made = std::make_unique<Begger>();
   if (m == Module::demon) made = std::make_unique<Demon>();

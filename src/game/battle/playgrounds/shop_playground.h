@@ -44,7 +44,7 @@ class ShopPlayground : public eng::Node2D {
   ShopPlayground();
   enum class Module { none, level, shop, pick, begger, demon, wheel };
   // Where a character of the rest stands in the playground.
-  static constexpr eng::Vec2 kCharacterAt{540, 620};
+  static constexpr eng::Vec2 kCharacterAt{540, 560};
   static Module module_from_args(const std::vector<std::string>& args);
 
   EquipPanel* sheet() const { return sheet_; }
