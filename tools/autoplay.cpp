@@ -5,6 +5,9 @@
 
 #include "game/app/runtime.h"
 #include "game/battle/dream_scape.h"
+#include "game/battle/npc/begger.h"
+#include "game/battle/npc/demon.h"
+#include "game/battle/npc/wheel.h"
 #include "game/battle/monster_spawner.h"
 #include "game/battle/room.h"
 #include "game/combat/c_role_attr.h"
@@ -24,6 +27,7 @@
 #include "game/view/box.h"
 #include "engine/ui/button.h"
 #include "game/battle/npc/trader_gambler.h"
+#include "game/view/interaction_prompt.h"
 
 namespace sim {
 
@@ -94,6 +98,8 @@ void AutoPilot::step(kel::Runtime& rt, kel::DreamScape& scene, double delta) {
       rest_time_ = 0.0;
       talked_trader_ = false;
       talked_gambler_ = false;
+      talked_.clear();
+      answering_ = nullptr;
       dir = fight_direction(scene);
       hold_focus(rt, false);
       break;
@@ -270,10 +276,69 @@ eng::Vec2 AutoPilot::fight_direction(kel::DreamScape& scene) const {
   return dir.length() > 0.05 ? dir.normalized() : eng::Vec2{};
 }
 
+kel::RestNpc* AutoPilot::next_character(kel::DreamScape& scene) const {
+  kel::RestNpc* npcs[] = {scene.begger(), scene.demon(), scene.wheel()};
+  for (kel::RestNpc* npc : npcs) {
+    if (!npc || !npc->visible() || npc->disabled()) continue;
+    if (std::find(talked_.begin(), talked_.end(), npc) != talked_.end()) continue;
+    // Characters stay where a past rest put them: only those of this room count.
+    kel::Room* room = scene.current_room();
+    if (room && !eng::Rect2{room->position(), room->viewport}.has_point(npc->global_position())) continue;
+    // The one answering now stays the pilot's until it ends (a taken offer may be its last).
+    if (answering_ == npc || talk_choice(*npc) >= 0) return npc;
+  }
+  return nullptr;
+}
+
+int AutoPilot::talk_choice(const kel::RestNpc& npc) {
+  if (const auto* d = dynamic_cast<const kel::Demon*>(&npc)) {
+    for (int k = 0; k < kel::Demon::kSlots; ++k) {
+      if (!d->offer(k).empty()) return k;
+    }
+    return -1;
+  }
+  if (dynamic_cast<const kel::Begger*>(&npc)) return kel::Begger::kPokeChoice;
+  return 0;
+}
+
+eng::Vec2 AutoPilot::talk_to(kel::Runtime& rt, kel::RestNpc& npc, eng::Vec2 from, double delta) {
+  if (answering_ == &npc) {
+    // Pressed: wait for the answer to end, or for a refusal (no gold, no spins) to show.
+    hold_focus(rt, false);
+    if (npc.busy()) {
+      answered_ = true;
+      return {};
+    }
+    press_time_ += delta;
+    if (answered_ || press_time_ > kTalkPatience) {
+      if (answered_) ++tally_.talks;
+      talked_.push_back(&npc);
+      answering_ = nullptr;
+    }
+    return {};
+  }
+  kel::FocusDetectBox* box = npc.choice(talk_choice(npc));
+  if (!box) {
+    talked_.push_back(&npc);
+    return {};
+  }
+  const eng::Vec2 to = box->global_position() - from;
+  if (to.length() > kBoxReach || !box->body_inside()) {
+    hold_focus(rt, false);
+    return to.length() > 1.0 ? to.normalized() : eng::Vec2{};
+  }
+  hold_focus(rt, true);
+  answering_ = &npc;
+  answered_ = false;
+  press_time_ = 0.0;
+  return {};
+}
+
 eng::Vec2 AutoPilot::rest_direction(kel::Runtime& rt, kel::DreamScape& scene, double delta) {
-  rest_time_ += delta;
   kel::Player* hero = scene.player();
   const eng::Vec2 p = hero->global_position();
+  if (kel::RestNpc* npc = next_character(scene)) return talk_to(rt, *npc, p, delta);
+  rest_time_ += delta;
   if (rest_time_ < kRestLimit) {
     // The characters first: the trader is in every rest, the gambler when it came.
     if (kel::ArmoryTrader* t = scene.trader(); t && t->visible() && !t->disabled() && !talked_trader_) {

@@ -4,10 +4,12 @@
 // keeps locked falls back to the first open one (the wizard would refuse it). In a stage it moves away from the nearest monsters (and off the walls),
 // toward coins lying close. At a settlement it takes the first level-up card while points
 // remain; in the rest it talks to the armory trader once (buying the shop's offers it can
-// afford, left to right, before closing the shop) and to the gambler once when it came
-// (taking the first bounty it can afford), opens the boxes, takes the items they throw
-// (wearing each when it can, else selling it), and then walks into the leftmost gate. A
-// bounty payout is confirmed; other popups but the run's settlement panel are closed.
+// afford, left to right, before closing the shop), to the gambler once when it came (taking
+// the first bounty it can afford) and once to each gamble character standing there (the
+// beggar's poke, the demon's first offer, the wheel's lowest stake), waiting for its answer;
+// it opens the boxes, takes the items they and the characters throw (wearing each when it
+// can, else selling it), and then walks into the leftmost gate. A bounty payout is
+// confirmed; other popups but the run's settlement panel are closed.
 #pragma once
 
 #include <string>
@@ -20,6 +22,7 @@ namespace kel {
 class CharacterSelection;
 class DreamScape;
 class DropedItem;
+class RestNpc;
 class Runtime;
 class UpgradeModal;
 enum class ShownType : int;
@@ -46,6 +49,8 @@ class AutoPilot {
   static constexpr double kCircle = 0.8;
   // How close the hero must stand to hold a box's prompt.
   static constexpr double kBoxReach = 70.0;
+  // Seconds a press may go unanswered (no gold, no spins left) before the pilot moves on.
+  static constexpr double kTalkPatience = 0.5;
   // Seconds of rest before it gives up on a box and takes the gate.
   static constexpr double kRestLimit = 12.0;
   static constexpr double kDeepHealth = 1e9;
@@ -71,6 +76,7 @@ class AutoPilot {
     std::vector<Purchase> purchases;
     int bounties = 0;  // bounties accepted
     int payouts = 0;   // bounty payouts confirmed
+    int talks = 0;  // presses the gamble characters answered
   };
   const Tally& tally() const { return tally_; }
 
@@ -87,6 +93,11 @@ class AutoPilot {
   // The nearest item a box threw that still lies in the current room, or null.
   kel::DropedItem* nearest_item(kel::Runtime& rt, eng::Vec2 from) const;
   void hold_focus(kel::Runtime& rt, bool hold);
+  // The next character of this rest not yet talked to, and the choice the pilot takes there.
+  kel::RestNpc* next_character(kel::DreamScape& scene) const;
+  static int talk_choice(const kel::RestNpc& npc);
+  // Toward the character's choice; presses it once, then waits while it answers.
+  eng::Vec2 talk_to(kel::Runtime& rt, kel::RestNpc& npc, eng::Vec2 from, double delta);
 
   std::string set_up_release_;
   int set_up_presses_ = 0;
@@ -96,6 +107,10 @@ class AutoPilot {
   // Each character of a rest is talked to once.
   bool talked_trader_ = false;
   bool talked_gambler_ = false;
+  std::vector<const kel::RestNpc*> talked_;
+  const kel::RestNpc* answering_ = nullptr;  // the character whose answer runs
+  double press_time_ = 0.0;
+  bool answered_ = false;
   double popup_time_ = 0.0;
   kel::ShownType reading_{};
   Tally tally_;

@@ -130,6 +130,7 @@ sim::RunLine play_run(const sim::Options& o, std::uint64_t seed) {
   line.purchases = pilot.tally().purchases;
   line.bounties = pilot.tally().bounties;
   line.payouts = pilot.tally().payouts;
+  line.talks = pilot.tally().talks;
   line.gold = rt.services().data_service().gold();
   if (line.stages > 0) {
     const nlohmann::ordered_json& st = rt.services().challenge().initial_status();

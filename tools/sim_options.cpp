@@ -135,7 +135,8 @@ std::string usage_text() {
          "  the popup playground (--scene playgrounds/popups):\n"
          "  --popup      the popup open at the start: victory, defeat, pause or revive\n"
          "  the shop playground (--scene playgrounds/shop):\n"
-         "  --module     the module open at the start: level, shop, pick or reward (the bounty board)\n"
+         "  --module     the module open at the start: level, shop, pick or reward (the bounty\n"
+         "               board); or the rest's begger, demon or wheel above the hero\n"
          "  the boss playground (--scene playgrounds/bosses):\n"
          "  --boss       the boss ids to fight one after another, e.g. 3101 or 2101,3201\n"
          "  any scene:\n"
@@ -324,6 +325,7 @@ std::string run_json(const RunLine& line) {
   if (line.career.present) j["career"] = career_object(line.career);
   j["bounties"] = line.bounties;
   j["payouts"] = line.payouts;
+  j["talks"] = line.talks;
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -100,6 +100,7 @@ struct RunLine {
   CareerSummary career;
   int bounties = 0;  // bounties accepted at the gambler's board
   int payouts = 0;   // bounty payouts confirmed
+  int talks = 0;  // presses the gamble characters of the rests answered
 };
 std::string run_json(const RunLine& line);
 

@@ -18,6 +18,8 @@
 #include "game/combat/challenge_service.h"
 #include "game/core/setting.h"
 #include "game/player/player.h"
+#include "game/core/setting.h"
+#include "game/combat/c_round_data.h"
 #include "game/services/data_service.h"
 #include "game/ui/popups/level_up_module.h"
 #include "game/ui/popups/upgrade_modal.h"
@@ -148,6 +150,41 @@ TEST(BattleRun, TheMenusStartAfterACommandLineRunStartsTheWizardsOwnRun) {
   const nlohmann::ordered_json& st = rt.services().challenge().initial_status();
   EXPECT_EQ(st["diff"], 1);
   EXPECT_EQ(st["character"], "1001");
+}
+
+// The gamble characters all stand in the first rest: the pilot walks to each, presses once
+// through the input actions and waits for the answer before it opens the boxes.
+TEST(BattleRun, TheAutoplayTalksOnceToEachGambleCharacterOfARest) {
+  test_support::TempDir dir;
+  std::unique_ptr<kel::Runtime> game = e2e::start_game(dir, 5, {"--run"});
+  ASSERT_NE(game, nullptr);
+  kel::Runtime& rt = *game;
+  kel::Setting& st = rt.services().setting();
+  for (const char* table : {"begger", "demon", "wheel"}) {
+    const kel::CfgTable* t = st.table(table);
+    nlohmann::ordered_json row = *t->row(kel::RowKey(int64_t{3}));
+    row["diffc_stage"] = {true, true, true, true, true};
+    row["appear_prob"] = 1000;
+    st.put_row(table, kel::RowKey(int64_t{1}), std::make_shared<nlohmann::ordered_json>(row));
+  }
+  rt.frame();
+  auto* scene = dynamic_cast<kel::DreamScape*>(rt.tree().current_scene());
+  ASSERT_NE(scene, nullptr);
+  sim::AutoPilot pilot;
+  bool paid = false;
+  for (int f = 0; f < 60 * 120; ++f) {
+    pilot.keep_alive(*scene);
+    if (scene->phase() == kel::DreamScape::Phase::rest && !paid) {
+      rt.services().data_service().add_gold(500);
+      paid = true;
+    }
+    pilot.step(rt, *scene, 1.0 / 60);
+    if (paid && scene->phase() != kel::DreamScape::Phase::rest) break;
+    rt.frame();
+  }
+  ASSERT_TRUE(paid);
+  EXPECT_EQ(pilot.tally().talks, 3) << "the beggar, the demon and the wheel each answered once";
+  EXPECT_EQ(rt.services().data_service().round_data()->get_number("demon_award_c"), 1);
 }
 
 }  // namespace

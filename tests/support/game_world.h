@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/clock.h"
 #include "engine/core/main_loop.h"
@@ -19,7 +21,9 @@
 #include "engine/io/os.h"
 #include "engine/io/project_settings.h"
 #include "game/app/game_assembly.h"
+#include "game/core/gd.h"
 #include "game/core/services.h"
+#include "game/ui/tips.h"
 #include "support/temp_dir.h"
 
 namespace test_support {
@@ -77,6 +81,16 @@ class GameWorld {
     for (int i = 0; i < n; ++i) loop->iteration(1.0 / 60);
   }
   void seconds(double s) { frame(static_cast<int>(s * 60 + 0.5)); }
+  // The texts of the toasts on screen, oldest first.
+  std::vector<std::string> toast_texts() const {
+    std::vector<std::string> out;
+    auto* list = dynamic_cast<kel::TipsContainer*>(services->gd().toasts());
+    if (!list) return out;
+    for (const auto& c : list->children()) {
+      if (auto* t = dynamic_cast<kel::TipsPanel*>(c.get())) out.push_back(t->text());
+    }
+    return out;
+  }
 
   // Settings to give before the services are made (such as the analytics endpoint).
   std::function<void(eng::ProjectSettings&)> configure;

@@ -17,10 +17,15 @@
 #include "engine/ui/control.h"
 #include "engine/ui/ui_layer.h"
 #include "game/battle/background.h"
+#include "game/battle/npc/begger.h"
+#include "game/battle/npc/demon.h"
+#include "game/battle/npc/wheel.h"
 #include "game/battle/monster_spawner.h"
 #include "game/battle/npc/trader_gambler.h"
 #include "game/battle/playgrounds/arena.h"
 #include "game/battle/room.h"
+#include "game/combat/buff/c_buff.h"
+#include "game/combat/combat_context.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_round_data.h"
 #include "game/combat/hurtbox.h"
@@ -167,6 +172,10 @@ void DreamScape::build_world() {
   items_ = make_child<eng::Node2D>("Items");
   trader_ = make_child<ArmoryTrader>();
   gambler_ = make_child<Gambler>();
+  // The gamble characters of the rest, hidden until a settlement shows them.
+  begger_ = make_child<eng::Node2D>("BeggerAnchor")->make_child<Begger>();
+  demon_ = make_child<eng::Node2D>("DemonAnchor")->make_child<Demon>();
+  wheel_ = make_child<eng::Node2D>("WheelAnchor")->make_child<Wheel>();
 
   std::string hero = "1001";
   if (st) hero = text_of(*st, "character", "1001");
@@ -283,6 +292,12 @@ void DreamScape::_ready() {
   listen_event();
   setup_data();
   c.game_start();
+  // The run's start built the pools afresh; a resumed run draws from them as the saved run left
+  // them (purchases and shop offers moved their weights).
+  if (resumed_) {
+    CheckPointPort* cp = c.check_point();
+    if (const Json* w = cp ? cell_of(cp->data(), "drop_pool_w") : nullptr) s->setting().restore_pool_weights(*w);
+  }
 
   if (Room* r = current_room()) {
     player_->set_global_position(r->bridge_teleporter->global_position() - eng::Vec2{0, kHeroAboveBridge});
@@ -325,6 +340,15 @@ void DreamScape::resume_check_point() {
   data.resume_check_point();
   c.resume_check_point();
   if (C_RoleAttr* a = player_->c_role_attr()) a->attr.set(Attr::hp, a->get_attr(Attr::max_hp));
+  // Restored buffs run no handler, so a blindness still held must limit the view again.
+  if (const C_Buff* store = combat::find<C_Buff>(player_->entity_id)) {
+    for (const BuffPtr& b : store->buff_data_list()) {
+      if (b->down_func == "remove_blind_effect" && b->r_layer_count > 0) {
+        effect_service().blind_effect(true);
+        break;
+      }
+    }
+  }
   c.set_battle_status(false);
   start(move_hero_to_centre());
   const Json& d = cp->data();
@@ -645,14 +669,9 @@ void DreamScape::show_rest_characters(const StageEndResult& result, bool draw_of
     // A resumed rest keeps the offers it saved.
     if (draw_offers) svc()->challenge().gen_reward_task();
   }
-  // The other characters come later; each that the result asks for is named once.
-  const struct {
-    bool on;
-    const char* who;
-  } list[] = {{result.is_begger, "beggar"}, {result.is_demon, "demon"}, {result.is_wheel, "wheel"}};
-  for (const auto& l : list) {
-    if (l.on) eng::log_info(eng::cat("the ", l.who, " is not there yet; it does not come to this rest"));
-  }
+  if (result.is_begger) begger_->shown();
+  if (result.is_demon) demon_->shown();
+  if (result.is_wheel) wheel_->shown();
 }
 
 void DreamScape::_on_shop_item_show() { upgrade_modal_->shown(ShownType::Shop); }
@@ -713,6 +732,7 @@ void DreamScape::update_check_point(const StageEndResult& result) {
   const SeedData w = data.wheel_rng.get_rand_data();
   d["begger_seed_data"] = b.to_json();
   d["wheel_seed_data"] = w.to_json();
+  d["drop_pool_w"] = s->setting().moved_pool_weights();
   d["round_data"] = RoundDataUtil::check_point_round_data(player_->entity_id);
 }
 
@@ -829,6 +849,7 @@ int DreamScape::spawner_level() const { return generator_ ? generator_->level : 
 
 void register_battle_scenes(eng::SceneRegistry& reg) {
   register_room_scenes(reg);
+  register_rest_npc_scenes(reg);
   reg.add(SpawnWarning::kPath, [] { return std::make_unique<SpawnWarning>(); });
   reg.add(DreamScape::kPath, [] {
     // `--run` on the command line starts a new run (or, with `--resume`, the saved one) when

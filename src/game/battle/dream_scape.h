@@ -44,6 +44,9 @@ namespace kel {
 class ArmoryTrader;
 class Background;
 class Gambler;
+class Begger;
+class Demon;
+class Wheel;
 class DeadTips;
 class DimScreen;
 class HealthWarning;
@@ -119,6 +122,9 @@ class DreamScape : public eng::Node2D, public HudEffects, public BattleScenePort
   eng::ProgressBar* hp_bar() const { return hp_bar_; }
   eng::ProgressBar* exp_bar() const { return exp_bar_; }
   EffectManager* effect_manager() const { return effect_manager_; }
+  Begger* begger() const { return begger_; }
+  Demon* demon() const { return demon_; }
+  Wheel* wheel() const { return wheel_; }
 
   // --- run state
   Phase phase() const { return phase_; }
@@ -217,6 +223,9 @@ class DreamScape : public eng::Node2D, public HudEffects, public BattleScenePort
   bool paying_early_ = false;
   DeadTips* dead_tips_ = nullptr;
   DimScreen* dim_screen_ = nullptr;
+  Begger* begger_ = nullptr;
+  Demon* demon_ = nullptr;
+  Wheel* wheel_ = nullptr;
 
   std::vector<eng::NodeRef<Item>> _golds;
   std::vector<eng::NodeRef<Box>> _gen_boxes;

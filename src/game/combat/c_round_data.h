@@ -71,7 +71,7 @@ class C_RoundData final : public eng::Component {
   double refresh_price = 0.0;
   std::unique_ptr<nlohmann::ordered_json> round_unlock_list;  // a list
   int begger_count = 0;
-  int begger_lucky = 0;
+  double begger_lucky = 0.0;
   int begger_count_max = 0;
   int wheel_count = 0;
   int wheel_count_max = 0;

@@ -37,7 +37,8 @@ constexpr const char* kListFields[] = {"init_weapon", "shop_list", "demon_item_l
                                        "normalbox",   "elitebox",  "rewardbox",       "accept_missions",
                                        "reward_tasks", "reward_data", "accept_tasks",  "upgrade_attrs",
                                        "bag"};
-constexpr const char* kMapFields[] = {"round_data", "begger_seed_data", "wheel_seed_data", "equips", "treasures"};
+constexpr const char* kMapFields[] = {"round_data", "begger_seed_data", "wheel_seed_data", "equips", "treasures",
+                                      "drop_pool_w"};
 constexpr const char* kFlagFields[] = {"empty", "innerworld", "is_shop", "is_gamble", "is_begger", "is_demon", "is_wheel"};
 constexpr const char* kEquipSlots[] = {"hat", "body", "glass", "waist", "shoe", "l", "r"};
 

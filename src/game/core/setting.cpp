@@ -266,6 +266,32 @@ void Setting::not_buy_down_w(std::string_view item_id, std::string_view drop_id,
   }
 }
 
+Json Setting::moved_pool_weights() const {
+  Json out = Json::object();
+  for (const auto& [drop_id, rarities] : drop_pool) {
+    for (const auto& [rarity, pairs] : rarities) {
+      for (const WeightedPair& pair : pairs) {
+        if (pair.weight != kBaseWeight) out[drop_id][std::to_string(rarity)][pair.id] = pair.weight;
+      }
+    }
+  }
+  return out;
+}
+
+void Setting::restore_pool_weights(const Json& moved) {
+  if (!moved.is_object()) return;
+  for (auto& [drop_id, rarities] : drop_pool) {
+    const Json* saved_pool = cell_of(moved, drop_id);
+    for (auto& [rarity, pairs] : rarities) {
+      const Json* saved = saved_pool ? cell_of(*saved_pool, std::to_string(rarity)) : nullptr;
+      for (WeightedPair& pair : pairs) {
+        const Json* w = saved ? cell_of(*saved, pair.id) : nullptr;
+        pair.weight = w && w->is_number() ? static_cast<int>(as_int(*w)) : kBaseWeight;
+      }
+    }
+  }
+}
+
 void Setting::clear_pool_rarity(RarityPool& pool, const std::vector<int>& rarities) {
   for (int r : rarities) pool.assign(r, {});
 }

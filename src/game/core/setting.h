@@ -101,6 +101,11 @@ class Setting {
   void choose_drop_fix(const std::vector<std::string>& tags);
   // The shop has just offered `item_id` from this drop id and rarity.
   void not_buy_down_w(std::string_view item_id, std::string_view drop_id, int rarity);
+  // The pool weights a run has moved away from the base, as {drop id: {rarity: {item id:
+  // weight}}}, for a check point; and those weights laid over the pools again (every other
+  // pair back at the base), so that draws after a resume see the pools of the saved run.
+  nlohmann::ordered_json moved_pool_weights() const;
+  void restore_pool_weights(const nlohmann::ordered_json& moved);
   // Sets the lists of the given rarities of a pool to empty lists.
   static void clear_pool_rarity(RarityPool& pool, const std::vector<int>& rarities);
 

@@ -144,7 +144,7 @@ int RoundDataUtil::get_begger_count(eng::EntityId id) {
   return rd ? rd->begger_count : 0;
 }
 
-int RoundDataUtil::get_begger_lucky(eng::EntityId id) {
+double RoundDataUtil::get_begger_lucky(eng::EntityId id) {
   const C_RoundData* rd = round_of(id);
   return rd ? rd->begger_lucky : 0;
 }

@@ -56,7 +56,7 @@ class RoundDataUtil {
   static int get_stage_id(eng::EntityId id);
   static double get_shop_discount(eng::EntityId id);
   static int get_begger_count(eng::EntityId id);
-  static int get_begger_lucky(eng::EntityId id);
+  static double get_begger_lucky(eng::EntityId id);
   // The hero's live run-counter map itself (null without a hero).
   static nlohmann::ordered_json* get_round_data_struct(eng::EntityId id);
   static void choose_difficulty(eng::EntityId id, int v);

@@ -26,6 +26,8 @@
 #include "game/player/player.h"
 #include "game/player/pickups.h"
 #include "game/player/player_items.h"
+#include "game/run/begger_util.h"
+#include "game/run/demon_util.h"
 #include "game/run/level_up.h"
 #include "game/tables/row_access.h"
 #include "game/view/attr_display.h"
@@ -326,6 +328,18 @@ std::vector<std::string> DataService::exclude_item_ids() const {
 }
 
 void DataService::clear_demon_items() { *demon_item_list_ = Json::array(); }
+
+Json& DataService::gen_demon_list() {
+  Json& list = *demon_item_list_;
+  const bool any_left =
+      list.is_array() && std::any_of(list.begin(), list.end(), [](const Json& v) { return v.is_string(); });
+  if (any_left) return list;
+  list = Json::array();
+  for (const std::string& id : DemonUtil::refresh(p_entity_id)) list.push_back(id);
+  return list;
+}
+
+void DataService::begger_item_buff() { BeggerUtil::begger_item_buff(p_entity_id); }
 
 void DataService::recycle_item(const std::string& item_id) {
   Services* s = services_if_any();

@@ -217,6 +217,11 @@ class DataService : public RunDataPort {
   void add_upgrade_point(int count) { upgrade_point += count; }
   std::vector<std::string> exclude_item_ids() const override;
   void clear_demon_items() override;
+  // The demon's offers of this visit: the stored list while any offer is left in it, else
+  // a new list drawn and stored.
+  nlohmann::ordered_json& gen_demon_list();
+  // The beggar item's timed buff on the hero.
+  void begger_item_buff() override;
   // Pays floor(sell price) as gold with the hero's gold effect, when positive.
   void recycle_item(const std::string& item_id) override;
 

@@ -31,13 +31,13 @@ const ItemCfg* catalogue_entry(const std::string& id) {
   return s ? s->setting().item_cfg.find(id) : nullptr;
 }
 
-std::string icon_path_of(const std::string& id) {
+}  // namespace
+
+std::string item_icon_path(const std::string& id) {
   std::string res;
   if (const ItemCfg* cfg = catalogue_entry(id)) res = text_of(cfg->row(), "icon_res");
   return "items/icons/" + (res.empty() ? id : res) + ".png";
 }
-
-}  // namespace
 
 eng::Color rarity_color(int rarity) {
   static const uint32_t kColors[6] = {0xf9f5f1, 0x2fa7f1, 0xcd41e5, 0xecad4b, 0xe90b39, 0xa04d1f};
@@ -151,7 +151,7 @@ eng::Task<> Box::opening() {
       const ItemCfg* cfg = catalogue_entry(id);
       drop->set_drop_rarity(cfg ? cfg->rarity : 1);
       drop->set_drop_disabled(true);
-      drop->set_drop_texture(icon_path_of(id));
+      drop->set_drop_texture(item_icon_path(id));
       eng::Node2D* raw = container->add_child(std::move(item));
       raw->set_global_position(marker_->global_position());
       raw->set_scale({0, 0});

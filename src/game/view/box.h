@@ -62,6 +62,9 @@ class ItemTile : public eng::Node2D, public BoxDrop {
   LazyPicture picture_;
 };
 
+// The picture of an item: its row's icon, else its id, under items/icons/.
+std::string item_icon_path(const std::string& id);
+
 // Rarity 1 to 6 as the item texts colour it.
 eng::Color rarity_color(int rarity);
 

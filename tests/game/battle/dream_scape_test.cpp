@@ -43,68 +43,14 @@
 #include "engine/ui/button.h"
 #include "game/ui/popups/upgrade_modal.h"
 #include "game/view/box.h"
-#include "support/game_fixture.h"
+#include "run_fixture.h"
 
 namespace {
 
 using kel::DreamScape;
 using Phase = DreamScape::Phase;
 
-class DreamScapeTest : public test_support::GameFixture {
- protected:
-  void SetUp() override {
-    GameFixture::SetUp();
-    boot();
-  }
-  void boot() {
-    kel::register_game_scenes();
-    start();
-  }
-  // A new run (or the saved one, when the check point holds it).
-  DreamScape* open_run(bool fresh = true) {
-    if (fresh) kel::RunSetup{}.write_initial_status();
-    std::unique_ptr<eng::Node> n = eng::scenes().instantiate(DreamScape::kPath);
-    scene = dynamic_cast<DreamScape*>(n.get());
-    EXPECT_NE(scene, nullptr);
-    tree->set_current_scene(std::move(n));
-    frame(2);
-    return scene;
-  }
-  kel::MonsterSpawner& spawner() { return *scene->generator(); }
-  kel::Room* other_room() {
-    for (kel::Room* r : scene->rooms()) {
-      if (r != scene->current_room()) return r;
-    }
-    return nullptr;
-  }
-  int passed() { return kel::RoundDataUtil::get_stage_id(scene->player()->entity_id); }
-  // Plays on until the rest, at most `limit` seconds, answering the settlement's popups as a
-  // player who wants none would: the first level-up card of each draw, a bounty payout
-  // confirmed.
-  void settle(double limit = 5.0) {
-    kel::UpgradeModal* host = scene->upgrade_modal();
-    for (int f = 0; f < static_cast<int>(limit * 60) && scene->phase() != Phase::rest; ++f) {
-      if (host->is_open() && host->current_type() == kel::ShownType::Upgrade) {
-        static_cast<kel::PickUpgradeWrapper*>(host->module(kel::ShownType::Upgrade))->on_pick(0);
-      } else if (host->is_open() && host->current_type() == kel::ShownType::RewardPayout) {
-        auto* payout = static_cast<kel::RewardSettlementModal*>(host->module(kel::ShownType::RewardPayout));
-        payout->button_ok()->pressed.emit();
-      }
-      frame();
-    }
-  }
-  // Ends the stage now, as its timer would, and settles it.
-  void end_stage() {
-    spawner()._on_timeup();
-    settle();
-  }
-  void walk_into_gate(size_t i) {
-    scene->player()->set_global_position(scene->current_room()->teleporters[i]->global_position());
-    frame(2);
-  }
-
-  DreamScape* scene = nullptr;
-};
+class DreamScapeTest : public test_support::RunFixture {};
 
 TEST_F(DreamScapeTest, AStageEndsOnItsTimerIsSettledAndAGateStartsTheNextStage) {
   open_run();

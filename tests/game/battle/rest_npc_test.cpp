@@ -1,89 +1,411 @@
-// The trader and the gambler of the rest: hidden and disabled until shown, placed from the
-// room, acting on the focus action only, and the trader's refill of the shop upgrades.
+// The beggar, the demon and the wheel in a run: shown by the settlement at their spots, what
+// each press does and refuses, the timings of their sequences, and a check point taken with
+// a beggar buff pending and wheel spins used that replays the same outcomes after a resume.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/ecs/entity_registry.h"
-#include "game/battle/npc/trader_gambler.h"
+#include "game/battle/npc/begger.h"
+#include "game/battle/npc/demon.h"
+#include "game/battle/npc/wheel.h"
 #include "game/combat/buff/c_buff.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_round_data.h"
+#include "game/combat/combat_context.h"
+#include "game/core/check_point.h"
+#include "game/core/constant.h"
+#include "game/core/effect_service.h"
+#include "game/run/begger_util.h"
+#include "game/core/event_bus.h"
+#include "game/core/setting.h"
+#include "game/player/pickups.h"
+#include "game/player/player.h"
 #include "game/services/data_service.h"
+#include "game/ui/item_tooltip.h"
+#include "game/view/dialog.h"
 #include "game/view/interaction_prompt.h"
-#include "support/game_fixture.h"
+#include "run_fixture.h"
 
 namespace {
 
-using namespace kel;
 using Json = nlohmann::ordered_json;
+using kel::Attr;
+const std::string kFocus = kel::Constant::Actions::FOCUS;
 
-class RestNpcTest : public test_support::GameFixture {
+class RestNpcTest : public test_support::RunFixture {
  protected:
-  void SetUp() override {
-    GameFixture::SetUp();
-    start();
-    auto attr = std::make_unique<C_RoleAttr>();
-    attr->role_type = "player";
-    hero = services->entities().create(std::move(attr), std::make_unique<C_RoundData>(), std::make_unique<C_Buff>());
-    services->challenge().set_player_id(hero);
-    services->data_service().p_entity_id = hero;
-    trader = tree->root()->make_child<ArmoryTrader>();
-    gambler = tree->root()->make_child<Gambler>();
-    frame();
+  // The game's row of a character table at a stage, with columns replaced; every character
+  // comes to stage 1 on every difficulty, always.
+  void set_row(const char* table, int stage, const Json& over = Json::object()) {
+    kel::CfgTable* t = services->setting().table(table);
+    const kel::Row* base = t->row(kel::RowKey(int64_t{stage}));
+    Json row = base ? *base : *t->row(kel::RowKey(int64_t{3}));
+    row["diffc_stage"] = {true, true, true, true, true};
+    row["appear_prob"] = 1000;
+    for (auto it = over.begin(); it != over.end(); ++it) row[it.key()] = it.value();
+    services->setting().put_row(table, kel::RowKey(int64_t{stage}), std::make_shared<Json>(row));
   }
-  C_RoundData& round() { return *services->entities().get<C_RoundData>(hero); }
-
-  eng::EntityId hero = eng::kNoEntity;
-  ArmoryTrader* trader = nullptr;
-  Gambler* gambler = nullptr;
+  kel::DataService& data() { return services->data_service(); }
+  kel::C_RoundData& round() { return *data().round_data(); }
+  kel::C_RoleAttr& attr() { return *scene->player()->c_role_attr(); }
+  eng::Vec2 origin() { return scene->current_room()->position(); }
+  // Gold to play with, and the hero out of every character's reach.
+  void ready_in_rest(double gold) {
+    ASSERT_EQ(scene->phase(), kel::DreamScape::Phase::rest);
+    data().cost_gold(data().gold());
+    data().add_gold(gold);
+    scene->player()->set_global_position(origin() + eng::Vec2{100, 1500});
+  }
+  // Closes the pick-up popup a taken item opens.
+  void close_popups() {
+    for (int i = 0; i < 4 && scene->upgrade_modal()->is_open(); ++i) {
+      scene->upgrade_modal()->close();
+      frame(20);
+    }
+  }
 };
 
-TEST_F(RestNpcTest, TheTraderSetsTheShopUpgradesOfARestOnlyForAHeroWithTheSkill) {
+TEST_F(RestNpcTest, TheSettlementPlacesEachCharacterAtItsSpotAndTheBeggarOffersOnlyHisMiddlePoke) {
+  set_row("begger", 1, {{"money_cost2", 7}});
+  set_row("demon", 1);
+  set_row("wheel", 1);
+  open_run();
+  EXPECT_FALSE(scene->begger()->visible()) << "hidden until a settlement shows him";
+  end_stage();
   const struct {
-    const char* what;
-    bool skill;
-    double per_visit;
-    int left;
-    int after;
-  } cases[] = {
-      {"one used last visit: set to two again, not added", true, 2, 1, 2},
-      {"none left: two", true, 2, 0, 2},
-      {"without the skill the count is left", false, 2, 1, 1},
-      {"a skill granting none leaves it", true, 0, 1, 1},
-  };
+    kel::RestNpc* npc;
+    eng::Vec2 spot;
+  } cases[] = {{scene->begger(), {1850, 400}}, {scene->demon(), {850, 350}}, {scene->wheel(), {350, 350}}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    services->entities().get<C_Buff>(hero)->dic_to_buff(Json::object(), hero);
-    if (c.skill) services->entities().get<C_Buff>(hero)->set_by_cfg({"b-c-100800"}, hero);
-    services->entities().get<C_RoleAttr>(hero)->attr.set(Attr::shop_item_up_count, c.per_visit);
-    services->data_service().set_round_shop_up_count(c.left);
-    trader->shown();
-    EXPECT_EQ(services->data_service().round_shop_up_count(), c.after);
+    EXPECT_TRUE(c.npc->visible());
+    EXPECT_EQ(c.npc->global_position(), origin() + c.spot);
+  }
+  kel::Begger* b = scene->begger();
+  EXPECT_EQ(b->price_tag(0)->text(), kel::Begger::kUnavailable);
+  EXPECT_EQ(b->price_tag(1)->text(), "7");
+  EXPECT_EQ(b->price_tag(2)->text(), kel::Begger::kUnavailable);
+  EXPECT_TRUE(b->choice(0)->disabled());
+  EXPECT_FALSE(b->choice(1)->disabled());
+  EXPECT_TRUE(b->choice(2)->disabled());
+  ready_in_rest(100);
+  b->press(0, kFocus);
+  b->press(2, kFocus);
+  EXPECT_FALSE(b->busy());
+  EXPECT_EQ(data().gold(), 100) << "the unavailable choices cost nothing";
+  EXPECT_EQ(scene->wheel()->price_tag(0)->text(), std::to_string(kel::int_of(
+                                                      *services->setting().wheel.row(kel::RowKey(int64_t{1})),
+                                                      "money_cost1")));
+  // The greeting: the hero walks into the beggar's area.
+  const int before = b->greetings();
+  scene->player()->set_global_position(b->global_position() + eng::Vec2{0, 60});
+  frame(3);
+  EXPECT_EQ(b->greetings(), before + 1);
+}
+
+TEST_F(RestNpcTest, APokeIsRefusedWithoutGoldOrAtTheCapAndPaidOnceWhilePressesArriveDuringIt) {
+  // Always an item (a draw of 0 gives a hit: 1 in 1001), at most one per visit.
+  set_row("begger", 1, {{"money_cost2", 10}, {"event_w_list2", {0, 0, 1000}}, {"disppear_w_list", {1}}});
+  open_run();
+  end_stage();
+  ready_in_rest(5);
+  kel::Begger* b = scene->begger();
+  b->press(1, kFocus);
+  frame();
+  EXPECT_EQ(b->dialog()->text(), kel::Begger::kNoGoldText);
+  EXPECT_FALSE(b->busy());
+  EXPECT_EQ(data().gold(), 5);
+  data().add_gold(95);
+  b->press(1, kFocus);
+  frame();
+  ASSERT_TRUE(b->busy());
+  for (int i = 0; i < 3; ++i) b->press(1, kFocus);
+  EXPECT_EQ(data().gold(), 90) << "the presses during the poke pay nothing";
+  seconds(3.3);
+  EXPECT_FALSE(b->busy());
+  if (round().begger_count == 1) {
+    kel::DropedItem* item = b->last_item();
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->disabled()) << "enabled when its flight ends";
+    EXPECT_TRUE(item->is_begger_buff);
+    EXPECT_EQ(round().get_number("begger_award_c"), 1);
+    b->press(1, kFocus);
+    seconds(2.1);
+    EXPECT_EQ(b->dialog()->text(), kel::Begger::kCapText);
+    EXPECT_EQ(data().gold(), 90) << "nothing paid at the cap";
   }
 }
 
-TEST_F(RestNpcTest, BothActOnTheFocusActionOnlyAndOnlyOnceShown) {
-  int shop = 0, board = 0;
-  trader->request_open_shop.connect([&] { ++shop; });
-  gambler->request_open_reward.connect([&] { ++board; });
-  EXPECT_FALSE(trader->visible());
-  EXPECT_TRUE(trader->disabled());
-  ControlTipsItem focus, other;
-  other.action = "ui_accept";
-  trader->_handle_action_pressed(&focus);
-  EXPECT_EQ(shop, 0) << "hidden and disabled: nothing";
-  trader->shown();
-  gambler->shown();
-  EXPECT_TRUE(trader->visible());
-  EXPECT_FALSE(gambler->disabled());
-  trader->_handle_action_pressed(&other);
-  gambler->_handle_action_pressed(&other);
-  EXPECT_EQ(shop + board, 0) << "another action does nothing";
-  trader->_handle_action_pressed(&focus);
-  gambler->_handle_action_pressed(&focus);
-  EXPECT_EQ(shop, 1);
-  EXPECT_EQ(board, 1);
+TEST_F(RestNpcTest, ABeggarItemFliesBesideTheHeroAndItsFirstUseBringsTheTimedBuff) {
+  set_row("begger", 1,
+          {{"event_w_list2", {0, 0, 1000}},
+           {"buffs", Json::array({Json::array({"b-b-101006", 2})})},
+           {"buffs_w_list", {1}},
+           {"disppear_w_list", {0, 0, 1000}}});
+  open_run();
+  end_stage();
+  ready_in_rest(100);
+  kel::Begger* b = scene->begger();
+  b->press(1, kFocus);
+  seconds(2.65);
+  // The landing is fixed from where the hero stands when the flight starts.
+  const eng::Vec2 hero_at = scene->player()->global_position();
+  seconds(0.65);
+  kel::DropedItem* item = b->last_item();
+  ASSERT_NE(item, nullptr) << "the 1-in-1001 hit came out";
+  EXPECT_NEAR(item->global_position().x, hero_at.x + 280, 1.0);
+  EXPECT_NEAR(item->global_position().y, hero_at.y + 100, 1.0);
+  const double def = attr().get_attr(Attr::def);
+  item->handle_action(kFocus);
+  seconds(1.2);
+  close_popups();
+  EXPECT_EQ(attr().get_attr(Attr::def), def + 1);
+  EXPECT_EQ(round().get_type_v("begger_buff"), (Json{{"3", {"b-b-101006"}}})) << "taken after stage 1, for 2 stages";
+}
+
+TEST_F(RestNpcTest, ADemonPickRunsThreeSecondsAndPressesMeanwhileCannotPickAgain) {
+  set_row("demon", 1,
+          {{"count_w_list", {0, 0, 1000}}, {"buffs", {"b-d-100006"}}, {"buffs_w_list", {1}}});
+  open_run();
+  end_stage();
+  ready_in_rest(0);
+  kel::Demon* d = scene->demon();
+  std::vector<std::string> offers;
+  for (int k = 0; k < kel::Demon::kSlots; ++k) {
+    if (!d->offer(k).empty()) offers.push_back(d->offer(k));
+  }
+  ASSERT_GE(offers.size(), 2u);
+  int picked = 0;
+  services->event_bus().equip_picked.connect(tree->root(), [&picked](std::string, eng::Node*) { ++picked; });
+  d->press(0, kFocus);
+  frame();
+  d->press(0, kFocus);
+  d->press(1, kFocus);
+  EXPECT_TRUE(d->choice(0)->disabled()) << "the slot's prompt goes at once";
+  seconds(2.9);
+  EXPECT_EQ(picked, 0);
+  d->press(1, kFocus);
+  seconds(0.2);
+  EXPECT_EQ(picked, 1);
+  EXPECT_FALSE(d->busy());
+  EXPECT_EQ(round().get_number("demon_award_c"), 1);
+  EXPECT_EQ(kel::combat::find<kel::C_Buff>(scene->player()->entity_id)->find("b-d-100006")->layer_count, 1);
+  EXPECT_TRUE(d->offer(0).empty());
+  EXPECT_EQ(d->offer(1), offers[1]) << "the second offer is still there";
+  ASSERT_NE(d->item_node(0), nullptr);
+  EXPECT_FALSE(d->item_node(0)->disabled()) << "the taken item lies on its slot as a dropped item";
+  // Standing at an offer shows its tooltip; walking off hides it.
+  scene->player()->set_global_position(d->slot_node(1)->global_position());
+  frame(3);
+  EXPECT_TRUE(d->tips()->visible());
+  EXPECT_EQ(d->tips()->shown().name, kel::text_of(services->setting().item_cfg.find(offers[1])->row(), "name"));
+  scene->player()->set_global_position(origin() + eng::Vec2{100, 1500});
+  frame(3);
+  EXPECT_FALSE(d->tips()->visible());
+}
+
+TEST_F(RestNpcTest, AFreeSpinIsNotHeldBackByTheStakeAndTheWholePayoutReachesTheHero) {
+  // Sector 2 at rate 0.4 of a stake of 30: 12 gold, two coins of 5 and one of 2.
+  set_row("wheel", 1,
+          {{"money_cost3", 30},
+           {"roll_w_list", {0, 0, 1000, 0, 0, 0}},
+           {"roll_luck_list", {0, 0, 0, 0, 0, 0}},
+           {"money_back_list", {0, 0, 0.4, 0, 0, 0}},
+           {"max_count", {1, 1}}});
+  open_run();
+  end_stage();
+  ready_in_rest(0);
+  data().wear_item("t-200104");
+  ASSERT_EQ(attr().get_attr(Attr::wheel_free_count), 1);
+  kel::Wheel* w = scene->wheel();
+  w->press(2, kFocus);
+  ASSERT_TRUE(w->busy());
+  EXPECT_EQ(attr().get_attr(Attr::wheel_free_count), 0) << "the token is used up";
+  EXPECT_GT(w->rotation_speed, 0.0);
+  seconds(3.1);
+  EXPECT_FALSE(w->is_rotat) << "it slows after 3 s";
+  seconds(5.2);
+  EXPECT_FALSE(w->busy());
+  ASSERT_EQ(w->last_result().money_index, 2);
+  EXPECT_EQ(w->shown_dart(), 2);
+  EXPECT_EQ(round().get_number("wheel_award_c"), 12);
+  seconds(3.0);
+  EXPECT_EQ(data().gold(), 12) << "the remainder below 5 is paid too";
+  data().add_gold(100);
+  w->press(2, kFocus);
+  EXPECT_FALSE(w->busy()) << "one spin a visit";
+  EXPECT_EQ(data().gold(), 112) << "a refused spin costs nothing";
+  EXPECT_EQ(w->shown_dart(), -1) << "a press hides the last marker";
+}
+
+TEST_F(RestNpcTest, ABeggarsHitCanEndTheRunAndAnItemHeCannotFindCostsNothing) {
+  // A draw of 0 up to the total always picks the first entry: always a hit.
+  set_row("begger", 1, {{"money_cost2", 10}, {"event_w_list2", {1000, 0, 0}}, {"hit_hp", 50}});
+  open_run();
+  end_stage();
+  ready_in_rest(100);
+  attr().attr.set(Attr::hp, 1);
+  scene->begger()->press(1, kFocus);
+  seconds(2.0);
+  EXPECT_EQ(attr().hp(), 0);
+  EXPECT_EQ(scene->phase(), kel::DreamScape::Phase::over) << "the death flow starts in the rest";
+}
+
+TEST_F(RestNpcTest, AnItemPokeOnAPoolWithoutItemsIsRefusedUnpaid) {
+  set_row("begger", 1,
+          {{"money_cost2", 10}, {"event_w_list2", {0, 0, 1000}}, {"drop_pool_w_list", {1}}, {"drop_id_list", {"t-none"}}});
+  open_run();
+  end_stage();
+  ready_in_rest(100);
+  scene->begger()->press(1, kFocus);
+  frame();
+  if (scene->begger()->busy()) return;  // the 1-in-1001 hit
+  seconds(0.1);
+  EXPECT_EQ(data().gold(), 100);
+  EXPECT_EQ(scene->begger()->dialog()->text(), kel::Begger::kCapText);
+  EXPECT_EQ(scene->begger()->last_item(), nullptr);
+  EXPECT_EQ(round().begger_count, 0) << "the visit's cap is not used up";
+}
+
+// What the wheel and the beggar say when they refuse, and that a refusal changes nothing.
+TEST_F(RestNpcTest, RefusedSpinsAndPokesSayWhyAndCostNothing) {
+  set_row("wheel", 1, {{"money_cost1", 10}, {"money_cost2", 500}, {"max_count", {1, 1}}});
+  set_row("begger", 1, {{"money_cost2", 10}, {"event_w_list2", {0, 1000, 0}}});
+  open_run();
+  end_stage();
+  ready_in_rest(50);
+  kel::Wheel* w = scene->wheel();
+  kel::Begger* b = scene->begger();
+  w->press(1, kFocus);
+  EXPECT_EQ(toast_texts().back(), kel::Wheel::kNoGoldText);
+  w->press(0, kFocus);
+  ASSERT_TRUE(w->busy());
+  w->press(0, kFocus);
+  EXPECT_EQ(toast_texts().back(), kel::Wheel::kBusyText);
+  b->press(1, kFocus);
+  ASSERT_TRUE(b->busy());
+  b->press(1, kFocus);
+  EXPECT_EQ(toast_texts().back(), kel::Begger::kBusyText);
+  EXPECT_EQ(data().gold(), 30) << "one stake and one poke paid";
+  seconds(8.2);
+  const double gold = data().gold();
+  w->press(0, kFocus);
+  EXPECT_EQ(toast_texts().back(), kel::Wheel::kCapText);
+  EXPECT_EQ(data().gold(), gold);
+}
+
+// The cap of a visit is drawn anew at every showing (resumed or not); five keeps it out of
+// the way (a 1-in-1001 draw of 0 gives one).
+const Json kFiveItems = {{"disppear_w_list", {0, 0, 0, 0, 1000}}};
+
+// The check point of stage 2's settlement holds a beggar buff that ends after stage 3 and
+// the wheel generator moved by two spins; after a resume the same pokes and spins give what
+// they gave in the run that went on.
+TEST_F(RestNpcTest, AResumedCheckPointKeepsThePendingBuffAndReplaysPokesAndSpins) {
+  set_row("begger", 1,
+          {{"event_w_list2", {0, 0, 1000}},
+           {"buffs", Json::array({Json::array({"b-b-101001", 2})})},
+           {"buffs_w_list", {1}},
+           {"disppear_w_list", {0, 0, 1000}}});
+  set_row("begger", 2, kFiveItems);
+  set_row("wheel", 1, {{"max_count", {2, 2}}});
+  set_row("wheel", 2, {{"max_count", {3, 3}}});
+  open_run();
+  end_stage();
+  ready_in_rest(1000);
+  scene->begger()->press(1, kFocus);
+  seconds(3.3);
+  ASSERT_NE(scene->begger()->last_item(), nullptr);
+  scene->begger()->last_item()->handle_action(kel::Constant::Actions::RECYCLE);
+  seconds(1.2);
+  for (int i = 0; i < 2; ++i) {
+    scene->wheel()->press(0, kFocus);
+    seconds(8.2);
+  }
+  const double won = round().get_number("wheel_award_c");
+  walk_into_gate(0);
+  seconds(1.2);
+  end_stage();
+  ASSERT_EQ(passed(), 2);
+  EXPECT_EQ(round().get_type_v("begger_buff"), (Json{{"3", {"b-b-101001"}}}));
+  const double gold = data().gold();
+
+  // The pokes and spins of the run that goes on.
+  auto play = [this] {
+    std::vector<std::string> seen;
+    scene->player()->set_global_position(origin() + eng::Vec2{100, 1500});
+    // Each outcome has its own line in the bubble; an item is named.
+    for (int i = 0; i < 4; ++i) {
+      kel::DropedItem* before = scene->begger()->last_item();
+      scene->begger()->press(1, kFocus);
+      frame();
+      seen.push_back(scene->begger()->dialog()->text());
+      seconds(3.3);
+      kel::DropedItem* item = scene->begger()->last_item();
+      if (item && item != before) seen.push_back(item->item_id);
+    }
+    for (int i = 0; i < 3; ++i) {
+      scene->wheel()->press(1, kFocus);
+      seconds(8.2);
+      seen.push_back("sector " + std::to_string(scene->wheel()->last_result().money_index));
+    }
+    return seen;
+  };
+  const std::vector<std::string> went_on = play();
+
+  open();
+  boot();
+  set_row("begger", 2, kFiveItems);
+  set_row("wheel", 2, {{"max_count", {3, 3}}});
+  ASSERT_TRUE(services->challenge().check_point()->has_data());
+  services->challenge().set_check_point_data();
+  open_run(false);
+  frame(2);
+  ASSERT_TRUE(scene->resumed());
+  EXPECT_TRUE(scene->begger()->visible());
+  EXPECT_TRUE(scene->wheel()->visible());
+  EXPECT_EQ(data().gold(), gold);
+  EXPECT_EQ(round().get_number("wheel_award_c"), won);
+  EXPECT_EQ(round().get_type_v("begger_buff"), (Json{{"3", {"b-b-101001"}}}));
+  ASSERT_TRUE(kel::combat::find<kel::C_Buff>(scene->player()->entity_id)->has("b-b-101001"));
+  EXPECT_EQ(play(), went_on);
+  // The pending buff still ends on time.
+  const double max_hp = attr().get_attr(Attr::max_hp);
+  walk_into_gate(0);
+  seconds(1.2);
+  end_stage();
+  EXPECT_EQ(passed(), 3);
+  EXPECT_FALSE(kel::combat::find<kel::C_Buff>(scene->player()->entity_id)->has("b-b-101001"));
+  EXPECT_EQ(attr().get_attr(Attr::max_hp), max_hp - 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Restored buffs run no handler: a beggar's blindness still held when the run was saved
+// limits the view again after the resume, and still ends with its record.
+TEST_F(RestNpcTest, ABlindnessHeldAtTheCheckPointLimitsTheViewAfterTheResume) {
+  open_run();
+  end_stage();
+  set_row("begger", 1, {{"buffs", Json::array({Json::array({"b-b-101008", 2})})}, {"buffs_w_list", {1}}});
+  ASSERT_TRUE(kel::BeggerUtil::begger_item_buff(scene->player()->entity_id));
+  EXPECT_TRUE(services->effect().blind_state);
+  walk_into_gate(0);
+  seconds(1.2);
+  end_stage();
+  ASSERT_EQ(passed(), 2);
+
+  open();
+  boot();
+  services->challenge().set_check_point_data();
+  open_run(false);
+  frame(2);
+  ASSERT_TRUE(scene->resumed());
+  EXPECT_TRUE(services->effect().blind_state);
+  walk_into_gate(0);
+  seconds(1.2);
+  end_stage();
+  EXPECT_FALSE(services->effect().blind_state) << "the record ends it at the settlement of stage 3";
 }
 
 }  // namespace

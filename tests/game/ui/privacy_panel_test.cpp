@@ -61,15 +61,6 @@ class PrivacyPanelTest : public test_support::GameFixture {
   void write_consent(const std::string& text) {
     std::ofstream(kel::PrivacyConsent::path(), std::ios::trunc) << text;
   }
-  std::vector<std::string> toasts() {
-    std::vector<std::string> out;
-    auto* list = dynamic_cast<kel::TipsContainer*>(services->gd().toasts());
-    if (!list) return out;
-    for (const auto& c : list->children()) {
-      if (auto* t = dynamic_cast<kel::TipsPanel*>(c.get())) out.push_back(t->text());
-    }
-    return out;
-  }
   void key(SDL_Keycode k) {
     tree->input(eng::InputEvent::make_key(k, true));
     tree->input(eng::InputEvent::make_key(k, false));
@@ -117,7 +108,7 @@ TEST_F(PrivacyPanelTest, DecliningKeepsThePanelAndAgreeingRecordsTheConsentAndOp
   key(SDLK_RETURN);
   frame();
   EXPECT_TRUE(p->showing());
-  EXPECT_EQ(toasts(), std::vector<std::string>{kel::PrivacyPanel::kDeclineTip});
+  EXPECT_EQ(toast_texts(), std::vector<std::string>{kel::PrivacyPanel::kDeclineTip});
   EXPECT_FALSE(eng::file_exists(kel::PrivacyConsent::path()));
   bi.send_update(1);
   EXPECT_EQ(counted->started, 0) << "no analytics before the consent";

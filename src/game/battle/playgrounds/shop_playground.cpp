@@ -9,7 +9,12 @@
 #include "engine/io/os.h"
 #include "engine/core/scene_tree.h"
 #include "engine/ui/ui_layer.h"
+#include "game/battle/npc/begger.h"
+#include "game/battle/npc/demon.h"
+#include "game/battle/npc/wheel.h"
 #include "game/battle/playgrounds/arena.h"
+#include "game/combat/c_round_data.h"
+#include "game/core/constant.h"
 #include "game/combat/challenge_service.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
@@ -70,7 +75,10 @@ ShopPlayground::Module ShopPlayground::module_from_args(const std::vector<std::s
   if (text == "shop") return Module::shop;
   if (text == "pick") return Module::pick;
   if (text == "reward") return Module::reward;
-  eng::log_error("--module: '" + text + "' is none of level, shop, pick, reward; nothing opens");
+  if (text == "begger") return Module::begger;
+  if (text == "demon") return Module::demon;
+  if (text == "wheel") return Module::wheel;
+  eng::log_error("--module: '" + text + "' is none of level, shop, pick, reward, begger, demon, wheel; nothing opens");
   return Module::none;
 }
 
@@ -105,9 +113,45 @@ void ShopPlayground::open(Module m) {
       s->challenge().gen_reward_task();
       reward_->shown();
       break;
+    case Module::begger:
+    case Module::demon:
+    case Module::wheel:
+      bring_character(m);
+      break;
     case Module::none:
       break;
   }
+}
+
+void ShopPlayground::bring_character(Module m) {
+  Services* s = services_if_any();
+  if (!s || character_) return;
+  // As after the first stage, so that the characters' rows of stage 1 apply.
+  if (C_RoundData* rd = s->data_service().round_data()) rd->set_type_v("passed_stage", 1);
+  sheet_->hide();
+  // The sheet shows the hero's own node: it comes back into the room.
+  // After the sheet's own deferred move into its figure (its set-up may be this frame's), and
+  // at the room's middle whatever the sheet remembered.
+  eng::NodeRef<Player> hero(player_);
+  eng::NodeRef<ShopPlayground> self(this);
+  call_deferred([hero, self] {
+    Services* sv = services_if_any();
+    if (!sv || !self.get()) return;
+    sv->data_service().move_character_to(self.get());
+    self.get()->call_deferred([hero] {
+      if (Player* p = hero.get()) p->set_global_position(kRoomSize / 2.0);
+    });
+  });
+  std::unique_ptr<RestNpc> made;
+  if (m == Module::begger) made = std::make_unique<Begger>();
+  if (m == Module::demon) made = std::make_unique<Demon>();
+  if (m == Module::wheel) made = std::make_unique<Wheel>();
+  character_ = add_child(std::move(made));
+  if (auto* b = dynamic_cast<Begger*>(character_)) b->shown();
+  if (auto* d = dynamic_cast<Demon*>(character_)) d->shown();
+  if (auto* w = dynamic_cast<Wheel*>(character_)) w->shown();
+  character_->set_global_position(kCharacterAt);
+  if (m != Module::demon) character_->press(1, Constant::Actions::FOCUS);
 }
 
 void ShopPlayground::_ready() {

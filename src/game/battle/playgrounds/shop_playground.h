@@ -6,7 +6,9 @@
 // binary with `--scene=playgrounds/shop`. `--module level|shop|pick|reward` opens one of the
 // modules below the sheet (the level-up cards with two points pending, the shop with its
 // three offers, a picked-up piece of equipment, the gambler's board with three offers), for
-// screenshots.
+// screenshots; `--module begger|demon|wheel` brings that character of the rest above the hero
+// as after the first stage (the beggar is poked once and the wheel spun once on its middle
+// stake, the demon shows his offers) with the sheet closed.
 #pragma once
 
 #include "engine/core/canvas_item.h"
@@ -28,6 +30,7 @@ class PickItemWrapper;
 class PickUpgradeWrapper;
 class RewardModal;
 class Player;
+class RestNpc;
 class ShopWrapper;
 
 class ShopPlayground : public eng::Node2D {
@@ -40,16 +43,21 @@ class ShopPlayground : public eng::Node2D {
   static constexpr const char* kShownPiece = "e-100045";
 
   ShopPlayground();
-  enum class Module { none, level, shop, pick, reward };
+  enum class Module { none, level, shop, pick, reward, begger, demon, wheel };
+  // Where a character of the rest stands in the playground.
+  static constexpr eng::Vec2 kCharacterAt{540, 560};
   static Module module_from_args(const std::vector<std::string>& args);
 
   EquipPanel* sheet() const { return sheet_; }
   void open(Module m);
   Player* player() const { return player_; }
+  // The character a --module brought, or null.
+  RestNpc* character() const { return character_; }
   void _ready() override;
 
  private:
   eng::Task<> dress();
+  void bring_character(Module m);
 
   ArenaRoom* room_ = nullptr;
   Player* player_ = nullptr;
@@ -60,6 +68,7 @@ class ShopPlayground : public eng::Node2D {
   PickItemWrapper* pick_ = nullptr;
   RewardModal* reward_ = nullptr;
   Module first_ = Module::none;
+  RestNpc* character_ = nullptr;
 };
 
 void register_shop_playground(eng::SceneRegistry& registry);
