@@ -425,6 +425,9 @@ void MonsterSpawner::on_enemy_died(eng::Node* node) {
 }
 
 void MonsterSpawner::_on_timeup() {
+  // A stage ended before its time (the last boss down, or a caller) must not end again when
+  // the stage timer runs out in the rest.
+  timeup_timer_->stop();
   clear_waves();
   Services* s = svc();
   if (s) RoundDataUtil::stage_pass(s->challenge().p_entity_id);

@@ -358,4 +358,15 @@ TEST_F(HazardBatchTest, TheStagePassTearsPlacedHazardsDownOnTheirLayer) {
   EXPECT_EQ(services->entities().find(id), nullptr);
 }
 
+TEST_F(SpawnerTest, AStageEndedBeforeItsTimeIsNotEndedAgainByItsTimer) {
+  open(1, 1);
+  spawner->init();
+  ASSERT_FALSE(spawner->timeup_timer()->is_stopped());
+  int ends = 0;
+  spawner->level_timeup.connect(spawner, [&ends] { ++ends; });
+  spawner->_on_timeup();
+  seconds(spawner->level_time() + 1.0);
+  EXPECT_EQ(ends, 1);
+}
+
 }  // namespace
