@@ -93,6 +93,18 @@ class OperatorTest : public EnemyFixture {
     return -1;
   }
   void kill(Enemy* e) { hit(e, e->c_role_attr()->hp() + 1); }
+
+ public:
+  // A hazard of kind H set up from `at`; what it answers for the man it holds.
+  template <class H>
+  std::function<eng::Node*()> place(eng::Vec2 at) {
+    auto h = H::build();
+    h->setup(12, at);
+    eng::NodeRef<H> ref(room->add_child(std::move(h)));
+    return [ref] { return ref.valid() ? ref.get()->target() : nullptr; };
+  }
+
+ protected:
   kel::NuclearPipe* pipe() {
     auto p = kel::NuclearPipe::build();
     p->setup(20, {});
@@ -203,17 +215,30 @@ TEST_F(OperatorTest, TheCutterIsCaughtByItsManHeldThroughHisSwingAndThrownAtTheH
   EXPECT_EQ(caught, 1);
 }
 
-TEST_F(OperatorTest, AClaimedLaserManServesOneEmitterWhileOneCutterManServesEveryCutter) {
-  auto* tech = spawn<kel::Enemy1306>(1306, {400, 0});
-  std::vector<kel::LaserEmitter*> emitters;
-  for (eng::Vec2 at : {eng::Vec2{0, 0}, eng::Vec2{0, 800}}) {
-    auto em = kel::LaserEmitter::build();
-    em->setup(12, at);
-    emitters.push_back(room->add_child(std::move(em)));
+TEST_F(OperatorTest, AClaimedManServesOneHazardWhileOneCutterManServesEveryCutter) {
+  // Two hazards of a kind and one man for them.
+  const struct {
+    std::int64_t id;
+    std::function<eng::Node*()> (OperatorTest::*place)(eng::Vec2);
+  } kinds[] = {{1306, &OperatorTest::place<kel::LaserEmitter>},
+               {1207, &OperatorTest::place<kel::SteamPipe>},
+               {1304, &OperatorTest::place<kel::Uav>}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.id);
+    Enemy* man = spawn<Enemy>(k.id, {400, 0});
+    ASSERT_NE(man, nullptr);
+    seconds(1.0);
+    const std::function<eng::Node*()> first = (this->*k.place)({0, -800});
+    const std::function<eng::Node*()> second = (this->*k.place)({0, 800});
+    int most = 0;
+    for (int f = 0; f < 180; ++f) {
+      frame();
+      most = std::max(most, (first() == man) + (second() == man));
+    }
+    EXPECT_EQ(most, 1) << "claimed by one, and never by the second";
+    man->_destroy();
+    frame(2);
   }
-  seconds(3.0);
-  const int claimed = (emitters[0]->target() == tech) + (emitters[1]->target() == tech);
-  EXPECT_EQ(claimed, 1) << "never claimed by a second emitter";
 
   // Two cutters on the same path reach the one man together; his one throw sends both.
   auto* man = spawn<kel::Enemy1202>(1202, {1000, 0}, 0);
