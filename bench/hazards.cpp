@@ -4,20 +4,22 @@
 // spawner's own hazard batches, each manned where it has an operator group: the emitter
 // turning, the steam pipe firing cream, the drone chasing with its rider, the cutter caught
 // and thrown again at once, the nuclear pipes leaking (their covers lying about), the oil
-// pools burning on and off. The operators are stand-ins that arrive, hold and throw at once
-// (the cost of the operator monsters themselves is the monsters' benchmarks'). Nothing
-// dies while timing. One iteration is one whole frame of the game loop. Target: under
+// pools burning on and off. The operators are the real operator monsters, among the 80,
+// sent first so that each hazard finds its man; timing starts once they have walked over and
+// the drones carry their riders. Nothing dies while timing. One iteration is one whole frame of the game loop. Target: under
 // 0.3 ms at 1x on one core.
 //   BM_HazardFrame/<scale>/<hazards>   monsters and hazards times 1, 2 and 4 (80 monsters
 //                            and one of each hazard at 1x; never more than four nuclear
 //                            pipes); hazards 0 is the same stage without them, the baseline
 //                            that the hazards' own cost is read against
-// Counters: monsters, hazards (map hazards on the effect layers), allocs (heap allocations
-// per frame).
+// Counters: monsters, hazards (map hazards on the effect layers), unmanned (emitters, steam
+// pipes and drones without their man at the end: 0 when all are worked), allocs (heap
+// allocations per frame).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "alloc_count.h"
@@ -32,9 +34,9 @@
 #include "game/combat/challenge_service.h"
 #include "game/core/event_bus.h"
 #include "game/core/gd.h"
+#include "game/core/setting.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/hazards/disc_cutter.h"
-#include "game/enemies/hazards/hazard_operator.h"
 #include "game/enemies/hazards/laser_emitter.h"
 #include "game/enemies/hazards/map_hazard.h"
 #include "game/enemies/hazards/nuclear_pipe.h"
@@ -62,34 +64,9 @@ void make_immortal(FighterBase* f) {
   }
 }
 
-// An operator that is wherever it is called at once, throws a caught blade at once and
-// hangs under a drone that takes it.
-class StandIn : public eng::Node2D, public HazardOperator {
- public:
-  StandIn(const char* group, eng::EntityId id) : eng::Node2D("StandIn"), id_(id) { add_to_group(group); }
-  eng::EntityId operator_entity_id() const override { return id_; }
-  bool operator_destroyed() const override { return false; }
-  eng::Vec2 operator_aim_position() const override { return global_position(); }
-  void move_to_target(eng::Vec2 p) override {
-    set_global_position(p);
-    call_deferred([this] { target_position_arrived.emit(); });
-  }
-  void catch_cutter() override {
-    call_deferred([this] { throwed_cutter.emit(); });
-  }
-  void hold(eng::Node2D& drone, eng::Vec2 offset, double) override {
-    eng::NodeRef<eng::Node2D> to(&drone);
-    call_deferred([this, to, offset] {
-      if (eng::Node2D* d = to.get(); d && parent()) {
-        d->add_child(parent()->remove_child(this));
-        set_position(offset);
-      }
-    });
-  }
-
- private:
-  eng::EntityId id_;
-};
+// A wave of one of each operator monster: the cutter man, the laser man, the pipe man, the
+// cream man and the drone's rider.
+constexpr std::int64_t kCrew = 990001;
 
 struct HazardStage : test_support::GameWorld {
   DreamScape* scene = nullptr;
@@ -117,6 +94,11 @@ struct HazardStage : test_support::GameWorld {
     s.next_level(0.0);
     s.enemy_spawned.connect(scene, [](Enemy* e) { make_immortal(e); });
     frame(2);
+    if (hazards) {
+      services->setting().groups.put(RowKey(kCrew),
+                                     {{"id", kCrew}, {"list", {1202, 1306, 11061, 1207, 1304}}, {"once", 0}});
+      for (int k = 0; k < scale; ++k) s.wave_arrives(kCrew);
+    }
     for (int f = 0; f < 60 * 60 && static_cast<int>(s.enemies.size()) < s.max_monster_count; ++f) {
       if (s.queued() < 8) s.wave_arrives(110103);
       frame();
@@ -127,20 +109,31 @@ struct HazardStage : test_support::GameWorld {
       frame(120);
       return;
     }
-    // The operators first, so that each hazard finds its man as it enters.
-    const char* groups[] = {DiscCutter::kManGroup, LaserEmitter::kManGroup, NuclearPipe::kManGroup,
-                            SteamPipe::kManGroup, Uav::kManGroup};
-    for (int k = 0; k < scale; ++k) {
-      for (const char* g : groups) scene->add_child(std::make_unique<StandIn>(g, hero->entity_id));
-    }
     // Ids of `weapon_detail`: barrel, cutter, emitter, nuclear pipe, oil pool, steam pipe,
     // drone, cover.
     for (std::int64_t id = 1; id <= 8; ++id) {
       const int count = id == 4 ? std::min(scale, 4) : scale;
       s.place_hazards({.hazard_id = id, .delay = 0.0, .least_count = count, .greatest_count = count, .damage = 1.0});
     }
+    // Until the men have walked over and the riders are up (the walks take some seconds).
+    for (int f = 0; f < 60 * 30 && !all_manned(); ++f) {
+      make_immortal(hero);
+      frame();
+    }
+    if (!all_manned()) eng::log_error("bench hazards: not every hazard got its man; the figures are of fewer operators");
     frame(120);
   }
+  // The emitters, steam pipes and drones without their man.
+  int unmanned() const {
+    int n = 0;
+    for (eng::Node* h : all_hazards()) {
+      if (auto* e = dynamic_cast<LaserEmitter*>(h); e && !e->on()) ++n;
+      if (auto* p = dynamic_cast<SteamPipe*>(h); p && p->state() != SteamPipe::State::manned) ++n;
+      if (auto* d = dynamic_cast<Uav*>(h); d && d->state() != Uav::State::carrying) ++n;
+    }
+    return n;
+  }
+  bool all_manned() const { return unmanned() == 0; }
   ~HazardStage() {
     close();
     eng::log::set_console(true);
@@ -175,6 +168,7 @@ void BM_HazardFrame(benchmark::State& state) {
   const double frames = static_cast<double>(state.iterations());
   state.counters["monsters"] = static_cast<double>(b.scene->generator()->enemies.size());
   state.counters["hazards"] = static_cast<double>(b.all_hazards().size());
+  state.counters["unmanned"] = b.unmanned();
   state.counters["allocs"] = static_cast<double>(bench_alloc::count() - allocs0) / frames;
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <typeinfo>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -19,6 +20,11 @@
 #include "game/core/event_bus.h"
 #include "game/core/gd.h"
 #include "game/core/setting.h"
+#include "game/enemies/enemy_11061.h"
+#include "game/enemies/enemy_1202.h"
+#include "game/enemies/enemy_1207.h"
+#include "game/enemies/enemy_1304.h"
+#include "game/enemies/enemy_1306.h"
 #include "game/enemies/fake_operator.h"
 #include "game/enemies/hazards/bomb_barrel.h"
 #include "game/enemies/hazards/disc_cutter.h"
@@ -52,7 +58,10 @@ class HazardRun : public testing::Test {
  protected:
   // The run on the fixture row, played until every hazard has entered; false (with a
   // failure) when it does not get there.
-  bool start(const std::function<void()>& before_batch = {}) {
+  // `waves` are the row's wave entries and `rate` its factors on the monsters it sends.
+  bool start(const std::function<void()>& before_batch = {},
+             nlohmann::ordered_json waves = nlohmann::ordered_json::array(),
+             nlohmann::ordered_json rate = {1.0, 1.0}) {
     game = e2e::start_game(dir, 7, {"--run", "--chapter=1", "--difficulty=1"});
     if (!game) return fail("no game");
     game->frame();
@@ -62,17 +71,18 @@ class HazardRun : public testing::Test {
     hero = scene->player();
     // The run's tables are made as it starts; its first level is then started again on the
     // fixture row. Ids of `weapon_detail`: 1 barrel, 2 cutter, 3 emitter, 4 nuclear pipe,
-    // 5 oil pool, 6 steam pipe, 7 drone, 8 pipe cover; one of each, damage 5, no monsters.
-    nlohmann::ordered_json row = {{"level", 1}, {"time", 120.0}, {"config", nlohmann::ordered_json::array()},
-                                  {"map_weapon", nlohmann::ordered_json::array()}, {"rate", {1.0, 1.0}}};
+    // 5 oil pool, 6 steam pipe, 7 drone, 8 pipe cover; one of each, damage 5, and the
+    // monsters of `waves` only.
+    nlohmann::ordered_json row = {{"level", 1}, {"time", 120.0}, {"config", std::move(waves)},
+                                  {"map_weapon", nlohmann::ordered_json::array()}, {"rate", std::move(rate)}};
     for (int id = 1; id <= 8; ++id) row["map_weapon"].push_back({id, kDelay, {1, 1}, 5.0});
     kel::LevelRows* by_diff = game->services().setting().levels.find(kel::RowKey(1));
     kel::RowTable<kel::LevelCfg>* levels = by_diff ? by_diff->find(1) : nullptr;
     if (!levels || spawner->level != 1) return fail("no level table for the run");
     levels->put(kel::RowKey(1), row);
+    if (before_batch) before_batch();
     spawner->clear_waves(false);
     spawner->init();
-    if (before_batch) before_batch();
     for (int f = 0; spawner->hazards_warned() == 0 && f < 60 * (kDelay + 2); ++f) frames(1);
     EXPECT_EQ(spawner->hazards_warned(), 8u) << "one warning per hazard, after the entry's delay";
     EXPECT_TRUE(all_of<kel::MapHazard>(game->tree().root()).empty()) << "nothing enters under its warning";
@@ -102,6 +112,13 @@ class HazardRun : public testing::Test {
     if (found.empty()) return nullptr;
     EXPECT_EQ(found[0]->parent(), layer) << T::kScene << " on its row's layer";
     return found[0];
+  }
+  // The one live node of kind T in the game.
+  template <class T>
+  T* only() {
+    std::vector<T*> found = all_of<T>(game->tree().root());
+    EXPECT_EQ(found.size(), 1u) << typeid(T).name();
+    return found.size() == 1 ? found[0] : nullptr;
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
@@ -235,6 +252,72 @@ TEST_F(HazardRun, EachHazardWithAnOperatorGroupClaimsItsOwnAndWorksWithIt) {
   EXPECT_EQ(cutter->man_state(), kel::DiscCutter::ManState::free_flight) << "thrown";
   EXPECT_GT(cutter->direction().dot((hero->victim_aim_position() - cutter->global_position()).normalized()), 0.999)
       << "at the hero";
+}
+
+// The same run with the real operator monsters, sent by the level row itself as one wave
+// a second in (their hit points raised so that the hero's guns leave them to their work):
+// each hazard with an operator group claims its own and works with him.
+TEST_F(HazardRun, TheLevelsOwnOperatorMonstersComeOutAndWorkTheirHazards) {
+  constexpr std::int64_t kCrew = 990001;
+  ASSERT_TRUE(start(
+      [&] {
+        game->services().setting().groups.put(
+            kel::RowKey(kCrew), {{"id", kCrew}, {"list", {1202, 1306, 11061, 1207, 1304}}, {"once", 1}});
+      },
+      {{kCrew, 1.0}}, {100000.0, 0.01}));
+  auto* cutter_man = only<kel::Enemy1202>();
+  auto* laser_man = only<kel::Enemy1306>();
+  auto* nuclear_man = only<kel::Enemy11061>();
+  auto* cream_man = only<kel::Enemy1207>();
+  auto* uav_man = only<kel::Enemy1304>();
+  ASSERT_TRUE(cutter_man && laser_man && nuclear_man && cream_man && uav_man);
+  frames(2);
+  EXPECT_TRUE(laser_man->has_target);
+  EXPECT_TRUE(cream_man->has_target);
+  EXPECT_FALSE(nuclear_man->has_target) << "a leaking pipe calls nobody";
+
+  // The hero plugs the pipe; its man is called once it stands plugged.
+  const eng::Vec2 hero_home = hero->global_position();
+  hero->set_global_position(cover->global_position());
+  frames(2);
+  ASSERT_EQ(cover->master_node(), hero);
+  hero->set_global_position(pipe->fire_pos() + eng::Vec2{0, kel::PipeCover::kCarryHeight});
+  frames(180);
+  ASSERT_NE(pipe->state(), kel::NuclearPipe::State::leaking) << "plugged";
+  hero->set_global_position(hero_home);
+
+  // Everything at once, for as long as the slowest walk takes.
+  bool laser_on = false, cream_fired = false, drone_carried = false, caught = false, thrown = false,
+       hammered = false, reopened = false, steamed_while_manned = false;
+  for (int f = 0; f < 60 * 30; ++f) {
+    frames(1);
+    laser_on = laser_on || emitter->on();
+    if (steam->state() == kel::SteamPipe::State::manned) {
+      steamed_while_manned = steamed_while_manned || steam->steam_shown();
+      cream_fired = cream_fired || steam->volleys() > 0;
+    }
+    drone_carried = drone_carried || (drone->state() == kel::Uav::State::carrying && uav_man->held());
+    caught = caught || cutter_man->catching_cutter;
+    thrown = thrown || (caught && !cutter_man->catching_cutter &&
+                        cutter->man_state() == kel::DiscCutter::ManState::free_flight);
+    hammered = hammered || nuclear_man->hammering();
+    reopened = reopened || (hammered && pipe->state() == kel::NuclearPipe::State::leaking);
+    if (laser_on && cream_fired && drone_carried && thrown && reopened) break;
+  }
+  EXPECT_TRUE(laser_on) << "the laser man walked over and works the emitter";
+  EXPECT_TRUE(cream_fired) << "the cream man filled the steam pipe and it fired";
+  EXPECT_FALSE(steamed_while_manned);
+  EXPECT_TRUE(drone_carried) << "the drone picked up its rider";
+  EXPECT_TRUE(caught) << "the cutter came back to its man";
+  EXPECT_TRUE(thrown) << "and he threw it";
+  EXPECT_TRUE(hammered) << "the pipe man hammered at the cover";
+  EXPECT_TRUE(reopened) << "and knocked it off";
+  EXPECT_FALSE(nuclear_man->has_target) << "back to fighting";
+  EXPECT_FALSE(nuclear_man->away());
+  if (drone_carried) {
+    EXPECT_DOUBLE_EQ(uav_man->c_role_attr()->get_attr(kel::Attr::melee_damage), drone->damage)
+        << "the rider hurts with the drone's damage";
+  }
 }
 
 }  // namespace

@@ -464,7 +464,8 @@ eng::Task<> Enemy::stagger(DamageEvent damage) {
       co_await eng::wait_for(parts_.action_player->animation_finished);
     }
     if (parts_.hurtbox && !is_destroyed) parts_.hurtbox->set_disabled(false);
-    if (!is_destroyed) state_change();
+    // A locked pose (a strike, a hammering) was never interrupted: leave it showing.
+    if (!is_destroyed && !_state_locked) state_change();
   }
   took_damage.emit(damage);
 }

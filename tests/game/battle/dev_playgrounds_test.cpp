@@ -130,6 +130,30 @@ TEST_F(DevPlaygroundTest, TheFrameMonsterAppearsIdlesAimsAtItsPointAndWaitsAWhol
   EXPECT_EQ(m->global_position(), start) << "it never walks";
 }
 
+TEST_F(DevPlaygroundTest, TheStressTestMonstersOpenUnderTheirIdsAndTakeHurtAfterHurt) {
+  for (const std::int64_t id : {1101, 1105, 1110}) {
+    SCOPED_TRACE(id);
+    const std::string path = "playgrounds/" + std::to_string(id);
+    ASSERT_TRUE(eng::scenes().has(path));
+    auto* m = open<kel::FrameMonster>(path.c_str());
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->monster_id(), id);
+    seconds(0.9);
+    ASSERT_EQ(m->action_player()->current_animation(), "idle") << "appeared";
+    // The panel hurts it again before the last hurt is over: each still ends in idle.
+    for (int i = 0; i < 5; ++i) {
+      m->play_hurt();
+      frame(10);
+    }
+    seconds(1.5);
+    EXPECT_EQ(m->action_player()->current_animation(), "idle");
+    m->play_hurt();
+    const int waited = m->last_hurt_wait();
+    frame(waited * 60 + 2);
+    EXPECT_EQ(m->action_player()->current_animation(), "hurt");
+  }
+}
+
 TEST_F(DevPlaygroundTest, TheMonsterPlaygroundPutsTheHeroAboveTheBridgeAndOneMonsterAtTheCentre) {
   auto* pg = open<kel::MonsterPlayground>(kel::MonsterPlayground::kPath);
   ASSERT_NE(pg, nullptr);

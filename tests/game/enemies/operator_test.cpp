@@ -30,10 +30,13 @@
 #include "game/enemies/hazards/laser_emitter.h"
 #include "game/enemies/hazards/nuclear_pipe.h"
 #include "game/enemies/hazards/pipe_cover.h"
+#include "game/enemies/hazards/steam_pipe.h"
+#include "game/enemies/hazards/uav.h"
 #include "game/enemies/sewage.h"
 #include "game/projectiles/buff_area.h"
 #include "game/projectiles/enemy/enemy_projectile_scenes.h"
 #include "game/projectiles/enemy/enemy_range_base.h"
+#include "game/projectiles/enemy/map_cream_bullet.h"
 #include "game/projectiles/enemy/map_laser_bullet.h"
 
 namespace enemy_test {
@@ -90,6 +93,18 @@ class OperatorTest : public EnemyFixture {
     return -1;
   }
   void kill(Enemy* e) { hit(e, e->c_role_attr()->hp() + 1); }
+
+ public:
+  // A hazard of kind H set up from `at`; what it answers for the man it holds.
+  template <class H>
+  std::function<eng::Node*()> place(eng::Vec2 at) {
+    auto h = H::build();
+    h->setup(12, at);
+    eng::NodeRef<H> ref(room->add_child(std::move(h)));
+    return [ref] { return ref.valid() ? ref.get()->target() : nullptr; };
+  }
+
+ protected:
   kel::NuclearPipe* pipe() {
     auto p = kel::NuclearPipe::build();
     p->setup(20, {});
@@ -200,17 +215,30 @@ TEST_F(OperatorTest, TheCutterIsCaughtByItsManHeldThroughHisSwingAndThrownAtTheH
   EXPECT_EQ(caught, 1);
 }
 
-TEST_F(OperatorTest, AClaimedLaserManServesOneEmitterWhileOneCutterManServesEveryCutter) {
-  auto* tech = spawn<kel::Enemy1306>(1306, {400, 0});
-  std::vector<kel::LaserEmitter*> emitters;
-  for (eng::Vec2 at : {eng::Vec2{0, 0}, eng::Vec2{0, 800}}) {
-    auto em = kel::LaserEmitter::build();
-    em->setup(12, at);
-    emitters.push_back(room->add_child(std::move(em)));
+TEST_F(OperatorTest, AClaimedManServesOneHazardWhileOneCutterManServesEveryCutter) {
+  // Two hazards of a kind and one man for them.
+  const struct {
+    std::int64_t id;
+    std::function<eng::Node*()> (OperatorTest::*place)(eng::Vec2);
+  } kinds[] = {{1306, &OperatorTest::place<kel::LaserEmitter>},
+               {1207, &OperatorTest::place<kel::SteamPipe>},
+               {1304, &OperatorTest::place<kel::Uav>}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.id);
+    Enemy* man = spawn<Enemy>(k.id, {400, 0});
+    ASSERT_NE(man, nullptr);
+    seconds(1.0);
+    const std::function<eng::Node*()> first = (this->*k.place)({0, -800});
+    const std::function<eng::Node*()> second = (this->*k.place)({0, 800});
+    int most = 0;
+    for (int f = 0; f < 180; ++f) {
+      frame();
+      most = std::max(most, (first() == man) + (second() == man));
+    }
+    EXPECT_EQ(most, 1) << "claimed by one, and never by the second";
+    man->_destroy();
+    frame(2);
   }
-  seconds(3.0);
-  const int claimed = (emitters[0]->target() == tech) + (emitters[1]->target() == tech);
-  EXPECT_EQ(claimed, 1) << "never claimed by a second emitter";
 
   // Two cutters on the same path reach the one man together; his one throw sends both.
   auto* man = spawn<kel::Enemy1202>(1202, {1000, 0}, 0);
@@ -278,8 +306,19 @@ TEST_F(OperatorTest, ThePipeManHammersTwoSecondsThenFightsOnWithTheLogicsHeParke
   frame();
   EXPECT_TRUE(man->hammering());
   EXPECT_EQ(man->action_player()->current_animation(), "attack_02");
+  // A stagger mid-swing must not put his walk back on while he still hammers.
+  hit(man, 40);
+  ASSERT_TRUE(man->stunned);
+  std::string lost_pose;
   // 2.0 s of hammering: 120 frames counted, the two above included.
-  EXPECT_NEAR(2 + until([&] { return p->state() == kel::NuclearPipe::State::leaking; }, 300), 120, 1);
+  EXPECT_NEAR(2 + until([&] {
+                if (p->state() == kel::NuclearPipe::State::leaking) return true;
+                const std::string& now = man->action_player()->current_animation();
+                if (lost_pose.empty() && now != "attack_02") lost_pose = now;
+                return false;
+              }, 300),
+              120, 1);
+  EXPECT_EQ(lost_pose, "") << "the hammer pose held through the stagger";
   EXPECT_FALSE(man->has_target);
   EXPECT_FALSE(man->away());
   EXPECT_EQ(man->attack_logic.get(), own_attack);
@@ -289,6 +328,7 @@ TEST_F(OperatorTest, ThePipeManHammersTwoSecondsThenFightsOnWithTheLogicsHeParke
   const eng::Vec2 at = man->global_position();
   seconds(2.0);
   EXPECT_GT(man->global_position().distance_to(at), 50.0) << "back to the fight";
+  EXPECT_NE(man->action_player()->current_animation(), "attack_02") << "and shows it";
 }
 
 TEST_F(OperatorTest, AnOperatorThatDiesMidWorkFreesItsHazardForTheNextMan) {
@@ -299,22 +339,31 @@ TEST_F(OperatorTest, AnOperatorThatDiesMidWorkFreesItsHazardForTheNextMan) {
   } cases[] = {{"laser, walking", 1306, false},
                {"laser, manning", 1306, true},
                {"pipe, walking", 11061, false},
-               {"pipe, hammering", 11061, true}};
+               {"pipe, hammering", 11061, true},
+               {"steam pipe, walking", 1207, false},
+               {"steam pipe, filling", 1207, true}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     kel::LaserEmitter* emitter = nullptr;
     kel::NuclearPipe* p = nullptr;
+    kel::SteamPipe* steam = nullptr;
     Enemy* first = spawn<Enemy>(k.id, {-900, 400});
     seconds(1.0);
     if (k.id == 1306) {
       auto em = kel::LaserEmitter::build();
       em->setup(12, {0, 0});
       emitter = room->add_child(std::move(em));
+    } else if (k.id == 1207) {
+      auto sp = kel::SteamPipe::build();
+      sp->setup(12, {0, 0});
+      steam = room->add_child(std::move(sp));
     } else {
       p = plugged_pipe();
     }
     const auto at_work = [&] {
-      return emitter ? emitter->on() : p->state() == kel::NuclearPipe::State::hammering;
+      if (emitter) return emitter->on();
+      if (steam) return steam->state() == kel::SteamPipe::State::manned;
+      return p->state() == kel::NuclearPipe::State::hammering;
     };
     if (k.at_work) {
       ASSERT_GT(until(at_work, 600), 0);
@@ -328,6 +377,9 @@ TEST_F(OperatorTest, AnOperatorThatDiesMidWorkFreesItsHazardForTheNextMan) {
     if (emitter) {
       EXPECT_FALSE(emitter->on());
       EXPECT_EQ(emitter->target(), nullptr);
+    } else if (steam) {
+      EXPECT_EQ(steam->state(), kel::SteamPipe::State::no_operator);
+      EXPECT_EQ(steam->target(), nullptr);
     } else {
       EXPECT_EQ(p->state(), kel::NuclearPipe::State::plugged) << "back to seeking a man";
     }
@@ -337,6 +389,7 @@ TEST_F(OperatorTest, AnOperatorThatDiesMidWorkFreesItsHazardForTheNextMan) {
     EXPECT_GT(until(at_work, 1500), 0) << "and works it";
     next->_destroy();
     if (emitter) emitter->_destroy();
+    if (steam) steam->_destroy();
     if (p) p->_destroy();
     frame(2);
   }
@@ -460,6 +513,141 @@ TEST_F(OperatorTest, TheDronesRiderIsHealedHurtsWithTheDronesDamageAndRidesAlong
   gone->hold(*holder, {0, 80}, holder->damage);
   frame(2);
   EXPECT_EQ(gone->global_position(), where);
+}
+
+TEST_F(OperatorTest, TheCreamManFillsARealSteamPipeWhichFiresCreamUntilHeDiesAndThenSteamsAgain) {
+  auto* man = spawn<kel::Enemy1207>(1207, {-300, 0});
+  ASSERT_NE(man, nullptr);
+  seconds(1.0);
+  auto sp = kel::SteamPipe::build();
+  sp->setup(14, {200, 300});
+  kel::SteamPipe* pipe = room->add_child(std::move(sp));
+  frame();
+  ASSERT_TRUE(man->has_target) << "claimed at the first frame";
+  EXPECT_EQ(pipe->state(), kel::SteamPipe::State::walking);
+  EXPECT_EQ(pipe->target(), man);
+  bool steamed = false;
+  const int walked = until([&] {
+    steamed = steamed || pipe->steam_shown();
+    return pipe->state() == kel::SteamPipe::State::manned;
+  }, 900);
+  ASSERT_GT(walked, 1) << "he never got to the mouth";
+  EXPECT_FALSE(steamed) << "the cycle halts while he walks";
+  EXPECT_TRUE(man->at_hazard());
+  EXPECT_LT(man->global_position().distance_to(pipe->fire_pos()), 12.0);
+  frame();
+  EXPECT_EQ(track_animation(man, kel::Constant::TRACK::BASE), "guan_naiyou");
+
+  // Filling 1 s and firing 2.5 s: the first fan of three leaves 3.5 s after his arrival,
+  // at 0 and +-45 degrees round the pipe's facing.
+  const int volley_at = 1 + until([&] { return pipe->volleys() == 1; }, 400);
+  EXPECT_NEAR(volley_at, 210, 2);
+  std::vector<kel::MapCreamBullet*> shots;
+  collect(tree->root(), shots);
+  ASSERT_EQ(shots.size(), 3u);
+  std::vector<double> turns;
+  for (kel::MapCreamBullet* b : shots) {
+    const eng::Vec2 f = pipe->facing();
+    turns.push_back(eng::rad_to_deg(std::atan2(f.cross(b->direction), f.dot(b->direction))));
+  }
+  std::sort(turns.begin(), turns.end());
+  EXPECT_NEAR(turns[0], -45, 1e-6);
+  EXPECT_NEAR(turns[1], 0, 1e-6);
+  EXPECT_NEAR(turns[2], 45, 1e-6);
+  // Manned for longer than a whole steam cycle: cream every 3.5 s, never steam.
+  steamed = false;
+  for (int i = 0; i < 60 * 11; ++i) {
+    frame();
+    steamed = steamed || pipe->steam_shown() || pipe->steam_hurts();
+  }
+  EXPECT_FALSE(steamed);
+  EXPECT_EQ(pipe->volleys(), 4);
+
+  kill(man);
+  frame();
+  EXPECT_EQ(pipe->state(), kel::SteamPipe::State::no_operator);
+  EXPECT_EQ(pipe->steam_phase(), kel::SteamPipe::Steam::idle);
+  EXPECT_EQ(pipe->animation(), "attack");
+  // The counter runs on from the last volley: the plume shows within 6 s, hurts 1 s later.
+  const int shown = until([&] { return pipe->steam_shown(); }, 60 * 7);
+  ASSERT_GT(shown, 0) << "back to the steam cycle";
+  EXPECT_LE(shown, 6 * 60 + 1);
+  EXPECT_NEAR(until([&] { return pipe->steam_hurts(); }, 90), 60, 1);
+  EXPECT_EQ(pipe->volleys(), 4) << "no cream without its man";
+}
+
+TEST_F(OperatorTest, ARealDroneCarriesItsRiderHealedAndHurtingWithItsDamageUntilEitherEnds) {
+  kel::register_enemy_projectile_scenes(eng::scenes());
+  const struct {
+    const char* what;
+    bool rider_dies;  // else the drone ends under him (the stage's end)
+  } cases[] = {{"the rider dies", true}, {"the drone ends", false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto* man = spawn<kel::Enemy1304>(1304, {-100, -600});
+    ASSERT_NE(man, nullptr);
+    seconds(1.0);
+    man->c_role_attr()->attr.set(kel::Attr::hp, 5);
+    auto d = kel::Uav::build();
+    d->setup(33, {-400, -600});
+    kel::Uav* drone = room->add_child(std::move(d));
+    eng::NodeRef<kel::Uav> drone_ref(drone);
+    ASSERT_GT(until([&] { return drone->state() == kel::Uav::State::carrying; }, 240), 0);
+    EXPECT_TRUE(man->has_target);
+    EXPECT_TRUE(man->held());
+    EXPECT_DOUBLE_EQ(man->c_role_attr()->hp(), man->c_role_attr()->get_attr(kel::Attr::max_hp)) << "healed";
+    EXPECT_DOUBLE_EQ(man->c_role_attr()->get_attr(kel::Attr::melee_damage), 33);
+    EXPECT_FALSE(man->hold_attack_anim);
+    frame();
+    EXPECT_EQ(track_animation(man, kel::Constant::TRACK::ATTACK1), "hold");
+
+    // The chase: the rider hangs 160 px under the drone as it closes on the hero.
+    const double far = drone->global_position().distance_to(hero->aim_position);
+    double worst = 0.0;
+    for (int i = 0; i < 150; ++i) {
+      frame();
+      const eng::Vec2 under = drone->global_position() + kel::Uav::kHoldOffset;
+      worst = std::max(worst, man->global_position().distance_to(under));
+    }
+    EXPECT_LT(worst, kel::Uav::kMaxCombineSpeed / 60 + 1e-6) << "at most one frame's chase behind";
+    EXPECT_LT(drone->global_position().distance_to(hero->aim_position), far - 300.0);
+    EXPECT_DOUBLE_EQ(drone->combine_speed(), 400 + 0.5 * 151);
+    std::vector<kel::EnemyRangeBase*> shots;
+    collect(tree->root(), shots);
+    ASSERT_FALSE(shots.empty()) << "he throws from under it";
+    for (kel::EnemyRangeBase* s : shots) {
+      const auto* box = s->find_child_of_type<kel::Hitbox>();
+      ASSERT_NE(box, nullptr);
+      EXPECT_DOUBLE_EQ(box->spec.damage_value, 33);
+    }
+
+    if (k.rider_dies) {
+      kill(man);
+      frame();
+      EXPECT_EQ(drone->state(), kel::Uav::State::free);
+      EXPECT_TRUE(drone->no_change());
+      auto* next = spawn<kel::Enemy1304>(1304, drone->global_position() + eng::Vec2{0, 100});
+      seconds(1.0);
+      EXPECT_FALSE(next->has_target) << "a drone takes no second rider";
+      EXPECT_GT(until([&] { return !drone_ref.valid(); }, 300), 0) << "it crosses and leaves";
+      next->_destroy();
+    } else {
+      drone->_destroy();
+      frame(2);
+      EXPECT_FALSE(drone_ref.valid());
+      EXPECT_FALSE(man->held());
+      EXPECT_FALSE(man->has_target);
+      EXPECT_TRUE(man->hold_attack_anim);
+      EXPECT_FALSE(man->_move_locked);
+      EXPECT_EQ(man->parent(), room) << "left on the field";
+      EXPECT_EQ(track_animation(man, kel::Constant::TRACK::ATTACK1), "");
+      const eng::Vec2 at = man->global_position();
+      seconds(2.0);
+      EXPECT_GT(man->global_position().distance_to(at), 50.0) << "on foot again";
+      man->_destroy();
+    }
+    frame(2);
+  }
 }
 
 }  // namespace

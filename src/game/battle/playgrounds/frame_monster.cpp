@@ -9,7 +9,11 @@
 
 namespace kel {
 
-FrameMonster::FrameMonster() : eng::CharacterBody2D("FrameMonster") {
+std::string FrameMonster::test_monster_path(std::int64_t id) { return "playgrounds/" + std::to_string(id); }
+
+FrameMonster::FrameMonster(std::int64_t monster_id)
+    : eng::CharacterBody2D(monster_id ? "FrameMonster" + std::to_string(monster_id) : "FrameMonster"),
+      monster_id_(monster_id) {
   action_player_ = make_child<eng::AnimationPlayer>("ActionPlayer");
   action_player_->set_owner(this);
   action_player_->set_unique_name_in_owner(true);
@@ -62,6 +66,9 @@ void FrameMonster::_draw(eng::Canvas& c) {
   const double r = a == "appear" ? 20 + 30 * action_player_->current_animation_position() / 0.8 : 44;
   c.draw_circle({}, r, fill);
   c.draw_circle_outline({}, r, eng::Color::hex(0x3a2510), 3.0);
+  if (monster_id_) {
+    c.draw_text({0, 0}, std::to_string(monster_id_), 22, eng::colors::black, eng::HAlign::center, eng::VAlign::center);
+  }
 }
 
 }  // namespace kel

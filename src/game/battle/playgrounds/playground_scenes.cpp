@@ -39,6 +39,10 @@ void register_playground_scenes(eng::SceneRegistry& reg) {
     m->set_position({540, 960});
     return m;
   });
+  // The stress-test panel's monsters, one scene per id.
+  for (const std::int64_t id : FrameMonster::kTestMonsterIds) {
+    reg.add(FrameMonster::test_monster_path(id), [id] { return std::make_unique<FrameMonster>(id); });
+  }
   reg.add(MonsterPlayground::kPath, [] { return std::make_unique<MonsterPlayground>(); });
   reg.add(SkillPlayground::kPath, [] { return std::make_unique<SkillPlayground>(); });
 }
