@@ -19,13 +19,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "alloc_count.h"
 #include "engine/bt/behavior_tree.h"
 #include "engine/core/clock.h"
 #include "engine/core/rng.h"
@@ -34,20 +32,6 @@
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
 #include "support/monster_crowd.h"
-
-namespace {
-
-std::atomic<long> g_allocs{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -102,13 +86,13 @@ void crowd_frames(benchmark::State& state, bool spread) {
   const int n = static_cast<int>(state.range(0));
   Crowd c(n, spread);
   const long hits0 = c.hero->hits;
-  const long allocs0 = g_allocs.load();
+  const uint64_t allocs0 = bench_alloc::count();
   for (auto _ : state) c.frame();
   const double frames = static_cast<double>(state.iterations());
   int walking = 0;
   for (const Enemy* e : c.monsters) walking += e->state() == Enemy::State::Walk ? 1 : 0;
   state.counters["walking"] = benchmark::Counter(static_cast<double>(walking) / n);
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocs.load() - allocs0) / frames);
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench_alloc::count() - allocs0) / frames);
   state.counters["hero_hits"] = benchmark::Counter(static_cast<double>(c.hero->hits - hits0) / frames);
   state.counters["per_monster"] =
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
