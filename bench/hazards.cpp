@@ -21,15 +21,9 @@
 #include <vector>
 
 #include "alloc_count.h"
-#include "engine/core/log.h"
-#include "engine/core/scene_registry.h"
 #include "engine/core/scene_tree.h"
-#include "game/app/runtime.h"
 #include "game/battle/dream_scape.h"
 #include "game/battle/monster_spawner.h"
-#include "game/battle/playgrounds/arena.h"
-#include "game/combat/c_role_attr.h"
-#include "game/combat/challenge_service.h"
 #include "game/core/event_bus.h"
 #include "game/core/gd.h"
 #include "game/enemies/enemy.h"
@@ -42,25 +36,18 @@
 #include "game/enemies/hazards/steam_pipe.h"
 #include "game/enemies/hazards/uav.h"
 #include "game/player/player.h"
-#include "game/services/data_service.h"
-#include "support/game_world.h"
+#include "support/full_stage.h"
 
 namespace {
 
 using namespace kel;
 
-constexpr double kImmortal = 1e12;
+using bench_support::make_immortal;
+
 constexpr int kMonsters = 80;
 constexpr double kOilFirePeriod = 6.0;  // s between announced fires on the pools
 
 double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
-
-void make_immortal(FighterBase* f) {
-  if (C_RoleAttr* a = f ? f->c_role_attr() : nullptr) {
-    a->attr.set(Attr::max_hp, kImmortal);
-    a->attr.set(Attr::hp, kImmortal);
-  }
-}
 
 // An operator that is wherever it is called at once, throws a caught blade at once and
 // hangs under a drone that takes it.
@@ -91,38 +78,12 @@ class StandIn : public eng::Node2D, public HazardOperator {
   eng::EntityId id_;
 };
 
-struct HazardStage : test_support::GameWorld {
-  DreamScape* scene = nullptr;
+struct HazardStage : bench_support::FullStage {
   int frames_run = 0;
 
-  HazardStage(int scale, bool hazards) {
-    eng::log::set_console(false);
-    open();
-    register_game_scenes();
-    services->start();
-    frame();
-    RunSetup{}.write_initial_status();
-    std::unique_ptr<eng::Node> n = eng::scenes().instantiate(DreamScape::kPath);
-    scene = static_cast<DreamScape*>(n.get());
-    tree->set_current_scene(std::move(n));
-    frame(2);
-    services->data_service().wear_item(Arena::kSecondGun);
+  HazardStage(int scale, bool hazards) : FullStage(kMonsters * scale) {
     Player* hero = scene->player();
-    make_immortal(hero);
-
     MonsterSpawner& s = *scene->generator();
-    s.stop();
-    s.max_monster_count = kMonsters * scale;
-    s.level = 19;
-    s.next_level(0.0);
-    s.enemy_spawned.connect(scene, [](Enemy* e) { make_immortal(e); });
-    frame(2);
-    for (int f = 0; f < 60 * 60 && static_cast<int>(s.enemies.size()) < s.max_monster_count; ++f) {
-      if (s.queued() < 8) s.wave_arrives(110103);
-      frame();
-      make_immortal(hero);
-    }
-
     if (!hazards) {
       frame(120);
       return;
@@ -140,10 +101,6 @@ struct HazardStage : test_support::GameWorld {
       s.place_hazards({.hazard_id = id, .delay = 0.0, .least_count = count, .greatest_count = count, .damage = 1.0});
     }
     frame(120);
-  }
-  ~HazardStage() {
-    close();
-    eng::log::set_console(true);
   }
   void step() {
     // The pools catch fire now and then, as the barrels' and bottles' fires would set them.
