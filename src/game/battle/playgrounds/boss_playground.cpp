@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "engine/camera/camera_host.h"
-#include "engine/camera/virtual_camera_2d.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_tree.h"
-#include "engine/io/os.h"
-#include "engine/nav/navigation_world.h"
 #include "engine/ui/control.h"
 #include "game/battle/playgrounds/arena.h"
 #include "game/battle/playgrounds/enemy_playground.h"
@@ -25,7 +21,6 @@
 #include "game/player/player.h"
 #include "game/player/player_scene.h"
 #include "game/services/data_service.h"
-#include "game/ui/level_time_label.h"
 #include "game/view/attr_display.h"
 #include "game/view/damage_text.h"
 
@@ -42,14 +37,8 @@ constexpr eng::Vec2 kHeroStart{1200, 1800};
 }  // namespace
 
 BossPlayground::BossPlayground() : eng::Node2D("BossPlayground"), bosses_({kDefaultBoss}) {
-  if (Services* s = services_if_any()) {
-    write_playground_status(Arena::kHero, Arena::kFirstGun);
-    const eng::OS* os = s->platform().os;
-    if (std::vector<std::int64_t> ids = debug_start_bosses(os ? os->get_cmdline_args() : std::vector<std::string>{});
-        !ids.empty()) {
-      bosses_ = std::move(ids);
-    }
-  }
+  write_playground_status(Arena::kHero, Arena::kFirstGun);
+  if (std::vector<std::int64_t> ids = debug_start_bosses(playground_args()); !ids.empty()) bosses_ = std::move(ids);
   room_ = make_child<ArenaRoom>(kRoomSize);
   std::unique_ptr<Player> hero = build_player("player_01", Arena::kHero);
   hero->set_position(kHeroStart);
@@ -59,16 +48,10 @@ BossPlayground::BossPlayground() : eng::Node2D("BossPlayground"), bosses_({kDefa
   const PlaygroundCameras cams = add_playground_cameras(*this, kRoomSize, player_);
   camera_ = cams.camera;
   player_camera_ = cams.player_camera;
-  battle_hud_ = make_child<BattleHud>();
-  battle_hud_->level_time()->hide();
-  hud_ = battle_hud_->make_child<eng::Label>("Hud", "");
-  hud_->font_size = 32;
-  hud_->font_color = eng::Color::hex(0xf2c94c);
-  hud_->set_rect({{30, 130}, {1020, 110}});
-  auto* hint = battle_hud_->make_child<eng::Label>("Hint", "首领试验场  WASD / 方向键 / 摇杆 / 拖动 移动");
-  hint->font_size = 30;
-  hint->font_color = eng::Color{1, 1, 1, 0.7f};
-  hint->set_rect({{30, 1850}, {1020, 50}});
+  const PlaygroundHud hud = add_playground_hud(
+      *this, {.font_size = 32, .status_rect = {{30, 130}, {1020, 110}}, .hint = "首领试验场  WASD / 方向键 / 摇杆 / 拖动 移动"});
+  battle_hud_ = hud.hud;
+  hud_ = hud.status;
   set_effect_parts(battle_hud_, camera_);
 }
 
@@ -81,23 +64,14 @@ void BossPlayground::_ready() {
   if (!s) return;
   s->effect().setup(this);
   final_conn_ = s->event_bus().final_boss_game_over.connect([this] { ++final_events_; });
-  player_->took_damage.connect(this, [this](DamageEvent e) {
-    show_playground_hit(effect_manager_, player_, e, true);
-    C_RoleAttr* a = player_->c_role_attr();
-    if (a && a->hp() > 0) effect_service().hurt_effect();
-  });
+  show_playground_hero_hits(*this, player_, effect_manager_);
   if (!start_playground_run(*this, room_, player_, {Arena::kSecondGun})) return;
   if (C_RoleAttr* a = player_->c_role_attr()) {
     a->attr.set(Attr::max_hp, kHeroHp);
     a->attr.set(Attr::hp, kHeroHp);
   }
-  if (eng::SceneTree* t = tree()) {
-    const double inset = ArenaRoom::kWall + 40.0;
-    eng::NavigationWorld::of(*t).map().configure(
-        {.bounds = {{inset, inset}, kRoomSize - eng::Vec2{2 * inset, 2 * inset}}});
-  }
-  camera_->host()->update(0.0);
-  player_camera_->snap_to_target();
+  keep_playground_agents_inside(*this, kRoomSize, ArenaRoom::kWall);
+  snap_playground_cameras({camera_, player_camera_});
   spawn_next();
 }
 

@@ -4,13 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/camera/camera_host.h"
-#include "engine/camera/virtual_camera_2d.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_tree.h"
-#include "engine/io/os.h"
-#include "engine/nav/navigation_world.h"
 #include "engine/ui/control.h"
 #include "game/battle/playgrounds/arena.h"
 #include "game/combat/c_role_attr.h"
@@ -27,7 +23,6 @@
 #include "game/player/player_scene.h"
 #include "game/services/data_service.h"
 #include "game/tables/row_access.h"
-#include "game/ui/level_time_label.h"
 #include "game/view/attr_display.h"
 #include "game/view/damage_text.h"
 
@@ -48,16 +43,11 @@ const std::vector<std::int64_t>& EnemyPlayground::default_monsters() {
 }
 
 EnemyPlayground::EnemyPlayground() : eng::Node2D("EnemyPlayground"), monsters_(default_monsters()) {
-  if (Services* s = services_if_any()) {
-    write_playground_status(Arena::kHero, Arena::kFirstGun);
-    const eng::OS* os = s->platform().os;
-    if (std::vector<std::int64_t> ids = debug_start_monsters(os ? os->get_cmdline_args() : std::vector<std::string>{});
-        !ids.empty()) {
-      monsters_ = std::move(ids);
-    }
-    elite_ = debug_start_elite(os ? os->get_cmdline_args() : std::vector<std::string>{});
-    hazards_ = debug_start_ids(os ? os->get_cmdline_args() : std::vector<std::string>{}, "--hazards");
-  }
+  write_playground_status(Arena::kHero, Arena::kFirstGun);
+  const std::vector<std::string> args = playground_args();
+  if (std::vector<std::int64_t> ids = debug_start_monsters(args); !ids.empty()) monsters_ = std::move(ids);
+  elite_ = debug_start_elite(args);
+  hazards_ = debug_start_ids(args, "--hazards");
   room_ = make_child<ArenaRoom>(kRoomSize);
   std::unique_ptr<Player> hero = build_player("player_01", Arena::kHero);
   hero->set_position(room_centre());
@@ -71,16 +61,9 @@ EnemyPlayground::EnemyPlayground() : eng::Node2D("EnemyPlayground"), monsters_(d
   camera_ = cams.camera;
   player_camera_ = cams.player_camera;
 
-  battle_hud_ = make_child<BattleHud>();
-  battle_hud_->level_time()->hide();  // not a stage: no time runs out here
-  hud_ = battle_hud_->make_child<eng::Label>("Hud", "");
-  hud_->font_size = 36;
-  hud_->font_color = eng::Color::hex(0xf2c94c);
-  hud_->set_rect({{30, 40}, {1020, 110}});
-  auto* hint = battle_hud_->make_child<eng::Label>("Hint", "怪物试验场  WASD / 方向键 / 摇杆 / 拖动 移动");
-  hint->font_size = 30;
-  hint->font_color = eng::Color{1, 1, 1, 0.7f};
-  hint->set_rect({{30, 1850}, {1020, 50}});
+  const PlaygroundHud hud = add_playground_hud(*this, {.hint = "怪物试验场  WASD / 方向键 / 摇杆 / 拖动 移动"});
+  battle_hud_ = hud.hud;
+  hud_ = hud.status;
   set_effect_parts(battle_hud_, camera_);
 }
 
@@ -90,20 +73,10 @@ void EnemyPlayground::_ready() {
   Services* s = services_if_any();
   if (!s) return;
   s->effect().setup(this);
-  player_->took_damage.connect(this, [this](DamageEvent e) {
-    show_hit(player_, e, true);
-    C_RoleAttr* a = player_->c_role_attr();
-    if (a && a->hp() > 0) effect_service().hurt_effect();
-  });
+  show_playground_hero_hits(*this, player_, effect_manager_);
   if (!start_playground_run(*this, room_, player_, {Arena::kSecondGun})) return;
-  // Agents stay inside the walls, with room for their bodies.
-  if (eng::SceneTree* t = tree()) {
-    const double inset = ArenaRoom::kWall + 40.0;
-    eng::NavigationWorld::of(*t).map().configure(
-        {.bounds = {{inset, inset}, kRoomSize - eng::Vec2{2 * inset, 2 * inset}}});
-  }
-  camera_->host()->update(0.0);
-  player_camera_->snap_to_target();
+  keep_playground_agents_inside(*this, kRoomSize, ArenaRoom::kWall);
+  snap_playground_cameras({camera_, player_camera_});
   spawn_wave();
   place_hazards();
 }
