@@ -24,6 +24,7 @@
 #include "game/combat/challenge_service.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/projectile.h"
+#include "support/fastest.h"
 #include "support/full_stage.h"
 
 namespace {
@@ -32,7 +33,7 @@ using namespace kel;
 
 const char* const kTreasures[] = {"t-100101", "t-100102", "t-100103", "t-100104", "t-100105", "t-100106", "t-100107"};
 
-double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+using bench_support::fastest;
 
 struct Battle : bench_support::FullStage {
   explicit Battle(int scale)

@@ -33,6 +33,7 @@
 #include "game/enemies/enemy_scenes.h"
 #include "game/enemies/enemy_spawn.h"
 #include "game/projectiles/enemy/enemy_projectile_scenes.h"
+#include "support/fastest.h"
 #include "support/monster_crowd.h"
 
 namespace {
@@ -42,7 +43,7 @@ using namespace kel;
 using bench_support::kStep;
 constexpr eng::Vec2 kRoom{2400, 2400};
 
-double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+using bench_support::fastest;
 
 long g_shots = 0;
 

@@ -43,6 +43,7 @@
 #include "game/player/c_equip.h"
 #include "game/player/c_treasure.h"
 #include "support/arena_fight.h"
+#include "support/fastest.h"
 #include "support/game_world.h"
 
 namespace {
@@ -50,7 +51,7 @@ namespace {
 using namespace kel;
 using Json = nlohmann::ordered_json;
 
-double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+using bench_support::fastest;
 
 class Fighter : public FighterBase {
  public:

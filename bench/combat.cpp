@@ -36,14 +36,14 @@
 #include "game/combat/hurtbox.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
+#include "support/fastest.h"
 #include "support/game_world.h"
 
 namespace {
 
 using namespace kel;
 
-// The machine is shared: the fastest repetition is the one least disturbed.
-double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+using bench_support::fastest;
 
 class Fighter : public FighterBase {
  public:

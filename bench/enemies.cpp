@@ -31,6 +31,7 @@
 #include "game/enemies/behaviors/common/leaves.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
+#include "support/fastest.h"
 #include "support/monster_crowd.h"
 
 namespace {
@@ -40,7 +41,7 @@ using namespace kel;
 using bench_support::kStep;
 constexpr double kSide = 2400.0;
 
-double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+using bench_support::fastest;
 
 // A tree of the shared leaves: when the stamp is older than its cooldown a new one is
 // written, otherwise the timed wait runs.

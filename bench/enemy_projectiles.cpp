@@ -36,6 +36,7 @@
 #include "game/projectiles/enemy/grenade_bullet.h"
 #include "game/projectiles/projectile.h"
 #include "game/weapons/weapon_base.h"
+#include "support/fastest.h"
 #include "support/monster_crowd.h"
 
 namespace {
@@ -50,7 +51,7 @@ constexpr const char* kShots[] = {
     "projectiles/enemy/spanner/spanner",      "projectiles/enemy/screw_driver/screw_driver",
     "projectiles/enemy/pistol/pistol_bullet", "projectiles/enemy/grenade/grenade_bullet"};
 
-double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+using bench_support::fastest;
 
 struct Wave : bench_support::MonsterCrowd {
   eng::Vec2 room_size;

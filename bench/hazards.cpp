@@ -36,6 +36,7 @@
 #include "game/enemies/hazards/steam_pipe.h"
 #include "game/enemies/hazards/uav.h"
 #include "game/player/player.h"
+#include "support/fastest.h"
 #include "support/full_stage.h"
 
 namespace {
@@ -47,7 +48,7 @@ using bench_support::make_immortal;
 constexpr int kMonsters = 80;
 constexpr double kOilFirePeriod = 6.0;  // s between announced fires on the pools
 
-double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+using bench_support::fastest;
 
 // An operator that is wherever it is called at once, throws a caught blade at once and
 // hangs under a drone that takes it.

@@ -23,6 +23,7 @@
 #include "engine/core/rng.h"
 #include "engine/core/scene_tree.h"
 #include "engine/nav/nav.h"
+#include "support/fastest.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ using namespace eng;
 constexpr double kStep = 1.0 / 60.0;
 constexpr double kRoom = 2400.0;
 
-// The machine is shared: the fastest repetition is the one least disturbed.
-double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+using bench_support::fastest;
 
 class Chaser : public Node2D {
  public:
