@@ -44,7 +44,8 @@
 #include "game/player/c_treasure.h"
 #include "support/arena_fight.h"
 #include "support/fastest.h"
-#include "support/game_world.h"
+#include "support/plain_fighter.h"
+#include "support/quiet_world.h"
 
 namespace {
 
@@ -53,51 +54,22 @@ using Json = nlohmann::ordered_json;
 
 using bench_support::fastest;
 
-class Fighter : public FighterBase {
- public:
-  Fighter(std::string name, bool monster) : FighterBase(std::move(name)), monster_(monster) {}
-  C_Buff* c_buff() const override { return monster_ ? combat::find<C_Buff>(entity_id) : nullptr; }
-
- private:
-  bool monster_;
-};
+using Fighter = bench_support::PlainFighter;
 
 // The monsters' statuses: two rages, the oil slow, a timed stack and the base poison.
 const std::vector<std::string> kStatuses = {"b-m-100010", "b-m-100011", "b-map-100001", "b-t-1000301", "b_poison"};
 
-struct World : test_support::GameWorld {
+struct World : bench_support::QuietWorld {
   std::vector<Fighter*> monsters;
   std::vector<std::string> grants;  // the hero's 20 rows
   eng::EntityId hero = eng::kNoEntity;
   size_t turn = 0;
 
   explicit World(int scale) {
-    eng::log::set_console(false);
-    open();
-    services->start();
     loop->iteration(1.0 / 60);
     build(scale);
   }
-  ~World() {
-    close();
-    eng::log::set_console(true);
-  }
   eng::EntityRegistry& reg() { return services->entities(); }
-
-  Fighter* fighter(eng::Node* room, bool monster, PlayerAttr attr) {
-    auto node = std::make_unique<Fighter>(monster ? "Monster" : "Player", monster);
-    node->add_to_group(monster ? "ENEMY" : "PLAYER");
-    Fighter* n = room->add_child(std::move(node));
-    auto ra = std::make_unique<C_RoleAttr>(attr);
-    ra->role_type = monster ? "normal" : "player";
-    if (monster) {
-      n->entity_id = reg().create(std::move(ra), std::make_unique<C_Buff>());
-    } else {
-      n->entity_id = reg().create(std::move(ra), std::make_unique<C_RoundData>(), std::make_unique<C_Buff>());
-    }
-    reg().bind_node(n->entity_id, n);
-    return n;
-  }
 
   void build(int scale) {
     eng::Node2D* room = tree->root()->make_child<eng::Node2D>("Room");
@@ -105,7 +77,7 @@ struct World : test_support::GameWorld {
     ha.set(Attr::hp, 1e12);
     ha.set(Attr::max_hp, 1e12);
     ha.set(Attr::poison_damage, 5);
-    hero = fighter(room, false, ha)->entity_id;
+    hero = bench_support::add_plain_fighter(reg(), *room, {.attr = ha})->entity_id;
     services->challenge().set_player_id(hero);
     services->challenge().battle_status = true;  // the poison strikes
     // Twenty grant rows that take back layer by layer, two copies each.
@@ -125,7 +97,7 @@ struct World : test_support::GameWorld {
       a.set(Attr::hp, 1e12);
       a.set(Attr::max_hp, 1e12);
       a.set(Attr::def, 5);
-      Fighter* m = fighter(room, true, a);
+      Fighter* m = bench_support::add_plain_fighter(reg(), *room, {.monster = true, .attr = a});
       BattleUtil::cast_buffs(hero, m->entity_id, kStatuses);
       monsters.push_back(m);
     }

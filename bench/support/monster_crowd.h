@@ -11,7 +11,6 @@
 #include <span>
 #include <vector>
 
-#include "engine/core/log.h"
 #include "engine/core/rng.h"
 #include "engine/ecs/entity_registry.h"
 #include "engine/nav/navigation_world.h"
@@ -22,10 +21,9 @@
 #include "game/combat/challenge_service.h"
 #include "game/combat/fighter_base.h"
 #include "game/combat/hurtbox.h"
-#include "game/core/services.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_spawn.h"
-#include "support/game_world.h"
+#include "quiet_world.h"
 
 namespace bench_support {
 
@@ -62,19 +60,8 @@ class CrowdHero : public kel::FighterBase {
   double angle_ = 0.0;
 };
 
-struct MonsterCrowd : test_support::GameWorld {
-  // The world built and its services started, with the console quiet while it lives. The
-  // benchmark registers its scenes and runs the first frame before adding the room.
-  MonsterCrowd() {
-    eng::log::set_console(false);
-    open();
-    services->start();
-  }
-  ~MonsterCrowd() {
-    close();
-    eng::log::set_console(true);
-  }
-
+// The benchmark registers its scenes and runs the first frame before adding the room.
+struct MonsterCrowd : QuietWorld {
   // The room in play, its agents kept 100 px inside its edges.
   CrowdRoom* add_room(eng::Vec2 size, bool with_objects = false) {
     room = tree->root()->add_child(std::make_unique<CrowdRoom>(size, with_objects));
