@@ -30,7 +30,7 @@
 #include "game/services/data_service.h"
 #include "game/weapons/weapon_base.h"
 #include "support/arena_fight.h"
-#include "support/fastest.h"
+#include "support/series.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "game/combat/challenge_service.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/projectile.h"
-#include "support/fastest.h"
 #include "support/full_stage.h"
+#include "support/series.h"
 
 namespace {
 

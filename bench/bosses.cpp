@@ -33,8 +33,8 @@
 #include "game/enemies/enemy_scenes.h"
 #include "game/enemies/enemy_spawn.h"
 #include "game/projectiles/enemy/enemy_projectile_scenes.h"
-#include "support/fastest.h"
 #include "support/monster_crowd.h"
+#include "support/series.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ using namespace kel;
 using bench_support::kStep;
 constexpr eng::Vec2 kRoom{2400, 2400};
 
-using bench_support::fastest;
+using bench_support::series;
 
 long g_shots = 0;
 
@@ -107,22 +107,9 @@ void boss_frames(benchmark::State& state, std::int64_t id) {
 void BM_Boss3301Machines(benchmark::State& state) { boss_frames(state, 3301); }
 void BM_Boss3201Shield(benchmark::State& state) { boss_frames(state, 3201); }
 
-BENCHMARK(BM_Boss3301Machines)
-    ->Arg(60)
-    ->Arg(120)
-    ->Arg(240)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", fastest)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_Boss3301Machines)->Apply(series<60>);
 // The shield phase lasts 8 s of game time from its summon: the timed frames stay inside it.
-BENCHMARK(BM_Boss3201Shield)
-    ->Iterations(360)
-    ->Arg(60)
-    ->Arg(120)
-    ->Arg(240)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", fastest)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_Boss3201Shield)->Iterations(360)->Apply(series<60>);
 
 }  // namespace
 

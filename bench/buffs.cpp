@@ -29,30 +29,30 @@
 #include "engine/core/log.h"
 #include "engine/ecs/entity_registry.h"
 #include "game/combat/battle_util.h"
+#include "game/combat/buff/buff_sys.h"
 #include "game/combat/buff/c_buff.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_round_data.h"
 #include "game/combat/challenge_service.h"
 #include "game/combat/combat_context.h"
 #include "game/combat/fighter_base.h"
+#include "game/combat/hitbox.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
-#include "game/tables/row_access.h"
-#include "game/combat/buff/buff_sys.h"
-#include "game/combat/hitbox.h"
 #include "game/player/c_equip.h"
 #include "game/player/c_treasure.h"
+#include "game/tables/row_access.h"
 #include "support/arena_fight.h"
-#include "support/fastest.h"
 #include "support/plain_fighter.h"
 #include "support/quiet_world.h"
+#include "support/series.h"
 
 namespace {
 
 using namespace kel;
 using Json = nlohmann::ordered_json;
 
-using bench_support::fastest;
+using bench_support::series;
 
 using Fighter = bench_support::PlainFighter;
 
@@ -125,16 +125,6 @@ void report(benchmark::State& state, std::uint64_t allocs) {
   state.SetComplexityN(state.range(0));
 }
 
-// The 1x/2x/4x series in microseconds, with the fastest repetition.
-void series(benchmark::internal::Benchmark* b) {
-  b->Arg(1)
-      ->Arg(2)
-      ->Arg(4)
-      ->Unit(benchmark::kMicrosecond)
-      ->ComputeStatistics("min", fastest)
-      ->Complexity(benchmark::oN);
-}
-
 void BM_BuffFrame(benchmark::State& state) {
   World w(static_cast<int>(state.range(0)));
   const std::uint64_t before = bench_alloc::count();
@@ -144,7 +134,7 @@ void BM_BuffFrame(benchmark::State& state) {
   }
   report(state, bench_alloc::count() - before);
 }
-BENCHMARK(BM_BuffFrame)->Apply(series);
+BENCHMARK(BM_BuffFrame)->Apply(series<1>);
 
 void BM_BuffTickOnly(benchmark::State& state) {
   World w(static_cast<int>(state.range(0)));
@@ -157,7 +147,7 @@ void BM_BuffTickOnly(benchmark::State& state) {
   for (auto _ : state) w.reg().run_systems(1.0 / 60);
   report(state, bench_alloc::count() - before);
 }
-BENCHMARK(BM_BuffTickOnly)->Apply(series);
+BENCHMARK(BM_BuffTickOnly)->Apply(series<1>);
 
 void BM_GrantAndRemove(benchmark::State& state) {
   World w(1);
@@ -295,7 +285,7 @@ void BM_HitFrame(benchmark::State& state) {
   for (kel::TrainingTarget* m : w.monsters) held += w.services->entities().get<C_Buff>(m->entity_id)->size();
   state.counters["monster_buffs"] = held / static_cast<double>(w.monsters.size());
 }
-BENCHMARK(BM_HitFrame)->Apply(series);
+BENCHMARK(BM_HitFrame)->Apply(series<1>);
 
 }  // namespace
 

@@ -36,15 +36,16 @@
 #include "game/combat/hurtbox.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
-#include "support/fastest.h"
 #include "support/plain_fighter.h"
 #include "support/quiet_world.h"
+#include "support/series.h"
 
 namespace {
 
 using namespace kel;
 
 using bench_support::fastest;
+using bench_support::series;
 
 using Fighter = bench_support::PlainFighter;
 
@@ -177,13 +178,7 @@ void BM_CombatFrame(benchmark::State& state) {
   state.counters["hits_per_frame"] = benchmark::Counter(static_cast<double>(hits) / state.iterations());
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CombatFrame)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", fastest)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_CombatFrame)->Apply(series<1>);
 
 // A frame of play: the same crowd, the shots flying instead of landing every frame.
 void BM_CombatFrameFlying(benchmark::State& state) {
@@ -199,13 +194,7 @@ void BM_CombatFrameFlying(benchmark::State& state) {
   state.counters["hits_per_frame"] = benchmark::Counter(static_cast<double>(hits) / state.iterations());
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CombatFrameFlying)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", fastest)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_CombatFrameFlying)->Apply(series<1>);
 
 // The same frame outside a battle: the overlap pass and the hurtboxes' dispatch, but no hit
 // is resolved (the part of the frame that belongs to the physics world).
@@ -216,13 +205,7 @@ void BM_CombatFrameNoResolution(benchmark::State& state) {
   for (auto _ : state) w.frame();
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CombatFrameNoResolution)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", fastest)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_CombatFrameNoResolution)->Apply(series<1>);
 
 // The same frame with thorns on every monster: each of the 300 hits also reflects damage.
 void BM_CombatFrameThorned(benchmark::State& state) {
@@ -254,13 +237,7 @@ void BM_CombatSystems(benchmark::State& state) {
   for (auto _ : state) w.reg().run_systems(1.0 / 60);
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CombatSystems)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", fastest)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_CombatSystems)->Apply(series<1>);
 
 }  // namespace
 

@@ -31,8 +31,8 @@
 #include "game/enemies/behaviors/common/leaves.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
-#include "support/fastest.h"
 #include "support/monster_crowd.h"
+#include "support/series.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ using namespace kel;
 using bench_support::kStep;
 constexpr double kSide = 2400.0;
 
-using bench_support::fastest;
+using bench_support::series;
 
 // A tree of the shared leaves: when the stamp is older than its cooldown a new one is
 // written, otherwise the timed wait runs.
@@ -104,20 +104,8 @@ void crowd_frames(benchmark::State& state, bool spread) {
 void BM_EnemyCrowdFrame(benchmark::State& state) { crowd_frames(state, false); }
 void BM_EnemyCrowdFrameSpread(benchmark::State& state) { crowd_frames(state, true); }
 
-BENCHMARK(BM_EnemyCrowdFrame)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(400)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", fastest)
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_EnemyCrowdFrameSpread)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(400)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", fastest)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_EnemyCrowdFrame)->Apply(series<100>);
+BENCHMARK(BM_EnemyCrowdFrameSpread)->Apply(series<100>);
 
 }  // namespace
 

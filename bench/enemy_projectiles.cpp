@@ -36,8 +36,8 @@
 #include "game/projectiles/enemy/grenade_bullet.h"
 #include "game/projectiles/projectile.h"
 #include "game/weapons/weapon_base.h"
-#include "support/fastest.h"
 #include "support/monster_crowd.h"
+#include "support/series.h"
 
 namespace {
 

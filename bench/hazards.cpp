@@ -36,8 +36,8 @@
 #include "game/enemies/hazards/steam_pipe.h"
 #include "game/enemies/hazards/uav.h"
 #include "game/player/player.h"
-#include "support/fastest.h"
 #include "support/full_stage.h"
+#include "support/series.h"
 
 namespace {
 

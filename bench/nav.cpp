@@ -23,7 +23,7 @@
 #include "engine/core/rng.h"
 #include "engine/core/scene_tree.h"
 #include "engine/nav/nav.h"
-#include "support/fastest.h"
+#include "support/series.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ using namespace eng;
 constexpr double kStep = 1.0 / 60.0;
 constexpr double kRoom = 2400.0;
 
-using bench_support::fastest;
+using bench_support::series;
 
 class Chaser : public Node2D {
  public:
@@ -106,8 +106,8 @@ void run(benchmark::State& state, bool pillars) {
 void BM_NavChase(benchmark::State& state) { run(state, false); }
 void BM_NavChasePillars(benchmark::State& state) { run(state, true); }
 
-BENCHMARK(BM_NavChase)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest)->Complexity(benchmark::oN);
-BENCHMARK(BM_NavChasePillars)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest)->Complexity(benchmark::oN);
+BENCHMARK(BM_NavChase)->Apply(series<100>);
+BENCHMARK(BM_NavChasePillars)->Apply(series<100>);
 
 }  // namespace
 
