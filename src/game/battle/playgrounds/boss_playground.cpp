@@ -12,17 +12,12 @@
 #include "game/bosses/boss.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/challenge_service.h"
-#include "game/core/constant.h"
-#include "game/core/effect_service.h"
 #include "game/core/event_bus.h"
 #include "game/core/services.h"
-#include "game/core/shaky_camera_2d.h"
 #include "game/enemies/enemy_spawn.h"
 #include "game/player/player.h"
-#include "game/player/player_scene.h"
 #include "game/services/data_service.h"
 #include "game/view/attr_display.h"
-#include "game/view/damage_text.h"
 
 namespace kel {
 
@@ -30,29 +25,18 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr eng::Vec2 kRoomSize{2400, 2400};
 // In reach of a boss at the centre.
 constexpr eng::Vec2 kHeroStart{1200, 1800};
 
 }  // namespace
 
-BossPlayground::BossPlayground() : eng::Node2D("BossPlayground"), bosses_({kDefaultBoss}) {
-  write_playground_status(Arena::kHero, Arena::kFirstGun);
+BossPlayground::BossPlayground()
+    : ArenaPlayground("BossPlayground", kHeroStart,
+                      {.font_size = 32,
+                       .status_rect = {{30, 130}, {1020, 110}},
+                       .hint = "首领试验场  WASD / 方向键 / 摇杆 / 拖动 移动"}),
+      bosses_({kDefaultBoss}) {
   if (std::vector<std::int64_t> ids = debug_start_bosses(playground_args()); !ids.empty()) bosses_ = std::move(ids);
-  room_ = make_child<ArenaRoom>(kRoomSize);
-  std::unique_ptr<Player> hero = build_player("player_01", Arena::kHero);
-  hero->set_position(kHeroStart);
-  player_ = add_child(std::move(hero));
-  effect_manager_ = make_child<EffectManager>();
-  effect_manager_->set_z_index(Constant::DISPLAY_INDEX::EFFECT + 1);
-  const PlaygroundCameras cams = add_playground_cameras(*this, kRoomSize, player_);
-  camera_ = cams.camera;
-  player_camera_ = cams.player_camera;
-  const PlaygroundHud hud = add_playground_hud(
-      *this, {.font_size = 32, .status_rect = {{30, 130}, {1020, 110}}, .hint = "首领试验场  WASD / 方向键 / 摇杆 / 拖动 移动"});
-  battle_hud_ = hud.hud;
-  hud_ = hud.status;
-  set_effect_parts(battle_hud_, camera_);
 }
 
 BossPlayground::~BossPlayground() = default;
@@ -60,18 +44,13 @@ BossPlayground::~BossPlayground() = default;
 Boss* BossPlayground::boss() const { return dynamic_cast<Boss*>(boss_.get()); }
 
 void BossPlayground::_ready() {
-  Services* s = services_if_any();
-  if (!s) return;
-  s->effect().setup(this);
-  final_conn_ = s->event_bus().final_boss_game_over.connect([this] { ++final_events_; });
-  show_playground_hero_hits(*this, player_, effect_manager_);
-  if (!start_playground_run(*this, room_, player_, {Arena::kSecondGun})) return;
+  if (!start_run()) return;
+  final_conn_ = event_bus().final_boss_game_over.connect([this] { ++final_events_; });
   if (C_RoleAttr* a = player_->c_role_attr()) {
     a->attr.set(Attr::max_hp, kHeroHp);
     a->attr.set(Attr::hp, kHeroHp);
   }
-  keep_playground_agents_inside(*this, kRoomSize, ArenaRoom::kWall);
-  snap_playground_cameras({camera_, player_camera_});
+  settle_view();
   spawn_next();
 }
 

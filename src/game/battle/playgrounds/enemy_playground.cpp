@@ -11,20 +11,15 @@
 #include "game/battle/playgrounds/arena.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/challenge_service.h"
-#include "game/core/constant.h"
-#include "game/core/effect_service.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
-#include "game/core/shaky_camera_2d.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_spawn.h"
 #include "game/enemies/hazards/map_hazard.h"
 #include "game/player/player.h"
-#include "game/player/player_scene.h"
 #include "game/services/data_service.h"
 #include "game/tables/row_access.h"
 #include "game/view/attr_display.h"
-#include "game/view/damage_text.h"
 
 namespace kel {
 
@@ -32,8 +27,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr eng::Vec2 kRoomSize{2400, 2400};
-eng::Vec2 room_centre() { return kRoomSize / 2.0; }
+eng::Vec2 room_centre() { return ArenaPlayground::kRoomSize / 2.0; }
 
 }  // namespace
 
@@ -42,41 +36,20 @@ const std::vector<std::int64_t>& EnemyPlayground::default_monsters() {
   return ids;
 }
 
-EnemyPlayground::EnemyPlayground() : eng::Node2D("EnemyPlayground"), monsters_(default_monsters()) {
-  write_playground_status(Arena::kHero, Arena::kFirstGun);
+EnemyPlayground::EnemyPlayground()
+    : ArenaPlayground("EnemyPlayground", room_centre(), {.hint = "怪物试验场  WASD / 方向键 / 摇杆 / 拖动 移动"}),
+      monsters_(default_monsters()) {
   const std::vector<std::string> args = playground_args();
   if (std::vector<std::int64_t> ids = debug_start_monsters(args); !ids.empty()) monsters_ = std::move(ids);
   elite_ = debug_start_elite(args);
   hazards_ = debug_start_ids(args, "--hazards");
-  room_ = make_child<ArenaRoom>(kRoomSize);
-  std::unique_ptr<Player> hero = build_player("player_01", Arena::kHero);
-  hero->set_position(room_centre());
-  player_ = add_child(std::move(hero));
-
-  // Damage numbers over the fighters, above them.
-  effect_manager_ = make_child<EffectManager>();
-  effect_manager_->set_z_index(Constant::DISPLAY_INDEX::EFFECT + 1);
-
-  const PlaygroundCameras cams = add_playground_cameras(*this, kRoomSize, player_);
-  camera_ = cams.camera;
-  player_camera_ = cams.player_camera;
-
-  const PlaygroundHud hud = add_playground_hud(*this, {.hint = "怪物试验场  WASD / 方向键 / 摇杆 / 拖动 移动"});
-  battle_hud_ = hud.hud;
-  hud_ = hud.status;
-  set_effect_parts(battle_hud_, camera_);
 }
 
 EnemyPlayground::~EnemyPlayground() = default;
 
 void EnemyPlayground::_ready() {
-  Services* s = services_if_any();
-  if (!s) return;
-  s->effect().setup(this);
-  show_playground_hero_hits(*this, player_, effect_manager_);
-  if (!start_playground_run(*this, room_, player_, {Arena::kSecondGun})) return;
-  keep_playground_agents_inside(*this, kRoomSize, ArenaRoom::kWall);
-  snap_playground_cameras({camera_, player_camera_});
+  if (!start_run()) return;
+  settle_view();
   spawn_wave();
   place_hazards();
 }

@@ -17,27 +17,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/canvas_item.h"
 #include "engine/core/task.h"
+#include "game/battle/playgrounds/arena_playground.h"
 #include "game/combat/damage_event.h"
 #include "game/enemies/affix.h"
-#include "game/ui/battle_hud.h"
 
 namespace eng {
-class Label;
 class SceneRegistry;
-class VirtualCamera2D;
 }  // namespace eng
 
 namespace kel {
 
-class ArenaRoom;
-class EffectManager;
 class Enemy;
-class Player;
-class ShakyCamera2D;
 
-class EnemyPlayground : public eng::Node2D, public HudEffects {
+class EnemyPlayground : public ArenaPlayground {
  public:
   static constexpr const char* kPath = "playgrounds/enemies";
   static constexpr double kRingRadius = 650.0;  // px from the hero where monsters appear
@@ -68,8 +61,6 @@ class EnemyPlayground : public eng::Node2D, public HudEffects {
   // Places every hazard asked for; the number that came.
   int place_hazards();
 
-  Player* player() const { return player_; }
-  ArenaRoom* room() const { return room_; }
   int kills() const { return kills_; }
   int waves() const { return waves_; }
   // Gold coins dropped by the dead and their total value.
@@ -93,13 +84,6 @@ class EnemyPlayground : public eng::Node2D, public HudEffects {
   std::vector<std::int64_t> monsters_;
   std::vector<std::int64_t> hazards_;
   std::optional<std::vector<AffixType>> elite_;
-  ArenaRoom* room_ = nullptr;
-  Player* player_ = nullptr;
-  EffectManager* effect_manager_ = nullptr;
-  ShakyCamera2D* camera_ = nullptr;
-  eng::VirtualCamera2D* player_camera_ = nullptr;
-  BattleHud* battle_hud_ = nullptr;
-  eng::Label* hud_ = nullptr;
   int kills_ = 0;
   int drops_ = 0;
   double dropped_gold_ = 0.0;
