@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "engine/core/scene_tree.h"
 #include "engine/ui/control.h"
+#include "game/combat/c_role_attr.h"
 #include "game/core/constant.h"
 #include "game/core/effect_service.h"
 #include "game/core/services.h"
@@ -42,6 +44,27 @@ bool ArenaPlayground::start_run() {
 void ArenaPlayground::settle_view() {
   keep_playground_agents_inside(*this, kRoomSize, ArenaRoom::kWall);
   snap_playground_cameras(cameras_);
+}
+
+void ArenaPlayground::watch_hero() {
+  const C_RoleAttr* a = player_ ? player_->c_role_attr() : nullptr;
+  if (hero_dead_ || !a || a->hp() > 0) return;
+  hero_dead_ = true;
+  ++hero_deaths_;
+  player_->toggle_control(false);
+  player_->set_active(false);
+  on_hero_down();
+  start(revive());
+}
+
+eng::Task<> ArenaPlayground::revive() {
+  co_await eng::tree_sleep(*tree(), kRevive, false);
+  if (!player_) co_return;
+  if (C_RoleAttr* a = player_->c_role_attr()) a->attr.set(Attr::hp, a->get_attr(Attr::max_hp));
+  player_->set_active(true);
+  player_->toggle_control(true);
+  on_hero_up();
+  hero_dead_ = false;
 }
 
 }  // namespace kel

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/canvas_item.h"
+#include "engine/core/task.h"
 #include "game/battle/playgrounds/arena.h"
 #include "game/ui/battle_hud.h"
 
@@ -23,11 +24,14 @@ class Player;
 class ArenaPlayground : public eng::Node2D, public HudEffects {
  public:
   static constexpr eng::Vec2 kRoomSize{2400, 2400};
+  static constexpr double kRevive = 3.0;  // s a dead hero lies before it stands up again
 
   ~ArenaPlayground() override;
 
   Player* player() const { return player_; }
   ArenaRoom* room() const { return room_; }
+  bool hero_dead() const { return hero_dead_; }
+  int hero_deaths() const { return hero_deaths_; }
 
  protected:
   ArenaPlayground(std::string name, eng::Vec2 hero_at, const PlaygroundHudSpec& hud);
@@ -37,6 +41,13 @@ class ArenaPlayground : public eng::Node2D, public HudEffects {
   bool start_run();
   // The monsters' agents kept inside the walls and the cameras on the hero at once.
   void settle_view();
+  // The hero laid down, without control, once its hit points have run out (looked at every
+  // frame): the battle scene would start its death flow here, the playground brings the
+  // hero back at full hit points after `kRevive` s, so that the fight can be watched on.
+  void watch_hero();
+  // What a playground does besides as its hero falls and as it stands up again.
+  virtual void on_hero_down() {}
+  virtual void on_hero_up() {}
 
   ArenaRoom* room_ = nullptr;
   Player* player_ = nullptr;
@@ -44,6 +55,12 @@ class ArenaPlayground : public eng::Node2D, public HudEffects {
   PlaygroundCameras cameras_;
   BattleHud* battle_hud_ = nullptr;
   eng::Label* hud_ = nullptr;
+
+ private:
+  eng::Task<> revive();
+
+  bool hero_dead_ = false;
+  int hero_deaths_ = 0;
 };
 
 }  // namespace kel

@@ -91,7 +91,7 @@ eng::Task<> BossPlayground::next_boss() {
 void BossPlayground::stand_off_summons(double delta) {
   Boss* b = boss();
   eng::SceneTree* t = tree();
-  if (!b || b->is_destroyed || hero_dead_ || !t) return;
+  if (!b || b->is_destroyed || hero_dead() || !t) return;
   const eng::Vec2 at = player_->global_position();
   eng::Node2D* nearest = nullptr;
   for (eng::Node* n : t->get_nodes_in_group("ENEMY")) {
@@ -120,33 +120,16 @@ void BossPlayground::stand_off_summons(double delta) {
 void BossPlayground::_process(double delta) {
   if (!player_) return;
   stand_off_summons(delta);
-  const C_RoleAttr* a = player_->c_role_attr();
-  const double hp = a ? a->hp() : 0.0;
-  if (!hero_dead_ && a && hp <= 0) {
-    hero_dead_ = true;
-    ++hero_deaths_;
-    player_->toggle_control(false);
-    player_->set_active(false);
-    start(revive());
-  }
+  watch_hero();
   if (!hud_) return;
   Boss* b = boss();
-  std::string line = eng::cat("击败 ", kills_, "   阵亡 ", hero_deaths_);
+  std::string line = eng::cat("击败 ", kills_, "   阵亡 ", hero_deaths());
   if (b && !b->is_destroyed) {
     line += eng::cat("\n", b->_args.name, " ", b->_args.id, "  ", number_text(b->hp()), " / ",
                      number_text(b->max_hp()), b->raged ? "  狂暴" : "", b->_stun_state ? "  眩晕" : "",
                      b->attack_label.empty() ? "" : "  " + b->attack_label);
   }
   hud_->set_text(line);
-}
-
-eng::Task<> BossPlayground::revive() {
-  co_await eng::tree_sleep(*tree(), kRevive, false);
-  if (!player_) co_return;
-  if (C_RoleAttr* a = player_->c_role_attr()) a->attr.set(Attr::hp, a->get_attr(Attr::max_hp));
-  player_->set_active(true);
-  player_->toggle_control(true);
-  hero_dead_ = false;
 }
 
 void register_boss_playground(eng::SceneRegistry& reg) {

@@ -42,7 +42,6 @@ class BossPlayground : public ArenaPlayground {
   static constexpr double kStandOff = 500.0;  // px from a machine (the rifle reaches 800)
   static constexpr double kWalk = 400.0;      // px/s
   static constexpr double kNextBoss = 3.0;
-  static constexpr double kRevive = 3.0;
   static constexpr std::int64_t kDefaultBoss = 3101;
 
   BossPlayground();
@@ -53,7 +52,6 @@ class BossPlayground : public ArenaPlayground {
   Boss* boss() const;
   int kills() const { return kills_; }
   int final_events() const { return final_events_; }
-  int hero_deaths() const { return hero_deaths_; }
   // Spawns the next boss of the list now; false when it could not be made.
   bool spawn_next();
 
@@ -64,7 +62,6 @@ class BossPlayground : public ArenaPlayground {
   void on_boss_died(eng::Node* node);
   void stand_off_summons(double delta);
   eng::Task<> next_boss();
-  eng::Task<> revive();
 
   std::vector<std::int64_t> bosses_;
   size_t next_ = 0;
@@ -72,8 +69,6 @@ class BossPlayground : public ArenaPlayground {
   eng::ScopedConnection final_conn_;
   int kills_ = 0;
   int final_events_ = 0;
-  bool hero_dead_ = false;
-  int hero_deaths_ = 0;
   bool moved_off_ = false;
 };
 

@@ -144,40 +144,29 @@ eng::Task<> EnemyPlayground::next_wave() {
 
 void EnemyPlayground::_process(double) {
   if (!player_) return;
+  watch_hero();
+  if (!hud_) return;
   const C_RoleAttr* a = player_->c_role_attr();
   const double hp = a ? a->hp() : 0.0;
-  if (!hero_dead_ && a && hp <= 0) {
-    // The battle scene would start its death flow here; the playground stops the hero and
-    // brings it back after a while, so that the fight can be watched on.
-    hero_dead_ = true;
-    ++hero_deaths_;
-    player_->toggle_control(false);
-    player_->set_active(false);
-    // A dead hero holds no guns.
-    player_->drop_weapon("l");
-    player_->drop_weapon("r");
-    if (eng::SkeletonSprite* s = player_->skeleton_sprite()) s->set_animation(0, "die", false);
-    start(revive());
-  }
-  if (!hud_) return;
   std::string line = eng::cat("击杀 ", kills_, "   掉落 ", drops_, " (金币 ", number_text(dropped_gold_), ")   存活 ",
-                              alive_, "   波次 ", waves_, "   阵亡 ", hero_deaths_);
-  line += hero_dead_ ? "\n英雄阵亡" : eng::cat("\n生命 ", number_text(hp), " / ", number_text(a ? a->get_attr(Attr::max_hp) : 0));
+                              alive_, "   波次 ", waves_, "   阵亡 ", hero_deaths());
+  line += hero_dead() ? "\n英雄阵亡" : eng::cat("\n生命 ", number_text(hp), " / ", number_text(a ? a->get_attr(Attr::max_hp) : 0));
   hud_->set_text(line);
 }
 
-eng::Task<> EnemyPlayground::revive() {
-  co_await eng::tree_sleep(*tree(), kRevive, false);
-  if (!player_) co_return;
-  if (C_RoleAttr* a = player_->c_role_attr()) a->attr.set(Attr::hp, a->get_attr(Attr::max_hp));
-  player_->set_active(true);
-  player_->toggle_control(true);
+void EnemyPlayground::on_hero_down() {
+  // A dead hero holds no guns.
+  player_->drop_weapon("l");
+  player_->drop_weapon("r");
+  if (eng::SkeletonSprite* s = player_->skeleton_sprite()) s->set_animation(0, "die", false);
+}
+
+void EnemyPlayground::on_hero_up() {
   if (eng::SkeletonSprite* s = player_->skeleton_sprite()) s->set_animation(0, "idle", true);
   if (Services* s = services_if_any()) {
     s->data_service().wear_item(Arena::kFirstGun);
     s->data_service().wear_item(Arena::kSecondGun);
   }
-  hero_dead_ = false;
 }
 
 void register_enemy_playground(eng::SceneRegistry& reg) {

@@ -35,7 +35,6 @@ class EnemyPlayground : public ArenaPlayground {
   static constexpr const char* kPath = "playgrounds/enemies";
   static constexpr double kRingRadius = 650.0;  // px from the hero where monsters appear
   static constexpr double kWaveRest = 2.0;      // s between the last death and the next wave
-  static constexpr double kRevive = 3.0;        // s a dead hero lies before it stands up again
   // The monsters when none are asked for: a chaser, the melee swingers, the flail, the
   // contact runners and both bombers.
   static const std::vector<std::int64_t>& default_monsters();
@@ -67,8 +66,6 @@ class EnemyPlayground : public ArenaPlayground {
   int drops() const { return drops_; }
   double dropped_gold() const { return dropped_gold_; }
   int alive() const { return alive_; }
-  bool hero_dead() const { return hero_dead_; }
-  int hero_deaths() const { return hero_deaths_; }
   // Spawns one wave now; the number of monsters that came.
   int spawn_wave();
 
@@ -78,7 +75,8 @@ class EnemyPlayground : public ArenaPlayground {
  private:
   void on_monster_died(eng::Node* node);
   eng::Task<> next_wave();
-  eng::Task<> revive();
+  void on_hero_down() override;
+  void on_hero_up() override;
   void show_hit(eng::Node* target, const DamageEvent& event, bool on_hero);
 
   std::vector<std::int64_t> monsters_;
@@ -89,8 +87,6 @@ class EnemyPlayground : public ArenaPlayground {
   double dropped_gold_ = 0.0;
   int alive_ = 0;
   int waves_ = 0;
-  bool hero_dead_ = false;
-  int hero_deaths_ = 0;
   bool wave_pending_ = false;
 };
 
