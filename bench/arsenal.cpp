@@ -30,6 +30,7 @@
 #include "game/services/data_service.h"
 #include "game/weapons/weapon_base.h"
 #include "support/arena_fight.h"
+#include "support/series.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ struct World : test_support::HeroRoom {
   }
 };
 
-double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+using bench_support::fastest;
 
 void BM_ArsenalFrame(benchmark::State& state) {
   const std::string weapon = kWeapons[state.range(0)];

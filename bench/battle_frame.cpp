@@ -18,76 +18,30 @@
 #include <vector>
 
 #include "alloc_count.h"
-#include "engine/core/log.h"
 #include "engine/core/rng.h"
-#include "engine/core/scene_registry.h"
-#include "game/app/runtime.h"
-#include "game/battle/dream_scape.h"
-#include "game/battle/monster_spawner.h"
-#include "game/battle/playgrounds/arena.h"
 #include "game/battle/room.h"
 #include "game/combat/c_bullet.h"
-#include "game/combat/c_role_attr.h"
 #include "game/combat/challenge_service.h"
-#include "game/enemies/enemy.h"
-#include "game/player/player.h"
 #include "game/projectiles/bullet.h"
 #include "game/projectiles/projectile.h"
-#include "game/services/data_service.h"
-#include "support/game_world.h"
+#include "support/full_stage.h"
+#include "support/series.h"
 
 namespace {
 
 using namespace kel;
 
-constexpr double kImmortal = 1e12;
 const char* const kTreasures[] = {"t-100101", "t-100102", "t-100103", "t-100104", "t-100105", "t-100106", "t-100107"};
 
-double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+using bench_support::fastest;
 
-void make_immortal(FighterBase* f) {
-  if (C_RoleAttr* a = f ? f->c_role_attr() : nullptr) {
-    a->attr.set(Attr::max_hp, kImmortal);
-    a->attr.set(Attr::hp, kImmortal);
-  }
-}
-
-struct Battle : test_support::GameWorld {
-  DreamScape* scene = nullptr;
-  int shots = 0;
-
-  explicit Battle(int scale) {
-    eng::log::set_console(false);
-    open();
-    register_game_scenes();
-    services->start();
-    frame();
-    RunSetup{}.write_initial_status();
-    nlohmann::ordered_json treasures = nlohmann::ordered_json::object();
-    for (const char* t : kTreasures) treasures[t] = 1;
-    services->challenge().initial_status()["treasures"] = treasures;
-    std::unique_ptr<eng::Node> n = eng::scenes().instantiate(DreamScape::kPath);
-    scene = static_cast<DreamScape*>(n.get());
-    tree->set_current_scene(std::move(n));
-    frame(2);
-    services->data_service().wear_item(Arena::kSecondGun);
-    make_immortal(scene->player());
-
-    // Straight to stage 20, its waves arriving as often as the table says.
-    MonsterSpawner& s = *scene->generator();
-    s.stop();
-    s.max_monster_count = 100 * scale;
-    s.level = 19;
-    s.next_level(0.0);
-    s.enemy_spawned.connect(scene, [](Enemy* e) { make_immortal(e); });
-    frame(2);
-    // The cap filled through the spawner's own cycle; extra groups keep the queue full.
-    for (int f = 0; f < 60 * 60 && static_cast<int>(s.enemies.size()) < s.max_monster_count; ++f) {
-      if (s.queued() < 8) s.wave_arrives(110103);
-      frame();
-      make_immortal(scene->player());
-    }
-
+struct Battle : bench_support::FullStage {
+  explicit Battle(int scale)
+      : FullStage(100 * scale, [](Services& services) {
+          nlohmann::ordered_json treasures = nlohmann::ordered_json::object();
+          for (const char* t : kTreasures) treasures[t] = 1;
+          services.challenge().initial_status()["treasures"] = treasures;
+        }) {
     Room* room = scene->current_room();
     eng::Node* layer = projectile_layer();
     eng::Rng& rng = eng::global_rng();
@@ -106,10 +60,6 @@ struct Battle : test_support::GameWorld {
       layer->add_child(std::move(b));
     }
     frame(30);
-  }
-  ~Battle() {
-    close();
-    eng::log::set_console(true);
   }
   int alive() const { return static_cast<int>(scene->generator()->enemies.size()); }
   int in_flight() const {

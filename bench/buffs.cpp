@@ -29,74 +29,47 @@
 #include "engine/core/log.h"
 #include "engine/ecs/entity_registry.h"
 #include "game/combat/battle_util.h"
+#include "game/combat/buff/buff_sys.h"
 #include "game/combat/buff/c_buff.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_round_data.h"
 #include "game/combat/challenge_service.h"
 #include "game/combat/combat_context.h"
 #include "game/combat/fighter_base.h"
+#include "game/combat/hitbox.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
-#include "game/tables/row_access.h"
-#include "game/combat/buff/buff_sys.h"
-#include "game/combat/hitbox.h"
 #include "game/player/c_equip.h"
 #include "game/player/c_treasure.h"
+#include "game/tables/row_access.h"
 #include "support/arena_fight.h"
-#include "support/game_world.h"
+#include "support/plain_fighter.h"
+#include "support/quiet_world.h"
+#include "support/series.h"
 
 namespace {
 
 using namespace kel;
 using Json = nlohmann::ordered_json;
 
-double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+using bench_support::series;
 
-class Fighter : public FighterBase {
- public:
-  Fighter(std::string name, bool monster) : FighterBase(std::move(name)), monster_(monster) {}
-  C_Buff* c_buff() const override { return monster_ ? combat::find<C_Buff>(entity_id) : nullptr; }
-
- private:
-  bool monster_;
-};
+using Fighter = bench_support::PlainFighter;
 
 // The monsters' statuses: two rages, the oil slow, a timed stack and the base poison.
 const std::vector<std::string> kStatuses = {"b-m-100010", "b-m-100011", "b-map-100001", "b-t-1000301", "b_poison"};
 
-struct World : test_support::GameWorld {
+struct World : bench_support::QuietWorld {
   std::vector<Fighter*> monsters;
   std::vector<std::string> grants;  // the hero's 20 rows
   eng::EntityId hero = eng::kNoEntity;
   size_t turn = 0;
 
   explicit World(int scale) {
-    eng::log::set_console(false);
-    open();
-    services->start();
     loop->iteration(1.0 / 60);
     build(scale);
   }
-  ~World() {
-    close();
-    eng::log::set_console(true);
-  }
   eng::EntityRegistry& reg() { return services->entities(); }
-
-  Fighter* fighter(eng::Node* room, bool monster, PlayerAttr attr) {
-    auto node = std::make_unique<Fighter>(monster ? "Monster" : "Player", monster);
-    node->add_to_group(monster ? "ENEMY" : "PLAYER");
-    Fighter* n = room->add_child(std::move(node));
-    auto ra = std::make_unique<C_RoleAttr>(attr);
-    ra->role_type = monster ? "normal" : "player";
-    if (monster) {
-      n->entity_id = reg().create(std::move(ra), std::make_unique<C_Buff>());
-    } else {
-      n->entity_id = reg().create(std::move(ra), std::make_unique<C_RoundData>(), std::make_unique<C_Buff>());
-    }
-    reg().bind_node(n->entity_id, n);
-    return n;
-  }
 
   void build(int scale) {
     eng::Node2D* room = tree->root()->make_child<eng::Node2D>("Room");
@@ -104,7 +77,7 @@ struct World : test_support::GameWorld {
     ha.set(Attr::hp, 1e12);
     ha.set(Attr::max_hp, 1e12);
     ha.set(Attr::poison_damage, 5);
-    hero = fighter(room, false, ha)->entity_id;
+    hero = bench_support::add_plain_fighter(reg(), *room, {.attr = ha})->entity_id;
     services->challenge().set_player_id(hero);
     services->challenge().battle_status = true;  // the poison strikes
     // Twenty grant rows that take back layer by layer, two copies each.
@@ -124,7 +97,7 @@ struct World : test_support::GameWorld {
       a.set(Attr::hp, 1e12);
       a.set(Attr::max_hp, 1e12);
       a.set(Attr::def, 5);
-      Fighter* m = fighter(room, true, a);
+      Fighter* m = bench_support::add_plain_fighter(reg(), *room, {.monster = true, .attr = a});
       BattleUtil::cast_buffs(hero, m->entity_id, kStatuses);
       monsters.push_back(m);
     }
@@ -152,16 +125,6 @@ void report(benchmark::State& state, std::uint64_t allocs) {
   state.SetComplexityN(state.range(0));
 }
 
-// The 1x/2x/4x series in microseconds, with the fastest repetition.
-void series(benchmark::internal::Benchmark* b) {
-  b->Arg(1)
-      ->Arg(2)
-      ->Arg(4)
-      ->Unit(benchmark::kMicrosecond)
-      ->ComputeStatistics("min", fastest)
-      ->Complexity(benchmark::oN);
-}
-
 void BM_BuffFrame(benchmark::State& state) {
   World w(static_cast<int>(state.range(0)));
   const std::uint64_t before = bench_alloc::count();
@@ -171,7 +134,7 @@ void BM_BuffFrame(benchmark::State& state) {
   }
   report(state, bench_alloc::count() - before);
 }
-BENCHMARK(BM_BuffFrame)->Apply(series);
+BENCHMARK(BM_BuffFrame)->Apply(series<1>);
 
 void BM_BuffTickOnly(benchmark::State& state) {
   World w(static_cast<int>(state.range(0)));
@@ -184,7 +147,7 @@ void BM_BuffTickOnly(benchmark::State& state) {
   for (auto _ : state) w.reg().run_systems(1.0 / 60);
   report(state, bench_alloc::count() - before);
 }
-BENCHMARK(BM_BuffTickOnly)->Apply(series);
+BENCHMARK(BM_BuffTickOnly)->Apply(series<1>);
 
 void BM_GrantAndRemove(benchmark::State& state) {
   World w(1);
@@ -322,7 +285,7 @@ void BM_HitFrame(benchmark::State& state) {
   for (kel::TrainingTarget* m : w.monsters) held += w.services->entities().get<C_Buff>(m->entity_id)->size();
   state.counters["monster_buffs"] = held / static_cast<double>(w.monsters.size());
 }
-BENCHMARK(BM_HitFrame)->Apply(series);
+BENCHMARK(BM_HitFrame)->Apply(series<1>);
 
 }  // namespace
 

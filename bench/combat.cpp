@@ -36,23 +36,18 @@
 #include "game/combat/hurtbox.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
-#include "support/game_world.h"
+#include "support/plain_fighter.h"
+#include "support/quiet_world.h"
+#include "support/series.h"
 
 namespace {
 
 using namespace kel;
 
-// The machine is shared: the fastest repetition is the one least disturbed.
-double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+using bench_support::fastest;
+using bench_support::series;
 
-class Fighter : public FighterBase {
- public:
-  Fighter(std::string name, bool monster) : FighterBase(std::move(name)), monster_(monster) {}
-  C_Buff* c_buff() const override { return monster_ ? combat::find<C_Buff>(entity_id) : nullptr; }
-
- private:
-  bool monster_;
-};
+using Fighter = bench_support::PlainFighter;
 
 class Shot : public eng::Node2D, public BulletNode {
  public:
@@ -71,43 +66,17 @@ const std::vector<std::string> kHeroBuffs = {"b-t-300006", "b-t-300030", "b-e-30
 const std::vector<std::string> kThornedMonsterBuffs = {"b-90009", "b-e-301351", "b-t-300030", "b-t-300006",
                                                        "b-t-300014"};
 
-struct World : test_support::GameWorld {
+struct World : bench_support::QuietWorld {
   std::vector<Fighter*> monsters;
   std::vector<Shot*> shots;
   eng::Rng rng{20240601};
 
   explicit World(int scale, const std::vector<std::string>& monster_buffs = kMonsterBuffs) {
-    eng::log::set_console(false);
-    open();
-    services->start();
     loop->iteration(1.0 / 60);
     build(scale, monster_buffs);
   }
-  ~World() {
-    close();
-    eng::log::set_console(true);
-  }
 
   eng::EntityRegistry& reg() { return services->entities(); }
-
-  Fighter* fighter(eng::Node* room, bool monster, eng::Vec2 pos, PlayerAttr attr) {
-    auto node = std::make_unique<Fighter>(monster ? "Monster" : "Player", monster);
-    node->add_to_group(monster ? "ENEMY" : "PLAYER");
-    node->set_position(pos);
-    auto box = std::make_unique<Hurtbox>("Hurtbox", !monster);
-    box->make_child<eng::CollisionShape2D>("Shape", eng::CircleShape2D{40});
-    Fighter* n = room->add_child(std::move(node));
-    n->add_child(std::move(box))->set_owner(n);
-    auto ra = std::make_unique<C_RoleAttr>(attr);
-    ra->role_type = monster ? "normal" : "player";
-    if (monster) {
-      n->entity_id = reg().create(std::move(ra), std::make_unique<C_Buff>());
-    } else {
-      n->entity_id = reg().create(std::move(ra), std::make_unique<C_RoundData>(), std::make_unique<C_Buff>());
-    }
-    reg().bind_node(n->entity_id, n);
-    return n;
-  }
 
   void build(int scale, const std::vector<std::string>& monster_buffs) {
     eng::Node2D* room = tree->root()->make_child<eng::Node2D>("Room");
@@ -119,7 +88,8 @@ struct World : test_support::GameWorld {
     hero_attr.set(Attr::regeneration, 1);
     hero_attr.set(Attr::max_sheild, 10);
     hero_attr.set(Attr::sheild_regeneration, 1);
-    Fighter* hero = fighter(room, false, {-500, -500}, hero_attr);
+    Fighter* hero =
+        bench_support::add_plain_fighter(reg(), *room, {.attr = hero_attr, .position = {-500, -500}, .hurtbox = true});
     services->challenge().set_player_id(hero->entity_id);
     reg().get<C_Buff>(hero->entity_id)->set_by_cfg(kHeroBuffs, hero->entity_id);
     // The shots come from a rifle of the weapon table, whose own row buff rides along.
@@ -134,7 +104,7 @@ struct World : test_support::GameWorld {
       a.set(Attr::def, 5);
       a.set(Attr::melee_damage, 3);
       eng::Vec2 pos{rng.randf_range(0, 3000 * scale), rng.randf_range(0, 3000)};
-      Fighter* m = fighter(room, true, pos, a);
+      Fighter* m = bench_support::add_plain_fighter(reg(), *room, {.monster = true, .attr = a, .position = pos, .hurtbox = true});
       m->aim_position = pos;
       reg().get<C_Buff>(m->entity_id)->set_by_cfg(monster_buffs, m->entity_id);
       monsters.push_back(m);
@@ -208,13 +178,7 @@ void BM_CombatFrame(benchmark::State& state) {
   state.counters["hits_per_frame"] = benchmark::Counter(static_cast<double>(hits) / state.iterations());
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CombatFrame)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", fastest)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_CombatFrame)->Apply(series<1>);
 
 // A frame of play: the same crowd, the shots flying instead of landing every frame.
 void BM_CombatFrameFlying(benchmark::State& state) {
@@ -230,13 +194,7 @@ void BM_CombatFrameFlying(benchmark::State& state) {
   state.counters["hits_per_frame"] = benchmark::Counter(static_cast<double>(hits) / state.iterations());
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CombatFrameFlying)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", fastest)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_CombatFrameFlying)->Apply(series<1>);
 
 // The same frame outside a battle: the overlap pass and the hurtboxes' dispatch, but no hit
 // is resolved (the part of the frame that belongs to the physics world).
@@ -247,13 +205,7 @@ void BM_CombatFrameNoResolution(benchmark::State& state) {
   for (auto _ : state) w.frame();
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CombatFrameNoResolution)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", fastest)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_CombatFrameNoResolution)->Apply(series<1>);
 
 // The same frame with thorns on every monster: each of the 300 hits also reflects damage.
 void BM_CombatFrameThorned(benchmark::State& state) {
@@ -285,13 +237,7 @@ void BM_CombatSystems(benchmark::State& state) {
   for (auto _ : state) w.reg().run_systems(1.0 / 60);
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CombatSystems)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", fastest)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_CombatSystems)->Apply(series<1>);
 
 }  // namespace
 

@@ -19,68 +19,29 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "alloc_count.h"
 #include "engine/bt/behavior_tree.h"
 #include "engine/core/clock.h"
-#include "engine/core/log.h"
 #include "engine/core/rng.h"
 #include "engine/core/scene_registry.h"
-#include "engine/ecs/entity_registry.h"
-#include "engine/nav/navigation_world.h"
-#include "engine/physics/collision_object_2d.h"
-#include "game/combat/buff/c_buff.h"
-#include "game/combat/c_role_attr.h"
-#include "game/combat/c_round_data.h"
-#include "game/combat/challenge_service.h"
-#include "game/combat/fighter_base.h"
-#include "game/combat/hurtbox.h"
-#include "game/core/services.h"
 #include "game/enemies/behaviors/common/leaves.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
-#include "game/enemies/enemy_spawn.h"
-#include "support/game_world.h"
-
-namespace {
-
-std::atomic<long> g_allocs{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/monster_crowd.h"
+#include "support/series.h"
 
 namespace {
 
 using namespace kel;
 
-constexpr double kStep = 1.0 / 60.0;
+using bench_support::kStep;
 constexpr double kSide = 2400.0;
 
-double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
-
-class BoundsRoom : public RoomBase {
- public:
-  explicit BoundsRoom(eng::Vec2 size) : RoomBase("Room") { viewport = size; }
-};
-
-class Hero : public FighterBase {
- public:
-  Hero() : FighterBase("Player") { add_to_group("PLAYER"); }
-  void take_damage(const DamageEvent&, bool) override { ++hits; }
-  long hits = 0;
-};
+using bench_support::series;
 
 // A tree of the shared leaves: when the stamp is older than its cooldown a new one is
 // written, otherwise the timed wait runs.
@@ -97,12 +58,8 @@ std::unique_ptr<eng::BehaviorTree> crowd_tree() {
   return bt;
 }
 
-struct Crowd : test_support::GameWorld {
-  Hero* hero = nullptr;
+struct Crowd : bench_support::MonsterCrowd {
   std::vector<Enemy*> monsters;
-  eng::Rng rng{20241231};
-  double angle = 0.0;
-
   eng::Vec2 room_size;
   double circle;
 
@@ -110,47 +67,18 @@ struct Crowd : test_support::GameWorld {
     const double grow = spread ? std::sqrt(n / 100.0) : 1.0;
     room_size = eng::Vec2{kSide, kSide} * grow;
     circle = 600.0 * grow;
-    eng::log::set_console(false);
-    open();
-    services->start();
     register_enemy_scenes(eng::scenes());
     loop->iteration(kStep);
-    auto* room = tree->root()->add_child(std::make_unique<BoundsRoom>(room_size));
-    services->challenge().current_room = eng::NodeRef<RoomBase>(room);
-    eng::NavigationWorld::of(*tree).map().configure({.bounds = {{100, 100}, room_size - eng::Vec2{200, 200}}});
-
-    hero = room->add_child(std::make_unique<Hero>());
-    hero->set_position(room_size / 2.0);
-    auto box = std::make_unique<Hurtbox>("Hurtbox", true);
-    box->make_child<eng::CollisionShape2D>("Shape", eng::CircleShape2D{40});
-    hero->add_child(std::move(box))->set_owner(hero);
-    PlayerAttr a;
-    a.set(Attr::hp, 1e12);
-    a.set(Attr::max_hp, 1e12);
-    auto ra = std::make_unique<C_RoleAttr>(a);
-    ra->role_type = "player";
-    eng::EntityRegistry& reg = services->entities();
-    hero->entity_id = reg.create(std::move(ra), std::make_unique<C_RoundData>(), std::make_unique<C_Buff>());
-    reg.bind_node(hero->entity_id, hero);
-    services->challenge().set_player_id(hero->entity_id);
-
-    for (int i = 0; i < n; ++i) {
-      const eng::Vec2 at{rng.randf_range(150, room_size.x - 150), rng.randf_range(150, room_size.y - 150)};
-      std::unique_ptr<Enemy> e = make_enemy(1101, {.player = hero, .position = at});
-      e->_args.hp = 1e12;  // nothing dies while timing
-      e->attach_behavior_tree(crowd_tree());
-      monsters.push_back(room->add_child(std::move(e)));
-    }
+    add_room(room_size);
+    add_hero(room_size / 2.0);
+    eng::Rng rng{20241231};
+    constexpr std::int64_t kRoster[] = {1101};
+    monsters = add_monsters(n, kRoster, rng, [](Enemy& e) { e.attach_behavior_tree(crowd_tree()); });
     for (int i = 0; i < 240; ++i) frame();  // entered, gathered round the hero
-  }
-  ~Crowd() {
-    close();
-    eng::log::set_console(true);
   }
 
   void frame() {
-    angle += 0.4 * kStep * 600.0 / circle;  // the hero walks at 240 px/s
-    hero->set_position(room_size / 2.0 + eng::Vec2::from_angle(angle) * circle);
+    hero->walk_circle(room_size / 2.0, circle);
     loop->iteration(kStep);
   }
 };
@@ -159,13 +87,13 @@ void crowd_frames(benchmark::State& state, bool spread) {
   const int n = static_cast<int>(state.range(0));
   Crowd c(n, spread);
   const long hits0 = c.hero->hits;
-  const long allocs0 = g_allocs.load();
+  const uint64_t allocs0 = bench_alloc::count();
   for (auto _ : state) c.frame();
   const double frames = static_cast<double>(state.iterations());
   int walking = 0;
   for (const Enemy* e : c.monsters) walking += e->state() == Enemy::State::Walk ? 1 : 0;
   state.counters["walking"] = benchmark::Counter(static_cast<double>(walking) / n);
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocs.load() - allocs0) / frames);
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench_alloc::count() - allocs0) / frames);
   state.counters["hero_hits"] = benchmark::Counter(static_cast<double>(c.hero->hits - hits0) / frames);
   state.counters["per_monster"] =
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
@@ -176,20 +104,8 @@ void crowd_frames(benchmark::State& state, bool spread) {
 void BM_EnemyCrowdFrame(benchmark::State& state) { crowd_frames(state, false); }
 void BM_EnemyCrowdFrameSpread(benchmark::State& state) { crowd_frames(state, true); }
 
-BENCHMARK(BM_EnemyCrowdFrame)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(400)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", fastest)
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_EnemyCrowdFrameSpread)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(400)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", fastest)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_EnemyCrowdFrame)->Apply(series<100>);
+BENCHMARK(BM_EnemyCrowdFrameSpread)->Apply(series<100>);
 
 }  // namespace
 

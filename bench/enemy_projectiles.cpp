@@ -25,36 +25,25 @@
 #include <vector>
 
 #include "alloc_count.h"
-#include "engine/core/log.h"
 #include "engine/core/rng.h"
 #include "engine/core/scene_registry.h"
-#include "engine/ecs/entity_registry.h"
-#include "engine/nav/navigation_world.h"
-#include "engine/physics/collision_object_2d.h"
-#include "game/combat/buff/c_buff.h"
-#include "game/combat/c_role_attr.h"
-#include "game/combat/c_round_data.h"
-#include "game/combat/challenge_service.h"
-#include "game/combat/fighter_base.h"
-#include "game/combat/hurtbox.h"
 #include "game/core/gd.h"
-#include "game/core/services.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
-#include "game/enemies/enemy_spawn.h"
 #include "game/projectiles/enemy/base_trail.h"
 #include "game/projectiles/enemy/enemy_projectile_scenes.h"
 #include "game/projectiles/enemy/enemy_range_base.h"
 #include "game/projectiles/enemy/grenade_bullet.h"
 #include "game/projectiles/projectile.h"
 #include "game/weapons/weapon_base.h"
-#include "support/game_world.h"
+#include "support/monster_crowd.h"
+#include "support/series.h"
 
 namespace {
 
 using namespace kel;
 
-constexpr double kStep = 1.0 / 60.0;
+using bench_support::kStep;
 constexpr double kSide = 2400.0;
 constexpr std::int64_t kRoster[] = {1103, 1104, 1303, 1304, 1203, 1204, 1206};
 constexpr const char* kShots[] = {
@@ -62,28 +51,14 @@ constexpr const char* kShots[] = {
     "projectiles/enemy/spanner/spanner",      "projectiles/enemy/screw_driver/screw_driver",
     "projectiles/enemy/pistol/pistol_bullet", "projectiles/enemy/grenade/grenade_bullet"};
 
-double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+using bench_support::fastest;
 
-class BoundsRoom : public RoomBase {
- public:
-  explicit BoundsRoom(eng::Vec2 size) : RoomBase("Room") { viewport = size; }
-};
-
-class Hero : public FighterBase {
- public:
-  Hero() : FighterBase("Player") { add_to_group("PLAYER"); }
-  void take_damage(const DamageEvent&, bool) override { ++hits; }
-  long hits = 0;
-};
-
-struct Wave : test_support::GameWorld {
+struct Wave : bench_support::MonsterCrowd {
   eng::Vec2 room_size;
   double circle;
-  Hero* hero = nullptr;
   Enemy* thrower = nullptr;  // the top-up's shots are thrown by the first monster
   eng::Node2D* layer = nullptr;
   eng::Rng rng{20261231};
-  double angle = 0.0;
   int target_shots;
   int in_flight = 0;
   int trails = 0;
@@ -93,17 +68,11 @@ struct Wave : test_support::GameWorld {
     const double grow = spread ? std::sqrt(n / 100.0) : 1.0;
     room_size = eng::Vec2{kSide, kSide} * grow;
     circle = 600.0 * grow;
-    eng::log::set_console(false);
-    open();
-    services->start();
     register_enemy_scenes(eng::scenes());
     register_projectile_scenes(eng::scenes());
     register_weapon_scenes(eng::scenes());
     loop->iteration(kStep);
-    const eng::Vec2 size = room_size;
-    auto* room = tree->root()->add_child(std::make_unique<BoundsRoom>(size));
-    services->challenge().current_room = eng::NodeRef<RoomBase>(room);
-    eng::NavigationWorld::of(*tree).map().configure({.bounds = {{100, 100}, size - eng::Vec2{200, 200}}});
+    add_room(room_size);
     layer = services->gd().effectlayer.get();
     // Counts the shots in flight as they enter and leave the layer.
     layer->child_entered_tree.connect(layer, [this](eng::Node* node) {
@@ -118,33 +87,10 @@ struct Wave : test_support::GameWorld {
       });
     });
 
-    hero = room->add_child(std::make_unique<Hero>());
-    hero->set_position(size / 2.0);
-    auto box = std::make_unique<Hurtbox>("Hurtbox", true);
-    box->make_child<eng::CollisionShape2D>("Shape", eng::CircleShape2D{40});
-    hero->add_child(std::move(box))->set_owner(hero);
-    PlayerAttr a;
-    a.set(Attr::hp, 1e12);
-    a.set(Attr::max_hp, 1e12);
-    auto ra = std::make_unique<C_RoleAttr>(a);
-    ra->role_type = "player";
-    eng::EntityRegistry& reg = services->entities();
-    hero->entity_id = reg.create(std::move(ra), std::make_unique<C_RoundData>(), std::make_unique<C_Buff>());
-    reg.bind_node(hero->entity_id, hero);
-    services->challenge().set_player_id(hero->entity_id);
-
-    for (int i = 0; i < n; ++i) {
-      const eng::Vec2 at{rng.randf_range(150, size.x - 150), rng.randf_range(150, size.y - 150)};
-      std::unique_ptr<Enemy> e = make_enemy(kRoster[i % std::size(kRoster)], {.player = hero, .position = at});
-      e->_args.hp = 1e12;  // nothing dies while timing
-      Enemy* m = room->add_child(std::move(e));
-      if (!thrower) thrower = m;
-    }
+    add_hero(room_size / 2.0);
+    const std::vector<Enemy*> monsters = add_monsters(n, kRoster, rng);
+    if (!monsters.empty()) thrower = monsters.front();
     for (int i = 0; i < 240; ++i) frame();  // entered, keeping their distance, shots in flight
-  }
-  ~Wave() {
-    close();
-    eng::log::set_console(true);
   }
 
   void top_up() {
@@ -161,8 +107,7 @@ struct Wave : test_support::GameWorld {
   }
 
   void frame() {
-    angle += 0.4 * kStep * 600.0 / circle;  // the hero walks at 240 px/s
-    hero->set_position(room_size / 2.0 + eng::Vec2::from_angle(angle) * circle);
+    hero->walk_circle(room_size / 2.0, circle);
     hero->aim_position = hero->global_position();
     top_up();
     loop->iteration(kStep);

@@ -6,8 +6,9 @@
 // and thrown again at once, the nuclear pipes leaking (their covers lying about), the oil
 // pools burning on and off. The operators are the real operator monsters, among the 80,
 // sent first so that each hazard finds its man; timing starts once they have walked over and
-// the drones carry their riders. Nothing dies while timing. One iteration is one whole frame of the game loop. Target: under
-// 0.3 ms at 1x on one core.
+// the drones carry their riders. Nothing dies while
+// timing. One iteration is one whole frame of the game loop. Target: under 0.3 ms at 1x on
+// one core.
 //   BM_HazardFrame/<scale>/<hazards>   monsters and hazards times 1, 2 and 4 (80 monsters
 //                            and one of each hazard at 1x; never more than four nuclear
 //                            pipes); hazards 0 is the same stage without them, the baseline
@@ -23,18 +24,11 @@
 #include <vector>
 
 #include "alloc_count.h"
-#include "engine/core/log.h"
-#include "engine/core/scene_registry.h"
 #include "engine/core/scene_tree.h"
-#include "game/app/runtime.h"
 #include "game/battle/dream_scape.h"
 #include "game/battle/monster_spawner.h"
-#include "game/battle/playgrounds/arena.h"
-#include "game/combat/c_role_attr.h"
-#include "game/combat/challenge_service.h"
 #include "game/core/event_bus.h"
 #include "game/core/gd.h"
-#include "game/core/setting.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/hazards/disc_cutter.h"
 #include "game/enemies/hazards/laser_emitter.h"
@@ -43,68 +37,39 @@
 #include "game/enemies/hazards/oil_fire_pool.h"
 #include "game/enemies/hazards/steam_pipe.h"
 #include "game/enemies/hazards/uav.h"
+#include "game/core/services.h"
+#include "game/core/setting.h"
 #include "game/player/player.h"
-#include "game/services/data_service.h"
-#include "support/game_world.h"
+#include "support/full_stage.h"
+#include "support/series.h"
 
 namespace {
 
 using namespace kel;
 
-constexpr double kImmortal = 1e12;
+using bench_support::make_immortal;
+
 constexpr int kMonsters = 80;
 constexpr double kOilFirePeriod = 6.0;  // s between announced fires on the pools
 
-double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
-
-void make_immortal(FighterBase* f) {
-  if (C_RoleAttr* a = f ? f->c_role_attr() : nullptr) {
-    a->attr.set(Attr::max_hp, kImmortal);
-    a->attr.set(Attr::hp, kImmortal);
-  }
-}
+using bench_support::fastest;
 
 // A wave of one of each operator monster: the cutter man, the laser man, the pipe man, the
 // cream man and the drone's rider.
 constexpr std::int64_t kCrew = 990001;
 
-struct HazardStage : test_support::GameWorld {
-  DreamScape* scene = nullptr;
+struct HazardStage : bench_support::FullStage {
   int frames_run = 0;
 
-  HazardStage(int scale, bool hazards) {
-    eng::log::set_console(false);
-    open();
-    register_game_scenes();
-    services->start();
-    frame();
-    RunSetup{}.write_initial_status();
-    std::unique_ptr<eng::Node> n = eng::scenes().instantiate(DreamScape::kPath);
-    scene = static_cast<DreamScape*>(n.get());
-    tree->set_current_scene(std::move(n));
-    frame(2);
-    services->data_service().wear_item(Arena::kSecondGun);
+  // The operators are sent first, so that each hazard finds its man as it enters.
+  HazardStage(int scale, bool hazards)
+      : FullStage(kMonsters * scale, {}, [scale, hazards](Services& sv, MonsterSpawner& s) {
+          if (!hazards) return;
+          sv.setting().groups.put(RowKey(kCrew), {{"id", kCrew}, {"list", {1202, 1306, 11061, 1207, 1304}}, {"once", 0}});
+          for (int k = 0; k < scale; ++k) s.wave_arrives(kCrew);
+        }) {
     Player* hero = scene->player();
-    make_immortal(hero);
-
     MonsterSpawner& s = *scene->generator();
-    s.stop();
-    s.max_monster_count = kMonsters * scale;
-    s.level = 19;
-    s.next_level(0.0);
-    s.enemy_spawned.connect(scene, [](Enemy* e) { make_immortal(e); });
-    frame(2);
-    if (hazards) {
-      services->setting().groups.put(RowKey(kCrew),
-                                     {{"id", kCrew}, {"list", {1202, 1306, 11061, 1207, 1304}}, {"once", 0}});
-      for (int k = 0; k < scale; ++k) s.wave_arrives(kCrew);
-    }
-    for (int f = 0; f < 60 * 60 && static_cast<int>(s.enemies.size()) < s.max_monster_count; ++f) {
-      if (s.queued() < 8) s.wave_arrives(110103);
-      frame();
-      make_immortal(hero);
-    }
-
     if (!hazards) {
       frame(120);
       return;
@@ -134,10 +99,6 @@ struct HazardStage : test_support::GameWorld {
     return n;
   }
   bool all_manned() const { return unmanned() == 0; }
-  ~HazardStage() {
-    close();
-    eng::log::set_console(true);
-  }
   void step() {
     // The pools catch fire now and then, as the barrels' and bottles' fires would set them.
     if (frames_run++ % static_cast<int>(kOilFirePeriod * 60) == 0) {

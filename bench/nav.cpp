@@ -23,6 +23,7 @@
 #include "engine/core/rng.h"
 #include "engine/core/scene_tree.h"
 #include "engine/nav/nav.h"
+#include "support/series.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ using namespace eng;
 constexpr double kStep = 1.0 / 60.0;
 constexpr double kRoom = 2400.0;
 
-// The machine is shared: the fastest repetition is the one least disturbed.
-double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+using bench_support::series;
 
 class Chaser : public Node2D {
  public:
@@ -106,8 +106,8 @@ void run(benchmark::State& state, bool pillars) {
 void BM_NavChase(benchmark::State& state) { run(state, false); }
 void BM_NavChasePillars(benchmark::State& state) { run(state, true); }
 
-BENCHMARK(BM_NavChase)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest)->Complexity(benchmark::oN);
-BENCHMARK(BM_NavChasePillars)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest)->Complexity(benchmark::oN);
+BENCHMARK(BM_NavChase)->Apply(series<100>);
+BENCHMARK(BM_NavChasePillars)->Apply(series<100>);
 
 }  // namespace
 

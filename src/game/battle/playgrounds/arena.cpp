@@ -12,6 +12,8 @@
 #include "engine/core/rng.h"
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_tree.h"
+#include "engine/io/os.h"
+#include "engine/nav/navigation_world.h"
 #include "engine/ecs/entity_registry.h"
 #include "engine/physics/collision_object_2d.h"
 #include "engine/physics/physics_body_2d.h"
@@ -258,17 +260,12 @@ Arena::Arena(ArenaSetup setup) : eng::Node2D("Arena"), setup_(checked(std::move(
   camera_ = cams.camera;
   player_camera_ = cams.player_camera;
 
-  hud_ = make_child<BattleHud>();
-  // Not a stage: no time runs out here.
-  hud_->level_time()->hide();
-  info_ = hud_->make_child<eng::Label>("Hud", "");
-  info_->font_size = 40;
-  info_->font_color = eng::Color::hex(0xf2c94c);
-  info_->set_rect({{30, 40}, {1020, 60}});
-  auto* hint = hud_->make_child<eng::Label>("Hint", "训练场  WASD / 方向键 / 摇杆 / 拖动 移动   E 长按 开箱");
-  hint->font_size = 30;
-  hint->font_color = eng::Color{1, 1, 1, 0.7f};
-  hint->set_rect({{30, 1850}, {1020, 50}});
+  const PlaygroundHud hud = add_playground_hud(
+      *this, {.font_size = 40,
+              .status_rect = {{30, 40}, {1020, 60}},
+              .hint = "训练场  WASD / 方向键 / 摇杆 / 拖动 移动   E 长按 开箱"});
+  hud_ = hud.hud;
+  info_ = hud.status;
   set_effect_parts(hud_, camera_);
 }
 
@@ -330,6 +327,49 @@ PlaygroundCameras add_playground_cameras(eng::Node2D& scene, eng::Vec2 size, Pla
   return c;
 }
 
+void snap_playground_cameras(const PlaygroundCameras& cameras) {
+  cameras.camera->host()->update(0.0);
+  cameras.player_camera->snap_to_target();
+}
+
+void keep_playground_agents_inside(eng::Node& scene, eng::Vec2 room_size, double wall) {
+  eng::SceneTree* t = scene.tree();
+  if (!t) return;
+  const double inset = wall + 40.0;
+  eng::NavigationWorld::of(*t).map().configure({.bounds = {{inset, inset}, room_size - eng::Vec2{2 * inset, 2 * inset}}});
+}
+
+PlaygroundHud add_playground_hud(eng::Node2D& scene, const PlaygroundHudSpec& spec) {
+  PlaygroundHud out;
+  out.hud = scene.make_child<BattleHud>();
+  out.hud->level_time()->hide();
+  out.status = out.hud->make_child<eng::Label>(spec.status_name, spec.status_text);
+  out.status->font_size = spec.font_size;
+  out.status->font_color = eng::Color::hex(0xf2c94c);
+  out.status->set_rect(spec.status_rect);
+  if (!spec.hint.empty()) {
+    auto* hint = out.hud->make_child<eng::Label>("Hint", spec.hint);
+    hint->font_size = 30;
+    hint->font_color = eng::Color{1, 1, 1, 0.7f};
+    hint->set_rect({{30, 1850}, {1020, 50}});
+  }
+  return out;
+}
+
+void show_playground_hero_hits(eng::Node& receiver, Player* player, EffectManager* texts) {
+  player->took_damage.connect(&receiver, [player, texts](DamageEvent e) {
+    show_playground_hit(texts, player, e, true);
+    C_RoleAttr* a = player->c_role_attr();
+    if (a && a->hp() > 0) effect_service().hurt_effect();
+  });
+}
+
+std::vector<std::string> playground_args() {
+  Services* s = services_if_any();
+  const eng::OS* os = s ? s->platform().os : nullptr;
+  return os ? os->get_cmdline_args() : std::vector<std::string>{};
+}
+
 void show_playground_hit(EffectManager* texts, eng::Node* target, const DamageEvent& event, bool on_hero) {
   // Heals are not shown.
   if (!texts || event.damage_value() <= 0) return;
@@ -344,11 +384,7 @@ void Arena::_ready() {
   // The scene hands itself to the screen effects, whose camera and HUD it carries.
   s->effect().setup(this);
   gate_->set_disabled(false);
-  player_->took_damage.connect(this, [this](DamageEvent e) {
-    show_hit(player_, e, true);
-    C_RoleAttr* a = player_->c_role_attr();
-    if (a && a->hp() > 0) effect_service().hurt_effect();
-  });
+  show_playground_hero_hits(*this, player_, effect_manager_);
   s->event_bus().took_buff.connect(this, [this](std::string text, int kind) {
     static const eng::Color kinds[3] = {eng::Color{128 / 255.0f, 0, 128 / 255.0f, 1}, eng::Color{1, 0, 0, 1},
                                         eng::Color{0, 0, 1, 1}};
@@ -361,8 +397,7 @@ void Arena::_ready() {
   start_playground_run(*this, room_, player_, {setup_.weapons.begin() + std::min<size_t>(1, setup_.weapons.size()),
                                                setup_.weapons.end()});
   if (C_RoleAttr* a = player_->c_role_attr()) a->attr.add(Attr::bounce_count, kTrainingBounces);
-  camera_->host()->update(0.0);
-  player_camera_->snap_to_target();
+  snap_playground_cameras({camera_, player_camera_});
 }
 
 bool start_playground_run(eng::Node2D& scene, RoomBase* room, Player* player, std::vector<std::string> later) {

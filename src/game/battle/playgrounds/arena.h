@@ -116,6 +116,30 @@ struct PlaygroundCameras {
   eng::VirtualCamera2D* player_camera = nullptr;
 };
 PlaygroundCameras add_playground_cameras(eng::Node2D& scene, eng::Vec2 room_size, Player* player);
+// Both cameras on the hero at once, with no glide from where they were made.
+void snap_playground_cameras(const PlaygroundCameras& cameras);
+// Monsters' navigation agents kept inside the walls of a room of `room_size`, with room for
+// their bodies.
+void keep_playground_agents_inside(eng::Node& scene, eng::Vec2 room_size, double wall);
+// A playground's battle HUD: no level time (not a stage), a status line in gold and, unless
+// `hint` is empty, a hint along the bottom. The scene still hands it to its effects.
+struct PlaygroundHudSpec {
+  std::string status_name = "Hud";
+  std::string status_text{};
+  int font_size = 36;
+  eng::Rect2 status_rect{{30, 40}, {1020, 110}};
+  std::string hint{};
+};
+struct PlaygroundHud {
+  BattleHud* hud = nullptr;
+  eng::Label* status = nullptr;
+};
+PlaygroundHud add_playground_hud(eng::Node2D& scene, const PlaygroundHudSpec& spec);
+// The hero's hits shown over it, and the hurt effect while it lives, for as long as
+// `receiver` lives.
+void show_playground_hero_hits(eng::Node& receiver, Player* player, EffectManager* texts);
+// The command line the game started with; empty without services or an OS.
+std::vector<std::string> playground_args();
 // A hit's number over its target (red on the hero, yellow for a crit); heals show nothing.
 void show_playground_hit(EffectManager* texts, eng::Node* target, const DamageEvent& event, bool on_hero);
 

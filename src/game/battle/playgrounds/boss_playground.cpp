@@ -3,31 +3,21 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "engine/camera/camera_host.h"
-#include "engine/camera/virtual_camera_2d.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_tree.h"
-#include "engine/io/os.h"
-#include "engine/nav/navigation_world.h"
 #include "engine/ui/control.h"
 #include "game/battle/playgrounds/arena.h"
 #include "game/battle/playgrounds/enemy_playground.h"
 #include "game/bosses/boss.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/challenge_service.h"
-#include "game/core/constant.h"
-#include "game/core/effect_service.h"
 #include "game/core/event_bus.h"
 #include "game/core/services.h"
-#include "game/core/shaky_camera_2d.h"
 #include "game/enemies/enemy_spawn.h"
 #include "game/player/player.h"
-#include "game/player/player_scene.h"
 #include "game/services/data_service.h"
-#include "game/ui/level_time_label.h"
 #include "game/view/attr_display.h"
-#include "game/view/damage_text.h"
 
 namespace kel {
 
@@ -35,41 +25,18 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr eng::Vec2 kRoomSize{2400, 2400};
 // In reach of a boss at the centre.
 constexpr eng::Vec2 kHeroStart{1200, 1800};
 
 }  // namespace
 
-BossPlayground::BossPlayground() : eng::Node2D("BossPlayground"), bosses_({kDefaultBoss}) {
-  if (Services* s = services_if_any()) {
-    write_playground_status(Arena::kHero, Arena::kFirstGun);
-    const eng::OS* os = s->platform().os;
-    if (std::vector<std::int64_t> ids = debug_start_bosses(os ? os->get_cmdline_args() : std::vector<std::string>{});
-        !ids.empty()) {
-      bosses_ = std::move(ids);
-    }
-  }
-  room_ = make_child<ArenaRoom>(kRoomSize);
-  std::unique_ptr<Player> hero = build_player("player_01", Arena::kHero);
-  hero->set_position(kHeroStart);
-  player_ = add_child(std::move(hero));
-  effect_manager_ = make_child<EffectManager>();
-  effect_manager_->set_z_index(Constant::DISPLAY_INDEX::EFFECT + 1);
-  const PlaygroundCameras cams = add_playground_cameras(*this, kRoomSize, player_);
-  camera_ = cams.camera;
-  player_camera_ = cams.player_camera;
-  battle_hud_ = make_child<BattleHud>();
-  battle_hud_->level_time()->hide();
-  hud_ = battle_hud_->make_child<eng::Label>("Hud", "");
-  hud_->font_size = 32;
-  hud_->font_color = eng::Color::hex(0xf2c94c);
-  hud_->set_rect({{30, 130}, {1020, 110}});
-  auto* hint = battle_hud_->make_child<eng::Label>("Hint", "首领试验场  WASD / 方向键 / 摇杆 / 拖动 移动");
-  hint->font_size = 30;
-  hint->font_color = eng::Color{1, 1, 1, 0.7f};
-  hint->set_rect({{30, 1850}, {1020, 50}});
-  set_effect_parts(battle_hud_, camera_);
+BossPlayground::BossPlayground()
+    : ArenaPlayground("BossPlayground", kHeroStart,
+                      {.font_size = 32,
+                       .status_rect = {{30, 130}, {1020, 110}},
+                       .hint = "首领试验场  WASD / 方向键 / 摇杆 / 拖动 移动"}),
+      bosses_({kDefaultBoss}) {
+  if (std::vector<std::int64_t> ids = debug_start_bosses(playground_args()); !ids.empty()) bosses_ = std::move(ids);
 }
 
 BossPlayground::~BossPlayground() = default;
@@ -77,27 +44,13 @@ BossPlayground::~BossPlayground() = default;
 Boss* BossPlayground::boss() const { return dynamic_cast<Boss*>(boss_.get()); }
 
 void BossPlayground::_ready() {
-  Services* s = services_if_any();
-  if (!s) return;
-  s->effect().setup(this);
-  final_conn_ = s->event_bus().final_boss_game_over.connect([this] { ++final_events_; });
-  player_->took_damage.connect(this, [this](DamageEvent e) {
-    show_playground_hit(effect_manager_, player_, e, true);
-    C_RoleAttr* a = player_->c_role_attr();
-    if (a && a->hp() > 0) effect_service().hurt_effect();
-  });
-  if (!start_playground_run(*this, room_, player_, {Arena::kSecondGun})) return;
+  if (!start_run()) return;
+  final_conn_ = event_bus().final_boss_game_over.connect([this] { ++final_events_; });
   if (C_RoleAttr* a = player_->c_role_attr()) {
     a->attr.set(Attr::max_hp, kHeroHp);
     a->attr.set(Attr::hp, kHeroHp);
   }
-  if (eng::SceneTree* t = tree()) {
-    const double inset = ArenaRoom::kWall + 40.0;
-    eng::NavigationWorld::of(*t).map().configure(
-        {.bounds = {{inset, inset}, kRoomSize - eng::Vec2{2 * inset, 2 * inset}}});
-  }
-  camera_->host()->update(0.0);
-  player_camera_->snap_to_target();
+  settle_view();
   spawn_next();
 }
 
@@ -138,7 +91,7 @@ eng::Task<> BossPlayground::next_boss() {
 void BossPlayground::stand_off_summons(double delta) {
   Boss* b = boss();
   eng::SceneTree* t = tree();
-  if (!b || b->is_destroyed || hero_dead_ || !t) return;
+  if (!b || b->is_destroyed || hero_dead() || !t) return;
   const eng::Vec2 at = player_->global_position();
   eng::Node2D* nearest = nullptr;
   for (eng::Node* n : t->get_nodes_in_group("ENEMY")) {
@@ -167,33 +120,16 @@ void BossPlayground::stand_off_summons(double delta) {
 void BossPlayground::_process(double delta) {
   if (!player_) return;
   stand_off_summons(delta);
-  const C_RoleAttr* a = player_->c_role_attr();
-  const double hp = a ? a->hp() : 0.0;
-  if (!hero_dead_ && a && hp <= 0) {
-    hero_dead_ = true;
-    ++hero_deaths_;
-    player_->toggle_control(false);
-    player_->set_active(false);
-    start(revive());
-  }
+  watch_hero();
   if (!hud_) return;
   Boss* b = boss();
-  std::string line = eng::cat("击败 ", kills_, "   阵亡 ", hero_deaths_);
+  std::string line = eng::cat("击败 ", kills_, "   阵亡 ", hero_deaths());
   if (b && !b->is_destroyed) {
     line += eng::cat("\n", b->_args.name, " ", b->_args.id, "  ", number_text(b->hp()), " / ",
                      number_text(b->max_hp()), b->raged ? "  狂暴" : "", b->_stun_state ? "  眩晕" : "",
                      b->attack_label.empty() ? "" : "  " + b->attack_label);
   }
   hud_->set_text(line);
-}
-
-eng::Task<> BossPlayground::revive() {
-  co_await eng::tree_sleep(*tree(), kRevive, false);
-  if (!player_) co_return;
-  if (C_RoleAttr* a = player_->c_role_attr()) a->attr.set(Attr::hp, a->get_attr(Attr::max_hp));
-  player_->set_active(true);
-  player_->toggle_control(true);
-  hero_dead_ = false;
 }
 
 void register_boss_playground(eng::SceneRegistry& reg) {

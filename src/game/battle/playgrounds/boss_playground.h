@@ -20,26 +20,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/canvas_item.h"
 #include "engine/core/task.h"
+#include "game/battle/playgrounds/arena_playground.h"
 #include "game/combat/damage_event.h"
-#include "game/ui/battle_hud.h"
 
 namespace eng {
-class Label;
 class SceneRegistry;
-class VirtualCamera2D;
 }  // namespace eng
 
 namespace kel {
 
-class ArenaRoom;
 class Boss;
-class EffectManager;
-class Player;
-class ShakyCamera2D;
 
-class BossPlayground : public eng::Node2D, public HudEffects {
+class BossPlayground : public ArenaPlayground {
  public:
   static constexpr const char* kPath = "playgrounds/bosses";
   static constexpr double kBossHp = 1200.0;
@@ -49,7 +42,6 @@ class BossPlayground : public eng::Node2D, public HudEffects {
   static constexpr double kStandOff = 500.0;  // px from a machine (the rifle reaches 800)
   static constexpr double kWalk = 400.0;      // px/s
   static constexpr double kNextBoss = 3.0;
-  static constexpr double kRevive = 3.0;
   static constexpr std::int64_t kDefaultBoss = 3101;
 
   BossPlayground();
@@ -57,11 +49,9 @@ class BossPlayground : public eng::Node2D, public HudEffects {
 
   void set_bosses(std::vector<std::int64_t> ids) { bosses_ = std::move(ids); }
   const std::vector<std::int64_t>& bosses() const { return bosses_; }
-  Player* player() const { return player_; }
   Boss* boss() const;
   int kills() const { return kills_; }
   int final_events() const { return final_events_; }
-  int hero_deaths() const { return hero_deaths_; }
   // Spawns the next boss of the list now; false when it could not be made.
   bool spawn_next();
 
@@ -72,23 +62,13 @@ class BossPlayground : public eng::Node2D, public HudEffects {
   void on_boss_died(eng::Node* node);
   void stand_off_summons(double delta);
   eng::Task<> next_boss();
-  eng::Task<> revive();
 
   std::vector<std::int64_t> bosses_;
   size_t next_ = 0;
-  ArenaRoom* room_ = nullptr;
-  Player* player_ = nullptr;
-  EffectManager* effect_manager_ = nullptr;
-  ShakyCamera2D* camera_ = nullptr;
-  eng::VirtualCamera2D* player_camera_ = nullptr;
-  BattleHud* battle_hud_ = nullptr;
-  eng::Label* hud_ = nullptr;
   eng::NodeRef<eng::Node> boss_;
   eng::ScopedConnection final_conn_;
   int kills_ = 0;
   int final_events_ = 0;
-  bool hero_dead_ = false;
-  int hero_deaths_ = 0;
   bool moved_off_ = false;
 };
 

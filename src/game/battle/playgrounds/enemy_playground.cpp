@@ -4,32 +4,22 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/camera/camera_host.h"
-#include "engine/camera/virtual_camera_2d.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_tree.h"
-#include "engine/io/os.h"
-#include "engine/nav/navigation_world.h"
 #include "engine/ui/control.h"
 #include "game/battle/playgrounds/arena.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/challenge_service.h"
-#include "game/core/constant.h"
-#include "game/core/effect_service.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
-#include "game/core/shaky_camera_2d.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_spawn.h"
 #include "game/enemies/hazards/map_hazard.h"
 #include "game/player/player.h"
-#include "game/player/player_scene.h"
 #include "game/services/data_service.h"
 #include "game/tables/row_access.h"
-#include "game/ui/level_time_label.h"
 #include "game/view/attr_display.h"
-#include "game/view/damage_text.h"
 
 namespace kel {
 
@@ -37,8 +27,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr eng::Vec2 kRoomSize{2400, 2400};
-eng::Vec2 room_centre() { return kRoomSize / 2.0; }
+eng::Vec2 room_centre() { return ArenaPlayground::kRoomSize / 2.0; }
 
 }  // namespace
 
@@ -47,63 +36,20 @@ const std::vector<std::int64_t>& EnemyPlayground::default_monsters() {
   return ids;
 }
 
-EnemyPlayground::EnemyPlayground() : eng::Node2D("EnemyPlayground"), monsters_(default_monsters()) {
-  if (Services* s = services_if_any()) {
-    write_playground_status(Arena::kHero, Arena::kFirstGun);
-    const eng::OS* os = s->platform().os;
-    if (std::vector<std::int64_t> ids = debug_start_monsters(os ? os->get_cmdline_args() : std::vector<std::string>{});
-        !ids.empty()) {
-      monsters_ = std::move(ids);
-    }
-    elite_ = debug_start_elite(os ? os->get_cmdline_args() : std::vector<std::string>{});
-    hazards_ = debug_start_ids(os ? os->get_cmdline_args() : std::vector<std::string>{}, "--hazards");
-  }
-  room_ = make_child<ArenaRoom>(kRoomSize);
-  std::unique_ptr<Player> hero = build_player("player_01", Arena::kHero);
-  hero->set_position(room_centre());
-  player_ = add_child(std::move(hero));
-
-  // Damage numbers over the fighters, above them.
-  effect_manager_ = make_child<EffectManager>();
-  effect_manager_->set_z_index(Constant::DISPLAY_INDEX::EFFECT + 1);
-
-  const PlaygroundCameras cams = add_playground_cameras(*this, kRoomSize, player_);
-  camera_ = cams.camera;
-  player_camera_ = cams.player_camera;
-
-  battle_hud_ = make_child<BattleHud>();
-  battle_hud_->level_time()->hide();  // not a stage: no time runs out here
-  hud_ = battle_hud_->make_child<eng::Label>("Hud", "");
-  hud_->font_size = 36;
-  hud_->font_color = eng::Color::hex(0xf2c94c);
-  hud_->set_rect({{30, 40}, {1020, 110}});
-  auto* hint = battle_hud_->make_child<eng::Label>("Hint", "怪物试验场  WASD / 方向键 / 摇杆 / 拖动 移动");
-  hint->font_size = 30;
-  hint->font_color = eng::Color{1, 1, 1, 0.7f};
-  hint->set_rect({{30, 1850}, {1020, 50}});
-  set_effect_parts(battle_hud_, camera_);
+EnemyPlayground::EnemyPlayground()
+    : ArenaPlayground("EnemyPlayground", room_centre(), {.hint = "怪物试验场  WASD / 方向键 / 摇杆 / 拖动 移动"}),
+      monsters_(default_monsters()) {
+  const std::vector<std::string> args = playground_args();
+  if (std::vector<std::int64_t> ids = debug_start_monsters(args); !ids.empty()) monsters_ = std::move(ids);
+  elite_ = debug_start_elite(args);
+  hazards_ = debug_start_ids(args, "--hazards");
 }
 
 EnemyPlayground::~EnemyPlayground() = default;
 
 void EnemyPlayground::_ready() {
-  Services* s = services_if_any();
-  if (!s) return;
-  s->effect().setup(this);
-  player_->took_damage.connect(this, [this](DamageEvent e) {
-    show_hit(player_, e, true);
-    C_RoleAttr* a = player_->c_role_attr();
-    if (a && a->hp() > 0) effect_service().hurt_effect();
-  });
-  if (!start_playground_run(*this, room_, player_, {Arena::kSecondGun})) return;
-  // Agents stay inside the walls, with room for their bodies.
-  if (eng::SceneTree* t = tree()) {
-    const double inset = ArenaRoom::kWall + 40.0;
-    eng::NavigationWorld::of(*t).map().configure(
-        {.bounds = {{inset, inset}, kRoomSize - eng::Vec2{2 * inset, 2 * inset}}});
-  }
-  camera_->host()->update(0.0);
-  player_camera_->snap_to_target();
+  if (!start_run()) return;
+  settle_view();
   spawn_wave();
   place_hazards();
 }
@@ -198,40 +144,29 @@ eng::Task<> EnemyPlayground::next_wave() {
 
 void EnemyPlayground::_process(double) {
   if (!player_) return;
+  watch_hero();
+  if (!hud_) return;
   const C_RoleAttr* a = player_->c_role_attr();
   const double hp = a ? a->hp() : 0.0;
-  if (!hero_dead_ && a && hp <= 0) {
-    // The battle scene would start its death flow here; the playground stops the hero and
-    // brings it back after a while, so that the fight can be watched on.
-    hero_dead_ = true;
-    ++hero_deaths_;
-    player_->toggle_control(false);
-    player_->set_active(false);
-    // A dead hero holds no guns.
-    player_->drop_weapon("l");
-    player_->drop_weapon("r");
-    if (eng::SkeletonSprite* s = player_->skeleton_sprite()) s->set_animation(0, "die", false);
-    start(revive());
-  }
-  if (!hud_) return;
   std::string line = eng::cat("击杀 ", kills_, "   掉落 ", drops_, " (金币 ", number_text(dropped_gold_), ")   存活 ",
-                              alive_, "   波次 ", waves_, "   阵亡 ", hero_deaths_);
-  line += hero_dead_ ? "\n英雄阵亡" : eng::cat("\n生命 ", number_text(hp), " / ", number_text(a ? a->get_attr(Attr::max_hp) : 0));
+                              alive_, "   波次 ", waves_, "   阵亡 ", hero_deaths());
+  line += hero_dead() ? "\n英雄阵亡" : eng::cat("\n生命 ", number_text(hp), " / ", number_text(a ? a->get_attr(Attr::max_hp) : 0));
   hud_->set_text(line);
 }
 
-eng::Task<> EnemyPlayground::revive() {
-  co_await eng::tree_sleep(*tree(), kRevive, false);
-  if (!player_) co_return;
-  if (C_RoleAttr* a = player_->c_role_attr()) a->attr.set(Attr::hp, a->get_attr(Attr::max_hp));
-  player_->set_active(true);
-  player_->toggle_control(true);
+void EnemyPlayground::on_hero_down() {
+  // A dead hero holds no guns.
+  player_->drop_weapon("l");
+  player_->drop_weapon("r");
+  if (eng::SkeletonSprite* s = player_->skeleton_sprite()) s->set_animation(0, "die", false);
+}
+
+void EnemyPlayground::on_hero_up() {
   if (eng::SkeletonSprite* s = player_->skeleton_sprite()) s->set_animation(0, "idle", true);
   if (Services* s = services_if_any()) {
     s->data_service().wear_item(Arena::kFirstGun);
     s->data_service().wear_item(Arena::kSecondGun);
   }
-  hero_dead_ = false;
 }
 
 void register_enemy_playground(eng::SceneRegistry& reg) {

@@ -17,32 +17,24 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/canvas_item.h"
 #include "engine/core/task.h"
+#include "game/battle/playgrounds/arena_playground.h"
 #include "game/combat/damage_event.h"
 #include "game/enemies/affix.h"
-#include "game/ui/battle_hud.h"
 
 namespace eng {
-class Label;
 class SceneRegistry;
-class VirtualCamera2D;
 }  // namespace eng
 
 namespace kel {
 
-class ArenaRoom;
-class EffectManager;
 class Enemy;
-class Player;
-class ShakyCamera2D;
 
-class EnemyPlayground : public eng::Node2D, public HudEffects {
+class EnemyPlayground : public ArenaPlayground {
  public:
   static constexpr const char* kPath = "playgrounds/enemies";
   static constexpr double kRingRadius = 650.0;  // px from the hero where monsters appear
   static constexpr double kWaveRest = 2.0;      // s between the last death and the next wave
-  static constexpr double kRevive = 3.0;        // s a dead hero lies before it stands up again
   // The monsters when none are asked for: a chaser, the melee swingers, the flail, the
   // contact runners and both bombers.
   static const std::vector<std::int64_t>& default_monsters();
@@ -68,16 +60,12 @@ class EnemyPlayground : public eng::Node2D, public HudEffects {
   // Places every hazard asked for; the number that came.
   int place_hazards();
 
-  Player* player() const { return player_; }
-  ArenaRoom* room() const { return room_; }
   int kills() const { return kills_; }
   int waves() const { return waves_; }
   // Gold coins dropped by the dead and their total value.
   int drops() const { return drops_; }
   double dropped_gold() const { return dropped_gold_; }
   int alive() const { return alive_; }
-  bool hero_dead() const { return hero_dead_; }
-  int hero_deaths() const { return hero_deaths_; }
   // Spawns one wave now; the number of monsters that came.
   int spawn_wave();
 
@@ -87,26 +75,18 @@ class EnemyPlayground : public eng::Node2D, public HudEffects {
  private:
   void on_monster_died(eng::Node* node);
   eng::Task<> next_wave();
-  eng::Task<> revive();
+  void on_hero_down() override;
+  void on_hero_up() override;
   void show_hit(eng::Node* target, const DamageEvent& event, bool on_hero);
 
   std::vector<std::int64_t> monsters_;
   std::vector<std::int64_t> hazards_;
   std::optional<std::vector<AffixType>> elite_;
-  ArenaRoom* room_ = nullptr;
-  Player* player_ = nullptr;
-  EffectManager* effect_manager_ = nullptr;
-  ShakyCamera2D* camera_ = nullptr;
-  eng::VirtualCamera2D* player_camera_ = nullptr;
-  BattleHud* battle_hud_ = nullptr;
-  eng::Label* hud_ = nullptr;
   int kills_ = 0;
   int drops_ = 0;
   double dropped_gold_ = 0.0;
   int alive_ = 0;
   int waves_ = 0;
-  bool hero_dead_ = false;
-  int hero_deaths_ = 0;
   bool wave_pending_ = false;
 };
 

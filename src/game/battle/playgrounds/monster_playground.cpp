@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/io/os.h"
 #include "game/battle/playgrounds/arena.h"
 #include "game/battle/playgrounds/enemy_playground.h"
 #include "game/battle/room.h"
@@ -17,13 +16,9 @@ namespace kel {
 MonsterPlayground::MonsterPlayground()
     : RoomPlayground("MonsterPlayground", 3, "RoomStyle3", "单怪试验场  --monsters ID 放一只怪") {
   write_playground_status(kHero, Arena::kFirstGun);
-  if (Services* s = services_if_any()) {
-    const eng::OS* os = s->platform().os;
-    const std::vector<std::string> args = os ? os->get_cmdline_args() : std::vector<std::string>{};
-    const std::vector<std::int64_t> ids = debug_start_monsters(args);
-    if (!ids.empty()) asked_ = ids.front();
-    hazards_ = debug_start_ids(args, "--hazards");
-  }
+  const std::vector<std::string> args = playground_args();
+  if (const std::vector<std::int64_t> ids = debug_start_monsters(args); !ids.empty()) asked_ = ids.front();
+  hazards_ = debug_start_ids(args, "--hazards");
   if (Teleporter* bridge = room()->bridge_teleporter) player()->set_position(bridge->position() + kAboveBridge);
 }
 

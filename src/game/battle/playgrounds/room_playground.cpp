@@ -1,9 +1,5 @@
 #include "game/battle/playgrounds/room_playground.h"
 
-#include "engine/camera/camera_host.h"
-#include "engine/camera/virtual_camera_2d.h"
-#include "engine/core/scene_tree.h"
-#include "engine/nav/navigation_world.h"
 #include "engine/ui/control.h"
 #include "game/battle/playgrounds/arena.h"
 #include "game/battle/room.h"
@@ -12,7 +8,6 @@
 #include "game/core/shaky_camera_2d.h"
 #include "game/player/player.h"
 #include "game/player/player_scene.h"
-#include "game/ui/level_time_label.h"
 
 namespace kel {
 
@@ -27,12 +22,10 @@ RoomPlayground::RoomPlayground(std::string name, int room_style, const std::stri
   const PlaygroundCameras cams = add_playground_cameras(*this, room_->map_size, player_);
   camera_ = cams.camera;
   player_camera_ = cams.player_camera;
-  hud_ = make_child<BattleHud>();
-  hud_->level_time()->hide();  // not a stage: no time runs out here
-  title_ = hud_->make_child<eng::Label>("Title", title);
-  title_->font_size = 34;
-  title_->font_color = eng::Color::hex(0xf2c94c);
-  title_->set_rect({{30, 40}, {1020, 60}});
+  const PlaygroundHud hud = add_playground_hud(
+      *this, {.status_name = "Title", .status_text = title, .font_size = 34, .status_rect = {{30, 40}, {1020, 60}}});
+  hud_ = hud.hud;
+  title_ = hud.status;
   set_effect_parts(hud_, camera_);
 }
 
@@ -41,14 +34,8 @@ void RoomPlayground::_ready() {
   if (!s) return;
   s->effect().setup(this);
   if (!start_playground_run(*this, room_, player_, {})) return;
-  // Agents stay inside the walls, with room for their bodies.
-  if (eng::SceneTree* t = tree()) {
-    const double inset = Room::kWall + 40.0;
-    eng::NavigationWorld::of(*t).map().configure(
-        {.bounds = {{inset, inset}, room_->map_size - eng::Vec2{2 * inset, 2 * inset}}});
-  }
-  camera_->host()->update(0.0);
-  player_camera_->snap_to_target();
+  keep_playground_agents_inside(*this, room_->map_size, Room::kWall);
+  snap_playground_cameras({camera_, player_camera_});
 }
 
 }  // namespace kel
