@@ -120,14 +120,14 @@ Json& BuffData::slot(Slot which) const {
   // The holder always has the four maps (made so above). Writing a new column into a row
   // moves its cells, so a place found is kept with the cells' address and count and used
   // only while both are unchanged (columns are added, never taken away).
+  // Handlers ask for a map on every hit: the kept place is tried before anything else.
   const std::string_view name = kSlotNames[which];
-  if (args_->is_object()) {
-    auto& obj = args_->get_ref<Json::object_t&>();
+  if (auto* obj = args_->get_ptr<Json::object_t*>()) {
     SlotPlace& at = slot_place_[which];
-    if (at.value && at.cells == obj.data() && at.count == obj.size()) return *at.value;
-    for (auto& [key, value] : obj) {
+    if (at.value && at.cells == obj->data() && at.count == obj->size()) [[likely]] return *at.value;
+    for (auto& [key, value] : *obj) {
       if (key == name) {
-        at = {obj.data(), obj.size(), &value};
+        at = {obj->data(), obj->size(), &value};
         return value;
       }
     }
