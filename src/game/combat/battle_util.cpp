@@ -143,6 +143,15 @@ const C_Weapon& unarmed() {
   return w;
 }
 
+// What a hit's value starts from, told once per hit from the box's text (the lengths
+// differ, so an attribute name costs one comparison of sizes).
+enum class DamageBase { attribute, money, hp_over_add };
+DamageBase damage_base_of(std::string_view type) {
+  if (type == "money") return DamageBase::money;
+  if (type == "hp_over_add") return DamageBase::hp_over_add;
+  return DamageBase::attribute;
+}
+
 eng::Vec2 node_position(eng::EntityId id) {
   if (eng::Node2D* n = combat::node2d_of(combat::node_of(id))) return n->global_position();
   return {};
@@ -285,6 +294,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   const eng::Vec2 aim = victim.node->victim_aim_position();
 
   // The weapon side.
+  const DamageBase damage_type = damage_base_of(box.spec.damage_type);
   const bool has_weapon = box.spec.weapon_entity_id != eng::kNoEntity;
   const C_Weapon* weapon = &unarmed();
   double base = 0.0;
@@ -298,7 +308,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     for (const auto& [a, factor] : weapon->atk_type_rate()) base += atk->get_attr(a) * factor;
     weapon_buffs = we->get<C_Buff>();
   } else {
-    base = box.spec.damage_type == "hp_over_add" ? 0.0 : atk->get_attr(box.spec.damage_type);
+    base = damage_type == DamageBase::hp_over_add ? 0.0 : atk->get_attr(box.spec.damage_type);
   }
 
   // The projectile.
@@ -379,10 +389,10 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   // The value.
   const double rate = box.spec.damage_const_rate;
   double value;
-  if (box.spec.damage_type == "money") {
+  if (damage_type == DamageBase::money) {
     C_RoundData* rd = reg->get<C_RoundData>(atk_id);
     value = rate * (rd ? rd->money() : 0.0) * (100.0 + atk->get_attr(Attr::damage_rate)) / 100.0;
-  } else if (box.spec.damage_type == "hp_over_add") {
+  } else if (damage_type == DamageBase::hp_over_add) {
     value = rate * box.spec.damage_value * (100.0 + atk->get_attr(Attr::damage_rate)) / 100.0;
   } else {
     value = rate * base *

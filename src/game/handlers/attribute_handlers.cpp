@@ -55,7 +55,7 @@ double one_grant(const C_RoleAttr& self, const Json& args, const std::string& na
   return ledger::amount_of(text_of(args, "attrType"), real_of(args, "attrValue"), field_of(self, name));
 }
 // The same for the handlers that take only "v".
-double one_value(const Json& args) { return text_of(args, "attrType") == "v" ? real_of(args, "attrValue") : 0.0; }
+double one_value(const Json& args) { return view_of(args, "attrType") == "v" ? real_of(args, "attrValue") : 0.0; }
 
 // The layers a grant counts: layer_count, at most max_layer when a cap is set.
 int capped_layers(const BuffData& b) {
