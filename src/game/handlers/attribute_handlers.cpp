@@ -104,10 +104,19 @@ HandlerResult set_attr_collector(C_RoleAttr& self, const HandlerCall& c) {
 }
 
 // Replacing: one grant of value x layers stands, whatever was granted before.
+// What a timed grant's row says, read once per row.
+struct TimedGrantArgs {
+  std::string attr_name;
+  double value = 0.0;
+  static TimedGrantArgs parse(const Json& args) { return {text_of(args, "attrName"), one_value(args)}; }
+};
+
 HandlerResult set_time_attr(C_RoleAttr& self, const HandlerCall& c) {
   BuffData& b = c.buff;
-  const std::string_view name = view_of(c.args, "attrName");
-  const double amount = one_value(c.args) * std::min(b.layer_count, b.max_layer);
+  TimedGrantArgs scratch;
+  const TimedGrantArgs& a = b.up_args_as(c.args, scratch);
+  const std::string_view name = a.attr_name;
+  const double amount = a.value * std::min(b.layer_count, b.max_layer);
   // A renewal at the strength already granted in full (a timed status recast at its cap on
   // every hit) leaves the grant as it stands.
   if (!b.temp_name.empty() && b.temp_name == name && b.temp_value == amount) return {};

@@ -186,8 +186,7 @@ Json BuffData::to_dic() const {
 
 void BuffData::restore(const Json& s) {
   up_handler = fire_handler = down_handler = HandlerCache{};
-  fire_parsed_.reset();
-  fire_parsed_tag_ = nullptr;
+  fire_parsed_ = up_parsed_ = Parsed{};
   if (!s.is_object()) return;
   auto real = [&](const char* k, double& f) {
     if (const Json* c = cell_of(s, k); c && c->is_number() && std::isfinite(c->get<double>())) f = c->get<double>();
