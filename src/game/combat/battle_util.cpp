@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/rng.h"
+#include "game/combat/buff/buff_hold.h"
 #include "game/combat/buff/c_buff.h"
 #include "game/combat/buff/handler_registry.h"
 #include "game/combat/c_role_attr.h"
@@ -39,11 +40,12 @@ std::deque<double>& script() {
 }
 
 // A selection of buffs: a copy of a store's bucket of one trigger and target kind, through
-// the weapon filter. Handlers may change the store while the selection runs, hence the copy
-// (its shared pointers keep removed records alive). An empty bucket, the common case, costs
-// a look-up; a single buff is held inline; longer lists come from a pool of lists so that
-// the dispatch of a hit allocates nothing once the pool is warm. Dispatches nest (a handler
-// may resolve another hit), so each selection holds its own list while it runs.
+// the weapon filter. Handlers may change the store while the selection runs, hence the copy;
+// it holds plain pointers, and its hold keeps records that leave a store alive until it ends.
+// An empty bucket, the common case, costs a look-up; a single buff is held inline; longer
+// lists come from a pool of lists so that the dispatch of a hit allocates nothing once the
+// pool is warm. Dispatches nest (a handler may resolve another hit), so each selection holds
+// its own list while it runs.
 class Selection {
  public:
   Selection(const C_Buff* store, TypeCode type, TypeCode target, const C_Weapon* weapon = nullptr) {
@@ -52,7 +54,7 @@ class Selection {
     if (bucket.empty()) return;
     if (bucket.size() == 1) {
       if (filter_damage_buff_weapon_type(weapon, bucket.front()->weapon_type)) {
-        one_ = bucket.front();
+        one_ = bucket.front().get();
         end_ = 1;
       }
       return;
@@ -64,7 +66,7 @@ class Selection {
     }
     pooled_ = true;
     for (const BuffPtr& b : bucket) {
-      if (filter_damage_buff_weapon_type(weapon, b->weapon_type)) v_.push_back(b);
+      if (filter_damage_buff_weapon_type(weapon, b->weapon_type)) v_.push_back(b.get());
     }
     end_ = v_.size();
   }
@@ -75,16 +77,17 @@ class Selection {
   }
   Selection(const Selection&) = delete;
   Selection& operator=(const Selection&) = delete;
-  const BuffPtr* begin() const { return pooled_ ? v_.data() : &one_; }
-  const BuffPtr* end() const { return begin() + end_; }
+  BuffData* const* begin() const { return pooled_ ? v_.data() : &one_; }
+  BuffData* const* end() const { return begin() + end_; }
 
  private:
-  static std::vector<std::vector<BuffPtr>>& pool() {
-    static std::vector<std::vector<BuffPtr>> p;
+  static std::vector<std::vector<BuffData*>>& pool() {
+    static std::vector<std::vector<BuffData*>> p;
     return p;
   }
-  BuffPtr one_;
-  std::vector<BuffPtr> v_;
+  BuffHold hold_;
+  BuffData* one_ = nullptr;
+  std::vector<BuffData*> v_;
   size_t end_ = 0;
   bool pooled_ = false;
 };
@@ -106,7 +109,7 @@ struct Pick {
 void run_fire_on(const Pick& pick, eng::EntityId receiver, eng::EntityId attacker, eng::EntityId victim,
                  DamageAttr* bonus) {
   const Selection list(pick.store, pick.type, pick.target, pick.weapon);
-  for (const BuffPtr& b : list) {
+  for (BuffData* b : list) {
     if (b->fire_func.empty()) continue;
     C_RoleAttr* r = combat::find<C_RoleAttr>(receiver);
     if (!r) return;
@@ -120,7 +123,7 @@ void run_fire_on(const Pick& pick, eng::EntityId receiver, eng::EntityId attacke
 void run_fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker,
                             eng::EntityId victim) {
   const Selection list(pick.store, pick.type, pick.target, pick.weapon);
-  for (const BuffPtr& b : list) {
+  for (BuffData* b : list) {
     if (b->fire_func.empty()) continue;
     eng::Node* n = projectile.get();
     if (!n) return;
@@ -205,7 +208,7 @@ void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::st
   const BuffData* proto = key != 0 ? C_Buff::prototype(key, id) : C_Buff::prototype(id);
   if (!proto) return;
   ChangeArgs scratch;
-  auto scaling = [&](const BuffPtr& ch) -> const ChangeArgs* {
+  auto scaling = [&](const BuffData* ch) -> const ChangeArgs* {
     const ChangeArgs& a = ch->fire_args_as(ch->fire_func_args(), scratch);
     return a.rate && a.buff_id == id ? &a : nullptr;
   };
@@ -214,7 +217,7 @@ void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::st
   // own is needed (one scaled by the caster's rows is made, its fields are read).
   if (!scaled && store.stack_onto(*proto, victim, layers)) return;
   auto rec = std::make_shared<BuffData>(*proto);
-  for (const BuffPtr& ch : changes) {
+  for (const BuffData* ch : changes) {
     const ChangeArgs* a = scaling(ch);
     if (!a) continue;
     rec->scale_field(a->attr_name, (100.0 + a->attr_v * ch->layer_count) / 100.0);

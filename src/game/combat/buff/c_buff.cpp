@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "game/combat/buff/buff_hold.h"
 #include "game/combat/buff/handler_registry.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_weapon.h"
@@ -72,6 +73,19 @@ const BuffData& prototype_of(const RowPtr& row) {
   e.row = row;
   e.proto = std::make_unique<BuffData>(row);
   return *e.proto;
+}
+
+int& hold_depth() {
+  static int depth = 0;
+  return depth;
+}
+std::vector<BuffPtr>& held_records() {
+  static std::vector<BuffPtr> held;
+  return held;
+}
+// A record leaving a store while a dispatch may still point at it.
+void keep_if_held(BuffPtr record) {
+  if (hold_depth() > 0) held_records().push_back(std::move(record));
 }
 
 void cap_layers(BuffData& b, int n) {
@@ -164,8 +178,19 @@ void C_Buff::erase(const BuffData& record) {
   auto it = std::find_if(list_.begin(), list_.end(), [&](const BuffPtr& b) { return b.get() == &record; });
   if (it == list_.end()) return;
   bucket_erase(record);
+  keep_if_held(*it);
   list_.erase(it);
 }
+
+BuffHold::BuffHold() { ++hold_depth(); }
+BuffHold::~BuffHold() {
+  if (--hold_depth() > 0) return;
+  // Freeing a record may run nothing that opens a hold, but the list is swapped out first
+  // all the same.
+  std::vector<BuffPtr> done;
+  done.swap(held_records());
+}
+bool BuffHold::open() { return hold_depth() > 0; }
 
 const std::vector<BuffPtr>& C_Buff::no_buffs() {
   static const std::vector<BuffPtr> none;
@@ -268,6 +293,7 @@ void C_Buff::dic_to_buff(const Json& saved, eng::EntityId owner) {
       fresh.push_back(std::move(b));
     }
   }
+  for (BuffPtr& b : list_) keep_if_held(std::move(b));
   list_ = std::move(fresh);
   buckets_.clear();
   bucket_bits_ = 0;
