@@ -75,17 +75,9 @@ const BuffData& prototype_of(const RowPtr& row) {
   return *e.proto;
 }
 
-int& hold_depth() {
-  static int depth = 0;
-  return depth;
-}
 std::vector<BuffPtr>& held_records() {
   static std::vector<BuffPtr> held;
   return held;
-}
-// A record leaving a store while a dispatch may still point at it.
-void keep_if_held(BuffPtr record) {
-  if (hold_depth() > 0) held_records().push_back(std::move(record));
 }
 
 void cap_layers(BuffData& b, int n) {
@@ -178,19 +170,22 @@ void C_Buff::erase(const BuffData& record) {
   auto it = std::find_if(list_.begin(), list_.end(), [&](const BuffPtr& b) { return b.get() == &record; });
   if (it == list_.end()) return;
   bucket_erase(record);
-  keep_if_held(*it);
+  BuffHold::keep(*it);
   list_.erase(it);
 }
 
-BuffHold::BuffHold() { ++hold_depth(); }
-BuffHold::~BuffHold() {
-  if (--hold_depth() > 0) return;
-  // Freeing a record may run nothing that opens a hold, but the list is swapped out first
-  // all the same.
+void BuffHold::keep(BuffPtr record) {
+  if (depth_ == 0) return;
+  held_records().push_back(std::move(record));
+  kept_ = true;
+}
+
+void BuffHold::release() {
+  kept_ = false;
+  // Swapped out first: nothing a record's end runs may find the list half cleared.
   std::vector<BuffPtr> done;
   done.swap(held_records());
 }
-bool BuffHold::open() { return hold_depth() > 0; }
 
 const std::vector<BuffPtr>& C_Buff::no_buffs() {
   static const std::vector<BuffPtr> none;
@@ -293,7 +288,7 @@ void C_Buff::dic_to_buff(const Json& saved, eng::EntityId owner) {
       fresh.push_back(std::move(b));
     }
   }
-  for (BuffPtr& b : list_) keep_if_held(std::move(b));
+  for (BuffPtr& b : list_) BuffHold::keep(std::move(b));
   list_ = std::move(fresh);
   buckets_.clear();
   bucket_bits_ = 0;
