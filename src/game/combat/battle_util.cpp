@@ -230,18 +230,28 @@ void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::st
 // Casts every id that `id_of(entry, id, key)` reads from the entries (false: skipped). The
 // caster's change rows are taken as they stand before the first cast: a cast may change the
 // caster's own store (a buff cast on oneself).
+// `store` is the victim's store when the caller has just found it (and checked the caster):
+// used for the first id, looked up afresh for the next ones (a cast may end the victim).
 template <class Entries, class IdOf>
-void cast_each(eng::EntityId caster, eng::EntityId victim, const Entries& entries, int layers, IdOf id_of) {
-  if (!combat::find_entity(caster)) caster = eng::kNoEntity;
+void cast_each(eng::EntityId caster, eng::EntityId victim, const Entries& entries, int layers, IdOf id_of,
+               C_Buff* store = nullptr) {
+  if (!store && !combat::find_entity(caster)) caster = eng::kNoEntity;
   const Selection changes(caster ? combat::find<C_Buff>(caster) : nullptr, codes().change, codes().t);
   for (const auto& entry : entries) {
     std::string_view id;
     BuffKey key = 0;
     if (!id_of(entry, id, key)) continue;
-    C_Buff* store = combat::find<C_Buff>(victim);
+    if (!store) store = combat::find<C_Buff>(victim);
     if (!store) return;
     cast_one(caster, *store, victim, id, changes, layers, key);
+    store = nullptr;
   }
+}
+
+bool keyed_id(const KeyedBuffId& e, std::string_view& id, BuffKey& key) {
+  id = e.id;
+  key = e.key;
+  return true;
 }
 
 }  // namespace
@@ -265,11 +275,12 @@ void BattleUtil::cast_buff_list(eng::EntityId caster, eng::EntityId victim, cons
 
 void BattleUtil::cast_keyed_buffs(eng::EntityId caster, eng::EntityId victim, const std::vector<KeyedBuffId>& ids,
                                   int layers) {
-  cast_each(caster, victim, ids, layers, [](const KeyedBuffId& e, std::string_view& id, BuffKey& key) {
-    id = e.id;
-    key = e.key;
-    return true;
-  });
+  cast_each(caster, victim, ids, layers, keyed_id);
+}
+
+void BattleUtil::cast_keyed_buffs(eng::EntityId checked_caster, eng::EntityId victim, C_Buff& victim_store,
+                                  const std::vector<KeyedBuffId>& ids, int layers) {
+  cast_each(checked_caster, victim, ids, layers, keyed_id, &victim_store);
 }
 
 void BattleUtil::host_cast_buff(eng::EntityId attacker, eng::EntityId victim, const std::vector<std::string>& ids,
