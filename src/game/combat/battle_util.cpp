@@ -131,14 +131,19 @@ void run_fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& pro
   }
 }
 
-inline void fire_on(const Pick& pick, eng::EntityId receiver, eng::EntityId attacker, eng::EntityId victim,
+// Both tell whether any buff was selected (a handler may have run and changed the world).
+inline bool fire_on(const Pick& pick, eng::EntityId receiver, eng::EntityId attacker, eng::EntityId victim,
                     DamageAttr* bonus = nullptr) {
-  if (!pick.none()) run_fire_on(pick, receiver, attacker, victim, bonus);
+  if (pick.none()) return false;
+  run_fire_on(pick, receiver, attacker, victim, bonus);
+  return true;
 }
 
-inline void fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker,
+inline bool fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker,
                                eng::EntityId victim) {
-  if (!pick.none()) run_fire_on_projectile(pick, projectile, attacker, victim);
+  if (pick.none()) return false;
+  run_fire_on_projectile(pick, projectile, attacker, victim);
+  return true;
 }
 
 const C_Weapon& unarmed() {
@@ -303,7 +308,8 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   if (!atk) return std::nullopt;
   if (!victim.node || victim.node->victim_destroyed() || !victim.attr) return std::nullopt;
   if (excluded(box, vic_id)) return std::nullopt;
-  if (!reg->get<C_RoleAttr>(vic_id)) return std::nullopt;
+  C_RoleAttr* vic = reg->get<C_RoleAttr>(vic_id);
+  if (!vic) return std::nullopt;
   // The aim point is the event's position and the push target.
   const eng::Vec2 aim = victim.node->victim_aim_position();
 
@@ -368,22 +374,25 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   // The weapon's own hit buffs.
   DamageAttr bonus;
   const bool weapon_hit = has_weapon && box.spec.damage_event_type == DamageEventType::WEAPON_DAMAGE;
+  bool ran = false;
   if (weapon_hit) {
-    fire_on(Pick{attacker_buffs, K.hit, K.t, weapon}, atk_id, atk_id, vic_id);
-    fire_on(Pick{attacker_buffs, K.hit, K.f, weapon}, atk_id, atk_id, vic_id);
-    fire_on(Pick{attacker_buffs, K.hit, K.f_attr, weapon}, atk_id, atk_id, vic_id, &bonus);
-    fire_on(Pick{weapon_buffs, K.hit, K.f}, atk_id, atk_id, vic_id);
-    fire_on(Pick{weapon_buffs, K.hit, K.t}, atk_id, atk_id, vic_id);
-    fire_on_projectile(Pick{weapon_buffs, K.hit, K.p}, projectile, atk_id, vic_id);
+    ran |= fire_on(Pick{attacker_buffs, K.hit, K.t, weapon}, atk_id, atk_id, vic_id);
+    ran |= fire_on(Pick{attacker_buffs, K.hit, K.f, weapon}, atk_id, atk_id, vic_id);
+    ran |= fire_on(Pick{attacker_buffs, K.hit, K.f_attr, weapon}, atk_id, atk_id, vic_id, &bonus);
+    ran |= fire_on(Pick{weapon_buffs, K.hit, K.f}, atk_id, atk_id, vic_id);
+    ran |= fire_on(Pick{weapon_buffs, K.hit, K.t}, atk_id, atk_id, vic_id);
+    ran |= fire_on_projectile(Pick{weapon_buffs, K.hit, K.p}, projectile, atk_id, vic_id);
   }
   // The victim's buffs of being hit.
-  fire_on(Pick{victim_buffs, K.be_hit, K.f}, atk_id, atk_id, vic_id);
-  fire_on(Pick{victim_buffs, K.be_hit, K.t}, vic_id, atk_id, vic_id);
+  ran |= fire_on(Pick{victim_buffs, K.be_hit, K.f}, atk_id, atk_id, vic_id);
+  ran |= fire_on(Pick{victim_buffs, K.be_hit, K.t}, vic_id, atk_id, vic_id);
 
-  // Handlers may have ended either side.
-  atk = reg->get<C_RoleAttr>(atk_id);
-  C_RoleAttr* vic = reg->get<C_RoleAttr>(vic_id);
-  if (!atk || !vic) return std::nullopt;
+  // Handlers may have ended either side (with none run, both stand as found).
+  if (ran) {
+    atk = reg->get<C_RoleAttr>(atk_id);
+    vic = reg->get<C_RoleAttr>(vic_id);
+    if (!atk || !vic) return std::nullopt;
+  }
 
   // The crit roll, made for every hit.
   bool crit = false;
@@ -391,13 +400,15 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     crit = draw_real_0_100() < atk->get_attr(Attr::crit_rate) + weapon->attr.get(WeaponAttr::crit_rate);
   }
   if (crit && has_weapon) {
-    fire_on(Pick{attacker_buffs, K.crit, K.f}, atk_id, atk_id, vic_id);
-    fire_on(Pick{attacker_buffs, K.crit, K.t}, atk_id, atk_id, vic_id);
-    fire_on_projectile(Pick{attacker_buffs, K.crit, K.p}, projectile, atk_id, vic_id);
-    fire_on_projectile(Pick{weapon_buffs, K.crit, K.p}, projectile, atk_id, vic_id);
-    atk = reg->get<C_RoleAttr>(atk_id);
-    vic = reg->get<C_RoleAttr>(vic_id);
-    if (!atk || !vic) return std::nullopt;
+    ran = fire_on(Pick{attacker_buffs, K.crit, K.f}, atk_id, atk_id, vic_id);
+    ran |= fire_on(Pick{attacker_buffs, K.crit, K.t}, atk_id, atk_id, vic_id);
+    ran |= fire_on_projectile(Pick{attacker_buffs, K.crit, K.p}, projectile, atk_id, vic_id);
+    ran |= fire_on_projectile(Pick{weapon_buffs, K.crit, K.p}, projectile, atk_id, vic_id);
+    if (ran) {
+      atk = reg->get<C_RoleAttr>(atk_id);
+      vic = reg->get<C_RoleAttr>(vic_id);
+      if (!atk || !vic) return std::nullopt;
+    }
   }
 
   // The value.

@@ -113,10 +113,10 @@ bool C_Buff::stack_onto(const BuffData& record, eng::EntityId owner, int n) {
   const TypeCode kind = record.buff_type_code();
   BuffData& stored = **held;
   stored.r_layer_count += n;
-  // A handler may end the held buff: it is kept alive through its own call.
+  // A handler may end the held buff: the hold keeps it alive through its own call.
   auto run_up = [&] {
-    const BuffPtr keep = *held;
-    run_handler(receiver_of(owner), record.up_func, record.up_handler, record.up_func_args(), *keep, 4);
+    const BuffHold hold;
+    run_handler(receiver_of(owner), record.up_func, record.up_handler, record.up_func_args(), stored, 4);
   };
   if (stored.max_layer == 0 || stored.layer_count < stored.max_layer) {
     cap_layers(stored, n);
