@@ -200,7 +200,7 @@ Json BuffData::to_dic() const {
 
 void BuffData::restore(const Json& s) {
   up_handler = fire_handler = down_handler = HandlerCache{};
-  fire_parsed_ = up_parsed_ = Parsed{};
+  parsed_ = std::make_shared<Readings>();
   if (!s.is_object()) return;
   auto real = [&](const char* k, double& f) {
     if (const Json* c = cell_of(s, k); c && c->is_number() && std::isfinite(c->get<double>())) f = c->get<double>();

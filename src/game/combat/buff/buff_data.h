@@ -130,13 +130,13 @@ class BuffData {
   // the fire cycle's w_e_id, the banana gun's bullet_count, the bounties' attrValue).
   template <class T>
   const T& fire_args_as(const nlohmann::ordered_json& args, T& scratch) const {
-    return args_as(fire_func_args(), fire_parsed_, args, scratch);
+    return args_as(fire_func_args(), parsed_->fire, args, scratch);
   }
   // The same for the up handler's map, for handlers run on every renewal (a timed status
   // recast on every hit). Nothing writes the keys of those rows at run time.
   template <class T>
   const T& up_args_as(const nlohmann::ordered_json& args, T& scratch) const {
-    return args_as(up_func_args(), up_parsed_, args, scratch);
+    return args_as(up_func_args(), parsed_->up, args, scratch);
   }
 
   void set_atker_id(eng::EntityId id) { attacker = id; }
@@ -172,8 +172,7 @@ class BuffData {
   TypeCode buff_code_ = 0;
   TypeCode target_code_ = 0;
   BuffKey buff_key_ = 0;
-  // A handler's kept reading of one map (shared by copies, which share the map), with the
-  // tag of the type it was read as.
+  // A handler's kept reading of one map, with the tag of the type it was read as.
   struct Parsed {
     std::shared_ptr<const void> value;
     const void* tag = nullptr;
@@ -191,8 +190,13 @@ class BuffData {
     }
     return *static_cast<const T*>(kept.value.get());
   }
-  mutable Parsed fire_parsed_;
-  mutable Parsed up_parsed_;
+  // Shared by the prototype of a row and every record copied from it, as the maps are: a
+  // reading made on one record serves the records cast later.
+  struct Readings {
+    Parsed fire;
+    Parsed up;
+  };
+  std::shared_ptr<Readings> parsed_ = std::make_shared<Readings>();
   // Where each map sat in its holder when last looked up: found again when a new column
   // has moved the cells.
   struct SlotPlace {
