@@ -48,9 +48,10 @@ std::deque<double>& script() {
 // its own list while it runs.
 class Selection {
  public:
-  Selection(const C_Buff* store, TypeCode type, TypeCode target, const C_Weapon* weapon = nullptr) {
-    if (!store) return;
-    const std::vector<BuffPtr>& bucket = store->bucket(type, target);
+  Selection(const C_Buff* store, TypeCode type, TypeCode target, const C_Weapon* weapon = nullptr)
+      : Selection(store ? store->bucket(type, target) : no_buffs(), weapon) {}
+  // From a bucket just found in its store.
+  Selection(const std::vector<BuffPtr>& bucket, const C_Weapon* weapon) {
     if (bucket.empty()) return;
     if (bucket.size() == 1) {
       if (filter_damage_buff_weapon_type(weapon, bucket.front()->weapon_type)) {
@@ -81,6 +82,10 @@ class Selection {
   BuffData* const* end() const { return begin() + end_; }
 
  private:
+  static const std::vector<BuffPtr>& no_buffs() {
+    static const std::vector<BuffPtr> none;
+    return none;
+  }
   static std::vector<std::vector<BuffData*>>& pool() {
     static std::vector<std::vector<BuffData*>> p;
     return p;
@@ -100,15 +105,20 @@ struct Pick {
   TypeCode type;
   TypeCode target;
   const C_Weapon* weapon = nullptr;
-  bool none() const { return !store || !store->may_hold(type, target) || store->bucket(type, target).empty(); }
+  // The store's bucket of the kind, or null when it holds none (found once per dispatch).
+  const std::vector<BuffPtr>* held() const {
+    if (!store || !store->may_hold(type, target)) return nullptr;
+    const std::vector<BuffPtr>& b = store->bucket(type, target);
+    return b.empty() ? nullptr : &b;
+  }
 };
 
 // Runs the fire handlers of a selection on an entity's attribute set, looking the receiver
 // up again before each one (a handler may end it). The dispatchers below test for an empty
 // pick inline, so that the many kinds a hit asks for and no buff holds cost no call.
-void run_fire_on(const Pick& pick, eng::EntityId receiver, eng::EntityId attacker, eng::EntityId victim,
-                 DamageAttr* bonus) {
-  const Selection list(pick.store, pick.type, pick.target, pick.weapon);
+void run_fire_on(const Pick& pick, const std::vector<BuffPtr>& bucket, eng::EntityId receiver, eng::EntityId attacker,
+                 eng::EntityId victim, DamageAttr* bonus) {
+  const Selection list(bucket, pick.weapon);
   for (BuffData* b : list) {
     if (b->fire_func.empty()) continue;
     C_RoleAttr* r = combat::find<C_RoleAttr>(receiver);
@@ -120,9 +130,9 @@ void run_fire_on(const Pick& pick, eng::EntityId receiver, eng::EntityId attacke
   }
 }
 
-void run_fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker,
-                            eng::EntityId victim) {
-  const Selection list(pick.store, pick.type, pick.target, pick.weapon);
+void run_fire_on_projectile(const Pick& pick, const std::vector<BuffPtr>& bucket,
+                            const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker, eng::EntityId victim) {
+  const Selection list(bucket, pick.weapon);
   for (BuffData* b : list) {
     if (b->fire_func.empty()) continue;
     eng::Node* n = projectile.get();
@@ -134,15 +144,17 @@ void run_fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& pro
 // Both tell whether any buff was selected (a handler may have run and changed the world).
 inline bool fire_on(const Pick& pick, eng::EntityId receiver, eng::EntityId attacker, eng::EntityId victim,
                     DamageAttr* bonus = nullptr) {
-  if (pick.none()) return false;
-  run_fire_on(pick, receiver, attacker, victim, bonus);
+  const std::vector<BuffPtr>* bucket = pick.held();
+  if (!bucket) return false;
+  run_fire_on(pick, *bucket, receiver, attacker, victim, bonus);
   return true;
 }
 
 inline bool fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker,
                                eng::EntityId victim) {
-  if (pick.none()) return false;
-  run_fire_on_projectile(pick, projectile, attacker, victim);
+  const std::vector<BuffPtr>* bucket = pick.held();
+  if (!bucket) return false;
+  run_fire_on_projectile(pick, *bucket, projectile, attacker, victim);
   return true;
 }
 
