@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/rng.h"
+#include "game/combat/buff/buff_hold.h"
 #include "game/combat/buff/c_buff.h"
 #include "game/combat/buff/handler_registry.h"
 #include "game/combat/c_role_attr.h"
@@ -39,20 +40,22 @@ std::deque<double>& script() {
 }
 
 // A selection of buffs: a copy of a store's bucket of one trigger and target kind, through
-// the weapon filter. Handlers may change the store while the selection runs, hence the copy
-// (its shared pointers keep removed records alive). An empty bucket, the common case, costs
-// a look-up; a single buff is held inline; longer lists come from a pool of lists so that
-// the dispatch of a hit allocates nothing once the pool is warm. Dispatches nest (a handler
-// may resolve another hit), so each selection holds its own list while it runs.
+// the weapon filter. Handlers may change the store while the selection runs, hence the copy;
+// it holds plain pointers, and its hold keeps records that leave a store alive until it ends.
+// An empty bucket, the common case, costs a look-up; a single buff is held inline; longer
+// lists come from a pool of lists so that the dispatch of a hit allocates nothing once the
+// pool is warm. Dispatches nest (a handler may resolve another hit), so each selection holds
+// its own list while it runs.
 class Selection {
  public:
-  Selection(const C_Buff* store, TypeCode type, TypeCode target, const C_Weapon* weapon = nullptr) {
-    if (!store) return;
-    const std::vector<BuffPtr>& bucket = store->bucket(type, target);
+  Selection(const C_Buff* store, TypeCode type, TypeCode target, const C_Weapon* weapon = nullptr)
+      : Selection(store ? store->bucket(type, target) : no_buffs(), weapon) {}
+  // From a bucket just found in its store.
+  Selection(const std::vector<BuffPtr>& bucket, const C_Weapon* weapon) {
     if (bucket.empty()) return;
     if (bucket.size() == 1) {
       if (filter_damage_buff_weapon_type(weapon, bucket.front()->weapon_type)) {
-        one_ = bucket.front();
+        one_ = bucket.front().get();
         end_ = 1;
       }
       return;
@@ -64,7 +67,7 @@ class Selection {
     }
     pooled_ = true;
     for (const BuffPtr& b : bucket) {
-      if (filter_damage_buff_weapon_type(weapon, b->weapon_type)) v_.push_back(b);
+      if (filter_damage_buff_weapon_type(weapon, b->weapon_type)) v_.push_back(b.get());
     }
     end_ = v_.size();
   }
@@ -75,16 +78,21 @@ class Selection {
   }
   Selection(const Selection&) = delete;
   Selection& operator=(const Selection&) = delete;
-  const BuffPtr* begin() const { return pooled_ ? v_.data() : &one_; }
-  const BuffPtr* end() const { return begin() + end_; }
+  BuffData* const* begin() const { return pooled_ ? v_.data() : &one_; }
+  BuffData* const* end() const { return begin() + end_; }
 
  private:
-  static std::vector<std::vector<BuffPtr>>& pool() {
-    static std::vector<std::vector<BuffPtr>> p;
+  static const std::vector<BuffPtr>& no_buffs() {
+    static const std::vector<BuffPtr> none;
+    return none;
+  }
+  static std::vector<std::vector<BuffData*>>& pool() {
+    static std::vector<std::vector<BuffData*>> p;
     return p;
   }
-  BuffPtr one_;
-  std::vector<BuffPtr> v_;
+  BuffHold hold_;
+  BuffData* one_ = nullptr;
+  std::vector<BuffData*> v_;
   size_t end_ = 0;
   bool pooled_ = false;
 };
@@ -97,16 +105,21 @@ struct Pick {
   TypeCode type;
   TypeCode target;
   const C_Weapon* weapon = nullptr;
-  bool none() const { return !store || !store->may_hold(type, target) || store->bucket(type, target).empty(); }
+  // The store's bucket of the kind, or null when it holds none (found once per dispatch).
+  const std::vector<BuffPtr>* held() const {
+    if (!store || !store->may_hold(type, target)) return nullptr;
+    const std::vector<BuffPtr>& b = store->bucket(type, target);
+    return b.empty() ? nullptr : &b;
+  }
 };
 
 // Runs the fire handlers of a selection on an entity's attribute set, looking the receiver
 // up again before each one (a handler may end it). The dispatchers below test for an empty
 // pick inline, so that the many kinds a hit asks for and no buff holds cost no call.
-void run_fire_on(const Pick& pick, eng::EntityId receiver, eng::EntityId attacker, eng::EntityId victim,
-                 DamageAttr* bonus) {
-  const Selection list(pick.store, pick.type, pick.target, pick.weapon);
-  for (const BuffPtr& b : list) {
+void run_fire_on(const Pick& pick, const std::vector<BuffPtr>& bucket, eng::EntityId receiver, eng::EntityId attacker,
+                 eng::EntityId victim, DamageAttr* bonus) {
+  const Selection list(bucket, pick.weapon);
+  for (BuffData* b : list) {
     if (b->fire_func.empty()) continue;
     C_RoleAttr* r = combat::find<C_RoleAttr>(receiver);
     if (!r) return;
@@ -117,10 +130,10 @@ void run_fire_on(const Pick& pick, eng::EntityId receiver, eng::EntityId attacke
   }
 }
 
-void run_fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker,
-                            eng::EntityId victim) {
-  const Selection list(pick.store, pick.type, pick.target, pick.weapon);
-  for (const BuffPtr& b : list) {
+void run_fire_on_projectile(const Pick& pick, const std::vector<BuffPtr>& bucket,
+                            const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker, eng::EntityId victim) {
+  const Selection list(bucket, pick.weapon);
+  for (BuffData* b : list) {
     if (b->fire_func.empty()) continue;
     eng::Node* n = projectile.get();
     if (!n) return;
@@ -128,19 +141,35 @@ void run_fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& pro
   }
 }
 
-inline void fire_on(const Pick& pick, eng::EntityId receiver, eng::EntityId attacker, eng::EntityId victim,
+// Both tell whether any buff was selected (a handler may have run and changed the world).
+inline bool fire_on(const Pick& pick, eng::EntityId receiver, eng::EntityId attacker, eng::EntityId victim,
                     DamageAttr* bonus = nullptr) {
-  if (!pick.none()) run_fire_on(pick, receiver, attacker, victim, bonus);
+  const std::vector<BuffPtr>* bucket = pick.held();
+  if (!bucket) return false;
+  run_fire_on(pick, *bucket, receiver, attacker, victim, bonus);
+  return true;
 }
 
-inline void fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker,
+inline bool fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker,
                                eng::EntityId victim) {
-  if (!pick.none()) run_fire_on_projectile(pick, projectile, attacker, victim);
+  const std::vector<BuffPtr>* bucket = pick.held();
+  if (!bucket) return false;
+  run_fire_on_projectile(pick, *bucket, projectile, attacker, victim);
+  return true;
 }
 
 const C_Weapon& unarmed() {
   static const C_Weapon w(WeaponAttrRecord::unarmed());
   return w;
+}
+
+// What a hit's value starts from, told once per hit from the box's text (the lengths
+// differ, so an attribute name costs one comparison of sizes).
+enum class DamageBase { attribute, money, hp_over_add };
+DamageBase damage_base_of(std::string_view type) {
+  if (type == "money") return DamageBase::money;
+  if (type == "hp_over_add") return DamageBase::hp_over_add;
+  return DamageBase::attribute;
 }
 
 eng::Vec2 node_position(eng::EntityId id) {
@@ -196,7 +225,7 @@ void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::st
   const BuffData* proto = key != 0 ? C_Buff::prototype(key, id) : C_Buff::prototype(id);
   if (!proto) return;
   ChangeArgs scratch;
-  auto scaling = [&](const BuffPtr& ch) -> const ChangeArgs* {
+  auto scaling = [&](const BuffData* ch) -> const ChangeArgs* {
     const ChangeArgs& a = ch->fire_args_as(ch->fire_func_args(), scratch);
     return a.rate && a.buff_id == id ? &a : nullptr;
   };
@@ -205,7 +234,7 @@ void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::st
   // own is needed (one scaled by the caster's rows is made, its fields are read).
   if (!scaled && store.stack_onto(*proto, victim, layers)) return;
   auto rec = std::make_shared<BuffData>(*proto);
-  for (const BuffPtr& ch : changes) {
+  for (const BuffData* ch : changes) {
     const ChangeArgs* a = scaling(ch);
     if (!a) continue;
     rec->scale_field(a->attr_name, (100.0 + a->attr_v * ch->layer_count) / 100.0);
@@ -218,18 +247,28 @@ void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::st
 // Casts every id that `id_of(entry, id, key)` reads from the entries (false: skipped). The
 // caster's change rows are taken as they stand before the first cast: a cast may change the
 // caster's own store (a buff cast on oneself).
+// `store` is the victim's store when the caller has just found it (and checked the caster):
+// used for the first id, looked up afresh for the next ones (a cast may end the victim).
 template <class Entries, class IdOf>
-void cast_each(eng::EntityId caster, eng::EntityId victim, const Entries& entries, int layers, IdOf id_of) {
-  if (!combat::find_entity(caster)) caster = eng::kNoEntity;
+void cast_each(eng::EntityId caster, eng::EntityId victim, const Entries& entries, int layers, IdOf id_of,
+               C_Buff* store = nullptr) {
+  if (!store && !combat::find_entity(caster)) caster = eng::kNoEntity;
   const Selection changes(caster ? combat::find<C_Buff>(caster) : nullptr, codes().change, codes().t);
   for (const auto& entry : entries) {
     std::string_view id;
     BuffKey key = 0;
     if (!id_of(entry, id, key)) continue;
-    C_Buff* store = combat::find<C_Buff>(victim);
+    if (!store) store = combat::find<C_Buff>(victim);
     if (!store) return;
     cast_one(caster, *store, victim, id, changes, layers, key);
+    store = nullptr;
   }
+}
+
+bool keyed_id(const KeyedBuffId& e, std::string_view& id, BuffKey& key) {
+  id = e.id;
+  key = e.key;
+  return true;
 }
 
 }  // namespace
@@ -253,11 +292,12 @@ void BattleUtil::cast_buff_list(eng::EntityId caster, eng::EntityId victim, cons
 
 void BattleUtil::cast_keyed_buffs(eng::EntityId caster, eng::EntityId victim, const std::vector<KeyedBuffId>& ids,
                                   int layers) {
-  cast_each(caster, victim, ids, layers, [](const KeyedBuffId& e, std::string_view& id, BuffKey& key) {
-    id = e.id;
-    key = e.key;
-    return true;
-  });
+  cast_each(caster, victim, ids, layers, keyed_id);
+}
+
+void BattleUtil::cast_keyed_buffs(eng::EntityId checked_caster, eng::EntityId victim, C_Buff& victim_store,
+                                  const std::vector<KeyedBuffId>& ids, int layers) {
+  cast_each(checked_caster, victim, ids, layers, keyed_id, &victim_store);
 }
 
 void BattleUtil::host_cast_buff(eng::EntityId attacker, eng::EntityId victim, const std::vector<std::string>& ids,
@@ -280,11 +320,13 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   if (!atk) return std::nullopt;
   if (!victim.node || victim.node->victim_destroyed() || !victim.attr) return std::nullopt;
   if (excluded(box, vic_id)) return std::nullopt;
-  if (!reg->get<C_RoleAttr>(vic_id)) return std::nullopt;
+  C_RoleAttr* vic = reg->get<C_RoleAttr>(vic_id);
+  if (!vic) return std::nullopt;
   // The aim point is the event's position and the push target.
   const eng::Vec2 aim = victim.node->victim_aim_position();
 
   // The weapon side.
+  const DamageBase damage_type = damage_base_of(box.spec.damage_type);
   const bool has_weapon = box.spec.weapon_entity_id != eng::kNoEntity;
   const C_Weapon* weapon = &unarmed();
   double base = 0.0;
@@ -298,7 +340,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     for (const auto& [a, factor] : weapon->atk_type_rate()) base += atk->get_attr(a) * factor;
     weapon_buffs = we->get<C_Buff>();
   } else {
-    base = box.spec.damage_type == "hp_over_add" ? 0.0 : atk->get_attr(box.spec.damage_type);
+    base = damage_type == DamageBase::hp_over_add ? 0.0 : atk->get_attr(box.spec.damage_type);
   }
 
   // The projectile.
@@ -344,22 +386,25 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   // The weapon's own hit buffs.
   DamageAttr bonus;
   const bool weapon_hit = has_weapon && box.spec.damage_event_type == DamageEventType::WEAPON_DAMAGE;
+  bool ran = false;
   if (weapon_hit) {
-    fire_on(Pick{attacker_buffs, K.hit, K.t, weapon}, atk_id, atk_id, vic_id);
-    fire_on(Pick{attacker_buffs, K.hit, K.f, weapon}, atk_id, atk_id, vic_id);
-    fire_on(Pick{attacker_buffs, K.hit, K.f_attr, weapon}, atk_id, atk_id, vic_id, &bonus);
-    fire_on(Pick{weapon_buffs, K.hit, K.f}, atk_id, atk_id, vic_id);
-    fire_on(Pick{weapon_buffs, K.hit, K.t}, atk_id, atk_id, vic_id);
-    fire_on_projectile(Pick{weapon_buffs, K.hit, K.p}, projectile, atk_id, vic_id);
+    ran |= fire_on(Pick{attacker_buffs, K.hit, K.t, weapon}, atk_id, atk_id, vic_id);
+    ran |= fire_on(Pick{attacker_buffs, K.hit, K.f, weapon}, atk_id, atk_id, vic_id);
+    ran |= fire_on(Pick{attacker_buffs, K.hit, K.f_attr, weapon}, atk_id, atk_id, vic_id, &bonus);
+    ran |= fire_on(Pick{weapon_buffs, K.hit, K.f}, atk_id, atk_id, vic_id);
+    ran |= fire_on(Pick{weapon_buffs, K.hit, K.t}, atk_id, atk_id, vic_id);
+    ran |= fire_on_projectile(Pick{weapon_buffs, K.hit, K.p}, projectile, atk_id, vic_id);
   }
   // The victim's buffs of being hit.
-  fire_on(Pick{victim_buffs, K.be_hit, K.f}, atk_id, atk_id, vic_id);
-  fire_on(Pick{victim_buffs, K.be_hit, K.t}, vic_id, atk_id, vic_id);
+  ran |= fire_on(Pick{victim_buffs, K.be_hit, K.f}, atk_id, atk_id, vic_id);
+  ran |= fire_on(Pick{victim_buffs, K.be_hit, K.t}, vic_id, atk_id, vic_id);
 
-  // Handlers may have ended either side.
-  atk = reg->get<C_RoleAttr>(atk_id);
-  C_RoleAttr* vic = reg->get<C_RoleAttr>(vic_id);
-  if (!atk || !vic) return std::nullopt;
+  // Handlers may have ended either side (with none run, both stand as found).
+  if (ran) {
+    atk = reg->get<C_RoleAttr>(atk_id);
+    vic = reg->get<C_RoleAttr>(vic_id);
+    if (!atk || !vic) return std::nullopt;
+  }
 
   // The crit roll, made for every hit.
   bool crit = false;
@@ -367,22 +412,24 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     crit = draw_real_0_100() < atk->get_attr(Attr::crit_rate) + weapon->attr.get(WeaponAttr::crit_rate);
   }
   if (crit && has_weapon) {
-    fire_on(Pick{attacker_buffs, K.crit, K.f}, atk_id, atk_id, vic_id);
-    fire_on(Pick{attacker_buffs, K.crit, K.t}, atk_id, atk_id, vic_id);
-    fire_on_projectile(Pick{attacker_buffs, K.crit, K.p}, projectile, atk_id, vic_id);
-    fire_on_projectile(Pick{weapon_buffs, K.crit, K.p}, projectile, atk_id, vic_id);
-    atk = reg->get<C_RoleAttr>(atk_id);
-    vic = reg->get<C_RoleAttr>(vic_id);
-    if (!atk || !vic) return std::nullopt;
+    ran = fire_on(Pick{attacker_buffs, K.crit, K.f}, atk_id, atk_id, vic_id);
+    ran |= fire_on(Pick{attacker_buffs, K.crit, K.t}, atk_id, atk_id, vic_id);
+    ran |= fire_on_projectile(Pick{attacker_buffs, K.crit, K.p}, projectile, atk_id, vic_id);
+    ran |= fire_on_projectile(Pick{weapon_buffs, K.crit, K.p}, projectile, atk_id, vic_id);
+    if (ran) {
+      atk = reg->get<C_RoleAttr>(atk_id);
+      vic = reg->get<C_RoleAttr>(vic_id);
+      if (!atk || !vic) return std::nullopt;
+    }
   }
 
   // The value.
   const double rate = box.spec.damage_const_rate;
   double value;
-  if (box.spec.damage_type == "money") {
+  if (damage_type == DamageBase::money) {
     C_RoundData* rd = reg->get<C_RoundData>(atk_id);
     value = rate * (rd ? rd->money() : 0.0) * (100.0 + atk->get_attr(Attr::damage_rate)) / 100.0;
-  } else if (box.spec.damage_type == "hp_over_add") {
+  } else if (damage_type == DamageBase::hp_over_add) {
     value = rate * box.spec.damage_value * (100.0 + atk->get_attr(Attr::damage_rate)) / 100.0;
   } else {
     value = rate * base *

@@ -55,7 +55,7 @@ double one_grant(const C_RoleAttr& self, const Json& args, const std::string& na
   return ledger::amount_of(text_of(args, "attrType"), real_of(args, "attrValue"), field_of(self, name));
 }
 // The same for the handlers that take only "v".
-double one_value(const Json& args) { return text_of(args, "attrType") == "v" ? real_of(args, "attrValue") : 0.0; }
+double one_value(const Json& args) { return view_of(args, "attrType") == "v" ? real_of(args, "attrValue") : 0.0; }
 
 // The layers a grant counts: layer_count, at most max_layer when a cap is set.
 int capped_layers(const BuffData& b) {
@@ -104,10 +104,19 @@ HandlerResult set_attr_collector(C_RoleAttr& self, const HandlerCall& c) {
 }
 
 // Replacing: one grant of value x layers stands, whatever was granted before.
+// What a timed grant's row says, read once per row.
+struct TimedGrantArgs {
+  std::string attr_name;
+  double value = 0.0;
+  static TimedGrantArgs parse(const Json& args) { return {text_of(args, "attrName"), one_value(args)}; }
+};
+
 HandlerResult set_time_attr(C_RoleAttr& self, const HandlerCall& c) {
   BuffData& b = c.buff;
-  const std::string_view name = view_of(c.args, "attrName");
-  const double amount = one_value(c.args) * std::min(b.layer_count, b.max_layer);
+  TimedGrantArgs scratch;
+  const TimedGrantArgs& a = b.up_args_as(c.args, scratch);
+  const std::string_view name = a.attr_name;
+  const double amount = a.value * std::min(b.layer_count, b.max_layer);
   // A renewal at the strength already granted in full (a timed status recast at its cap on
   // every hit) leaves the grant as it stands.
   if (!b.temp_name.empty() && b.temp_name == name && b.temp_value == amount) return {};

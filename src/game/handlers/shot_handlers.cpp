@@ -76,7 +76,8 @@ struct TargetBuffArgs {
 HandlerResult target_buff(C_RoleAttr& self, const HandlerCall& c) {
   BuffData& b = c.buff;
   const eng::EntityId target = c.victim != eng::kNoEntity ? c.victim : b.be_attacker;
-  if (!combat::find<C_Buff>(target)) return {};
+  C_Buff* held = combat::find<C_Buff>(target);
+  if (!held) return {};
   TargetBuffArgs scratch;
   const TargetBuffArgs& a = b.fire_args_as(c.args, scratch);
   // Most rows scale by no attribute: the read is skipped for them (casts run on every hit).
@@ -86,17 +87,17 @@ HandlerResult target_buff(C_RoleAttr& self, const HandlerCall& c) {
   const eng::EntityId caster = combat::find_entity(c.attacker) ? c.attacker : eng::kNoEntity;
   const int layers = a.extend_layers ? b.layer_count : 1;
   if (!a.has_buffs) return {};
+  // Nothing ran since the store and the caster were found: the cast takes both as they are.
   if (a.charges.empty()) {
-    BattleUtil::cast_keyed_buffs(caster, target, a.buffs, layers);
+    BattleUtil::cast_keyed_buffs(caster, target, *held, a.buffs, layers);
     return {};
   }
-  const C_Buff& held = *combat::find<C_Buff>(target);
   std::vector<KeyedBuffId> absent;
   for (const KeyedBuffId& k : a.buffs) {
     const bool charge = std::any_of(a.charges.begin(), a.charges.end(), [&](const KeyedBuffId& c) { return c.key == k.key; });
-    if (!charge || !held.find_key(k.key)) absent.push_back(k);
+    if (!charge || !held->find_key(k.key)) absent.push_back(k);
   }
-  BattleUtil::cast_keyed_buffs(caster, target, absent, layers);
+  BattleUtil::cast_keyed_buffs(caster, target, *held, absent, layers);
   return {};
 }
 

@@ -157,6 +157,38 @@ TEST_F(DamageTest, WeaponHitsFireTheirBuffListsInOrder) {
   EXPECT_EQ(round_of(hero->entity_id).get_number("range_kill"), 0);
 }
 
+// A hit's rows are those held when the hit began: a handler that sells every one of them
+// still leaves the later ones to run, on their own records, which live until the hit ends.
+TEST_F(DamageTest, RowsTakenOutByAHandlerStillRunOnceAndThenGo) {
+  record_handler("h_second");
+  record_handler("h_sell_all");  // replaced below; the fixture takes it out again
+  std::weak_ptr<BuffData> second;
+  std::vector<std::string> seen;
+  buff_handlers().add_role("h_sell_all", HandlerArity::two_to_four, [&](C_RoleAttr& r, const HandlerCall& c) {
+    seen.push_back(c.buff.buff_id);
+    C_Buff& store = buffs_of(r.entity_id());
+    second = store.find("s2");
+    store.del_buff("s2");
+    store.del_buff("s1");
+    return HandlerResult{};
+  });
+  add_row("s1", {{"buff_type", "hit"}, {"target_type", "f"}, {"fire_func", "h_sell_all"}});
+  add_row("s2", {{"buff_type", "hit"}, {"target_type", "f"}, {"fire_func", "h_second"}});
+  TestFighter* hero = make_player(attrs({{Attr::melee_damage, 5}}));
+  buffs_of(hero->entity_id).set_by_cfg({"s1", "s2"}, hero->entity_id);
+  eng::EntityId weapon = make_weapon({{"weapon_damage", 10}}, {"melee"});
+  TestFighter* mob = make_monster(attrs({{Attr::hp, 1000}}));
+
+  for (int round = 0; round < 2; ++round) {
+    calls.clear();
+    ASSERT_TRUE(hit(box_of(hero->entity_id, "ranged_damage", weapon, 0, DamageEventType::WEAPON_DAMAGE), mob));
+    EXPECT_EQ(call_names(), round == 0 ? std::vector<std::string>{"h_second"} : std::vector<std::string>{});
+  }
+  EXPECT_EQ(seen, std::vector<std::string>{"s1"});
+  EXPECT_TRUE(buffs_of(hero->entity_id).empty());
+  EXPECT_TRUE(second.expired()) << "a record sold during the hit is let go when the hit ends";
+}
+
 TEST_F(DamageTest, AWeaponKillIsCountedByTypeBeforeTheKillSignalThatBountiesReadItOn) {
   TestFighter* hero = make_player(attrs({{Attr::melee_damage, 5}}));
   eng::EntityId weapon = make_weapon({{"weapon_damage", 10}}, {"melee"});

@@ -116,23 +116,37 @@ namespace {
 constexpr std::string_view kSlotNames[4] = {"up_func_args", "fire_func_args", "down_func_args", "param"};
 }
 
+namespace {
+
+// The search behind BuffData::slot, out of line so that the kept place is a leaf's work.
+[[gnu::noinline]] Json& find_slot(Json& holder, std::string_view name, const void*& cells, size_t& count,
+                                  Json*& value) {
+  if (auto* obj = holder.get_ptr<Json::object_t*>()) {
+    for (auto& [key, v] : *obj) {
+      if (key == name) {
+        cells = obj->data();
+        count = obj->size();
+        value = &v;
+        return v;
+      }
+    }
+  }
+  return holder[std::string(name)];
+}
+
+}  // namespace
+
 Json& BuffData::slot(Slot which) const {
   // The holder always has the four maps (made so above). Writing a new column into a row
   // moves its cells, so a place found is kept with the cells' address and count and used
   // only while both are unchanged (columns are added, never taken away).
-  const std::string_view name = kSlotNames[which];
-  if (args_->is_object()) {
-    auto& obj = args_->get_ref<Json::object_t&>();
-    SlotPlace& at = slot_place_[which];
-    if (at.value && at.cells == obj.data() && at.count == obj.size()) return *at.value;
-    for (auto& [key, value] : obj) {
-      if (key == name) {
-        at = {obj.data(), obj.size(), &value};
-        return value;
-      }
-    }
+  // Handlers ask for a map on every hit: the kept place is tried before anything else.
+  SlotPlace& at = slot_place_[which];
+  if (const auto* obj = args_->get_ptr<const Json::object_t*>();
+      obj && at.value && at.cells == obj->data() && at.count == obj->size()) [[likely]] {
+    return *at.value;
   }
-  return (*args_)[std::string(name)];
+  return find_slot(*args_, kSlotNames[which], at.cells, at.count, at.value);
 }
 
 Json& BuffData::up_func_args() const { return slot(kUp); }
@@ -186,8 +200,7 @@ Json BuffData::to_dic() const {
 
 void BuffData::restore(const Json& s) {
   up_handler = fire_handler = down_handler = HandlerCache{};
-  fire_parsed_.reset();
-  fire_parsed_tag_ = nullptr;
+  parsed_ = std::make_shared<Readings>();
   if (!s.is_object()) return;
   auto real = [&](const char* k, double& f) {
     if (const Json* c = cell_of(s, k); c && c->is_number() && std::isfinite(c->get<double>())) f = c->get<double>();

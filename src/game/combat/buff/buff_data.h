@@ -130,15 +130,13 @@ class BuffData {
   // the fire cycle's w_e_id, the banana gun's bullet_count, the bounties' attrValue).
   template <class T>
   const T& fire_args_as(const nlohmann::ordered_json& args, T& scratch) const {
-    if (&args != &fire_func_args()) {
-      scratch = T::parse(args);
-      return scratch;
-    }
-    if (fire_parsed_tag_ != &kParsedArgsTag<T> || !fire_parsed_) {
-      fire_parsed_ = std::make_shared<const T>(T::parse(args));
-      fire_parsed_tag_ = &kParsedArgsTag<T>;
-    }
-    return *static_cast<const T*>(fire_parsed_.get());
+    return args_as(fire_func_args(), parsed_->fire, args, scratch);
+  }
+  // The same for the up handler's map, for handlers run on every renewal (a timed status
+  // recast on every hit). Nothing writes the keys of those rows at run time.
+  template <class T>
+  const T& up_args_as(const nlohmann::ordered_json& args, T& scratch) const {
+    return args_as(up_func_args(), parsed_->up, args, scratch);
   }
 
   void set_atker_id(eng::EntityId id) { attacker = id; }
@@ -174,9 +172,31 @@ class BuffData {
   TypeCode buff_code_ = 0;
   TypeCode target_code_ = 0;
   BuffKey buff_key_ = 0;
-  // The fire handler's kept reading of the fire map (shared by copies, which share the map).
-  mutable std::shared_ptr<const void> fire_parsed_;
-  mutable const void* fire_parsed_tag_ = nullptr;
+  // A handler's kept reading of one map, with the tag of the type it was read as.
+  struct Parsed {
+    std::shared_ptr<const void> value;
+    const void* tag = nullptr;
+  };
+  template <class T>
+  static const T& args_as(const nlohmann::ordered_json& own, Parsed& kept, const nlohmann::ordered_json& args,
+                          T& scratch) {
+    if (&args != &own) {
+      scratch = T::parse(args);
+      return scratch;
+    }
+    if (kept.tag != &kParsedArgsTag<T> || !kept.value) {
+      kept.value = std::make_shared<const T>(T::parse(args));
+      kept.tag = &kParsedArgsTag<T>;
+    }
+    return *static_cast<const T*>(kept.value.get());
+  }
+  // Shared by the prototype of a row and every record copied from it, as the maps are: a
+  // reading made on one record serves the records cast later.
+  struct Readings {
+    Parsed fire;
+    Parsed up;
+  };
+  std::shared_ptr<Readings> parsed_ = std::make_shared<Readings>();
   // Where each map sat in its holder when last looked up: found again when a new column
   // has moved the cells.
   struct SlotPlace {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "game/combat/buff/buff_hold.h"
 #include "game/combat/buff/handler_registry.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_weapon.h"
@@ -74,6 +75,11 @@ const BuffData& prototype_of(const RowPtr& row) {
   return *e.proto;
 }
 
+std::vector<BuffPtr>& held_records() {
+  static std::vector<BuffPtr> held;
+  return held;
+}
+
 void cap_layers(BuffData& b, int n) {
   b.layer_count += n;
   if (b.max_layer != 0 && b.layer_count > b.max_layer) b.layer_count = b.max_layer;
@@ -107,10 +113,10 @@ bool C_Buff::stack_onto(const BuffData& record, eng::EntityId owner, int n) {
   const TypeCode kind = record.buff_type_code();
   BuffData& stored = **held;
   stored.r_layer_count += n;
-  // A handler may end the held buff: it is kept alive through its own call.
+  // A handler may end the held buff: the hold keeps it alive through its own call.
   auto run_up = [&] {
-    const BuffPtr keep = *held;
-    run_handler(receiver_of(owner), record.up_func, record.up_handler, record.up_func_args(), *keep, 4);
+    const BuffHold hold;
+    run_handler(receiver_of(owner), record.up_func, record.up_handler, record.up_func_args(), stored, 4);
   };
   if (stored.max_layer == 0 || stored.layer_count < stored.max_layer) {
     cap_layers(stored, n);
@@ -164,7 +170,21 @@ void C_Buff::erase(const BuffData& record) {
   auto it = std::find_if(list_.begin(), list_.end(), [&](const BuffPtr& b) { return b.get() == &record; });
   if (it == list_.end()) return;
   bucket_erase(record);
+  BuffHold::keep(*it);
   list_.erase(it);
+}
+
+void BuffHold::keep(BuffPtr record) {
+  if (depth_ == 0) return;
+  held_records().push_back(std::move(record));
+  kept_ = true;
+}
+
+void BuffHold::release() {
+  kept_ = false;
+  // Swapped out first: nothing a record's end runs may find the list half cleared.
+  std::vector<BuffPtr> done;
+  done.swap(held_records());
 }
 
 const std::vector<BuffPtr>& C_Buff::no_buffs() {
@@ -268,6 +288,7 @@ void C_Buff::dic_to_buff(const Json& saved, eng::EntityId owner) {
       fresh.push_back(std::move(b));
     }
   }
+  for (BuffPtr& b : list_) BuffHold::keep(std::move(b));
   list_ = std::move(fresh);
   buckets_.clear();
   bucket_bits_ = 0;

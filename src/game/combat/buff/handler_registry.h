@@ -180,7 +180,12 @@ class HandlerRegistry {
   HandlerResult run(const Entry* e, std::string_view name, R& receiver, nlohmann::ordered_json& args, BuffData& buff,
                     int values, eng::EntityId attacker, eng::EntityId victim) {
     const bool defined = e && static_cast<bool>(std::get<Handler<R>>(e->handlers));
-    if (!callable(e, name, values, ReceiverTraits<R>::index, ReceiverTraits<R>::label, defined)) return {};
+    // The common case, a defined handler called as it takes, is told here; the rest is
+    // reported out of line.
+    if (!(defined && takes_values(e->arity, values)) &&
+        !callable(e, name, values, ReceiverTraits<R>::index, ReceiverTraits<R>::label, defined)) {
+      return {};
+    }
     if (values == 2) attacker = victim = eng::kNoEntity;
     return std::get<Handler<R>>(e->handlers)(receiver, HandlerCall{args, buff, attacker, victim, values});
   }
