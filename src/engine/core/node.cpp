@@ -291,13 +291,20 @@ void Node::set_walk_flag(int kind, bool on) {
   (kind == kProcessWalk ? process_ : physics_process_) = on;
   if (walks(kind) == was) return;
   count_walkers(kind, was ? -1 : 1);
-  if (!was && tree_) tree_->walk_flag_on(this, kind);
+  if (!tree_) return;
+  if (was) {
+    tree_->walk_flag_off(this, kind);
+  } else {
+    tree_->walk_flag_on(this, kind);
+  }
 }
 
 void Node::drop_hook(int kind) {
   const bool was = walks(kind);
   no_hook_ |= static_cast<uint8_t>(1 << kind);
-  if (was) count_walkers(kind, -1);
+  if (!was) return;
+  count_walkers(kind, -1);
+  if (tree_) tree_->walk_flag_off(this, kind);
 }
 
 void Node::_process(double) { drop_hook(kProcessWalk); }
@@ -409,6 +416,7 @@ void Node::propagate_exit_tree() {
   _exit_tree();
   for (auto& g : groups_) tree_->unregister_group(this, g);
   tree_ = nullptr;
+  walk_listed_ = 0;  // what it left on that tree's lists is dropped there
   tree_exited.emit();
 }
 

@@ -219,6 +219,9 @@ class Node : private detail::TaskOwner {
   uint32_t generation_ = 0;
   uint64_t entered_walk_ = 0;  // the tree's walk under way when this node entered, if any
   uint32_t walk_ticket_[2] = {0, 0};  // of its entry on each of the tree's walk lists
+  // Bit k: the tree's walk list k holds an entry with that ticket, so a join during a walk
+  // needs no search of the list to know.
+  uint8_t walk_listed_ = 0;
   bool unique_name_ = false;
   bool ready_done_ = false;
   bool queued_free_ = false;

@@ -96,6 +96,12 @@ bool tree_order_less(const Node* a, const Node* b) {
 }  // namespace
 
 void SceneTree::rebuild_walks() {
+  for (int k : {Node::kProcessWalk, Node::kPhysicsWalk}) {
+    for (const WalkEntry& e : k == Node::kProcessWalk ? process_walk_ : physics_walk_) {
+      Node* n = e.node.get();
+      if (n && n->tree_ == this) n->walk_listed_ &= static_cast<uint8_t>(~(1u << k));
+    }
+  }
   process_walk_.clear();
   physics_walk_.clear();
   walk_stack_.assign(1, root_.get());
@@ -105,6 +111,7 @@ void SceneTree::rebuild_walks() {
     for (int k : {Node::kProcessWalk, Node::kPhysicsWalk}) {
       if (!n->walks(k)) continue;
       n->walk_ticket_[k] = ++walk_ticket_serial_;
+      n->walk_listed_ |= static_cast<uint8_t>(1u << k);
       (k == Node::kProcessWalk ? process_walk_ : physics_walk_).push_back({n->ref(), n->walk_ticket_[k]});
     }
     auto& ch = n->children();
@@ -114,8 +121,15 @@ void SceneTree::rebuild_walks() {
     }
   }
   walk_pending_.clear();
+  walk_stale_[0] = walk_stale_[1] = 0;
   walks_rebuild_ = false;
   walks_dirty_ = false;
+}
+
+void SceneTree::compact_walk(int kind) {
+  std::vector<WalkEntry>& list = kind == Node::kProcessWalk ? process_walk_ : physics_walk_;
+  std::erase_if(list, [this, kind](const WalkEntry& e) { return !walk_entry_live(e, kind); });
+  walk_stale_[kind] = 0;
 }
 
 void SceneTree::update_walks() {
@@ -127,12 +141,14 @@ void SceneTree::update_walks() {
   }
   for (int k : {Node::kProcessWalk, Node::kPhysicsWalk}) {
     std::vector<WalkEntry>& list = k == Node::kProcessWalk ? process_walk_ : physics_walk_;
+    const uint8_t bit = static_cast<uint8_t>(1u << k);
     walk_fresh_.clear();
     for (const PendingWalker& p : walk_pending_) {
       Node* n = p.node.get();
       if (!n || n->tree_ != this) continue;
       if (p.kind >= 0) {
-        if (p.kind == k && n->walks(k)) walk_fresh_.push_back(n);
+        // One that joined a walk meanwhile has its entry already.
+        if (p.kind == k && n->walks(k) && !(n->walk_listed_ & bit)) walk_fresh_.push_back(n);
         continue;
       }
       walk_stack_.assign(1, n);
@@ -148,23 +164,45 @@ void SceneTree::update_walks() {
     std::sort(walk_fresh_.begin(), walk_fresh_.end(), tree_order_less);
     walk_fresh_.erase(std::unique(walk_fresh_.begin(), walk_fresh_.end()), walk_fresh_.end());
     // New tickets first, so that a moved node's old entry goes with the ones that left.
-    for (Node* n : walk_fresh_) n->walk_ticket_[k] = ++walk_ticket_serial_;
-    std::erase_if(list, [this, k](const WalkEntry& e) {
-      const Node* n = e.node.get();
-      return !n || n->tree_ != this || !n->walks(k) || n->walk_ticket_[k] != e.ticket;
-    });
-    if (walk_fresh_.empty()) continue;
-    walk_merged_.clear();
-    walk_merged_.reserve(list.size() + walk_fresh_.size());
-    auto from = list.begin();
     for (Node* n : walk_fresh_) {
-      auto at = std::lower_bound(from, list.end(), n, [](const WalkEntry& e, const Node* m) { return tree_order_less(e.node.get(), m); });
-      walk_merged_.insert(walk_merged_.end(), from, at);
-      walk_merged_.push_back({n->ref(), n->walk_ticket_[k]});
-      from = at;
+      if (n->walk_listed_ & bit) ++walk_stale_[k];
+      n->walk_ticket_[k] = ++walk_ticket_serial_;
+      n->walk_listed_ |= bit;
     }
-    walk_merged_.insert(walk_merged_.end(), from, list.end());
-    list.swap(walk_merged_);
+    if (walk_stale_[k] > 32 + list.size() / 4) compact_walk(k);
+    if (walk_fresh_.empty()) continue;
+    // Where each goes: before the first live entry that does not come before it. Live
+    // entries are in tree order (a node that moved has a new ticket); the others are
+    // stepped over.
+    walk_insert_at_.clear();
+    size_t from = 0;
+    for (Node* n : walk_fresh_) {
+      size_t lo = from, hi = list.size();
+      while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        size_t v = mid;
+        while (v < hi && !walk_entry_live(list[v], k)) ++v;
+        if (v == hi) {
+          hi = mid;
+        } else if (tree_order_less(list[v].node.get(), n)) {
+          lo = v + 1;
+        } else {
+          hi = mid;
+        }
+      }
+      walk_insert_at_.push_back(lo);
+      from = lo;
+    }
+    // In place from the back: only the entries after the first insertion move.
+    size_t end = list.size();
+    list.resize(end + walk_fresh_.size());
+    for (size_t i = walk_fresh_.size(); i-- > 0;) {
+      const size_t at = walk_insert_at_[i];
+      std::move_backward(list.begin() + static_cast<std::ptrdiff_t>(at), list.begin() + static_cast<std::ptrdiff_t>(end),
+                         list.begin() + static_cast<std::ptrdiff_t>(end + i + 1));
+      list[at + i] = {walk_fresh_[i]->ref(), walk_fresh_[i]->walk_ticket_[k]};
+      end = at;
+    }
   }
   walk_pending_.clear();
   walks_dirty_ = false;
@@ -172,28 +210,26 @@ void SceneTree::update_walks() {
 
 void SceneTree::walk_joined(Node* n, int kind) {
   if (!walk_list_ || walk_kind_ != kind || n->tree_ != this || n->entered_walk_ == walk_serial_) return;
+  if (n->walk_listed_ & (1u << kind)) return;  // on the walk already
   std::vector<WalkEntry>& list = *walk_list_;
-  const NodeRef<Node> ref = n->ref();
-  for (size_t j = 0; j < walk_end_; ++j) {
-    if (list[j].node == ref) return;  // on the walk already
-  }
   for (size_t j = walk_pos_; j-- > 0;) {
     const Node* m = list[j].node.get();
-    if (!m || m->tree_ != this) continue;
+    if (!m || m->tree_ != this || m->walk_ticket_[kind] != list[j].ticket) continue;
     if (!tree_order_less(m, n)) return;  // its turn has passed
     break;
   }
   size_t at = walk_end_;
   for (size_t j = walk_pos_; j < walk_end_; ++j) {
     const Node* m = list[j].node.get();
-    if (m && m->tree_ == this && tree_order_less(n, m)) {
+    if (m && m->tree_ == this && m->walk_ticket_[kind] == list[j].ticket && tree_order_less(n, m)) {
       at = j;
       break;
     }
   }
-  // Ticket 0 stands for no node: the entry serves this walk only, and the lists are
-  // brought up to date with the node before the next.
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), WalkEntry{ref, 0});
+  // A real entry: it serves the next walks too, so the node is not inserted again.
+  n->walk_ticket_[kind] = ++walk_ticket_serial_;
+  n->walk_listed_ |= static_cast<uint8_t>(1u << kind);
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), WalkEntry{n->ref(), n->walk_ticket_[kind]});
   ++walk_end_;
 }
 
@@ -210,8 +246,9 @@ void SceneTree::walk(std::vector<WalkEntry>& list, int kind, Hook hook) {
   walk_kind_ = kind;
   walk_end_ = list.size();
   for (walk_pos_ = 0; walk_pos_ < walk_end_;) {
-    Node* n = list[walk_pos_++].node.get();
-    if (n && n->tree_ == this && n->walks(kind) && n->can_process()) hook(n);
+    const WalkEntry& e = list[walk_pos_++];
+    Node* n = e.node.get();
+    if (n && n->tree_ == this && n->walk_ticket_[kind] == e.ticket && n->walks(kind) && n->can_process()) hook(n);
   }
   walk_list_ = outer_list;
   walk_pos_ = outer_pos;

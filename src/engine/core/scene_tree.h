@@ -142,6 +142,9 @@ class SceneTree {
     ++structure_version_;
     if (!n->walkers_[0] && !n->walkers_[1]) return;
     walks_dirty_ = true;
+    // Whatever the subtree had on the lists is out of date now (left or out of place).
+    walk_stale_[0] += n->walkers_[0];
+    walk_stale_[1] += n->walkers_[1];
     if (entered) walk_pending_.push_back({n->ref(), -1});
   }
   void walk_changed() { walks_dirty_ = true; }
@@ -150,6 +153,12 @@ class SceneTree {
     walk_pending_.push_back({n->ref(), static_cast<int8_t>(kind)});
     walk_joined(n, kind);
   }
+  // A node in the tree stopped walking: its entry stays until the list is compacted, but
+  // no longer counts as its own (should it start again, it is put in afresh).
+  void walk_flag_off(Node* n, int kind) {
+    n->walk_listed_ &= static_cast<uint8_t>(~(1u << kind));
+    ++walk_stale_[kind];
+  }
   // One entry of a walk list. The ticket tells an entry that still stands for its node
   // from one left behind when the node moved or left: the node keeps its latest ticket.
   struct WalkEntry {
@@ -157,9 +166,18 @@ class SceneTree {
     uint32_t ticket = 0;
   };
   void rebuild_walks();
-  // Brings the walk lists up to date between walks: drops the entries of nodes that left
-  // or stopped, and inserts in tree order those that came or started, so that a damage
-  // number coming or going costs what it adds, not a walk of the whole tree.
+  // Whether the entry stands for its node: the node is in this tree, walks, and the entry
+  // is its latest (not one left behind where it stood before it moved).
+  bool walk_entry_live(const WalkEntry& e, int kind) const {
+    const Node* n = e.node.get();
+    return n && n->tree_ == this && n->walks(kind) && n->walk_ticket_[kind] == e.ticket;
+  }
+  // Drops the entries that no longer stand for their nodes.
+  void compact_walk(int kind);
+  // Brings the walk lists up to date between walks: inserts in tree order the nodes that
+  // came or started, in place and found by bisection, so that a damage number coming or
+  // going costs what it adds, not a walk of the whole list. Entries of nodes that left or
+  // stopped are skipped by the walks and dropped once they make up a good part of a list.
   void update_walks();
   // A node in the tree turned its flag on during a walk: it runs in that walk when it
   // comes after the node running now, as it would have with the whole tree walked.
@@ -208,7 +226,9 @@ class SceneTree {
   };
   std::vector<PendingWalker> walk_pending_;
   std::vector<Node*> walk_fresh_;
-  std::vector<WalkEntry> walk_merged_;
+  std::vector<size_t> walk_insert_at_;
+  // Entries on each list that may no longer stand for their nodes (an upper bound).
+  size_t walk_stale_[2] = {0, 0};
   uint32_t walk_ticket_serial_ = 0;
   bool walks_rebuild_ = true;  // no list yet: build them whole
   std::vector<WalkEntry>* walk_list_ = nullptr;  // the walk under way

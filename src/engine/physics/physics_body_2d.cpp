@@ -84,12 +84,14 @@ bool CharacterBody2D::move_and_slide(double delta) {
   const Vec2 start = global_position();
   const Vec2 wanted = velocity_ * delta;
   Vec2 motion = wanted;
-  const double cos_floor = std::cos(floor_max_angle_) - 0.01;
+  // Only a hit needs the floor's slope limit: most slides of a crowd hit nothing.
+  double cos_floor = 0.0;
   for (int i = 0; i < max_slides_; ++i) {
     // The first motion runs even when still: it pushes the body out of what it sinks into.
     if (i > 0 && motion.is_zero_approx()) break;
     std::optional<KinematicCollision2D> c = move_and_collide(motion, false, safe_margin_);
     if (!c) break;
+    if (collisions_.empty()) cos_floor = std::cos(floor_max_angle_) - 0.01;
     collisions_.push_back(*c);
     Vec2 n = c->normal;
     if (mode_ == MotionMode::Grounded && n.dot(up_) >= cos_floor) {

@@ -295,22 +295,24 @@ TEST(Node2D, CachedGlobalTransformsFollowEveryChangeAbove) {
   EXPECT_EQ(c->get_transform().y, want.y);
 }
 
-// Between frames the walk lists are patched rather than rebuilt: after any mix of
-// arrivals, departures, moves, reparenting and switching, a frame must still visit exactly
-// the processing nodes in tree order.
+// Between frames the walk lists are patched rather than rebuilt, and entries of nodes that
+// left or stopped linger until the lists are compacted: after any mix of arrivals,
+// departures, moves, reparenting and switching, made between frames or by the nodes on
+// their turn during a walk, the next quiet frame must still visit exactly the processing
+// nodes in tree order, each once.
 TEST(SceneTree, WalkMatchesTreeOrderAfterRandomChanges) {
-  std::vector<std::string> log;
-  SceneTree tree;
-  std::vector<NodeRef<Node>> nodes{tree.root()->make_child<Node>("top")->ref()};
-  std::mt19937 rng(7);
-  auto pick = [&]() -> Node* {
-    std::erase_if(nodes, [](const NodeRef<Node>& r) { return !r.get(); });
-    return nodes[rng() % nodes.size()].get();
-  };
-  int made = 0;
-  for (int frame = 0; frame < 300; ++frame) {
-    const int changes = static_cast<int>(rng() % 6);
-    for (int c = 0; c < changes; ++c) {
+  for (const bool during_walk : {false, true}) {
+    SCOPED_TRACE(during_walk ? "changes made during the walks" : "changes made between frames");
+    std::vector<std::string> log;
+    SceneTree tree;
+    std::vector<NodeRef<Node>> nodes{tree.root()->make_child<Node>("top")->ref()};
+    std::mt19937 rng(7);
+    auto pick = [&]() -> Node* {
+      std::erase_if(nodes, [](const NodeRef<Node>& r) { return !r.get(); });
+      return nodes[rng() % nodes.size()].get();
+    };
+    int made = 0;
+    auto change = [&] {
       Node* n = pick();
       Node* p = n->parent();
       switch (rng() % 6) {
@@ -338,17 +340,32 @@ TEST(SceneTree, WalkMatchesTreeOrderAfterRandomChanges) {
           n->set_process(!n->is_processing());
           break;
       }
+    };
+    for (int frame = 0; frame < 300; ++frame) {
+      const int changes = static_cast<int>(rng() % 6);
+      if (during_walk) {
+        // Each change is made by a walker on its turn; the frame after shows the result.
+        for (int c = 0; c < changes; ++c) {
+          if (auto* w = dynamic_cast<Walker*>(pick())) w->on_turn = change;
+        }
+        tree.process(1.0 / 60);
+      } else {
+        for (int c = 0; c < changes; ++c) change();
+      }
+      std::vector<std::string> expected;
+      std::vector<Node*> stack{tree.root()};
+      while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (auto* w = dynamic_cast<Walker*>(n)) {
+          w->on_turn = nullptr;
+          if (n->is_processing()) expected.push_back(n->name());
+        }
+        for (size_t i = n->children().size(); i-- > 0;) stack.push_back(n->children()[i].get());
+      }
+      log.clear();
+      tree.process(1.0 / 60);
+      ASSERT_EQ(log, expected) << "frame " << frame;
     }
-    std::vector<std::string> expected;
-    std::vector<Node*> stack{tree.root()};
-    while (!stack.empty()) {
-      Node* n = stack.back();
-      stack.pop_back();
-      if (dynamic_cast<Walker*>(n) && n->is_processing()) expected.push_back(n->name());
-      for (size_t i = n->children().size(); i-- > 0;) stack.push_back(n->children()[i].get());
-    }
-    log.clear();
-    tree.process(1.0 / 60);
-    ASSERT_EQ(log, expected) << "frame " << frame;
   }
 }
