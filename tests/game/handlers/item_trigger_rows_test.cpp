@@ -1,0 +1,338 @@
+// Trigger rows of treasures, suit tiers and unique pieces whose handlers no row-shape table
+// drives: heals, self-damage, thorns, hit-point conditions, the damage bonus against the
+// poisoned and the walking earthquake. Each case wears the item the way the game does (the
+// treasure, the unique piece, or the suit's pieces up to the tier), drives the event the
+// row waits for through the dispatcher that raises it, and checks the effect. One table
+// per family.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <regex>
+
+#include "engine/core/log.h"
+#include "game/combat/earthquake_effect.h"
+#include "game/tables/row_access.h"
+#include "handler_fixture.h"
+
+using namespace handler_test;
+
+namespace {
+
+class ItemTriggerRowsTest : public HandlerFixture {
+ public:
+  using HandlerFixture::attr_of;
+  using HandlerFixture::body_hit;
+  using HandlerFixture::buffs_of;
+  using HandlerFixture::frame;
+  using HandlerFixture::on;
+  using HandlerFixture::reg;
+  using HandlerFixture::wear_item_naming;
+  using HandlerFixture::ticks;
+  using HandlerFixture::weapon_hit;
+
+  // A fresh hero in battle, wearing the item that names `key`, and a sturdy monster.
+  struct World {
+    ItemTriggerRowsTest& t;
+    TestHero* hero;
+    TestFighter* mob;
+    eng::EntityId id() const { return hero->entity_id; }
+    C_RoleAttr& a() const { return t.attr_of(hero->entity_id); }
+    C_RoleAttr& m() const { return t.attr_of(mob->entity_id); }
+    // A buff-tick count past `seconds`.
+    void run(double seconds) { t.ticks(id(), static_cast<int>(std::floor(seconds / 0.098 + 1e-9)) + 1); }
+    // A hit of a monster on the hero: every draw `draw` (100: the hero dodges).
+    std::optional<DamageEvent> hurt(double draw = 0) {
+      std::vector<double> d(64, 0.0);
+      d[0] = draw;
+      BattleUtil::script_draws(d);
+      return t.body_hit(mob, hero);
+    }
+    // A weapon hit of the hero on the monster that lands, every draw `draw`.
+    std::optional<DamageEvent> strike(bool crit, double draw = 0) {
+      BattleUtil::script_draws(std::vector<double>(64, draw));
+      return t.weapon_hit(hero, mob, crit);
+    }
+    // A weapon hit of 100 that lands and does not crit.
+    std::optional<DamageEvent> strike_100() { return t.strike_100(hero, mob); }
+  };
+  std::optional<DamageEvent> strike_100(TestHero* hero, TestFighter* mob) {
+    boxes_.push_back(std::make_unique<Hitbox>());
+    boxes_.back()->setup({.fighter_entity_id = hero->entity_id,
+                          .damage_type = "ranged_damage",
+                          .weapon_entity_id = make_weapon({{"weapon_damage", 100}}),
+                          .damage_event_type = DamageEventType::WEAPON_DAMAGE});
+    BattleUtil::script_draws(std::vector<double>(8, 0.0));
+    BattleFighter f{mob->entity_id, mob->c_role_attr(), mob, mob};
+    return BattleUtil::damage(*boxes_.back(), f, true, true);
+  }
+  std::vector<std::unique_ptr<Hitbox>> boxes_;
+  // Sells one copy of a worn treasure.
+  bool sell(const std::string& treasure, eng::EntityId hero) {
+    C_Treasure* t = reg().get<C_Treasure>(hero);
+    return t && t->drop(treasure);
+  }
+  struct Case {
+    const char* key;
+    int copies;
+    std::function<void(World&)> run;
+  };
+
+  void run_family(const std::vector<Case>& cases) {
+    static const std::regex refused("buff handler '([a-z_]+)' (is not defined|takes)");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.key);
+      buff_handlers().clear_reported();
+      eng::log::Capture log;
+      for (eng::Node2D* layer : {gd().effectlayer.get(), gd().under_effect_layer.get()}) {
+        for (const auto& n : layer->children()) n->queue_free();
+      }
+      frame();
+      challenge().set_battle_status(true);
+      TestHero* hero =
+          make_hero(attrs({{Attr::max_hp, 1000}, {Attr::hp, 1000}, {Attr::hit_rate, 100}, {Attr::crit_rate, 100}}));
+      TestFighter* mob = make_monster(attrs(
+          {{Attr::max_hp, 1000}, {Attr::hp, 1000}, {Attr::melee_damage, 10}, {Attr::poison_damage, 10}, {Attr::hit_rate, 100}}));
+      hero->targets = {mob};
+      for (int i = 0; i < c.copies; ++i) ASSERT_TRUE(wear_item_naming(c.key, hero->entity_id)) << "no item names it";
+      ASSERT_TRUE(buffs_of(hero->entity_id).has(c.key));
+      World w{*this, hero, mob};
+      c.run(w);
+      EXPECT_FALSE(std::regex_search(log.text, refused)) << log.text;
+      reg().remove(mob->entity_id);
+      reg().remove(hero->entity_id);
+      mob->queue_free();
+      hero->queue_free();
+      frame();
+    }
+  }
+};
+
+TEST_F(ItemTriggerRowsTest, TreasureTriggers) {
+  run_family({
+      {"b-t-300006", 1,  // a crit heals 1 when the draw is below 10 + a third of the luck
+       [](World& w) {
+         struct Step {
+           double lucky, draw;
+           bool crit;
+           double healed;
+         };
+         for (const Step s : {Step{0, 9.9, true, 1}, Step{0, 15, true, 0}, Step{20, 15, true, 1},
+                              Step{20, 0, false, 0}}) {
+           w.a().attr.set(Attr::lucky, s.lucky);
+           w.a().attr.set(Attr::hp, 500);
+           ASSERT_TRUE(w.strike(s.crit, s.draw)) << s.lucky << " " << s.draw;
+           EXPECT_EQ(w.a().hp(), 500 + s.healed) << "luck " << s.lucky << ", draw " << s.draw << ", crit " << s.crit;
+         }
+       }},
+      {"b-t-300030", 1,  // a dodge heals 5 at a chance of 50; a hit that lands heals nothing
+       [](World& w) {
+         struct Step {
+           double draw;
+           bool dodged;
+           double hp;
+         };
+         for (const Step s : {Step{100, true, 505}, Step{0, false, 490}}) {
+           w.a().attr.set(Attr::hp, 500);
+           std::vector<double> d(64, 49.9);
+           d[0] = s.dodged ? 100 : 0;
+           BattleUtil::script_draws(d);
+           w.t.body_hit(w.mob, w.hero);
+           EXPECT_EQ(w.a().hp(), s.hp) << (s.dodged ? "dodged" : "hit");
+         }
+         w.a().attr.set(Attr::hp, 500);
+         std::vector<double> d(64, 50);
+         d[0] = 100;
+         BattleUtil::script_draws(d);
+         w.t.body_hit(w.mob, w.hero);
+         EXPECT_EQ(w.a().hp(), 500) << "a heal draw at 50 fails";
+       }},
+      {"b-t-200020", 1,  // about once a second the hero takes (1 + melee damage) through its armour
+       [](World& w) {
+         w.a().attr.set(Attr::melee_damage, 9);
+         w.run(1.0);
+         EXPECT_EQ(w.a().hp(), 990);
+         w.a().attr.set(Attr::def, 5);  // armour 0.75
+         w.run(1.0);
+         EXPECT_EQ(w.a().hp(), 990 - 7);
+       }},
+      {"b-t-300007", 3,  // 1 per copy every 2 s, whatever the armour
+       [](World& w) {
+         w.a().attr.set(Attr::def, 30);
+         w.run(2.0);
+         EXPECT_EQ(w.a().hp(), 997);
+       }},
+      {"b-t-200019", 1,  // +10 damage rate on a poisoned monster
+       [](World& w) {
+         const std::optional<DamageEvent> plain = w.strike_100();
+         ASSERT_TRUE(plain);
+         EXPECT_EQ(plain->damage_value(), 100);
+         BattleUtil::cast_buffs(w.mob->entity_id, w.mob->entity_id, {"b_poison"});
+         const std::optional<DamageEvent> poisoned = w.strike_100();
+         ASSERT_TRUE(poisoned);
+         EXPECT_EQ(poisoned->damage_value(), 110);
+       }},
+      {"b-t-300008", 1,  // +0.1 damage rate per hurt: a hit the shield takes whole and a self-inflicted
+                         // tick count, a dodged hit does not
+       [](World& w) {
+         double base = w.a().attr.get(Attr::damage_rate);
+         struct Step {
+           const char* what;
+           std::function<void()> act;
+           double grant;
+         };
+         const std::vector<Step> steps = {
+             {"a hit", [&] { w.hurt(); }, 0.1},
+             {"a dodged hit", [&] { w.hurt(100); }, 0.1},
+             {"a hit the shield takes whole",
+              [&] {
+                w.a().attr.set(Attr::sheild, 500);
+                w.hurt();
+              },
+              0.2},
+             {"the self-damage treasure's tick",
+              [&] {
+                const double before = w.a().attr.get(Attr::damage_rate);
+                ASSERT_TRUE(w.t.wear_item_naming("b-t-300007", w.id()));
+                base += w.a().attr.get(Attr::damage_rate) - before;  // what the treasure itself brings
+                w.run(2.0);
+              },
+              0.3},
+         };
+         for (const Step& s : steps) {
+           s.act();
+           EXPECT_NEAR(w.a().attr.get(Attr::damage_rate), base + s.grant, 1e-9) << s.what;
+         }
+       }},
+      {"b-t-300054", 1,  // +25 damage rate for 5 s from a hit, not renewed by a hit within them
+       [](World& w) {
+         const double base = w.a().attr.get(Attr::damage_rate);
+         auto rate = [&] { return w.a().attr.get(Attr::damage_rate) - base; };
+         w.hurt();
+         EXPECT_EQ(rate(), 25);
+         w.run(3.0);
+         w.hurt();
+         EXPECT_EQ(rate(), 25) << "a second hit adds nothing";
+         w.run(2.1);
+         EXPECT_EQ(rate(), 0) << "over 5 s after the first hit, whatever came after";
+         EXPECT_FALSE(w.t.buffs_of(w.id()).has("b-t-3000540"));
+         w.hurt();
+         EXPECT_EQ(rate(), 25) << "the next hit starts it again";
+         w.hurt(100);
+       }},
+      {"b-t-300052", 1,  // +20 attack speed for 5 s from a dodge; a hit that lands gives nothing
+       [](World& w) {
+         const double base = w.a().attr.get(Attr::atk_speed);
+         w.hurt();
+         EXPECT_EQ(w.a().attr.get(Attr::atk_speed), base);
+         w.hurt(100);
+         EXPECT_EQ(w.a().attr.get(Attr::atk_speed), base + 20);
+         w.run(5.0);
+         EXPECT_EQ(w.a().attr.get(Attr::atk_speed), base);
+       }},
+      {"b-t-400014", 1,  // +20 dodge at full health, -20 after a loss, +20 once healed to full
+       [](World& w) {
+         struct Step {
+           const char* what;
+           std::function<void()> act;
+           double dodge;
+         };
+         const double base = w.a().attr.get(Attr::dodge) - 20;
+         ASSERT_TRUE(w.t.buffs_of(w.id()).has("b-t-400014")) << "the treasure this case sells";
+         const std::vector<Step> steps = {
+             {"worn", [] {}, 20},
+             {"a monster's hit", [&] { w.hurt(); }, -20},
+             {"a heal short of full", [&] { w.a().hp_add(3, w.id()); }, -20},
+             {"healed to full", [&] { w.a().hp_add(1000, w.id()); }, 20},
+             {"a dodged hit", [&] { w.hurt(100); }, 20},
+             {"a hit again", [&] { w.hurt(); }, -20},
+             {"sold", [&] { ASSERT_TRUE(w.t.sell("t-400014", w.id())); }, 0},
+         };
+         for (const Step& s : steps) {
+           s.act();
+           EXPECT_EQ(w.a().attr.get(Attr::dodge), base + s.dodge) << s.what;
+         }
+       }},
+  });
+}
+
+TEST_F(ItemTriggerRowsTest, SuitTriggers) {
+  run_family({
+      {"b-s-10093", 1,  // +1 regeneration once a loss leaves 20 hit points or fewer, gone at 20 again
+       [](World& w) {
+         const double base = w.a().attr.get(Attr::regeneration);
+         struct Step {
+           const char* what;
+           std::function<void()> act;
+           double bonus;
+         };
+         const std::vector<Step> steps = {
+             {"a hit above the mark", [&] {
+                w.a().attr.set(Attr::hp, 40);
+                w.hurt();
+              }, 0},
+             {"a hit down to 20", [&] { w.hurt(); }, 1},
+             {"a heal to 19", [&] {
+                w.a().attr.set(Attr::hp, 10);
+                w.a().hp_add(9, w.id());
+              }, 1},
+             {"a heal to 20", [&] { w.a().hp_add(1, w.id()); }, 0},
+             {"a hit down to 12 again", [&] {
+                w.a().attr.set(Attr::hp, 22);
+                w.hurt();
+              }, 1},
+         };
+         for (const Step& s : steps) {
+           s.act();
+           EXPECT_NEAR(w.a().attr.get(Attr::regeneration), base + s.bonus, 1e-9) << s.what;
+         }
+       }},
+      {"b-s-101932", 1,  // about once a second of battle, only while walking
+       [](World& w) {
+         auto quakes = [&] { return w.t.on<EarthquakeEffect>(gd().under_effect_layer.get()).size(); };
+         w.hero->state = RoleState::Idle;
+         BattleUtil::script_draws(std::vector<double>(64, 0.0));
+         w.run(1.0);
+         EXPECT_EQ(quakes(), 0u) << "standing still";
+         w.hero->state = RoleState::Walk;
+         BattleUtil::script_draws(std::vector<double>(64, 99.0));
+         w.run(1.0);
+         ASSERT_EQ(quakes(), 1u) << "a draw of 99 is below 100";
+         EXPECT_EQ(w.t.on<EarthquakeEffect>(gd().under_effect_layer.get())[0]->global_position(),
+                   w.hero->global_position());
+         BattleUtil::script_draws(std::vector<double>(64, 100.0));
+         w.run(1.0);
+         EXPECT_EQ(quakes(), 1u) << "a draw of 100 fails";
+       }},
+  });
+}
+
+TEST_F(ItemTriggerRowsTest, UniquePieceTriggers) {
+  run_family({
+      {"b-e-301351", 1,  // thorns: 2 x the wearer's armour back at whoever hurts it, hit or poison
+       [](World& w) {
+         struct Step {
+           double def;
+           bool by_poison;
+           double reflected;
+         };
+         for (const Step s : {Step{5, false, 10}, Step{10, true, 20}, Step{0, false, 0}}) {
+           w.a().attr.set(Attr::def, s.def);
+           w.a().attr.set(Attr::hp, 1000);
+           w.m().attr.set(Attr::hp, 1000);
+           const size_t taken = w.mob->taken.size();
+           if (s.by_poison) {
+             BattleUtil::cast_buffs(w.mob->entity_id, w.id(), {"b_poison"});  // 10 x 0.5, through the armour
+             w.run(1.0);
+             w.t.buffs_of(w.id()).del_buff("b_poison");
+           } else {
+             ASSERT_TRUE(w.hurt());
+           }
+           EXPECT_EQ(w.m().hp(), 1000 - s.reflected) << "def " << s.def << (s.by_poison ? ", poisoned" : ", hit");
+           EXPECT_GT(w.mob->taken.size(), taken) << "the attacker takes the blow even at 0";
+         }
+       }},
+  });
+}
+
+}  // namespace
