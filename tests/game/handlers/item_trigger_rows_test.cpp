@@ -230,6 +230,27 @@ TEST_F(ItemTriggerRowsTest, TreasureTriggers) {
          w.run(5.0);
          EXPECT_EQ(w.a().attr.get(Attr::atk_speed), base);
        }},
+      {"b-t-300033", 2,  // a hit breaks 5 armour per copy for 4 s at a chance of 20 per copy,
+                         // renewed and stacked by later hits up to 25
+       [](World& w) {
+         auto def = [&] { return w.m().attr.get(Attr::def); };
+         struct Step {
+           const char* what;
+           int ticks;
+           double draw, def;  // draw -1: no hit
+         };
+         for (const Step s : {Step{"a hit at a draw of 40 misses the chance", 0, 40, 0},
+                              Step{"a hit at 39.9 casts both copies' layers", 0, 39.9, -10},
+                              Step{"3 s on, a hit stacks and renews", 30, 0, -20},
+                              Step{"3 s on, within the renewed 4 s", 30, -1, -20},
+                              Step{"a third hit reaches the cap", 0, 0, -25},
+                              Step{"40 ticks after the last hit", 40, -1, -25},
+                              Step{"the 41st tick ends it", 1, -1, 0}}) {
+           w.t.ticks(w.mob->entity_id, s.ticks);
+           if (s.draw >= 0) ASSERT_TRUE(w.strike(false, s.draw)) << s.what;
+           EXPECT_EQ(def(), s.def) << s.what;
+         }
+       }},
       {"b-t-400014", 1,  // +20 dodge at full health, -20 after a loss, +20 once healed to full
        [](World& w) {
          struct Step {
@@ -309,6 +330,33 @@ TEST_F(ItemTriggerRowsTest, SuitTriggers) {
 
 TEST_F(ItemTriggerRowsTest, UniquePieceTriggers) {
   run_family({
+      {"b-e-300451", 1,  // 20 hit points lost in the run: +25 dodge and +50 speed for 5 s
+       [](World& w) {
+         const double dodge = w.a().attr.get(Attr::dodge), speed = w.a().attr.get(Attr::speed);
+         struct Step {
+           const char* what;
+           int hits, ticks;
+           double dodge, speed;
+         };
+         for (const Step s : {Step{"10 lost", 1, 1, 0, 0}, Step{"20 lost: cast on the tick", 1, 1, 25, 50},
+                              Step{"51 ticks on", 0, 51, 25, 50}, Step{"the 52nd tick ends it", 0, 1, 0, 0},
+                              Step{"40 lost", 2, 1, 25, 50}}) {
+           for (int i = 0; i < s.hits; ++i) ASSERT_TRUE(w.hurt());
+           w.t.ticks(w.id(), s.ticks);
+           EXPECT_EQ(w.a().attr.get(Attr::dodge), dodge + s.dodge) << s.what;
+           EXPECT_EQ(w.a().attr.get(Attr::speed), speed + s.speed) << s.what;
+         }
+       }},
+      {"b-e-300351", 1,  // every 5 s: +100 speed and +5 armour for 3 s
+       [](World& w) {
+         const double speed = w.a().attr.get(Attr::speed), def = w.a().attr.get(Attr::def);
+         w.run(5.0);
+         EXPECT_EQ(w.a().attr.get(Attr::speed), speed + 100);
+         EXPECT_EQ(w.a().attr.get(Attr::def), def + 5);
+         w.run(3.0);
+         EXPECT_EQ(w.a().attr.get(Attr::speed), speed);
+         EXPECT_EQ(w.a().attr.get(Attr::def), def);
+       }},
       {"b-e-301351", 1,  // thorns: 2 x the wearer's armour back at whoever hurts it, hit or poison
        [](World& w) {
          struct Step {
