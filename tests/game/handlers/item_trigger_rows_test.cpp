@@ -12,6 +12,8 @@
 
 #include "engine/core/log.h"
 #include "game/combat/earthquake_effect.h"
+#include "game/projectiles/invisible_bullet.h"
+#include "game/projectiles/shock_wave.h"
 #include "game/tables/row_access.h"
 #include "handler_fixture.h"
 
@@ -24,7 +26,9 @@ class ItemTriggerRowsTest : public HandlerFixture {
   using HandlerFixture::attr_of;
   using HandlerFixture::body_hit;
   using HandlerFixture::buffs_of;
+  using HandlerFixture::fire_event;
   using HandlerFixture::frame;
+  using HandlerFixture::gold;
   using HandlerFixture::on;
   using HandlerFixture::reg;
   using HandlerFixture::wear_item_naming;
@@ -251,6 +255,24 @@ TEST_F(ItemTriggerRowsTest, TreasureTriggers) {
            EXPECT_EQ(def(), s.def) << s.what;
          }
        }},
+      {"b-t-500012", 1,  // three marks of one thief activation: one 5 s coin timer on the hero, a
+                         // coin a second in battle
+       [](World& w) {
+         for (int i = 0; i < 3; ++i) {
+           w.t.fire_event(w.id(), "banana_thief_skill", w.a(), w.id(), w.id());
+         }
+         BuffPtr timer = w.t.buffs_of(w.id()).find("b-t-5000120");
+         ASSERT_TRUE(timer);
+         EXPECT_EQ(timer->layer_count, 1);
+         const double gold = w.t.gold(w.id());
+         BattleUtil::script_draws(std::vector<double>(64, 0.0));
+         w.t.ticks(w.id(), 52);
+         EXPECT_EQ(w.t.gold(w.id()) - gold, 5) << "five coins of 1 over its 5 s";
+         // Past its 5 s the two surplus applications go one a tick, paying nothing more.
+         w.t.ticks(w.id(), 2);
+         EXPECT_FALSE(w.t.buffs_of(w.id()).has("b-t-5000120"));
+         EXPECT_EQ(w.t.gold(w.id()) - gold, 5);
+       }},
       {"b-t-400014", 1,  // +20 dodge at full health, -20 after a loss, +20 once healed to full
        [](World& w) {
          struct Step {
@@ -353,9 +375,35 @@ TEST_F(ItemTriggerRowsTest, UniquePieceTriggers) {
          w.run(5.0);
          EXPECT_EQ(w.a().attr.get(Attr::speed), speed + 100);
          EXPECT_EQ(w.a().attr.get(Attr::def), def + 5);
+         const std::vector<InvisibleBullet*> burst = w.t.on<InvisibleBullet>(w.hero);
+         ASSERT_EQ(burst.size(), 1u) << "the burst area rides on the wearer";
+         EXPECT_EQ(burst[0]->damage_const_rate, 0.5);
          w.run(3.0);
          EXPECT_EQ(w.a().attr.get(Attr::speed), speed);
          EXPECT_EQ(w.a().attr.get(Attr::def), def);
+       }},
+      {"b-e-301951", 1,  // ten hits mark a monster ten times; knocked into a wall it bursts at 10
+       [](World& w) {
+         for (int i = 0; i < 10; ++i) ASSERT_TRUE(w.strike(false));
+         BuffPtr mark = w.t.buffs_of(w.mob->entity_id).find("b-e-3019511");
+         ASSERT_TRUE(mark);
+         EXPECT_EQ(mark->layer_count, 10);
+         w.t.fire_event(w.mob->entity_id, "collision", w.m(), mark->attacker, mark->be_attacker);
+         const std::vector<InvisibleBullet*> bursts = w.t.on<InvisibleBullet>(gd().effectlayer.get());
+         ASSERT_EQ(bursts.size(), 1u);
+         EXPECT_EQ(bursts[0]->damage_const_rate, 10);
+       }},
+      {"b-e-300151", 1,  // the shield raised every 3 s takes one monster hit with a wave, then is gone
+       [](World& w) {
+         w.run(3.0);
+         ASSERT_TRUE(w.t.buffs_of(w.id()).has("b-e-3001510"));
+         ASSERT_TRUE(w.hurt());
+         w.t.frame();
+         EXPECT_EQ(w.t.on<ShockWave>(w.hero).size(), 1u);
+         EXPECT_FALSE(w.t.buffs_of(w.id()).has("b-e-3001510"));
+         ASSERT_TRUE(w.hurt());
+         w.t.frame();
+         EXPECT_LE(w.t.on<ShockWave>(w.hero).size(), 1u) << "no shield, no second wave";
        }},
       {"b-e-301351", 1,  // thorns: 2 x the wearer's armour back at whoever hurts it, hit or poison
        [](World& w) {
