@@ -12,7 +12,10 @@
 
 #include "engine/core/log.h"
 #include "game/combat/earthquake_effect.h"
+#include "game/projectiles/bomb.h"
+#include "game/projectiles/bullet.h"
 #include "game/projectiles/invisible_bullet.h"
+#include "game/projectiles/poison_nova.h"
 #include "game/projectiles/shock_wave.h"
 #include "game/tables/row_access.h"
 #include "handler_fixture.h"
@@ -25,12 +28,14 @@ class ItemTriggerRowsTest : public HandlerFixture {
  public:
   using HandlerFixture::attr_of;
   using HandlerFixture::body_hit;
+  using HandlerFixture::bullets;
   using HandlerFixture::buffs_of;
   using HandlerFixture::fire_event;
   using HandlerFixture::frame;
   using HandlerFixture::gold;
   using HandlerFixture::on;
   using HandlerFixture::reg;
+  using HandlerFixture::round_of;
   using HandlerFixture::wear_item_naming;
   using HandlerFixture::ticks;
   using HandlerFixture::weapon_hit;
@@ -404,6 +409,55 @@ TEST_F(ItemTriggerRowsTest, UniquePieceTriggers) {
          ASSERT_TRUE(w.hurt());
          w.t.frame();
          EXPECT_LE(w.t.on<ShockWave>(w.hero).size(), 1u) << "no shield, no second wave";
+       }},
+      {"b-e-300251", 1,  // gold every tick: a bomb at most once per eleven ticks, a failed chance
+                         // starting the cooldown all the same
+       [](World& w) {
+         auto bombs = [&] { return w.t.on<Bomb>(gd().effectlayer.get()).size(); };
+         auto gold_ticks = [&](int n, double draw) {
+           BattleUtil::script_draws(std::vector<double>(64, draw));
+           for (int i = 0; i < n; ++i) {
+             w.t.round_of(w.id()).add_money(1);
+             w.t.ticks(w.id(), 1);
+           }
+         };
+         struct Step {
+           const char* what;
+           int ticks;
+           double draw;
+           size_t bombs;
+         };
+         for (const Step s : {Step{"ten ticks", 10, 0, 0}, Step{"the eleventh", 1, 0, 1}, Step{"ten more", 10, 0, 1},
+                              Step{"the 22nd, its chance failing", 1, 50, 1}, Step{"ten more", 10, 0, 1},
+                              Step{"the 33rd", 1, 0, 2}}) {
+           gold_ticks(s.ticks, s.draw);
+           EXPECT_EQ(bombs(), s.bombs) << s.what;
+         }
+       }},
+      {"b-e-300751", 1,  // two qualifying hits within a second launch one pair of pistols
+       [](World& w) {
+         auto pistols = [&] {
+           size_t n = 0;
+           for (PlayerProjectile* p : w.t.bullets()) n += dynamic_cast<BulletIsPistol*>(p) ? 1 : 0;
+           return n;
+         };
+         w.run(1.0);
+         ASSERT_TRUE(w.strike(false));
+         ASSERT_TRUE(w.strike(false));
+         EXPECT_EQ(pistols(), 2u);
+         w.run(1.0);
+         ASSERT_TRUE(w.strike(false));
+         EXPECT_EQ(pistols(), 4u) << "a second later, the next pair";
+       }},
+      {"b-e-301451", 1,  // 30 gold within one tick: one roll, one ring of ten novas
+       [](World& w) {
+         w.t.ticks(w.id(), 1);
+         w.t.round_of(w.id()).add_money(30);
+         BattleUtil::script_draws(std::vector<double>(64, 0.0));
+         w.t.ticks(w.id(), 1);
+         EXPECT_EQ(w.t.on<PoisonNova>(gd().effectlayer.get()).size(), 10u);
+         w.t.ticks(w.id(), 1);
+         EXPECT_EQ(w.t.on<PoisonNova>(gd().effectlayer.get()).size(), 10u) << "no gold since, no roll";
        }},
       {"b-e-301351", 1,  // thorns: 2 x the wearer's armour back at whoever hurts it, hit or poison
        [](World& w) {
