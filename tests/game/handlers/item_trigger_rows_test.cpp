@@ -35,6 +35,7 @@ class ItemTriggerRowsTest : public HandlerFixture {
   using HandlerFixture::gold;
   using HandlerFixture::on;
   using HandlerFixture::reg;
+  using HandlerFixture::make_weapon;
   using HandlerFixture::round_of;
   using HandlerFixture::wear_item_naming;
   using HandlerFixture::ticks;
@@ -48,6 +49,7 @@ class ItemTriggerRowsTest : public HandlerFixture {
     eng::EntityId id() const { return hero->entity_id; }
     C_RoleAttr& a() const { return t.attr_of(hero->entity_id); }
     C_RoleAttr& m() const { return t.attr_of(mob->entity_id); }
+    C_Weapon& weapon(eng::EntityId w) const { return *t.reg().get<C_Weapon>(w); }
     // A buff-tick count past `seconds`.
     void run(double seconds) { t.ticks(id(), static_cast<int>(std::floor(seconds / 0.098 + 1e-9)) + 1); }
     // A hit of a monster on the hero: every draw `draw` (100: the hero dodges).
@@ -333,6 +335,36 @@ TEST_F(ItemTriggerRowsTest, SuitTriggers) {
          for (const Step& s : steps) {
            s.act();
            EXPECT_NEAR(w.a().attr.get(Attr::regeneration), base + s.bonus, 1e-9) << s.what;
+         }
+       }},
+      {"b-s-10203", 1,  // a blade per 6 attacks counted from the last blade, none carried over; a
+                        // weapon taken off lowers the count it starts from
+       [](World& w) {
+         const eng::EntityId a = w.t.make_weapon(), b = w.t.make_weapon();
+         w.hero->weapons = {a, b};
+         w.t.ticks(w.id(), 1);
+         struct Step {
+           const char* what;
+           int a, b;
+           std::vector<eng::EntityId> worn;
+           size_t blades;
+         };
+         const std::vector<Step> steps = {
+             {"5 attacks", 3, 2, {a, b}, 0},
+             {"7 in one tick", 4, 3, {a, b}, 1},
+             {"12", 6, 6, {a, b}, 1},
+             {"13: six after the seventh", 7, 6, {a, b}, 2},
+             {"one weapon off: the count drops to 7", 7, 6, {a}, 2},
+             {"12 on the one left", 12, 6, {a}, 2},
+             {"13", 13, 6, {a}, 3},
+         };
+         BattleUtil::script_draws(std::vector<double>(64, 0.0));
+         for (const Step& s : steps) {
+           w.weapon(a).atk_counter = s.a;
+           w.weapon(b).atk_counter = s.b;
+           w.hero->weapons = s.worn;
+           w.t.ticks(w.id(), 1);
+           EXPECT_EQ(w.t.bullets().size(), s.blades) << s.what;
          }
        }},
       {"b-s-101932", 1,  // about once a second of battle, only while walking
