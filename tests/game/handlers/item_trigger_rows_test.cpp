@@ -367,6 +367,26 @@ TEST_F(ItemTriggerRowsTest, SuitTriggers) {
            EXPECT_EQ(w.t.bullets().size(), s.blades) << s.what;
          }
        }},
+      {"b-s-10043", 1,  // a blunt hit carries a wave to the monster at 30 + luck/2; two casts in the
+                        // window give waves of strength 2 then 1 on consecutive ticks
+       [](World& w) {
+         auto waves = [&] { return w.t.on<ShockWave>(gd().effectlayer.get()); };
+         ASSERT_TRUE(w.strike(false, 30));
+         EXPECT_FALSE(w.t.buffs_of(w.mob->entity_id).has("b-s-100430")) << "a draw of 30 fails";
+         w.a().attr.set(Attr::lucky, 10);
+         ASSERT_TRUE(w.strike(false, 34.9));
+         ASSERT_TRUE(w.strike(false, 0));
+         w.t.ticks(w.mob->entity_id, 1);
+         EXPECT_TRUE(waves().empty()) << "nothing on the first tick";
+         w.t.ticks(w.mob->entity_id, 1);
+         ASSERT_EQ(waves().size(), 1u);
+         EXPECT_EQ(waves()[0]->global_position(), w.mob->aim_position);
+         EXPECT_EQ(waves()[0]->damage_const_rate, 2);
+         w.t.ticks(w.mob->entity_id, 1);
+         ASSERT_EQ(waves().size(), 2u);
+         EXPECT_EQ(waves()[1]->damage_const_rate, 1);
+         EXPECT_FALSE(w.t.buffs_of(w.mob->entity_id).has("b-s-100430"));
+       }},
       {"b-s-101932", 1,  // about once a second of battle, only while walking
        [](World& w) {
          auto quakes = [&] { return w.t.on<EarthquakeEffect>(gd().under_effect_layer.get()).size(); };
