@@ -14,6 +14,8 @@
 #include "game/combat/earthquake_effect.h"
 #include "game/projectiles/bomb.h"
 #include "game/projectiles/bullet.h"
+#include "game/projectiles/coin_bullet.h"
+#include "game/projectiles/coin_drop.h"
 #include "game/projectiles/invisible_bullet.h"
 #include "game/projectiles/poison_nova.h"
 #include "game/projectiles/shock_wave.h"
@@ -386,6 +388,37 @@ TEST_F(ItemTriggerRowsTest, SuitTriggers) {
          ASSERT_EQ(waves().size(), 2u);
          EXPECT_EQ(waves()[1]->damage_const_rate, 1);
          EXPECT_FALSE(w.t.buffs_of(w.mob->entity_id).has("b-s-100430"));
+       }},
+      {"b-s-10013", 1,  // coins thrown at a chance of luck/2, one roll per tick however much gold
+       [](World& w) {
+         auto coins = [&] { return w.t.on<CoinBullet>(gd().effectlayer.get()).size(); };
+         w.t.ticks(w.id(), 1);
+         struct Step {
+           const char* what;
+           double lucky, draw;
+           size_t coins;
+         };
+         for (const Step s : {Step{"no luck, a draw of 0", 0, 0, 0}, Step{"luck 100, a draw of 49.9", 100, 49.9, 1},
+                              Step{"luck 100, a draw of 50", 100, 50, 1}}) {
+           w.a().attr.set(Attr::lucky, s.lucky);
+           BattleUtil::script_draws(std::vector<double>(64, s.draw));
+           for (int i = 0; i < 10; ++i) w.t.round_of(w.id()).add_money(1);
+           w.t.ticks(w.id(), 1);
+           EXPECT_EQ(coins(), s.coins) << s.what << ": ten coins in one tick";
+         }
+       }},
+      {"b-s-10173", 1,  // a giant coin at 25 + luck/5 on a random monster, one roll per tick
+       [](World& w) {
+         w.a().attr.set(Attr::lucky, 0);
+         w.t.ticks(w.id(), 1);
+         for (const double draw : {25.0, 24.9}) {
+           BattleUtil::script_draws(std::vector<double>(64, draw));
+           for (int i = 0; i < 10; ++i) w.t.round_of(w.id()).add_money(1);
+           w.t.ticks(w.id(), 1);
+         }
+         const std::vector<CoinDrop*> drops = w.t.on<CoinDrop>(gd().effectlayer.get());
+         ASSERT_EQ(drops.size(), 1u) << "one for the tick at 24.9, none at 25";
+         EXPECT_EQ(drops[0]->global_position(), w.mob->aim_position);
        }},
       {"b-s-101932", 1,  // about once a second of battle, only while walking
        [](World& w) {
