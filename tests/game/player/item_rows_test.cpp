@@ -424,6 +424,32 @@ TEST_F(ItemRowsTest, TheAreaTierWidensTheAreaWeaponThatHoldsIt) {
   EXPECT_EQ(hero_field("area_w_rate"), 0) << "the hero's own rate, read by every area weapon, is untouched";
 }
 
+// The giant's tier of s-1019, worn: the third piece makes the hero 1.2 times as large and
+// 10 speed slower; taking off one of the three brings it back to scale 1.0 and the speed.
+TEST_F(ItemRowsTest, TheGiantTierGrowsTheHeroUntilAPieceComesOff) {
+  std::vector<std::pair<std::string, std::string>> pieces;  // piece, slot
+  std::set<std::string> slots;
+  for (const auto& [k, p] : services->setting().table("equip")->data) {
+    if (text_of(*p, "suit_id") != "s-1019" || pieces.size() == 3 || !slots.insert(text_of(*p, "slot")).second) continue;
+    pieces.emplace_back(k.as_text(), text_of(*p, "slot"));
+  }
+  ASSERT_EQ(pieces.size(), 3u);
+  auto own_speed = [&](const std::string& piece) { return real_of(row("equip", piece)["attr"], "speed"); };
+  const double speed = hero_field("speed");
+  double worn_speed = 0;
+  for (const auto& [piece, slot] : pieces) {
+    ASSERT_TRUE(equip().wear_equip(piece));
+    worn_speed += own_speed(piece);
+  }
+  EXPECT_NEAR(hero->role_scale, 1.2, 1e-9);
+  EXPECT_NEAR(hero_field("speed"), speed + worn_speed - 10, 1e-9);
+  frame();
+  EXPECT_NEAR(hero->scale().x, 1.2, 1e-9) << "the node follows in the next physics frame";
+  ASSERT_TRUE(equip().drop_equip(pieces[1].second));
+  EXPECT_NEAR(hero->role_scale, 1.0, 1e-9);
+  EXPECT_NEAR(hero_field("speed"), speed + worn_speed - own_speed(pieces[1].first), 1e-9);
+}
+
 // --- unique pieces
 
 // Every unique piece worn and taken off: its rows are live on the hero while it is worn;
