@@ -420,6 +420,18 @@ TEST_F(ItemTriggerRowsTest, SuitTriggers) {
          ASSERT_EQ(drops.size(), 1u) << "one for the tick at 24.9, none at 25";
          EXPECT_EQ(drops[0]->global_position(), w.mob->aim_position);
        }},
+      {"b-s-10163", 1,  // 2 points of healing asked for, even at full hit points: a ring of eight
+                        // needles at 50 + luck/5
+       [](World& w) {
+         w.a().attr.set(Attr::lucky, 0);
+         w.a().attr.set(Attr::hp, w.a().get_attr(Attr::max_hp));
+         for (const double draw : {50.0, 49.9}) {
+           w.a().hp_add(2, w.id());
+           BattleUtil::script_draws(std::vector<double>(64, draw));
+           w.t.ticks(w.id(), 1);
+         }
+         EXPECT_EQ(w.t.bullets().size(), 8u) << "one ring, for the draw of 49.9";
+       }},
       {"b-s-101932", 1,  // about once a second of battle, only while walking
        [](World& w) {
          auto quakes = [&] { return w.t.on<EarthquakeEffect>(gd().under_effect_layer.get()).size(); };
