@@ -1,9 +1,10 @@
-// Trigger rows of treasures, suit tiers and unique pieces whose handlers no row-shape table
-// drives: heals, self-damage, thorns, hit-point conditions, the damage bonus against the
-// poisoned and the walking earthquake. Each case wears the item the way the game does (the
-// treasure, the unique piece, or the suit's pieces up to the tier), drives the event the
-// row waits for through the dispatcher that raises it, and checks the effect. One table
-// per family.
+// Trigger rows of treasures, suit tiers and unique pieces, worn the way the game wears them
+// (the treasure, the unique piece, or the suit's pieces up to the tier), with the event the
+// row waits for raised through its dispatcher and the effect checked: the rows whose
+// handlers no row-shape table drives (heals, self-damage, thorns, hit-point conditions, the
+// bonus on the poisoned, the earthquake), and what the shape tables only see land: what a
+// cast does while it lasts, cooldowns and chances, one roll per tick, counts from the last
+// firing. One table per family.
 #include <gtest/gtest.h>
 
 #include <cmath>
