@@ -18,6 +18,7 @@
 #include "game/projectiles/coin_bullet.h"
 #include "game/projectiles/coin_drop.h"
 #include "game/projectiles/invisible_bullet.h"
+#include "game/projectiles/poison_jacket.h"
 #include "game/projectiles/poison_nova.h"
 #include "game/projectiles/shock_wave.h"
 #include "game/tables/row_access.h"
@@ -556,6 +557,21 @@ TEST_F(ItemTriggerRowsTest, UniquePieceTriggers) {
          EXPECT_EQ(w.t.on<PoisonNova>(gd().effectlayer.get()).size(), 10u);
          w.t.ticks(w.id(), 1);
          EXPECT_EQ(w.t.on<PoisonNova>(gd().effectlayer.get()).size(), 10u) << "no gold since, no roll";
+       }},
+      {"b-e-301551", 1,  // a hit on the wearer brings the gas jacket once its 6 s have run, not sooner
+       [](World& w) {
+         auto jackets = [&] { return w.t.on<PoisonJacket>(w.hero).size(); };
+         struct Step {
+           const char* what;
+           int ticks;
+           size_t jackets;
+         };
+         for (const Step s : {Step{"a hit at once", 0, 0}, Step{"a hit after 6 s", 62, 1},
+                              Step{"another hit 1 s later", 11, 1}, Step{"a hit 6 s after the jacket", 51, 2}}) {
+           w.t.ticks(w.id(), s.ticks);
+           ASSERT_TRUE(w.hurt());
+           EXPECT_EQ(jackets(), s.jackets) << s.what;
+         }
        }},
       {"b-e-301351", 1,  // thorns: 2 x the wearer's armour back at whoever hurts it, hit or poison
        [](World& w) {
