@@ -24,6 +24,8 @@
 #include "game/core/music_res.h"
 #include "game/core/services.h"
 #include "game/core/setting.h"
+#include "game/player/c_equip.h"
+#include "game/player/c_treasure.h"
 #include "game/player/player_items.h"
 #include "game/player/skin_service.h"
 #include "game/tables/row_access.h"
@@ -116,6 +118,21 @@ int Player::circle_baby_count() const {
   int n = 0;
   for (const auto& b : circle_baby_list) n += b.valid() ? 1 : 0;
   return n;
+}
+
+int Player::equip_rarity_count(int rarity) const {
+  const C_Equip* e = combat::find<C_Equip>(entity_id);
+  return e ? e->get_rarity_count(rarity) : 0;
+}
+
+int Player::treasure_rarity_count(int rarity) const {
+  const C_Treasure* t = combat::find<C_Treasure>(entity_id);
+  return t ? t->get_rarity_count(rarity) : 0;
+}
+
+int Player::diff_suit_count() const {
+  const C_Equip* e = combat::find<C_Equip>(entity_id);
+  return e ? e->get_diff_suit_count() : 0;
 }
 
 // --- start-up

@@ -125,6 +125,10 @@ class Player : public FighterBase, public BuffTickSource, public WeaponHolder, p
   // Entity ids of the mounted weapons in mounting order; the first is the main weapon.
   std::vector<eng::EntityId> weapon_entity_array() const override { return weapon_entities_; }
   int circle_baby_count() const override;
+  // Read from the hero's equipment record (its hands and five slots) and treasure record.
+  int equip_rarity_count(int rarity) const override;
+  int treasure_rarity_count(int rarity) const override;
+  int diff_suit_count() const override;
 
   // --- the scene's parts (set by the scene builder)
   struct Parts {

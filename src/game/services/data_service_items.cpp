@@ -302,10 +302,12 @@ BuyOutcome DataService::buy_shop_item(int index) {
     if (!id.empty()) eng::log_warning(eng::cat("shop: offer '", eng::printable(id), "' is no item; refused"));
     return out;
   }
-  // The price charged is the one checked: the buying buffs scale the shown price once,
-  // here, before the purse is looked at.
-  const double cost = std::max(0.0, std::floor(shop_price(real_of(entry, "price")) * buy_rate(p_entity_id)));
-  if (cost > gold()) {
+  // The buying buffs scale the shown price once, here. The purse must hold both the price
+  // charged and the full price: a purchase that turns out free is still one the hero had
+  // to afford.
+  const double full = shop_price(real_of(entry, "price"));
+  const double cost = std::max(0.0, std::floor(full * buy_rate(p_entity_id)));
+  if (std::max(cost, full) > gold()) {
     toast(kNoGold);
     out.result = BuyResult::no_gold;
     return out;

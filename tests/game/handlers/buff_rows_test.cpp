@@ -1,8 +1,8 @@
 // Every row of the game's buff table whose handlers all belong to the attribute, damage
-// over time and shot families: each is applied to a fighter in a small world (the rows of
-// the hero's timed, event and attack-count triggers by wearing their treasure or unique
-// piece), the clock or the event it waits for is driven, and the effect its rule states is
-// checked. The rows are
+// over time and shot families: each is applied to a fighter in a small world (the hero's
+// trigger rows by wearing their treasure or unique piece, or the suit's pieces up to the
+// tier that names it), the clock or the event it waits for is driven, and the effect its
+// rule states is checked. The rows are
 // grouped by the shape of what they do; a test makes sure that every row has a shape, and
 // every row's run is watched for a handler that is missing or called with the wrong
 // number of values.
@@ -177,8 +177,8 @@ class BuffRowsTest : public HandlerFixture {
     buffs_of(owner).add_buff(b);
   }
   void apply(const std::string& key, eng::EntityId owner) { apply(key, owner, owner); }
-  // On the hero as the game puts it there: by wearing the treasure or unique piece whose
-  // row names it, when one does; else applied as it stands.
+  // On the hero as the game puts it there: by wearing the treasure, unique piece or suit
+  // pieces whose rows name it, when one does; else applied as it stands.
   void wear_or_apply(const std::string& key, TestHero* hero, eng::EntityId owner) {
     if (owner == hero->entity_id && wear_item_naming(key, owner)) {
       ++worn_by_items;
@@ -345,10 +345,11 @@ TEST_F(BuffRowsTest, WatchedGrantsFollowTheirValue) {
       if (et == "rarity_wear") p.hero->rarity_count = v;
       if (et == "change_data") round_of(hero).set_type_v(text_of(r, "attr_name"), v);
     };
-    const double base = field(hero, granted);
     watch(4);
-    apply(key, hero);
-    EXPECT_NEAR(field(hero, granted), base, 1e-9) << key << ": nothing before the tick";
+    wear_or_apply(key, p.hero, hero);
+    watch(4);  // over what the item itself brings
+    const double base = field(hero, granted);
+    EXPECT_TRUE(buffs_of(hero).has(bid(key))) << key;
     ticks(hero);
     EXPECT_NEAR(field(hero, granted), base + 4 * fire_value(key), 1e-9) << key;
     watch(2);
@@ -358,6 +359,7 @@ TEST_F(BuffRowsTest, WatchedGrantsFollowTheirValue) {
     const bool removal = !text_of(r, "down_func").empty();
     EXPECT_NEAR(field(hero, granted), removal ? base : base + 2 * fire_value(key), 1e-9) << key;
   }
+  EXPECT_EQ(worn_by_items, 15) << "the rows of treasures and unique pieces held by the hero came through their item";
 }
 
 // Kill-counted grants: a step of kills past the count at pick-up grants once more, and the
@@ -371,8 +373,8 @@ TEST_F(BuffRowsTest, KillCountedGrantsLastAsLongAsTheFighter) {
     const eng::EntityId hero = p.hero->entity_id;
     const double step = real_of(r, "cd");
     round_of(hero).set_type_v("kill_normal", 7);
+    wear_or_apply(key, p.hero, hero);
     const double base = field(hero, a);
-    apply(key, hero);
     ticks(hero);
     EXPECT_NEAR(field(hero, a), base, 1e-9) << key;
     round_of(hero).set_type_v("kill_normal", 7 + step + 1);
@@ -382,6 +384,7 @@ TEST_F(BuffRowsTest, KillCountedGrantsLastAsLongAsTheFighter) {
     EXPECT_FALSE(buffs_of(hero).has(bid(key)));
     EXPECT_NEAR(field(hero, a), base + fire_value(key), 1e-9) << key << ": no removal takes it back";
   }
+  EXPECT_EQ(worn_by_items, 4) << "the rows of treasures and unique pieces held by the hero came through their item";
 }
 
 // Counter-stepped rows fire once a counter has moved by their step, in battle.
@@ -393,7 +396,7 @@ TEST_F(BuffRowsTest, CounterSteppedRowsFireWhenTheirCounterMoves) {
     const eng::EntityId hero = p.hero->entity_id;
     const std::string counter = r["attr_name"];
     round_of(hero).set_type_v(counter, 3);
-    apply(key, hero);
+    wear_or_apply(key, p.hero, hero);
     const double from = buffs_of(hero).find(bid(key))->sum;
     round_of(hero).set_type_v(counter, from + real_of(r, "cd"));
     const Snapshot before = snap(p, hero, fire_name(key));
@@ -401,6 +404,7 @@ TEST_F(BuffRowsTest, CounterSteppedRowsFireWhenTheirCounterMoves) {
     ticks(hero);
     expect_fired(key, p, before, hero, hero);
   }
+  EXPECT_EQ(worn_by_items, 7) << "the rows of treasures and unique pieces held by the hero came through their item";
 }
 
 TEST_F(BuffRowsTest, DamageOverTimeTakesTheCastersAttributesAndTheArmour) {
@@ -439,8 +443,8 @@ TEST_F(BuffRowsTest, BlindnessGrantsOnceAndTheRemovalTakesItBack) {
     const Attr a = *attr_from_name(fire_name(key));
     Pair p = fresh();
     const eng::EntityId hero = p.hero->entity_id;
+    wear_or_apply(key, p.hero, hero);
     const double base = field(hero, a);
-    apply(key, hero);
     ticks(hero);
     EXPECT_EQ(field(hero, a), base) << key;
     services->effect().blind_state = true;
@@ -453,6 +457,7 @@ TEST_F(BuffRowsTest, BlindnessGrantsOnceAndTheRemovalTakesItBack) {
     EXPECT_NEAR(field(hero, a), base, 1e-9) << key;
     EXPECT_FALSE(buffs_of(hero).has(bid(key)));
   }
+  EXPECT_EQ(worn_by_items, 4) << "the rows of treasures and unique pieces held by the hero came through their item";
 }
 
 // Standing grants: once per standing spell, taken back on moving.
@@ -463,9 +468,9 @@ TEST_F(BuffRowsTest, StandingGrantsLastWhileStanding) {
     const Attr a = *attr_from_name(fire_name(key));
     Pair p = fresh();
     const eng::EntityId hero = p.hero->entity_id;
-    const double base = field(hero, a);
     const double grant = kNoEffectByArity.count(key) ? 0 : fire_value(key);
-    apply(key, hero);
+    wear_or_apply(key, p.hero, hero);
+    const double base = field(hero, a);
     round_of(hero).stand_time = real_of(r, "cd") + 0.05;
     ticks(hero, 3);
     EXPECT_NEAR(field(hero, a), base + grant, 1e-9) << key;
@@ -473,6 +478,7 @@ TEST_F(BuffRowsTest, StandingGrantsLastWhileStanding) {
     ticks(hero);
     EXPECT_NEAR(field(hero, a), base, 1e-9) << key << ": moving takes it back";
   }
+  EXPECT_EQ(worn_by_items, 2) << "the rows of treasures and unique pieces held by the hero came through their item";
 }
 
 // Timed rows with a fire handler fire on the tick their period is exceeded.
@@ -540,7 +546,8 @@ TEST_F(BuffRowsTest, EventRowsFireOnTheirEvent) {
     }
     expect_fired(key, p, before, receiver, target);
   }
-  EXPECT_EQ(worn_by_items, 22) << "the rows of treasures and unique pieces held by the hero came through their item";
+  EXPECT_EQ(worn_by_items, 23) << "the rows of treasures, unique pieces and suit tiers held by the hero came through "
+                                  "their item";
 }
 
 // Buffs aimed at the hitting projectile: a crit adds to the bullet's pierce once.

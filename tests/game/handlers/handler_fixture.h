@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -159,7 +160,8 @@ class HandlerFixture : public CombatFixture {
   }
 
   // Wears the first treasure, else the first piece outside a suit, whose row lists the buff
-  // row; false when none does.
+  // row, else the pieces of the suit whose wearer tier lists it, one per slot up to the
+  // tier's count; false when none does.
   bool wear_item_naming(const std::string& key, eng::EntityId hero) {
     auto names = [&](const RowPtr& row) {
       const std::vector<std::string> ids = texts_of(*row, "buffs");
@@ -178,6 +180,28 @@ class HandlerFixture : public CombatFixture {
       C_Equip& worn = *reg().get<C_Equip>(hero);
       worn.node_entity_id = hero;
       return worn.wear_equip(id.as_text());
+    }
+    return wear_suit_tier_naming(key, hero);
+  }
+  bool wear_suit_tier_naming(const std::string& key, eng::EntityId hero) {
+    for (const auto& [suit_id, suit] : services->setting().table("suit")->data) {
+      for (int n = 1; n <= 6; ++n) {
+        const std::string k = std::to_string(n);
+        if (!suit->contains("buffs_" + k) || text_of(*suit, "buff_type_" + k) == "weapon") continue;
+        const std::vector<std::string> ids = texts_of(*suit, "buffs_" + k);
+        if (std::find(ids.begin(), ids.end(), key) == ids.end()) continue;
+        if (!reg().get<C_Equip>(hero)) reg().add_component(hero, std::make_unique<C_Equip>());
+        C_Equip& worn = *reg().get<C_Equip>(hero);
+        worn.node_entity_id = hero;
+        const int64_t need = int_of(*suit, "need_count_" + k);
+        std::set<std::string> slots;
+        for (const auto& [id, piece] : services->setting().table("equip")->data) {
+          if (worn.suit_count(suit_id.as_text()) >= need) break;
+          if (text_of(*piece, "suit_id") != suit_id.as_text() || !slots.insert(text_of(*piece, "slot")).second) continue;
+          if (!worn.wear_equip(id.as_text())) return false;
+        }
+        return worn.suit_count(suit_id.as_text()) >= need && buffs_of(hero).has(key);
+      }
     }
     return false;
   }

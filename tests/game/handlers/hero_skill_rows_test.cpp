@@ -391,7 +391,7 @@ TEST_F(HeroSkillRowsTest, Hero1008sUpgradePrices) {
   EXPECT_EQ(round_of(id).get_number("hero_skill_c"), 2);
 }
 
-// The treasures that strengthen a skill, taken by a hero that holds it: their count rows
+// The treasures that strengthen a skill, worn by a hero that holds it: their count rows
 // add units to the skill's next use, their edits change the skill's live record. Each case
 // starts with a fresh hero and drives the skill as its own case above does.
 TEST_F(HeroSkillRowsTest, TheTreasuresThatStrengthenASkillReachItsNextUse) {
@@ -476,7 +476,7 @@ TEST_F(HeroSkillRowsTest, TheTreasuresThatStrengthenASkillReachItsNextUse) {
                      {0, 0});
     target = mob();
     skill(c.skill);
-    buffs_of(hero->entity_id).add_buff(buff_of_row(c.treasure, hero->entity_id, hero->entity_id));
+    ASSERT_TRUE(wear_item_naming(c.treasure, hero->entity_id)) << "worn as its treasure";
     c.check();
   }
 }

@@ -1,8 +1,8 @@
 // Every row of the game's buff table whose handlers spawn skill effects (apart from the
 // hero skills, which hero_skill_rows_test.cpp takes, and the katana's extra slash, the
 // weapons'): each is put where the game puts it (on the hero by wearing its treasure or
-// unique piece, suit rows on the hero; on a monster for what a follower or a treasure
-// casts), its trigger is driven the way its dispatcher drives it, and what it spawns is
+// unique piece, or the suit's pieces up to the tier that names it; on a monster for what a
+// follower or a treasure casts), its trigger is driven the way its dispatcher drives it, and what it spawns is
 // checked: the kind of effect, where, and a number of its set-up. A test makes sure every
 // such row is a case here, and every case watches for a handler that is missing or refuses
 // its number of values.
@@ -123,8 +123,8 @@ class SkillRowsTest : public HandlerFixture {
     // the hero.
     const eng::EntityId holder = trigger == Trigger::collision ? mob : hero;
     if (trigger == Trigger::counter) round_of(hero).set_type_v(text_of(r, "attr_name"), 3);
-    // On the hero as the game puts it there: by wearing the treasure or the unique piece
-    // whose row names it, when one does.
+    // On the hero as the game puts it there: by wearing the treasure, the unique piece or
+    // the suit's pieces whose rows name it, when one does.
     if (holder == hero && wear_item_naming(key, hero)) {
       ++worn_by_items;
     } else {
@@ -427,8 +427,9 @@ TEST_F(SkillRowsTest, EverySpawningRowSpawnsItsEffectOnItsTrigger) {
     EXPECT_FALSE(std::regex_search(log.text, refused)) << log.text;
     EXPECT_EQ(log.text.find("needs the argument"), std::string::npos) << log.text;
   }
-  // The twelve rows of treasures and unique pieces held by the hero came through their item.
-  EXPECT_EQ(worn_by_items, 12);
+  // The rows held by the hero came through their item: twelve of treasures and unique
+  // pieces, fifteen of suit tiers reached by wearing the suit's pieces.
+  EXPECT_EQ(worn_by_items, 27);
 }
 
 }  // namespace

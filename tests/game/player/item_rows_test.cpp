@@ -424,6 +424,32 @@ TEST_F(ItemRowsTest, TheAreaTierWidensTheAreaWeaponThatHoldsIt) {
   EXPECT_EQ(hero_field("area_w_rate"), 0) << "the hero's own rate, read by every area weapon, is untouched";
 }
 
+// The giant's tier of s-1019, worn: the third piece makes the hero 1.2 times as large and
+// 10 speed slower; taking off one of the three brings it back to scale 1.0 and the speed.
+TEST_F(ItemRowsTest, TheGiantTierGrowsTheHeroUntilAPieceComesOff) {
+  std::vector<std::pair<std::string, std::string>> pieces;  // piece, slot
+  std::set<std::string> slots;
+  for (const auto& [k, p] : services->setting().table("equip")->data) {
+    if (text_of(*p, "suit_id") != "s-1019" || pieces.size() == 3 || !slots.insert(text_of(*p, "slot")).second) continue;
+    pieces.emplace_back(k.as_text(), text_of(*p, "slot"));
+  }
+  ASSERT_EQ(pieces.size(), 3u);
+  auto own_speed = [&](const std::string& piece) { return real_of(row("equip", piece)["attr"], "speed"); };
+  const double speed = hero_field("speed");
+  double worn_speed = 0;
+  for (const auto& [piece, slot] : pieces) {
+    ASSERT_TRUE(equip().wear_equip(piece));
+    worn_speed += own_speed(piece);
+  }
+  EXPECT_NEAR(hero->role_scale, 1.2, 1e-9);
+  EXPECT_NEAR(hero_field("speed"), speed + worn_speed - 10, 1e-9);
+  frame();
+  EXPECT_NEAR(hero->scale().x, 1.2, 1e-9) << "the node follows in the next physics frame";
+  ASSERT_TRUE(equip().drop_equip(pieces[1].second));
+  EXPECT_NEAR(hero->role_scale, 1.0, 1e-9);
+  EXPECT_NEAR(hero_field("speed"), speed + worn_speed - own_speed(pieces[1].first), 1e-9);
+}
+
 // --- unique pieces
 
 // Every unique piece worn and taken off: its rows are live on the hero while it is worn;
@@ -484,6 +510,76 @@ TEST_F(ItemRowsTest, TheReactiveShieldIsCastOnlyWhenAbsent) {
   EXPECT_FALSE(store.has("b-e-3001510"));
   ticks(id, period);
   EXPECT_TRUE(store.has("b-e-3001510")) << "raised again on the next period";
+}
+
+// The diamond armour counts the worn items and carried treasure copies of rarity 5 and up
+// on each tick: itself, two weapons and two copies of a treasure give +25 damage rate; a
+// copy sold gives +20 on the next tick; the armour taken off takes the whole bonus back.
+TEST_F(ItemRowsTest, TheDiamondArmourGrantsByTheRareItemsCarried) {
+  const eng::EntityId id = hero->entity_id;
+  ASSERT_TRUE(hero->wear_weapon("w-100025", id, "l"));
+  ASSERT_TRUE(hero->wear_weapon("w-100045", id, "r"));
+  C_Treasure& worn = *reg().get<C_Treasure>(id);
+  ASSERT_TRUE(worn.wear("t-500001"));
+  ASSERT_TRUE(worn.wear("t-500001"));
+  double base = hero_field("damage_rate");
+  const double copy_own = real_of(row("treasure", "t-500001")["attr"], "damage_rate");
+  ASSERT_TRUE(equip().wear_equip("e-301751"));
+  const double piece = hero_field("damage_rate") - base;  // the armour's own attributes
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    double bonus;
+  };
+  const std::vector<Step> steps = {
+      {"the first tick", [] {}, 25},
+      {"a copy sold",
+       [&] {
+         ASSERT_TRUE(worn.drop("t-500001"));
+         base -= copy_own;
+       },
+       20},
+      {"the armour taken off", [&] { ASSERT_TRUE(equip().drop_equip("body")); }, 0},
+  };
+  for (const Step& s : steps) {
+    s.act();
+    if (buffs_of(id).has("b-e-301751")) ticks(id, 1);
+    const double own = buffs_of(id).has("b-e-301751") ? piece : 0;
+    EXPECT_NEAR(hero_field("damage_rate") - base, own + s.bonus, 1e-9) << s.what;
+  }
+}
+
+// The suit-count treasure reads the hero's suits: one piece of each of three suits, two
+// copies worn, gives 5 x 3 x 2 damage rate on the next tick; a suit given up, 5 x 2 x 2.
+TEST_F(ItemRowsTest, TheSuitCountTreasureCountsTheHerosSuits) {
+  const eng::EntityId id = hero->entity_id;
+  std::vector<std::pair<std::string, std::string>> pieces;  // piece, slot
+  std::set<std::string> suits, slots;
+  for (const auto& [k, p] : services->setting().table("equip")->data) {
+    const std::string suit = text_of(*p, "suit_id"), slot = text_of(*p, "slot");
+    if (suit.empty() || suits.count(suit) || slots.count(slot) || pieces.size() == 3) continue;
+    suits.insert(suit);
+    slots.insert(slot);
+    pieces.emplace_back(k.as_text(), slot);
+  }
+  ASSERT_EQ(pieces.size(), 3u);
+  for (const auto& [piece, slot] : pieces) ASSERT_TRUE(equip().wear_equip(piece));
+  C_Treasure& worn = *reg().get<C_Treasure>(id);
+  const double base = hero_field("damage_rate");
+  ASSERT_TRUE(worn.wear("t-500015"));
+  ASSERT_TRUE(worn.wear("t-500015"));
+  ticks(id, 1);
+  EXPECT_NEAR(hero_field("damage_rate") - base, 30, 1e-9);
+  const std::map<std::string, double> own = [&] {
+    std::map<std::string, double> m;
+    const Json& a = row("equip", pieces[0].first)["attr"];
+    for (auto it = a.begin(); it != a.end(); ++it) m[it.key()] = it->get<double>();
+    return m;
+  }();
+  ASSERT_TRUE(equip().drop_equip(pieces[0].second));
+  ticks(id, 1);
+  const double piece_rate = own.count("damage_rate") ? own.at("damage_rate") : 0;
+  EXPECT_NEAR(hero_field("damage_rate") - base + piece_rate, 20, 1e-9);
 }
 
 // The last stand of its piece, worn: a lethal blow in the first stage kills; in the second

@@ -9,10 +9,12 @@
 #include <set>
 
 #include "engine/core/rng.h"
+#include "game/combat/battle_util.h"
 #include "game/combat/c_reward.h"
 #include "game/combat/combat_fixture.h"
 #include "game/core/effect_service.h"
 #include "game/core/event_bus.h"
+#include "game/player/c_treasure.h"
 #include "game/player/player_items.h"
 #include "game/run/reward_util.h"
 #include "game/run/round_data_util.h"
@@ -278,6 +280,34 @@ TEST_F(RewardTest, APayoutPaysTakesTheHandicapsBackAndFiresTheEndOfBountyBuffs) 
   EXPECT_EQ(call_names(), std::vector<std::string>{"test_end_reward"}) << "only the buff for any hero fired";
   RoundDataUtil::next_stage_enter(hero);
   EXPECT_TRUE(RewardUtil::get_reward_box(hero).empty()) << "a stage entry empties the box";
+}
+
+// The extra bounty copy treasure, worn: a bounty that pays an item puts a second copy in
+// the box on a draw below 25, and only the one copy from 25 up.
+TEST_F(RewardTest, TheExtraCopyTreasureAddsACopyToAnItemPayoutOnADrawBelowTwentyFive) {
+  services->setting().drop_no_rarity_pool["test-drop"] = {"t-100101"};
+  reg().add_component(hero, std::make_unique<C_Treasure>());
+  C_Treasure& worn = *reg().get<C_Treasure>(hero);
+  worn.set_entity_id(hero);
+  ASSERT_TRUE(worn.wear("t-300061"));
+  ASSERT_TRUE(buffs_of(hero).has("b-t-300061"));
+  const struct {
+    double draw;
+    size_t copies;
+  } cases[] = {{24.9, 2}, {25, 1}};
+  int64_t id = 830;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.draw);
+    RoundDataUtil::next_stage_enter(hero);
+    reward().reward_list.clear();
+    ASSERT_EQ(accept(bounty_row(id++, "kill_normal", 1, 3, {{"award_type", "item"}, {"item_pool", "test-drop"}})),
+              "t-100101");
+    round().kill_normal_add();
+    BattleUtil::script_draws(std::vector<double>(8, c.draw));
+    ASSERT_EQ(RewardUtil::award_reward(hero).size(), 1u);
+    EXPECT_EQ(RewardUtil::get_reward_box(hero), std::vector<std::string>(c.copies, "t-100101"));
+    BattleUtil::script_draws({});
+  }
 }
 
 TEST_F(RewardTest, TheGamblerComesOnADrawBelowThirtyPlusTheBonusAndNeverWhereTheStageIsClosed) {

@@ -1,13 +1,15 @@
 // The shop between stages: offer prices by stage and gate discount, refresh prices with
 // free refreshes, offers that make their item rarer, locked offers kept and repriced,
-// purchases (the price checked is the price charged, room found for every copy before any
-// is handed out, charged once), sales at their floored or plain prices, the wear rules of
-// a bought item, merges, the rarity raise, and refusals that change nothing.
+// purchases (the purse holding the price shown and the price charged, room found for
+// every copy before any is handed out, charged once), sales at their floored or plain
+// prices, the wear rules of a bought item, merges, the rarity raise, and refusals that
+// change nothing.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 
+#include "game/combat/battle_util.h"
 #include "game/combat/buff/c_buff.h"
 #include "game/combat/buff/handler_registry.h"
 #include "game/combat/c_round_data.h"
@@ -270,15 +272,20 @@ TEST_F(ShopTest, MergingTwoCopiesMakesTheNextRarity) {
   EXPECT_FALSE(data().item_merge("glass")) << "nothing worn";
 }
 
-TEST_F(ShopTest, APurchaseIsCheckedAtThePriceItIsChargedAndChargedOnce) {
+TEST_F(ShopTest, APurchaseNeedsTheShownPriceInThePurseAndIsChargedOnce) {
   int gold_signals = 0;
   services->event_bus().gold_changed.connect([&] { ++gold_signals; });
-  // A buying buff halves the price: 80 shown, 40 charged, 50 in the purse is enough.
+  // A buying buff halves the price: 80 shown, 40 charged; the purse must still hold the 80
+  // shown, so 79 is refused with nothing charged.
   buying_buff("shop_buy", 0.5);
   offer(0, "t-100101", 80);
-  set_gold(50);
+  set_gold(79);
+  EXPECT_EQ(data().buy_shop_item(0).result, BuyResult::no_gold);
+  EXPECT_EQ(data().gold(), 79);
+  set_gold(80);
+  gold_signals = 0;
   EXPECT_EQ(data().buy_shop_item(0), (BuyOutcome{BuyResult::bought, 40}));
-  EXPECT_EQ(data().gold(), 10);
+  EXPECT_EQ(data().gold(), 40);
   EXPECT_EQ(rd().get_number("shop_cost"), 40);
   EXPECT_EQ(rd().get_number("buy_t_c"), 1);
   EXPECT_EQ(rd().get_number("shop_buy_1"), 1);
@@ -308,6 +315,37 @@ TEST_F(ShopTest, ExtraCopiesOfATreasureAreWornAndChargedOnce) {
   EXPECT_EQ(data().buy_shop_item(1).result, BuyResult::bought);
   EXPECT_EQ(hero->hand_weapon("r"), "w-100031");
   EXPECT_TRUE(hero->hand_free("l")) << "no extra copy of a weapon";
+}
+
+// The buying treasures of the game, worn as the hero wears them: the free purchase (a draw
+// below 20) charges nothing but still needs the full price in the purse, and the extra copy
+// (a draw below 15) wears a second copy of a bought treasure.
+TEST_F(ShopTest, TheBuyingTreasuresChangeAPurchaseByTheirDraws) {
+  const struct {
+    const char* treasure;
+    double draw, gold;
+    BuyResult result;
+    double charged;
+    int copies;
+  } cases[] = {
+      {"t-300053", 19.9, 100, BuyResult::bought, 0, 1},  {"t-300053", 20, 100, BuyResult::bought, 40, 1},
+      {"t-300053", 0, 30, BuyResult::no_gold, 0, 0},     {"t-400021", 14.9, 100, BuyResult::bought, 40, 2},
+      {"t-400021", 15, 100, BuyResult::bought, 40, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.treasure) + " draw " + std::to_string(c.draw));
+    hero = make_hero();
+    id = hero->entity_id;
+    ASSERT_EQ(data().wear_item(c.treasure), 0);
+    offer(0, "t-100101", 40);
+    set_gold(c.gold);
+    BattleUtil::script_draws(std::vector<double>(8, c.draw));
+    const BuyOutcome out = data().buy_shop_item(0);
+    EXPECT_EQ(out.result, c.result);
+    EXPECT_EQ(data().gold(), c.gold - c.charged);
+    EXPECT_EQ(services->entities().get<C_Treasure>(id)->count("t-100101"), c.copies);
+    BattleUtil::script_draws({});
+  }
 }
 
 TEST_F(ShopTest, NoRoomRefusesBeforeAnythingIsWornOrCharged) {
