@@ -60,6 +60,11 @@ Rng& global_rng() {
   return r;
 }
 
+Rng& cosmetic_rng() {
+  static Rng r;
+  return r;
+}
+
 uint32_t hash32(std::string_view text) {
   uint32_t h = 2166136261u;
   for (unsigned char c : text) {

@@ -38,6 +38,11 @@ class Rng {
 // The global generator: seeded once at start (tests seed it themselves).
 Rng& global_rng();
 
+// The generator of draws that change only how things look or sound (a pitch, a tilt, a
+// spin): kept apart so that sounds and labels, whose timing a restart changes, never move
+// the seeded draws of play.
+Rng& cosmetic_rng();
+
 // 32-bit hash of a text (FNV-1a), used to seed generators from words.
 uint32_t hash32(std::string_view text);
 

@@ -138,8 +138,10 @@ bool Runtime::init() {
 
   if (opt_.has_seed) {
     eng::global_rng().set_seed(opt_.seed);
+    eng::cosmetic_rng().set_seed(opt_.seed);
   } else {
     eng::global_rng().randomize();
+    eng::cosmetic_rng().randomize();
   }
 
   if (opt_.headless) {

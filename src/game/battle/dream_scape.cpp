@@ -496,7 +496,7 @@ void DreamScape::drop_gold(Enemy* enemy) {
   if (!coin) return;
   n.release();
   coin->value = enemy->_args.gold_drop;
-  coin->set_rotation(eng::global_rng().randf_range(0.0, eng::kTau));
+  coin->set_rotation(eng::cosmetic_rng().randf_range(0.0, eng::kTau));
   coin->set_position(enemy->global_position());
   Item* raw = coin.get();
   _golds.emplace_back(raw);

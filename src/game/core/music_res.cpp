@@ -146,7 +146,7 @@ void MusicRes::_process(double) {
   if (sounds_to_play_.empty()) return;
   Entry e = sounds_to_play_.front();
   sounds_to_play_.pop_front();
-  double pitch = 1.0 + eng::global_rng().randf_range(-0.2, 0.2);
+  double pitch = 1.0 + eng::cosmetic_rng().randf_range(-0.2, 0.2);
   eng::Node* player = nullptr;
   if (e.type == "ui") {
     player = sound_player(e.sound);

@@ -229,7 +229,7 @@ void DataService::drop_gold_show(double value, eng::Vec2 position) {
   std::unique_ptr<Item> owned(coin);
   coin->value = value;
   coin->speed = kGoldFlashSpeed;
-  coin->set_rotation(eng::global_rng().randf_range(0.0, 2.0 * M_PI));
+  coin->set_rotation(eng::cosmetic_rng().randf_range(0.0, 2.0 * M_PI));
   coin->set_position(position);
   coin->picked_up.connect(coin, [](Item* it) {
     if (Services* s = services_if_any()) s->data_service().add_gold(it->value);

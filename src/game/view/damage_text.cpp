@@ -51,7 +51,7 @@ void DamageLabel::shown(const std::string& value, double duration, double, eng::
   color_ = color;
   set_modulate(color);
   set_text(value);
-  const double angle = eng::global_rng().randf_range(-kMaxAngle, kMaxAngle);
+  const double angle = eng::cosmetic_rng().randf_range(-kMaxAngle, kMaxAngle);
   from_ = position();
   to_ = from_ + eng::Vec2{0.0, -DISTANCE}.rotated(angle);
   move_ = eng::to_nanos(duration);

@@ -1,8 +1,11 @@
 // The beggar, the demon and the wheel in a run: shown by the settlement at their spots, what
-// each press does and refuses, the timings of their sequences, and a check point taken with
-// a beggar buff pending and wheel spins used that replays the same outcomes after a resume.
+// each press does and refuses, the timings of their sequences, and check points taken with
+// a beggar buff pending, wheel spins used and bounties running that replay the same outcomes
+// after a resume.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "game/battle/npc/begger.h"
@@ -16,6 +19,8 @@
 #include "game/core/constant.h"
 #include "game/core/effect_service.h"
 #include "game/run/begger_util.h"
+#include "engine/core/rng.h"
+#include "game/combat/challenge_service.h"
 #include "game/core/event_bus.h"
 #include "game/core/setting.h"
 #include "game/player/pickups.h"
@@ -56,6 +61,29 @@ class RestNpcTest : public test_support::RunFixture {
     data().add_gold(gold);
     scene->player()->set_global_position(origin() + eng::Vec2{100, 1500});
   }
+  // Middle pokes at the beggar, then spins on the wheel's second choice, each waited out;
+  // what they gave: each poke's line in the bubble and the item it dropped, each sector.
+  std::vector<std::string> poke_and_spin(int pokes, int spins) {
+    std::vector<std::string> seen;
+    scene->player()->set_global_position(origin() + eng::Vec2{100, 1500});
+    for (int i = 0; i < pokes; ++i) {
+      kel::DropedItem* before = scene->begger()->last_item();
+      scene->begger()->press(1, kFocus);
+      frame();
+      seen.push_back(scene->begger()->dialog()->text());
+      seconds(3.3);
+      kel::DropedItem* item = scene->begger()->last_item();
+      if (item && item != before) seen.push_back(item->item_id);
+    }
+    for (int i = 0; i < spins; ++i) {
+      scene->wheel()->press(1, kFocus);
+      seconds(8.2);
+      seen.push_back("sector " + std::to_string(scene->wheel()->last_result().money_index));
+    }
+    return seen;
+  }
+  void set_pending_buff_rows();
+  void take_pending_buff_and_spin_twice();
   // Closes the pick-up popup a taken item opens.
   void close_popups() {
     for (int i = 0; i < 4 && scene->upgrade_modal()->is_open(); ++i) {
@@ -297,10 +325,9 @@ TEST_F(RestNpcTest, RefusedSpinsAndPokesSayWhyAndCostNothing) {
 // the way (a 1-in-1001 draw of 0 gives one).
 const Json kFiveItems = {{"disppear_w_list", {0, 0, 0, 0, 1000}}};
 
-// The check point of stage 2's settlement holds a beggar buff that ends after stage 3 and
-// the wheel generator moved by two spins; after a resume the same pokes and spins give what
-// they gave in the run that went on.
-TEST_F(RestNpcTest, AResumedCheckPointKeepsThePendingBuffAndReplaysPokesAndSpins) {
+// At stage 1 a poke always drops the beggar's item whose use brings a buff of two stages, and
+// the wheel allows two spins; at stage 2 three spins.
+void RestNpcTest::set_pending_buff_rows() {
   set_row("begger", 1,
           {{"event_w_list2", {0, 0, 1000}},
            {"buffs", Json::array({Json::array({"b-b-101001", 2})})},
@@ -309,9 +336,11 @@ TEST_F(RestNpcTest, AResumedCheckPointKeepsThePendingBuffAndReplaysPokesAndSpins
   set_row("begger", 2, kFiveItems);
   set_row("wheel", 1, {{"max_count", {2, 2}}});
   set_row("wheel", 2, {{"max_count", {3, 3}}});
-  open_run();
-  end_stage();
-  ready_in_rest(1000);
+}
+
+// At the first rest: the item poked out of the beggar used up (its buff now pends), and both
+// spins of the wheel played.
+void RestNpcTest::take_pending_buff_and_spin_twice() {
   scene->begger()->press(1, kFocus);
   seconds(3.3);
   ASSERT_NE(scene->begger()->last_item(), nullptr);
@@ -321,6 +350,18 @@ TEST_F(RestNpcTest, AResumedCheckPointKeepsThePendingBuffAndReplaysPokesAndSpins
     scene->wheel()->press(0, kFocus);
     seconds(8.2);
   }
+}
+
+// The check point of stage 2's settlement holds a beggar buff that ends after stage 3 and
+// the wheel generator moved by two spins; after a resume the same pokes and spins give what
+// they gave in the run that went on.
+TEST_F(RestNpcTest, AResumedCheckPointKeepsThePendingBuffAndReplaysPokesAndSpins) {
+  set_pending_buff_rows();
+  open_run();
+  end_stage();
+  ready_in_rest(1000);
+  take_pending_buff_and_spin_twice();
+  if (HasFatalFailure()) return;
   const double won = round().get_number("wheel_award_c");
   walk_into_gate(0);
   seconds(1.2);
@@ -330,26 +371,7 @@ TEST_F(RestNpcTest, AResumedCheckPointKeepsThePendingBuffAndReplaysPokesAndSpins
   const double gold = data().gold();
 
   // The pokes and spins of the run that goes on.
-  auto play = [this] {
-    std::vector<std::string> seen;
-    scene->player()->set_global_position(origin() + eng::Vec2{100, 1500});
-    // Each outcome has its own line in the bubble; an item is named.
-    for (int i = 0; i < 4; ++i) {
-      kel::DropedItem* before = scene->begger()->last_item();
-      scene->begger()->press(1, kFocus);
-      frame();
-      seen.push_back(scene->begger()->dialog()->text());
-      seconds(3.3);
-      kel::DropedItem* item = scene->begger()->last_item();
-      if (item && item != before) seen.push_back(item->item_id);
-    }
-    for (int i = 0; i < 3; ++i) {
-      scene->wheel()->press(1, kFocus);
-      seconds(8.2);
-      seen.push_back("sector " + std::to_string(scene->wheel()->last_result().money_index));
-    }
-    return seen;
-  };
+  auto play = [this] { return poke_and_spin(4, 3); };
   const std::vector<std::string> went_on = play();
 
   open();
@@ -406,6 +428,112 @@ TEST_F(RestNpcTest, ABlindnessHeldAtTheCheckPointLimitsTheViewAfterTheResume) {
   seconds(1.2);
   end_stage();
   EXPECT_FALSE(services->effect().blind_state) << "the record ends it at the settlement of stage 3";
+}
+
+}  // namespace
+
+namespace {
+
+// What a run has come to at a settlement: its bounties, its money and the hero as he stands.
+struct RunOutcome {
+  Json bounties;
+  double gold = 0;
+  double paid = 0;
+  std::vector<std::string> box;
+  Json begger_buff;
+  double wheel_won = 0;
+  std::vector<std::string> buffs;
+  double max_hp = 0;
+  double hp = 0;
+  bool operator==(const RunOutcome&) const = default;
+};
+void PrintTo(const RunOutcome& o, std::ostream* os) {
+  *os << o.bounties.dump() << " gold " << o.gold << " paid " << o.paid << " box " << o.box.size() << " begger "
+      << o.begger_buff.dump() << " wheel " << o.wheel_won << " hp " << o.hp << "/" << o.max_hp << " buffs";
+  for (const std::string& b : o.buffs) *os << ' ' << b;
+  for (const std::string& b : o.box) *os << " box:" << b;
+}
+
+// One check point holding all that runs between stages at once: a bounty of three stages with
+// a hit point cut at every stage start, a bounty of two stages to pass, a beggar buff that ends
+// after stage 3 and the wheel generator moved by two spins. Resumed, the rest's pokes and spins
+// and the stage after it come out as in the run that never stopped: the pass bounty pays, the
+// beggar buff ends, the kill bounty runs on.
+TEST_F(RestNpcTest, ACheckPointWithABountyABeggarBuffAndSpinsUsedResumesAsTheRunThatWentOn) {
+  set_pending_buff_rows();
+  auto outcome = [this] {
+    RunOutcome o;
+    const eng::EntityId hero = scene->player()->entity_id;
+    o.bounties = services->challenge().bounties().reward_raw_data(hero);
+    o.gold = data().gold();
+    o.paid = round().get_number("reward_count");
+    o.box = services->challenge().bounties().get_reward_box(hero);
+    o.begger_buff = round().get_type_v("begger_buff");
+    o.wheel_won = round().get_number("wheel_award_c");
+    for (const kel::BuffPtr& b : kel::combat::find<kel::C_Buff>(hero)->buff_data_list()) o.buffs.push_back(b->buff_id);
+    std::sort(o.buffs.begin(), o.buffs.end());
+    o.max_hp = attr().get_attr(Attr::max_hp);
+    o.hp = attr().get_attr(Attr::hp);
+    return o;
+  };
+  // The rest's pokes and spins, then the next stage with a few kills, from a fixed seed.
+  auto go_on = [this] {
+    eng::global_rng().set_seed(3131);
+    const std::vector<std::string> seen = poke_and_spin(3, 3);
+    close_popups();
+    walk_into_gate(0);
+    seconds(3.0);
+    for (int i = 0; i < 4; ++i) round().kill_normal_add();
+    seconds(2.0);
+    end_stage();
+    return seen;
+  };
+
+  open_run();
+  end_stage();
+  ready_in_rest(1000);
+  kel::ChallengeService& c = services->challenge();
+  round().add_money(100);
+  c.reward_tasks() = {{13305, "", false}, {12101, "", false}};
+  ASSERT_TRUE(c.accept_reward(13305));
+  ASSERT_TRUE(c.accept_reward(12101));
+  take_pending_buff_and_spin_twice();
+  if (HasFatalFailure()) return;
+  walk_into_gate(0);
+  seconds(3.0);
+  for (int i = 0; i < 5; ++i) round().kill_normal_add();
+  seconds(2.0);
+  end_stage();
+  ASSERT_EQ(passed(), 2);
+  const RunOutcome saved = outcome();
+  ASSERT_EQ(c.get_reward_data().size(), 2u) << "both bounties still run at the second rest";
+  EXPECT_EQ(saved.begger_buff, (Json{{"3", {"b-b-101001"}}}));
+  EXPECT_GT(saved.wheel_won, 0);
+  // The check point of this rest, kept aside: the run that goes on writes the next one.
+  const std::string cp_path = kel::CheckPoint().path();
+  const std::string kept = cp_path + ".rest2";
+  std::filesystem::copy_file(cp_path, kept, std::filesystem::copy_options::overwrite_existing);
+
+  const std::vector<std::string> went_on = go_on();
+  ASSERT_EQ(passed(), 3);
+  const RunOutcome straight = outcome();
+  EXPECT_EQ(straight.paid, saved.paid + 1) << "the pass bounty paid at the settlement of stage 3";
+  EXPECT_EQ(straight.box.size(), saved.box.size() + 1);
+  EXPECT_EQ(straight.bounties.size(), 1u) << "the kill bounty runs on";
+  EXPECT_FALSE(std::binary_search(straight.buffs.begin(), straight.buffs.end(), "b-b-101001")) << "the beggar buff ended";
+
+  open();
+  std::filesystem::copy_file(kept, cp_path, std::filesystem::copy_options::overwrite_existing);
+  boot();
+  set_row("begger", 2, kFiveItems);
+  set_row("wheel", 2, {{"max_count", {3, 3}}});
+  services->challenge().set_check_point_data();
+  open_run(false);
+  frame(2);
+  ASSERT_TRUE(scene->resumed());
+  EXPECT_EQ(outcome(), saved) << "bounties, the pending buff, the spins' winnings and the hero come back";
+  EXPECT_EQ(go_on(), went_on);
+  EXPECT_EQ(outcome(), straight);
 }
 
 }  // namespace

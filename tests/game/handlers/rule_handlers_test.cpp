@@ -3,6 +3,8 @@
 // the event it waits for, and checks what changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <regex>
 #include <set>
@@ -336,10 +338,10 @@ TEST_F(RuleHandlersTest, TreasureRowsOnTheRuleHandlers) {
 // taken off again as dropping its item does: each up, fire and down handler it names exists
 // and takes the number of values it is called with.
 //
+// A row is taken off by the id it lives under, as the game does: the bounty variants share
+// the live buff of their first row.
+//
 // Left out of the firing, with their reason:
-// - the bounty, beggar, demon and wheel rows (keys "b-r-", "b-b-", "b-d-", "b-wh-"): the
-//   triggers that fire them belong to those characters, still to come, and say how many
-//   values they pass;
 // - rows aimed at the hitting projectile (target "p"): they run on the shot, not on the
 //   hero (the projectile rows' test takes them);
 // - b-90002 and b-90005, whose table pairs a trigger with a handler of another arity (a
@@ -347,8 +349,8 @@ TEST_F(RuleHandlersTest, TreasureRowsOnTheRuleHandlers) {
 //   one): they are expected to refuse, once each.
 TEST_F(RuleHandlersTest, EveryRowOfTheTableGoesOnFiresAndComesOffWithoutARefusedHandler) {
   static const std::regex refused("buff handler '([a-z_]+)' (is not defined|takes)");
-  static const std::vector<std::string> later = {"b-r-", "b-b-", "b-d-", "b-wh-"};
   static const std::set<std::string> refuse_by_arity = {"b-90002", "b-90005"};
+  static const std::array<const char*, 4> granting = {"b-r-", "b-b-", "b-d-", "b-wh-"};
   // The rows that the "r" gates fire at their settlement, with two values.
   std::set<std::string> gate_once;
   for (const auto& [key, g] : services->setting().table("gate_info")->data) {
@@ -357,11 +359,13 @@ TEST_F(RuleHandlersTest, EveryRowOfTheTableGoesOnFiresAndComesOffWithoutARefused
     }
   }
   // The number of values each trigger's dispatcher passes: the buff tick passes four to
-  // timed and kill rows and two to every counting kind; events pass four.
+  // timed and kill rows and two to every counting kind; events pass four, and so does the
+  // stage start that fires the bounty cuts.
   auto values_of = [&](const std::string& key, const Json& r) {
     static const std::set<std::string> four = {"time", "kill"};
     const std::string et = text_of(r, "effect_type");
     if (gate_once.count(key)) return 2;
+    if (text_of(r, "buff_type") == "start_stage") return 4;
     if (et.empty() || et == "inner_cd") return 4;
     return four.count(et) ? 4 : 2;
   };
@@ -375,17 +379,21 @@ TEST_F(RuleHandlersTest, EveryRowOfTheTableGoesOnFiresAndComesOffWithoutARefused
     const Json& r = *buff_table().row(key);
     buff_handlers().clear_reported();
     eng::log::Capture log;
+    const std::string live = text_of(r, "buff_id");
+    std::array<double, kel::kAttrCount> before{};
+    for (std::size_t i = 0; i < kel::kAttrCount; ++i) before[i] = attr_of(hero->entity_id).attr.get(static_cast<Attr>(i));
     store.add_buff(buff_of_row(key, hero->entity_id, hero->entity_id));
-    const bool later_family =
-        std::any_of(later.begin(), later.end(), [&](const std::string& p) { return key.rfind(p, 0) == 0; });
-    if (BuffPtr b = store.find(text_of(r, "buff_id")); b && !b->fire_func.empty() && !later_family &&
-                                                         text_of(r, "target_type") != "p") {
+    if (BuffPtr b = store.find(live); b && !b->fire_func.empty() && text_of(r, "target_type") != "p") {
       passing_draws();
+      // The stage start fires the hero's own rows with no one on either side.
+      const bool own = text_of(r, "buff_type") == "start_stage";
       buff_handlers().call_role(b->fire_func, b->fire_handler, attr_of(hero->entity_id), b->fire_func_args(), *b,
-                                values_of(key, r), hero->entity_id, mob->entity_id);
+                                values_of(key, r), own ? eng::kNoEntity : hero->entity_id,
+                                own ? eng::kNoEntity : mob->entity_id);
       ++fired;
     }
-    for (int i = 0; i < 8 && store.has(key); ++i) store.del_buff(key);
+    for (int i = 0; i < 8 && store.has(live); ++i) store.del_buff(live);
+    EXPECT_FALSE(store.has(live)) << key << " comes off";
     frame();  // what the handlers deferred joins the world and leaves it
     if (refuse_by_arity.count(key)) {
       EXPECT_TRUE(std::regex_search(log.text, refused)) << key << " refuses by arity";
@@ -394,6 +402,13 @@ TEST_F(RuleHandlersTest, EveryRowOfTheTableGoesOnFiresAndComesOffWithoutARefused
     }
     attr_of(hero->entity_id).attr.set(Attr::hp, 100);
     attr_of(mob->entity_id).attr.set(Attr::hp, 1e6);
+    // The characters' rows only grant while held: nothing of them stays once they are off.
+    if (std::any_of(granting.begin(), granting.end(), [&](const char* p) { return key.rfind(p, 0) == 0; })) {
+      for (std::size_t i = 0; i < kel::kAttrCount; ++i) {
+        EXPECT_NEAR(attr_of(hero->entity_id).attr.get(static_cast<Attr>(i)), before[i], 1e-9)
+            << key << " leaves " << kel::kAttrNames[i];
+      }
+    }
   }
   EXPECT_GT(fired, 140);
 }

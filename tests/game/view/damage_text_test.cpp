@@ -31,7 +31,7 @@ struct Target : eng::Node2D, TextTarget {
 
 class DamageTextTest : public ::testing::Test {
  protected:
-  void SetUp() override { eng::global_rng().set_seed(5); }
+  void SetUp() override { eng::cosmetic_rng().set_seed(5); }
   void frames(int n = 1) {
     for (int i = 0; i < n; ++i) loop.iteration(1.0 / 60);
   }

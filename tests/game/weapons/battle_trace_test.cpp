@@ -50,9 +50,11 @@ TEST(BattleTrace, HitsLandOnTheSameTargetsInTheSameOrder) {
                             std::to_string(fight.player->global_position().x));
     }
   }
-  // Recorded from the engine before walks, transforms and placement were cached.
-  EXPECT_EQ(trace.lines.size(), 763u);
-  EXPECT_EQ(trace.digest(), 17141581741643058272u);
+  // Recorded from the engine before walks, transforms and placement were cached, and again
+  // when sounds and labels left the play's generator (with them back on it, the first
+  // recording, 763 lines, still holds).
+  EXPECT_EQ(trace.lines.size(), 760u);
+  EXPECT_EQ(trace.digest(), 10028661188245076298u);
   trace.write_if_asked();
 }
 

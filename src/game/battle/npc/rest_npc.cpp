@@ -32,8 +32,43 @@ constexpr double kChoiceReach = 75.0;
 constexpr eng::Vec2 kTagOffset{-70, 40};
 }  // namespace
 
+RestCharacter::RestCharacter(std::string name, NpcKind kind) : eng::Node2D(std::move(name)), kind_(kind) { hide(); }
+
+void RestCharacter::set_disabled(bool d) {
+  disabled_ = d;
+  for (FocusDetectBox* b : boxes_) b->set_disabled(d);
+}
+
+void RestCharacter::leave() {
+  set_disabled(true);
+  hide();
+}
+
+FocusDetectBox* RestCharacter::add_focus_box(eng::Node& parent, const std::string& prompt) {
+  auto* box = parent.make_child<FocusDetectBox>();
+  FocusAction a;
+  a.text = prompt;
+  a.action = Constant::Actions::FOCUS;
+  a.key = "E";
+  a.joypad_key = "A";
+  a.long_press = false;
+  box->actions.push_back(a);
+  boxes_.push_back(box);
+  return box;
+}
+
+void RestCharacter::place() {
+  Services* s = services_if_any();
+  if (s && s->challenge_if_any()) {
+    if (std::optional<eng::Vec2> at = s->challenge().get_npc_pos(kind_)) set_global_position(*at);
+  }
+  show();
+}
+
+// --- RestNpc
+
 RestNpc::RestNpc(std::string name, NpcKind kind, std::string skeleton, std::string greeting)
-    : eng::Node2D(std::move(name)), kind_(kind), greeting_(std::move(greeting)) {
+    : RestCharacter(std::move(name), kind), greeting_(std::move(greeting)) {
   ensure_game_theme();
   sprite_ = make_child<eng::SkeletonSprite>("Sprite");
   sprite_->set_skeleton_data_res(skeleton);
@@ -44,7 +79,6 @@ RestNpc::RestNpc(std::string name, NpcKind kind, std::string skeleton, std::stri
   greet_->set_collision_mask(CollisionLayer::PLAYER_BODY);
   greet_->set_monitorable(false);
   greet_->make_child<eng::CollisionShape2D>("CollisionShape2D", eng::CircleShape2D{kGreetReach});
-  hide();
 }
 
 FocusDetectBox* RestNpc::choice(int i) const {
@@ -58,15 +92,8 @@ eng::Label* RestNpc::price_tag(int i) const {
 FocusDetectBox* RestNpc::add_choice(const std::string& name, eng::Vec2 at, const std::string& prompt) {
   auto* holder = make_child<eng::Node2D>(name);
   holder->set_position(at);
-  auto* box = holder->make_child<FocusDetectBox>();
+  FocusDetectBox* box = add_focus_box(*holder, prompt);
   box->set_detect_shape(eng::CircleShape2D{kChoiceReach});
-  FocusAction a;
-  a.text = prompt;
-  a.action = Constant::Actions::FOCUS;
-  a.key = "E";
-  a.joypad_key = "A";
-  a.long_press = false;
-  box->actions.push_back(a);
   auto* tag = holder->make_child<KindLabel>("Price_Tag", "GoldLabel");
   tag->set_rect({kTagOffset, {140, 50}});
   tag->halign = eng::HAlign::center;
@@ -77,16 +104,6 @@ FocusDetectBox* RestNpc::add_choice(const std::string& name, eng::Vec2 at, const
     if (p) press(index, p->action);
   });
   return box;
-}
-
-void RestNpc::set_disabled(bool d) {
-  disabled_ = d;
-  for (FocusDetectBox* b : choices_) b->set_disabled(d);
-}
-
-void RestNpc::leave() {
-  set_disabled(true);
-  hide();
 }
 
 void RestNpc::_ready() {
@@ -100,14 +117,6 @@ void RestNpc::on_body_entered(eng::Node2D* body) {
   if (body->global_position() == eng::Vec2{} || global_position() == eng::Vec2{}) return;
   ++greetings_;
   sound(greeting_);
-}
-
-void RestNpc::place() {
-  Services* s = services_if_any();
-  if (s) {
-    if (std::optional<eng::Vec2> at = s->challenge().get_npc_pos(kind_)) set_global_position(*at);
-  }
-  show();
 }
 
 eng::EntityId RestNpc::hero() const {

@@ -1,8 +1,9 @@
-// The gamble characters of the rest room (beggar, demon, wheel) share one frame: a node of
-// the battle scene that starts hidden and disabled, is placed by the run frame at its spot
-// in the current room when the settlement (or a resume) shows it, stays where it was put
-// until the next showing, carries a sprite, a speech bubble, an area that greets the hero
-// with a sound, and choice boxes whose prompts fire on the focus action. Throwing props
+// Every character of the rest room is a node of the battle scene that starts hidden and
+// disabled, is placed by the run frame at its spot in the current room when the settlement
+// (or a resume) shows it, stays where it was put until the next showing, and offers focus
+// boxes whose one short-press prompt fires on the focus action, switched on and off
+// together. The gamble characters (beggar, demon, wheel) add a sprite, a speech bubble, an
+// area that greets the hero with a sound, and a price tag under each choice. Throwing props
 // (the beggar's bottle, the wheel's dart) are presentation only.
 #pragma once
 
@@ -27,17 +28,33 @@ class Dialog;
 class FocusDetectBox;
 class Player;
 
-class RestNpc : public eng::Node2D {
+class RestCharacter : public eng::Node2D {
  public:
-  RestNpc(std::string name, NpcKind kind, std::string skeleton, std::string greeting);
+  RestCharacter(std::string name, NpcKind kind);
 
-  // The choice boxes on or off (all at once).
+  // The focus boxes on or off (all at once).
   bool disabled() const { return disabled_; }
   virtual void set_disabled(bool d);
   // Off and hidden; the game itself never calls it.
   void leave();
-
   NpcKind kind() const { return kind_; }
+
+ protected:
+  // A focus box under `parent` with the one short-press focus prompt.
+  FocusDetectBox* add_focus_box(eng::Node& parent, const std::string& prompt);
+  // At the run frame's spot for this kind in the current room, shown.
+  void place();
+
+ private:
+  NpcKind kind_;
+  bool disabled_ = false;
+  std::vector<FocusDetectBox*> boxes_;
+};
+
+class RestNpc : public RestCharacter {
+ public:
+  RestNpc(std::string name, NpcKind kind, std::string skeleton, std::string greeting);
+
   eng::SkeletonSprite* sprite() const { return sprite_; }
   Dialog* dialog() const { return dialog_; }
   eng::Area2D* greet_area() const { return greet_; }
@@ -57,8 +74,6 @@ class RestNpc : public eng::Node2D {
  protected:
   // A choice box with one short-press focus prompt and a price tag under it.
   FocusDetectBox* add_choice(const std::string& name, eng::Vec2 at, const std::string& prompt);
-  // At the run frame's spot for this kind in the current room, shown.
-  void place();
   eng::EntityId hero() const;
   Player* hero_node() const;
   double gold() const;
@@ -73,9 +88,7 @@ class RestNpc : public eng::Node2D {
  private:
   void on_body_entered(eng::Node2D* body);
 
-  NpcKind kind_;
   std::string greeting_;
-  bool disabled_ = false;
   eng::SkeletonSprite* sprite_ = nullptr;
   Dialog* dialog_ = nullptr;
   eng::Area2D* greet_ = nullptr;

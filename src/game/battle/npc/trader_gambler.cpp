@@ -12,16 +12,8 @@
 namespace kel {
 
 RestScreenNpc::RestScreenNpc(std::string name, NpcKind kind, std::string prompt, std::string label)
-    : eng::Node2D(std::move(name)), kind_(kind), label_(std::move(label)) {
-  focus_ = make_child<FocusDetectBox>();
-  FocusAction talk;
-  talk.text = std::move(prompt);
-  talk.action = Constant::Actions::FOCUS;
-  talk.key = "E";
-  talk.joypad_key = "A";
-  talk.long_press = false;
-  focus_->actions.push_back(talk);
-  hide();
+    : RestCharacter(std::move(name), kind), label_(std::move(label)) {
+  focus_ = add_focus_box(*this, prompt);
 }
 
 void RestScreenNpc::_ready() {
@@ -29,28 +21,14 @@ void RestScreenNpc::_ready() {
   set_disabled(true);
 }
 
-void RestScreenNpc::set_disabled(bool d) {
-  disabled_ = d;
-  focus_->set_disabled(d);
-}
-
 void RestScreenNpc::shown() {
   set_disabled(false);
-  Services* s = services_if_any();
-  if (s && s->challenge_if_any()) {
-    if (std::optional<eng::Vec2> at = s->challenge().get_npc_pos(kind_)) set_global_position(*at);
-  }
+  place();
   on_shown();
-  show();
-}
-
-void RestScreenNpc::leave() {
-  set_disabled(true);
-  hide();
 }
 
 void RestScreenNpc::_handle_action_pressed(ControlTipsItem* ctrl) {
-  if (disabled_ || !ctrl || ctrl->action != Constant::Actions::FOCUS) return;
+  if (disabled() || !ctrl || ctrl->action != Constant::Actions::FOCUS) return;
   on_focus();
 }
 

@@ -7,25 +7,20 @@
 
 #include <string>
 
-#include "engine/core/canvas_item.h"
 #include "engine/core/signal.h"
-#include "game/combat/challenge_service.h"
+#include "game/battle/npc/rest_npc.h"
 
 namespace kel {
 
 class ControlTipsItem;
 class FocusDetectBox;
 
-class RestScreenNpc : public eng::Node2D {
+class RestScreenNpc : public RestCharacter {
  public:
   RestScreenNpc(std::string name, NpcKind kind, std::string prompt, std::string label);
 
-  bool disabled() const { return disabled_; }
-  void set_disabled(bool d);
   FocusDetectBox* focus_box() const { return focus_; }
   void shown();
-  // Nothing in the game calls it.
-  void leave();
   // Only the focus action acts.
   void _handle_action_pressed(ControlTipsItem* ctrl);
 
@@ -37,10 +32,8 @@ class RestScreenNpc : public eng::Node2D {
   virtual void on_focus() = 0;
 
  private:
-  NpcKind kind_;
   std::string label_;
   FocusDetectBox* focus_ = nullptr;
-  bool disabled_ = false;
 };
 
 class ArmoryTrader : public RestScreenNpc {
