@@ -27,26 +27,26 @@ class PlainFighter : public kel::FighterBase {
   bool monster_;
 };
 
-struct PlainFighterSpec {
+struct PlainFighterSetup {
   bool monster = false;
   kel::PlayerAttr attr{};
   eng::Vec2 position{};
   bool hurtbox = false;  // a body of 40 px that takes hits (on the hero it is the player's)
 };
 
-inline PlainFighter* add_plain_fighter(eng::EntityRegistry& reg, eng::Node& room, const PlainFighterSpec& spec) {
-  auto node = std::make_unique<PlainFighter>(spec.monster ? "Monster" : "Player", spec.monster);
-  node->add_to_group(spec.monster ? "ENEMY" : "PLAYER");
-  node->set_position(spec.position);
+inline PlainFighter* add_plain_fighter(eng::EntityRegistry& reg, eng::Node& room, const PlainFighterSetup& setup) {
+  auto node = std::make_unique<PlainFighter>(setup.monster ? "Monster" : "Player", setup.monster);
+  node->add_to_group(setup.monster ? "ENEMY" : "PLAYER");
+  node->set_position(setup.position);
   PlainFighter* n = room.add_child(std::move(node));
-  if (spec.hurtbox) {
-    auto box = std::make_unique<kel::Hurtbox>("Hurtbox", !spec.monster);
+  if (setup.hurtbox) {
+    auto box = std::make_unique<kel::Hurtbox>("Hurtbox", !setup.monster);
     box->make_child<eng::CollisionShape2D>("Shape", eng::CircleShape2D{40});
     n->add_child(std::move(box))->set_owner(n);
   }
-  auto ra = std::make_unique<kel::C_RoleAttr>(spec.attr);
-  ra->role_type = spec.monster ? "normal" : "player";
-  if (spec.monster) {
+  auto ra = std::make_unique<kel::C_RoleAttr>(setup.attr);
+  ra->role_type = setup.monster ? "normal" : "player";
+  if (setup.monster) {
     n->entity_id = reg.create(std::move(ra), std::make_unique<kel::C_Buff>());
   } else {
     n->entity_id = reg.create(std::move(ra), std::make_unique<kel::C_RoundData>(), std::make_unique<kel::C_Buff>());

@@ -37,8 +37,8 @@ eng::Task<> Enemy11061::attack_task() {
   }
   if (is_destroyed) co_return;
   set_physics_process(true);
-  const BuffHostSpec spec{.buff_ids = nuclear_buffs()};
-  lay_buff_host(*this, spec);
+  const BuffHostSetup setup{.buff_ids = nuclear_buffs()};
+  lay_buff_host(*this, setup);
   if (attack_logic) {
     attack_logic->animation_finished();
   } else if (parked_.attack) {

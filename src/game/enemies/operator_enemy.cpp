@@ -19,11 +19,11 @@ void support_logics(Enemy& e, double cooldown, double range) {
   e.attack_logic = std::move(attack);
 }
 
-eng::Node* lay_buff_host(Enemy& e, const BuffHostSpec& spec) {
+eng::Node* lay_buff_host(Enemy& e, const BuffHostSetup& setup) {
   if (e.is_destroyed) return nullptr;
   std::unique_ptr<EnemyBuffHost> host = build_enemy_buff_host();
-  host->set_hitbox_scale(BuffHostSpec::kScale);
-  host->setup(e.global_position(), e.entity_id, BuffHostSpec::kAliveTime, spec.buff_ids);
+  host->set_hitbox_scale(BuffHostSetup::kScale);
+  host->setup(e.global_position(), e.entity_id, BuffHostSetup::kAliveTime, setup.buff_ids);
   eng::Node* layer = combat::effect_layer();
   if (!layer) layer = e.parent();
   if (!layer) return nullptr;
@@ -37,8 +37,8 @@ eng::Task<> rally_attack(Enemy* e, std::vector<std::string> buff_ids, double wai
   e->set_velocity({});
   const int track = Constant::TRACK::ATTACK1;
   const eng::TrackEntryRef entry = e->set_animation("attack", false, track);
-  const BuffHostSpec spec{.buff_ids = std::move(buff_ids)};
-  lay_buff_host(*e, spec);
+  const BuffHostSetup setup{.buff_ids = std::move(buff_ids)};
+  lay_buff_host(*e, setup);
   const double t = wait >= 0 ? wait : (entry ? entry->animation_end() : 0.0);
   if (t > 0) co_await eng::tree_sleep(*e->tree(), t, false);
   if (e->is_destroyed) co_return;

@@ -92,12 +92,12 @@ void support_logics(Enemy& e, double cooldown, double range);
 
 // Lays a buff host at the monster: a one-second area, four times its plain size, that
 // casts `buff_ids` on the monsters it meets (bosses take none). Null when nothing is laid.
-struct BuffHostSpec {
+struct BuffHostSetup {
   static constexpr double kAliveTime = 1.0;  // s
   static constexpr double kScale = 4.0;
   std::vector<std::string> buff_ids;
 };
-eng::Node* lay_buff_host(Enemy& e, const BuffHostSpec& spec);
+eng::Node* lay_buff_host(Enemy& e, const BuffHostSetup& setup);
 
 // The buff hosts' casts: the rage and the haste of the monsters around (5 s each), and the
 // unlimited ones of the pipe man.

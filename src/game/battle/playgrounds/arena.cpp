@@ -339,16 +339,16 @@ void keep_playground_agents_inside(eng::Node& scene, eng::Vec2 room_size, double
   eng::NavigationWorld::of(*t).map().configure({.bounds = {{inset, inset}, room_size - eng::Vec2{2 * inset, 2 * inset}}});
 }
 
-PlaygroundHud add_playground_hud(eng::Node2D& scene, const PlaygroundHudSpec& spec) {
+PlaygroundHud add_playground_hud(eng::Node2D& scene, const PlaygroundHudLayout& layout) {
   PlaygroundHud out;
   out.hud = scene.make_child<BattleHud>();
   out.hud->level_time()->hide();
-  out.status = out.hud->make_child<eng::Label>(spec.status_name, spec.status_text);
-  out.status->font_size = spec.font_size;
+  out.status = out.hud->make_child<eng::Label>(layout.status_name, layout.status_text);
+  out.status->font_size = layout.font_size;
   out.status->font_color = eng::Color::hex(0xf2c94c);
-  out.status->set_rect(spec.status_rect);
-  if (!spec.hint.empty()) {
-    auto* hint = out.hud->make_child<eng::Label>("Hint", spec.hint);
+  out.status->set_rect(layout.status_rect);
+  if (!layout.hint.empty()) {
+    auto* hint = out.hud->make_child<eng::Label>("Hint", layout.hint);
     hint->font_size = 30;
     hint->font_color = eng::Color{1, 1, 1, 0.7f};
     hint->set_rect({{30, 1850}, {1020, 50}});

@@ -123,7 +123,7 @@ void snap_playground_cameras(const PlaygroundCameras& cameras);
 void keep_playground_agents_inside(eng::Node& scene, eng::Vec2 room_size, double wall);
 // A playground's battle HUD: no level time (not a stage), a status line in gold and, unless
 // `hint` is empty, a hint along the bottom. The scene still hands it to its effects.
-struct PlaygroundHudSpec {
+struct PlaygroundHudLayout {
   std::string status_name = "Hud";
   std::string status_text{};
   int font_size = 36;
@@ -134,7 +134,7 @@ struct PlaygroundHud {
   BattleHud* hud = nullptr;
   eng::Label* status = nullptr;
 };
-PlaygroundHud add_playground_hud(eng::Node2D& scene, const PlaygroundHudSpec& spec);
+PlaygroundHud add_playground_hud(eng::Node2D& scene, const PlaygroundHudLayout& layout);
 // The hero's hits shown over it, and the hurt effect while it lives, for as long as
 // `receiver` lives.
 void show_playground_hero_hits(eng::Node& receiver, Player* player, EffectManager* texts);

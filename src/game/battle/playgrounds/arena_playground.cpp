@@ -14,7 +14,7 @@
 
 namespace kel {
 
-ArenaPlayground::ArenaPlayground(std::string name, eng::Vec2 hero_at, const PlaygroundHudSpec& hud)
+ArenaPlayground::ArenaPlayground(std::string name, eng::Vec2 hero_at, const PlaygroundHudLayout& hud)
     : eng::Node2D(std::move(name)) {
   write_playground_status(Arena::kHero, Arena::kFirstGun);
   room_ = make_child<ArenaRoom>(kRoomSize);

@@ -34,7 +34,7 @@ class ArenaPlayground : public eng::Node2D, public HudEffects {
   int hero_deaths() const { return hero_deaths_; }
 
  protected:
-  ArenaPlayground(std::string name, eng::Vec2 hero_at, const PlaygroundHudSpec& hud);
+  ArenaPlayground(std::string name, eng::Vec2 hero_at, const PlaygroundHudLayout& hud);
 
   // The scene handed to the screen effects, the hero's hits shown over it and the run
   // started; false without services.
