@@ -4,6 +4,7 @@
 // it through GameFixture; benchmarks use it directly.
 #pragma once
 
+#include <SDL.h>
 #include <stdlib.h>
 
 #include <functional>
@@ -18,6 +19,7 @@
 #include "engine/core/scene_registry.h"
 #include "engine/core/scene_tree.h"
 #include "engine/ecs/entity_registry.h"
+#include "engine/input/input_event.h"
 #include "engine/io/os.h"
 #include "engine/io/project_settings.h"
 #include "game/app/game_assembly.h"
@@ -81,6 +83,15 @@ class GameWorld {
     for (int i = 0; i < n; ++i) loop->iteration(1.0 / 60);
   }
   void seconds(double s) { frame(static_cast<int>(s * 60 + 0.5)); }
+  // A key or a pad button pressed and let go, as one tap.
+  void key(SDL_Keycode k) {
+    tree->input(eng::InputEvent::make_key(k, true));
+    tree->input(eng::InputEvent::make_key(k, false));
+  }
+  void pad(SDL_GameControllerButton b) {
+    tree->input(eng::InputEvent::make_joy_button(0, b, true));
+    tree->input(eng::InputEvent::make_joy_button(0, b, false));
+  }
   // The texts of the toasts on screen, oldest first.
   std::vector<std::string> toast_texts() const {
     std::vector<std::string> out;

@@ -88,14 +88,6 @@ class PopupFixture : public GameFixture {
     services->entities().get<kel::C_RoundData>(hero)->set_type_v("passed_stage", stage);
   }
 
-  void key(SDL_Keycode k) {
-    tree->input(eng::InputEvent::make_key(k, true));
-    tree->input(eng::InputEvent::make_key(k, false));
-  }
-  void pad(SDL_GameControllerButton b) {
-    tree->input(eng::InputEvent::make_joy_button(0, b, true));
-    tree->input(eng::InputEvent::make_joy_button(0, b, false));
-  }
   std::string focus_name(eng::Control* in) const {
     eng::Control* f = in->ui_layer() ? in->ui_layer()->focus_owner() : nullptr;
     return f ? f->name() : std::string("(none)");

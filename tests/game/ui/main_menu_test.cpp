@@ -71,14 +71,6 @@ class MainMenuTest : public test_support::GameFixture {
     }
     return f ? f->name() : "(none)";
   }
-  void key(SDL_Keycode k) {
-    tree->input(eng::InputEvent::make_key(k, true));
-    tree->input(eng::InputEvent::make_key(k, false));
-  }
-  void pad(SDL_GameControllerButton b) {
-    tree->input(eng::InputEvent::make_joy_button(0, b, true));
-    tree->input(eng::InputEvent::make_joy_button(0, b, false));
-  }
   void click(kel::MenuItem* it, bool finger) {
     const eng::Vec2 p = it->global_rect().position + it->size() * 0.5;
     if (finger) {

@@ -85,14 +85,13 @@ class PokedexTest : public test_support::GameFixture {
     }
     return f ? f->name() : "(none)";
   }
+  // A tap and the frame that answers it.
   void key(SDL_Keycode k) {
-    tree->input(eng::InputEvent::make_key(k, true));
-    tree->input(eng::InputEvent::make_key(k, false));
+    GameWorld::key(k);
     frame(1);
   }
   void pad(SDL_GameControllerButton b) {
-    tree->input(eng::InputEvent::make_joy_button(0, b, true));
-    tree->input(eng::InputEvent::make_joy_button(0, b, false));
+    GameWorld::pad(b);
     frame(1);
   }
   void press_at(eng::Control* c, bool finger) {

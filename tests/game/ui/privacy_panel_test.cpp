@@ -61,10 +61,6 @@ class PrivacyPanelTest : public test_support::GameFixture {
   void write_consent(const std::string& text) {
     std::ofstream(kel::PrivacyConsent::path(), std::ios::trunc) << text;
   }
-  void key(SDL_Keycode k) {
-    tree->input(eng::InputEvent::make_key(k, true));
-    tree->input(eng::InputEvent::make_key(k, false));
-  }
 
   std::vector<std::string> plugin_calls;
   eng::InputMap map;

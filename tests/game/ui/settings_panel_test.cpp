@@ -69,10 +69,6 @@ class SettingsPanelTest : public test_support::GameFixture {
   }
   CheckItem* check(SettingsPanel* p, const char* key) { return dynamic_cast<CheckItem*>(p->row(key)); }
   ChooseItem* choose(SettingsPanel* p, const char* key) { return dynamic_cast<ChooseItem*>(p->row(key)); }
-  void key(SDL_Keycode k) {
-    tree->input(eng::InputEvent::make_key(k, true));
-    tree->input(eng::InputEvent::make_key(k, false));
-  }
   std::string focused() {
     eng::Control* f = menu->layer()->focus_owner();
     return f ? f->parent()->name() + "/" + f->name() : "(none)";

@@ -65,14 +65,6 @@ class WizardTest : public test_support::GameFixture {
     frame(2);
     return w;
   }
-  void key(SDL_Keycode k) {
-    tree->input(eng::InputEvent::make_key(k, true));
-    tree->input(eng::InputEvent::make_key(k, false));
-  }
-  void pad(SDL_GameControllerButton b) {
-    tree->input(eng::InputEvent::make_joy_button(0, b, true));
-    tree->input(eng::InputEvent::make_joy_button(0, b, false));
-  }
   void click(eng::Control* c, bool finger = false) {
     const eng::Vec2 p = c->global_rect().position + c->size() * 0.5;
     if (finger) {
