@@ -258,7 +258,7 @@ void CheckPoint::initial_status(int diff, const std::string& character, bool inn
 void CheckPoint::pre_save() {
   if (progress_) {
     if (met_monsters_) progress_->add_monsters(met_monsters_());
-    progress_->flush();
+    progress_->flush_if_changed();
   }
   Json& d = *data_;
   for (const BoxField& b : kBoxFields) d[b.field] = Json::array();

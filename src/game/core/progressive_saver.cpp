@@ -149,15 +149,24 @@ void ProgressiveSaver::load_file() {
     return;
   }
   for (const std::string& p : read_plain(*opened.plain)) eng::log_warning("progress file " + path_ + ": " + p);
+  written_ = *opened.plain;
 }
 
 bool ProgressiveSaver::flush() {
   if (path_.empty() || !box_->usable()) return false;
-  if (!eng::write_encrypted_file(path_, plain_text(), *box_)) {
+  std::string text = plain_text();
+  if (!eng::write_encrypted_file(path_, text, *box_)) {
     eng::log_error("open file error: the progress file " + path_ + " was not written; the next flush tries again");
+    written_.clear();
     return false;
   }
+  written_ = std::move(text);
   return true;
+}
+
+bool ProgressiveSaver::flush_if_changed() {
+  if (!written_.empty() && written_ == plain_text()) return true;
+  return flush();
 }
 
 }  // namespace kel

@@ -64,6 +64,9 @@ class ProgressiveSaver {
   // Rewrites the whole file; false (logged, members kept, the old file left) when the
   // write failed or no password is configured.
   bool flush();
+  // Flushes only when the file would change from what was last written (a failed write
+  // counts as not written, so it is tried again).
+  bool flush_if_changed();
   void load_file();
   std::string path() const;
   // The two lines as written.
@@ -76,6 +79,7 @@ class ProgressiveSaver {
   std::vector<int64_t> monsters_;
   std::string openid_;
   std::string path_;
+  std::string written_;  // the plain text of the last good write
 };
 
 }  // namespace kel

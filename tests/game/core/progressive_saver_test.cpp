@@ -127,6 +127,27 @@ TEST_F(ProgressFileTest, ADamagedOrForeignFileIsSetAsideAndAFreshOneWritten) {
   }
 }
 
+TEST_F(ProgressFileTest, ACheckPointSaveWithNothingNewLeavesTheFileAndAFailedWriteIsTriedAgain) {
+  kel::CheckPoint cp;
+  cp.start();
+  cp.set_progress(&progress());
+  std::vector<int64_t> met = {1101};
+  cp.set_met_monsters([&met] { return met; });
+  ASSERT_TRUE(cp.save());
+  const std::string sealed = eng::read_file(progress().path()).value();
+  ASSERT_TRUE(cp.save());
+  EXPECT_EQ(eng::read_file(progress().path()), sealed) << "nothing new: not sealed again";
+  met = {1101, 1202};
+  {
+    eng::log::Capture quiet;
+    test_support::FileSizeLimit limit(16);
+    cp.save();
+  }
+  EXPECT_EQ(eng::read_file(progress().path()), sealed);
+  ASSERT_TRUE(cp.save());
+  EXPECT_EQ(plain(), "[1101,1202]\n{}\n") << "the write that failed is made at the next save";
+}
+
 TEST_F(ProgressFileTest, AFailedFlushKeepsTheMembersAndTheNextFlushWrites) {
   const std::string before = eng::read_file(progress().path()).value();
   progress().add_monster(1202);
