@@ -178,7 +178,7 @@ eng::Vec2 node_position(eng::EntityId id) {
 }
 
 bool excluded(const Hitbox& box, eng::EntityId id) {
-  return std::find(box.spec.exclude_ids.begin(), box.spec.exclude_ids.end(), id) != box.spec.exclude_ids.end();
+  return std::find(box.desc.exclude_ids.begin(), box.desc.exclude_ids.end(), id) != box.desc.exclude_ids.end();
 }
 
 }  // namespace
@@ -314,7 +314,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   // The holder of the entities stays the same for the whole hit: looked up once.
   eng::EntityRegistry* const reg = combat::registry();
   if (!reg) return std::nullopt;
-  const eng::EntityId atk_id = box.spec.fighter_entity_id;
+  const eng::EntityId atk_id = box.desc.fighter_entity_id;
   const eng::EntityId vic_id = victim.entity_id;
   C_RoleAttr* atk = reg->get<C_RoleAttr>(atk_id);
   if (!atk) return std::nullopt;
@@ -326,13 +326,13 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   const eng::Vec2 aim = victim.node->victim_aim_position();
 
   // The weapon side.
-  const DamageBase damage_type = damage_base_of(box.spec.damage_type);
-  const bool has_weapon = box.spec.weapon_entity_id != eng::kNoEntity;
+  const DamageBase damage_type = damage_base_of(box.desc.damage_type);
+  const bool has_weapon = box.desc.weapon_entity_id != eng::kNoEntity;
   const C_Weapon* weapon = &unarmed();
   double base = 0.0;
   const C_Buff* weapon_buffs = nullptr;
   if (has_weapon) {
-    eng::Entity* we = reg->find(box.spec.weapon_entity_id);
+    eng::Entity* we = reg->find(box.desc.weapon_entity_id);
     if (!we) return std::nullopt;
     weapon = we->get<C_Weapon>();
     if (!weapon) return std::nullopt;
@@ -340,13 +340,13 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     for (const auto& [a, factor] : weapon->atk_type_rate()) base += atk->get_attr(a) * factor;
     weapon_buffs = we->get<C_Buff>();
   } else {
-    base = damage_type == DamageBase::hp_over_add ? 0.0 : atk->get_attr(box.spec.damage_type);
+    base = damage_type == DamageBase::hp_over_add ? 0.0 : atk->get_attr(box.desc.damage_type);
   }
 
   // The projectile.
   eng::NodeRef<eng::Node> projectile;
-  if (box.spec.bullet_entity_id != eng::kNoEntity) {
-    eng::Entity* pe = reg->find(box.spec.bullet_entity_id);
+  if (box.desc.bullet_entity_id != eng::kNoEntity) {
+    eng::Entity* pe = reg->find(box.desc.bullet_entity_id);
     if (!pe) return std::nullopt;
     projectile = eng::NodeRef<eng::Node>(pe->node());
   }
@@ -365,10 +365,10 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   const C_Buff* attacker_buffs = reg->get<C_Buff>(atk_id);
 
   // A buff area casts and resolves nothing else.
-  if (box.spec.damage_event_type == DamageEventType::BUFF_HOST) {
-    if (box.spec.buffs.empty() || (victim.as_node && victim.as_node->is_in_group("BOSS"))) return std::nullopt;
-    if (draw_int_0_100() >= box.spec.const_prob_rate) return std::nullopt;
-    cast_buffs(atk_id, vic_id, box.spec.buffs);
+  if (box.desc.damage_event_type == DamageEventType::BUFF_HOST) {
+    if (box.desc.buffs.empty() || (victim.as_node && victim.as_node->is_in_group("BOSS"))) return std::nullopt;
+    if (draw_int_0_100() >= box.desc.const_prob_rate) return std::nullopt;
+    cast_buffs(atk_id, vic_id, box.desc.buffs);
     return std::nullopt;
   }
 
@@ -385,7 +385,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
 
   // The weapon's own hit buffs.
   DamageAttr bonus;
-  const bool weapon_hit = has_weapon && box.spec.damage_event_type == DamageEventType::WEAPON_DAMAGE;
+  const bool weapon_hit = has_weapon && box.desc.damage_event_type == DamageEventType::WEAPON_DAMAGE;
   bool ran = false;
   if (weapon_hit) {
     ran |= fire_on(Pick{attacker_buffs, K.hit, K.t, weapon}, atk_id, atk_id, vic_id);
@@ -424,13 +424,13 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   }
 
   // The value.
-  const double rate = box.spec.damage_const_rate;
+  const double rate = box.desc.damage_const_rate;
   double value;
   if (damage_type == DamageBase::money) {
     C_RoundData* rd = reg->get<C_RoundData>(atk_id);
     value = rate * (rd ? rd->money() : 0.0) * (100.0 + atk->get_attr(Attr::damage_rate)) / 100.0;
   } else if (damage_type == DamageBase::hp_over_add) {
-    value = rate * box.spec.damage_value * (100.0 + atk->get_attr(Attr::damage_rate)) / 100.0;
+    value = rate * box.desc.damage_value * (100.0 + atk->get_attr(Attr::damage_rate)) / 100.0;
   } else {
     value = rate * base *
             (100.0 + atk->get_attr(Attr::damage_rate) + weapon->attr.get(WeaponAttr::damage_rate) + bonus.damage_rate) /
@@ -461,7 +461,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   }
 
   // Lifesteal.
-  if (weapon_hit && !box.spec.must_not_steal) {
+  if (weapon_hit && !box.desc.must_not_steal) {
     if (C_RoleAttr* a = reg->get<C_RoleAttr>(atk_id)) {
       const double steal = a->get_attr(Attr::hp_steal);
       if (steal > 0) a->hp_add(steal * value / 100.0, atk_id);
@@ -474,16 +474,16 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   ev.set_damage_value(value);
   ev.is_hit = true;
   ev.is_crit = crit;
-  ev.damage_type = box.spec.damage_type;
+  ev.damage_type = box.desc.damage_type;
   ev.pos = aim;
   ev.target = vic_id;
 
   // The push.
-  if (box.spec.knockback_rate != 0) {
+  if (box.desc.knockback_rate != 0) {
     C_RoleAttr* a = reg->get<C_RoleAttr>(atk_id);
     const double dist =
         ((a ? a->get_attr(Attr::knockback_distance) : 0.0) + weapon->attr.get(WeaponAttr::knockback_distance)) *
-        box.spec.knockback_rate;
+        box.desc.knockback_rate;
     ev.set_knockback_distance(dist);
     if (ev.knockback_distance() != 0) {
       ev.knockback_dir = (aim - node_position(atk_id)).normalized();
@@ -500,10 +500,10 @@ std::optional<DamageEvent> BattleUtil::enemy_damage(Hitbox& box, eng::EntityId v
   if (!combat::battle_on()) return std::nullopt;
   C_RoleAttr* vic = combat::find<C_RoleAttr>(vic_id);
   if (!vic || excluded(box, vic_id)) return std::nullopt;
-  const eng::EntityId atk_id = box.spec.fighter_entity_id;
+  const eng::EntityId atk_id = box.desc.fighter_entity_id;
   C_RoleAttr* atk = combat::find<C_RoleAttr>(atk_id);
   // An attacker that is gone still hits with the box's preset damage, when it has one.
-  if (!atk && box.spec.damage_value == 0) return std::nullopt;
+  if (!atk && box.desc.damage_value == 0) return std::nullopt;
   const eng::EntityId atk_present = atk ? atk_id : eng::kNoEntity;
 
   if (!(draw_real_0_100() < 100.0 - vic->get_attr(Attr::dodge))) {
@@ -520,12 +520,12 @@ std::optional<DamageEvent> BattleUtil::enemy_damage(Hitbox& box, eng::EntityId v
   vic = combat::find<C_RoleAttr>(vic_id);
   if (!vic) return std::nullopt;
   atk = combat::find<C_RoleAttr>(atk_id);
-  const double rate = box.spec.damage_const_rate;
+  const double rate = box.desc.damage_const_rate;
   double value;
-  if (box.spec.damage_event_type == DamageEventType::ENEMY_SKILL_DAMAGE || !atk) {
-    value = rate * box.spec.damage_value;
+  if (box.desc.damage_event_type == DamageEventType::ENEMY_SKILL_DAMAGE || !atk) {
+    value = rate * box.desc.damage_value;
   } else {
-    value = rate * atk->get_attr(box.spec.damage_type) * (100.0 + atk->get_attr(Attr::damage_rate)) / 100.0;
+    value = rate * atk->get_attr(box.desc.damage_type) * (100.0 + atk->get_attr(Attr::damage_rate)) / 100.0;
   }
   if (value < 0) value = 0;
   value = apply_armour(value, vic->get_attr(Attr::def), vic->get_attr(Attr::damage_reduce));
@@ -536,7 +536,7 @@ std::optional<DamageEvent> BattleUtil::enemy_damage(Hitbox& box, eng::EntityId v
   ev.fighter = atk ? atk_id : eng::kNoEntity;
   ev.set_damage_value(value);
   ev.is_hit = true;
-  ev.damage_type = box.spec.damage_type;
+  ev.damage_type = box.desc.damage_type;
   if (VictimNode* v = combat::victim_of(vic_id)) ev.pos = v->victim_aim_position();
   ev.target = vic_id;
   return ev;

@@ -19,7 +19,7 @@ void Hitbox::set_side(HitSide side) {
   set_collision_mask(0);
 }
 
-void Hitbox::setup(HitSpec s) { spec = std::move(s); }
+void Hitbox::setup(HitDesc s) { desc = std::move(s); }
 
 void Hitbox::set_disabled(bool d) {
   disabled_ = d;
@@ -39,9 +39,9 @@ void Hitbox::_ready() { apply_disabled(); }
 
 void Hitbox::hit(const DamageEvent& data) {
   hit_target.emit(data);
-  if (spec.bullet_entity_id == eng::kNoEntity) return;
+  if (desc.bullet_entity_id == eng::kNoEntity) return;
   if (data.event_type != DamageEventType::HIT_EVENT && data.damage_value() == 0) return;
-  eng::Node* node = combat::node_of(spec.bullet_entity_id);
+  eng::Node* node = combat::node_of(desc.bullet_entity_id);
   if (!node) return;
   if (BulletNode* b = combat::casts_of(node).bullet) b->hit_target(data);
 }

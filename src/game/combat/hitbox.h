@@ -19,7 +19,7 @@ class BulletNode;
 // What a box deals and whose hit it is, handed whole to `Hitbox::setup`. Every field has
 // the default of a plain box: no attacker, a weapon-kind hit at the full rate that pushes
 // as far as the attacker's knockback says.
-struct HitSpec {
+struct HitDesc {
   eng::EntityId fighter_entity_id = eng::kNoEntity;  // the attacker, whose attributes the hit reads
   // The attacker's attribute the damage starts from ("melee_damage", ...), or "money" (the
   // attacker's gold) or "hp_over_add" (`damage_value`). A weapon hit starts from the weapon.
@@ -48,13 +48,13 @@ class Hitbox : public eng::Area2D {
   // and watch nothing themselves.
   explicit Hitbox(std::string name = "Hitbox", HitSide side = HitSide::player, bool damage_box = true);
 
-  // What it deals from now on, all of it (fields the spec leaves out take their defaults).
-  void setup(HitSpec spec);
+  // What it deals from now on, all of it (fields the description leaves out take their defaults).
+  void setup(HitDesc desc);
   void set_side(HitSide side);
   HitSide side() const { return side_; }
 
   // What it deals; read by the hit resolution.
-  HitSpec spec;
+  HitDesc desc;
 
   // Switches the collision shape at the end of the current physics step (before the box is
   // ready: once it is). Off and on again in one frame makes every hurtbox it overlaps meet

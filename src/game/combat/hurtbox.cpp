@@ -62,13 +62,13 @@ void Hurtbox::_on_area_entered(eng::Area2D* area) {
     if (!box) return;
     DamageEvent touch = DamageEvent::touch();
     touch.is_touch = false;  // it carries the box's own damage type
-    touch.damage_type = box->spec.damage_type;
+    touch.damage_type = box->desc.damage_type;
     box->hit(touch);
     return;
   }
   if (!box || !box->is_in_group("DamageBox") || !victim) return;
 
-  const DamageEventType type = box->spec.damage_event_type;
+  const DamageEventType type = box->desc.damage_event_type;
   const eng::EntityId victim_id = victim->victim_entity_id();
   std::optional<DamageEvent> result;
   switch (type) {
@@ -77,12 +77,12 @@ void Hurtbox::_on_area_entered(eng::Area2D* area) {
       BattleFighter record{victim_id, victim->c_role_attr(), victim, owner};
       const bool weapon = type == DamageEventType::WEAPON_DAMAGE;
       // Extension hits never crit and are never forced to land.
-      result = BattleUtil::damage(*box, record, weapon && box->spec.must_hit, !weapon || box->spec.must_not_crit);
+      result = BattleUtil::damage(*box, record, weapon && box->desc.must_hit, !weapon || box->desc.must_not_crit);
       break;
     }
     case DamageEventType::BUFF_HOST: {
       BattleFighter record{victim_id, victim->c_role_attr(), victim, owner};
-      if (!box->spec.buffs.empty()) BattleUtil::damage(*box, record);
+      if (!box->desc.buffs.empty()) BattleUtil::damage(*box, record);
       return;
     }
     case DamageEventType::ENEMY_BODY_DAMAGE:
@@ -92,11 +92,11 @@ void Hurtbox::_on_area_entered(eng::Area2D* area) {
       break;
     case DamageEventType::HEAL_BULLET:
       // A healer's shot passes through the healer that fired it.
-      if (std::find(box->spec.exclude_ids.begin(), box->spec.exclude_ids.end(), victim_id) !=
-          box->spec.exclude_ids.end()) {
+      if (std::find(box->desc.exclude_ids.begin(), box->desc.exclude_ids.end(), victim_id) !=
+          box->desc.exclude_ids.end()) {
         return;
       }
-      result = BattleUtil::heal_target(box->spec.damage_const_rate, victim_id);
+      result = BattleUtil::heal_target(box->desc.damage_const_rate, victim_id);
       break;
     case DamageEventType::HIT_EVENT:
       box->hit(DamageEvent::touch());

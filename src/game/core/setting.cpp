@@ -350,7 +350,7 @@ int Setting::scan_mods(const std::string& folder) {
         // A mod row may leave columns out; they hold the column's empty value, as in the tables.
         auto merged_row = std::make_shared<Json>(Json::object());
         if (src) {
-          for (const ColumnSpec& c : src->schema.columns) {
+          for (const ColumnDesc& c : src->schema.columns) {
             const Row* v = cell_of(row, c.name);
             (*merged_row)[c.name] = v ? *v : empty_value(c);
           }

@@ -11,7 +11,7 @@ namespace kel {
 Enemy1304::Enemy1304()
     : OperatorEnemy(
           "UAV_MAN", "Enemy1304",
-          ThrowSpec{.path = "projectiles/enemy/screw_driver/screw_driver", .bullet_speed = 1000, .explosion_distance = 600}) {
+          ThrowDesc{.path = "projectiles/enemy/screw_driver/screw_driver", .bullet_speed = 1000, .explosion_distance = 600}) {
   auto moves = std::make_unique<MoveKeepRange>();
   moves->keep_min_range = 450;
   move_logic = std::move(moves);

@@ -44,17 +44,17 @@ void MeleeWeapon::free_bone() {
   hitbox_ = {};
 }
 
-eng::Task<> melee_swing(Enemy* self, MeleeWeapon* weapon, SwingSpec spec) {
-  self->set_animation(spec.animation, false, Constant::TRACK::ATTACK1);
+eng::Task<> melee_swing(Enemy* self, MeleeWeapon* weapon, SwingDesc desc) {
+  self->set_animation(desc.animation, false, Constant::TRACK::ATTACK1);
   double length = 0.0;
   if (const eng::SkeletonSprite* s = self->skeleton(); s && s->skeleton_data()) {
-    if (const eng::SkeletonAnimationData* a = s->skeleton_data()->find_animation(spec.animation)) length = a->duration_seconds();
+    if (const eng::SkeletonAnimationData* a = s->skeleton_data()->find_animation(desc.animation)) length = a->duration_seconds();
   }
   co_await eng::tree_sleep(*self->tree(), length, false);
   if (self->is_destroyed || !self->attack_logic) co_return;
   weapon->set_on(false);
   self->attack_logic->animation_finished();
-  if (spec.empty_track_after) self->set_empty_animation(Constant::TRACK::ATTACK1);
+  if (desc.empty_track_after) self->set_empty_animation(Constant::TRACK::ATTACK1);
 }
 
 }  // namespace kel

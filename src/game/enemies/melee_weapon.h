@@ -37,12 +37,12 @@ class MeleeWeapon {
 // Arms any weapon hitbox of a monster as the melee hitboxes are.
 void arm_monster_hitbox(Hitbox& box, const Enemy& e);
 
-struct SwingSpec {
+struct SwingDesc {
   std::string animation = "attack";
   bool empty_track_after = false;  // the swing's track is emptied once it is over
 };
 
 // One swing of `self` with `weapon` (both owned by the monster that runs the task).
-eng::Task<> melee_swing(Enemy* self, MeleeWeapon* weapon, SwingSpec spec);
+eng::Task<> melee_swing(Enemy* self, MeleeWeapon* weapon, SwingDesc desc);
 
 }  // namespace kel

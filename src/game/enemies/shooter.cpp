@@ -9,15 +9,15 @@
 
 namespace kel {
 
-Shooter::Shooter(std::string name, ShooterSpec s) : EnemyBase(std::move(name)), spec(std::move(s)) {
+Shooter::Shooter(std::string name, ShooterDesc s) : EnemyBase(std::move(name)), desc(std::move(s)) {
   auto moves = std::make_unique<MoveKeepRange>();
-  moves->keep_min_range = spec.keep_range;
+  moves->keep_min_range = desc.keep_range;
   move_logic = std::move(moves);
   auto attack = std::make_unique<WarningAttack>();
-  attack->cooldown = spec.cooldown;
-  attack->fire_range_max = spec.fire_range_max;
-  attack->warning_range = spec.warning_range;
-  attack->projectile_speed = spec.projectile_speed;
+  attack->cooldown = desc.cooldown;
+  attack->fire_range_max = desc.fire_range_max;
+  attack->warning_range = desc.warning_range;
+  attack->projectile_speed = desc.projectile_speed;
   attack_logic = std::move(attack);
 }
 
@@ -60,15 +60,15 @@ void Shooter::_handle_fire(const eng::TrackEntryRef&, const std::string& event) 
   }
   const eng::Vec2 from = muzzle_point();
   const eng::Vec2 dir = from.direction_to(*aim);
-  for (double deg : spec.turns) fire_with_dir(dir.rotated(eng::deg_to_rad(deg)), from);
+  for (double deg : desc.turns) fire_with_dir(dir.rotated(eng::deg_to_rad(deg)), from);
 }
 
 void Shooter::fire_with_dir(eng::Vec2 dir, eng::Vec2 pos) {
-  fire_enemy_shot(this, {.path = spec.path,
+  fire_enemy_shot(this, {.path = desc.path,
                          .dir = dir,
                          .pos = pos,
                          .range = 99999,
-                         .speed = attack_logic ? attack_logic->projectile_speed : spec.projectile_speed,
+                         .speed = attack_logic ? attack_logic->projectile_speed : desc.projectile_speed,
                          .damage_value = damage_value});
 }
 

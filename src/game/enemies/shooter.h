@@ -16,7 +16,7 @@ namespace kel {
 
 class VirtualWeapon;
 
-struct ShooterSpec {
+struct ShooterDesc {
   std::string path;                 // the projectile scene
   std::vector<double> turns{0.0};   // degrees off the aim, in firing order
   double keep_range = 450.0;        // px it keeps from the hero
@@ -28,9 +28,9 @@ struct ShooterSpec {
 
 class Shooter : public EnemyBase {
  public:
-  Shooter(std::string name, ShooterSpec spec);
+  Shooter(std::string name, ShooterDesc desc);
 
-  ShooterSpec spec;
+  ShooterDesc desc;
 
   void on_ready() override;
   void animate_fire() override;

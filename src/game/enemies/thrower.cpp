@@ -27,13 +27,13 @@ void ThrowClock::cancel() {
 namespace {
 
 // One thrown projectile as every thrower sets it up.
-void throw_at(Enemy& self, const ThrowSpec& spec, eng::Vec2 from, eng::Vec2 dir) {
-  fire_enemy_shot(&self, {.path = spec.path,
+void throw_at(Enemy& self, const ThrowDesc& desc, eng::Vec2 from, eng::Vec2 dir) {
+  fire_enemy_shot(&self, {.path = desc.path,
                           .dir = dir,
                           .pos = from,
-                          .range = spec.explosion_distance,
-                          .speed = spec.bullet_speed,
-                          .scale = spec.scale,
+                          .range = desc.explosion_distance,
+                          .speed = desc.bullet_speed,
+                          .scale = desc.scale,
                           .damage_value = self.damage_value});
 }
 
@@ -41,7 +41,7 @@ void throw_at(Enemy& self, const ThrowSpec& spec, eng::Vec2 from, eng::Vec2 dir)
 
 // --- FrameThrower
 
-FrameThrower::FrameThrower(std::string name, ThrowSpec s) : EnemyFrame(std::move(name)), spec(std::move(s)) {}
+FrameThrower::FrameThrower(std::string name, ThrowDesc s) : EnemyFrame(std::move(name)), desc(std::move(s)) {}
 
 void FrameThrower::add_fire_position() {
   fire_position_ = make_child<eng::Node2D>("FirePosition");
@@ -93,7 +93,7 @@ void FrameThrower::_handle_attack_anim() {
 void FrameThrower::release(eng::Vec2 from) {
   const std::optional<eng::Vec2> aim = player_aim();
   if (!aim) return;
-  throw_at(*this, spec, from, from.direction_to(*aim));
+  throw_at(*this, desc, from, from.direction_to(*aim));
 }
 
 void FrameThrower::destroy() {
@@ -103,7 +103,7 @@ void FrameThrower::destroy() {
 
 // --- SkeletalThrower
 
-SkeletalThrower::SkeletalThrower(std::string name, ThrowSpec s) : EnemyBase(std::move(name)), spec(std::move(s)) {}
+SkeletalThrower::SkeletalThrower(std::string name, ThrowDesc s) : EnemyBase(std::move(name)), desc(std::move(s)) {}
 
 void SkeletalThrower::on_ready() {
   EnemyBase::on_ready();
@@ -130,7 +130,7 @@ eng::Vec2 SkeletalThrower::weapon_point() const {
   return s && s->find_bone("weapon") ? s->bone_global_position("weapon") : global_position();
 }
 
-void SkeletalThrower::throw_one(eng::Vec2 dir) { throw_at(*this, spec, weapon_point(), dir); }
+void SkeletalThrower::throw_one(eng::Vec2 dir) { throw_at(*this, desc, weapon_point(), dir); }
 
 void SkeletalThrower::schedule_next() {
   clock_.schedule(*this, attack_interval, [this] { start_fire(); });

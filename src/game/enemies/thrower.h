@@ -16,7 +16,7 @@
 namespace kel {
 
 // The throw of a kind: its projectile and the set-up numbers.
-struct ThrowSpec {
+struct ThrowDesc {
   std::string path;
   double bullet_speed = 1000.0;         // px/s
   double explosion_distance = 99999.0;  // the range argument, px
@@ -38,9 +38,9 @@ class ThrowClock {
 class FrameThrower : public EnemyFrame {
  public:
   static constexpr double kFireOffset = -60.0;
-  FrameThrower(std::string name, ThrowSpec spec);
+  FrameThrower(std::string name, ThrowDesc desc);
 
-  ThrowSpec spec;
+  ThrowDesc desc;
   double attack_interval = ThrowClock::kAttackInterval;
   bool attacking = false;
   double fire_offset_x = kFireOffset;  // read from $FirePosition when ready
@@ -66,9 +66,9 @@ class FrameThrower : public EnemyFrame {
 
 class SkeletalThrower : public EnemyBase {
  public:
-  SkeletalThrower(std::string name, ThrowSpec spec);
+  SkeletalThrower(std::string name, ThrowDesc desc);
 
-  ThrowSpec spec;
+  ThrowDesc desc;
   double attack_interval = ThrowClock::kAttackInterval;
 
   void on_ready() override;

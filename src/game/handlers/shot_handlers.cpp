@@ -117,7 +117,7 @@ struct Volley {
 
 std::unique_ptr<PlayerProjectile> make_bullet(const Volley& v, eng::Vec2 dir) {
   std::unique_ptr<PlayerProjectile> p = build_bullet();
-  p->setup(ProjectileSpec{.dir = dir,
+  p->setup(ProjectileDesc{.dir = dir,
                            .pos = v.from,
                            .shooter = v.owner,
                            .damage_type = v.damage_type,

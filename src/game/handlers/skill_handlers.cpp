@@ -67,7 +67,7 @@ T* place_plain(eng::Node* parent, std::unique_ptr<T> node) {
 template <class T>
 void fire_shot(std::unique_ptr<T> shot, eng::EntityId shooter, eng::Vec2 from, eng::Vec2 dir, const Json& args,
                double rate) {
-  shot->setup(ProjectileSpec{.dir = dir,
+  shot->setup(ProjectileDesc{.dir = dir,
                              .pos = from,
                              .shooter = shooter,
                              .damage_type = text_of(args, "damage_type"),

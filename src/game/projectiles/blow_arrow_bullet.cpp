@@ -16,14 +16,14 @@ BlowArrowBullet::BlowArrowBullet() {
   ends_on_reset_ = false;
 }
 
-void BlowArrowBullet::setup(const ProjectileSpec& spec) {
-  setup_base(spec);
-  make_entity(std::make_unique<C_Bullet>(speed, direction, spec.shooter, spec.weapon, distance, spec.damage_type, 0));
+void BlowArrowBullet::setup(const ProjectileDesc& desc) {
+  setup_base(desc);
+  make_entity(std::make_unique<C_Bullet>(speed, direction, desc.shooter, desc.weapon, distance, desc.damage_type, 0));
 }
 
 void BlowArrowBullet::_ready() {
   Projectile::_ready();
-  if (C_Bullet* b = bullet(); hitbox_ && b) hitbox_->setup(shot_hit_spec(*b));
+  if (C_Bullet* b = bullet(); hitbox_ && b) hitbox_->setup(shot_hit_desc(*b));
 }
 
 void BlowArrowBullet::hit_target(const DamageEvent& event) {

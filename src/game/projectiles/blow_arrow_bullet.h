@@ -17,7 +17,7 @@ class BlowArrowBullet : public Projectile, public ProjectileBuffTarget {
   BlowArrowBullet();
 
   // Before it enters the tree: places it and builds its entity (it never bounces).
-  void setup(const ProjectileSpec& spec);
+  void setup(const ProjectileDesc& desc);
 
   void hit_target(const DamageEvent& event) override;
   void hit_effect(const DamageEvent& event) override;

@@ -40,7 +40,7 @@ void Bomb::sound() { play_sound("sound_bomb"); }
 
 void Bomb::_ready() {
   setup_hitbox_from_record(DamageEventType::EXTEND_DAMAGE);
-  hitbox_->spec.damage_const_rate = damage_const_rate;
+  hitbox_->desc.damage_const_rate = damage_const_rate;
   init();
   player_->animation_finished.connect(this, [this](const std::string&) { _destroy(); });
   player_->play("default");
@@ -83,7 +83,7 @@ BloodBomb::BloodBomb() {
   if (look_) look_->color = eng::Color::hex(0xc0142b);
 }
 
-void BloodBomb::init() { hitbox_->spec.damage_value = damage_v; }
+void BloodBomb::init() { hitbox_->desc.damage_value = damage_v; }
 
 // --- scenes
 

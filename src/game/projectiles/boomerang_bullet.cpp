@@ -10,15 +10,15 @@ BoomerangBullet::BoomerangBullet() : Projectile("BoomerangBullet") {
   direction = {};
 }
 
-void BoomerangBullet::setup(const ProjectileSpec& spec) {
-  setup_base(spec);
-  weapon_attr_id = spec.weapon;
-  make_entity(std::make_unique<C_Bullet>(speed, direction, spec.shooter, spec.weapon, distance, spec.damage_type, 0));
+void BoomerangBullet::setup(const ProjectileDesc& desc) {
+  setup_base(desc);
+  weapon_attr_id = desc.weapon;
+  make_entity(std::make_unique<C_Bullet>(speed, direction, desc.shooter, desc.weapon, distance, desc.damage_type, 0));
 }
 
 void BoomerangBullet::_ready() {
   Projectile::_ready();
-  if (C_Bullet* b = bullet(); hitbox_ && b) hitbox_->setup(shot_hit_spec(*b));
+  if (C_Bullet* b = bullet(); hitbox_ && b) hitbox_->setup(shot_hit_desc(*b));
 }
 
 void BoomerangBullet::frame_step(double delta) {
@@ -52,7 +52,7 @@ void BoomerangBullet::hit_target(const DamageEvent& event) {
   hit_effect(event);
   // A touch that names no victim (a bullet-blocking box) is no damaging hit.
   if (event.target == eng::kNoEntity) return;
-  if (hitbox_) hitbox_->spec.damage_const_rate = kLaterHitRate;
+  if (hitbox_) hitbox_->desc.damage_const_rate = kLaterHitRate;
 }
 
 void BoomerangBullet::hit_effect(const DamageEvent& event) {

@@ -30,7 +30,7 @@ class BoomerangBullet : public Projectile {
   eng::EntityId weapon_attr_id = eng::kNoEntity;
 
   // Before it enters the tree: places it and builds its entity.
-  void setup(const ProjectileSpec& spec);
+  void setup(const ProjectileDesc& desc);
 
   void hit_target(const DamageEvent& event) override;
   void hit_effect(const DamageEvent& event) override;

@@ -24,8 +24,8 @@ void BuffArea::place(eng::Vec2 position, eng::EntityId attacker, double seconds,
 
 void BuffArea::_ready() {
   setup_hitbox_from_record(DamageEventType::BUFF_HOST);
-  hitbox_->spec.buffs = buff_ids;
-  hitbox_->spec.const_prob_rate = const_prob_rate;
+  hitbox_->desc.buffs = buff_ids;
+  hitbox_->desc.const_prob_rate = const_prob_rate;
   if (auto* shape = hitbox_->find_child_of_type<eng::CollisionShape2D>(false)) {
     shape->set_scale({hitbox_scale, hitbox_scale});
   }
@@ -89,7 +89,7 @@ void Pool::set_side(HitSide side) { hitbox_->set_side(side); }
 
 void Pool::set_hitbox(DamageEventType type) {
   hitbox_->setup({.fighter_entity_id = from_attr_id, .damage_type = "fire_damage", .damage_event_type = type});
-  hitbox_->spec.buffs = buffs;
+  hitbox_->desc.buffs = buffs;
   if (auto* shape = hitbox_->find_child_of_type<eng::CollisionShape2D>(false)) {
     shape->set_scale({pool_scale, pool_scale});
   }

@@ -25,7 +25,7 @@ void CoinBullet::setup(eng::Vec2 dir, eng::EntityId attacker, eng::EntityId weap
 void CoinBullet::_ready() {
   set_rotation(direction.angle());
   setup_hitbox_from_record(DamageEventType::EXTEND_DAMAGE);
-  hitbox_->spec.damage_const_rate = const_damage_rate;
+  hitbox_->desc.damage_const_rate = const_damage_rate;
 }
 
 void CoinBullet::_physics_process(double delta) {

@@ -23,7 +23,7 @@ void CoinDrop::setup(eng::EntityId attacker, eng::EntityId weapon, const std::st
 
 void CoinDrop::_ready() {
   setup_hitbox_from_record(battle_damage_type);
-  hitbox_->spec.damage_const_rate = damage_const_rate;
+  hitbox_->desc.damage_const_rate = damage_const_rate;
   track0 = "attack";
   track0_speed = 3.0;
   if (look_) look_->set_position({0, -kFallHeight});

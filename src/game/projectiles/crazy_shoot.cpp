@@ -38,7 +38,7 @@ void CrazyOneShoot::_physics_process(double delta) {
   striking = true;
   hitbox_->set_disabled(false);
   setup_hitbox_from_record(battle_damage_type);
-  hitbox_->spec.damage_const_rate = damage_const_rate;
+  hitbox_->desc.damage_const_rate = damage_const_rate;
   if (look_) look_->show();
   player_->play("atk");
 }

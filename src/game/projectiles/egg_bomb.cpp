@@ -28,7 +28,7 @@ void ChickenFire::setup(double seconds, eng::EntityId attacker, const std::strin
 
 void ChickenFire::_ready() {
   setup_hitbox_from_record(DamageEventType::EXTEND_DAMAGE);
-  hitbox_->spec.damage_const_rate = damage_const_rate;
+  hitbox_->desc.damage_const_rate = damage_const_rate;
 }
 
 void ChickenFire::_physics_process(double delta) {

@@ -20,8 +20,8 @@ void InvisibleBullet::setup(eng::Vec2 position, eng::EntityId attacker, const st
 
 void InvisibleBullet::_ready() {
   setup_hitbox_from_record(DamageEventType::EXTEND_DAMAGE);
-  hitbox_->spec.damage_const_rate = damage_const_rate;
-  hitbox_->spec.knockback_rate = 0.0;
+  hitbox_->desc.damage_const_rate = damage_const_rate;
+  hitbox_->desc.knockback_rate = 0.0;
 }
 
 void InvisibleBullet::hit_target(const DamageEvent& event) {

@@ -28,7 +28,7 @@ eng::EntityId LaserBabyBullet::setup(eng::EntityId attacker, const std::string& 
 
 void LaserBabyBullet::_ready() {
   setup_hitbox_from_record(DamageEventType::EXTEND_DAMAGE);
-  hitbox_->spec.damage_const_rate = damage_rate;
+  hitbox_->desc.damage_const_rate = damage_rate;
   place_ends();
 }
 

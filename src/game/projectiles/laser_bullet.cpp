@@ -28,7 +28,7 @@ VictimNode* live(eng::Node* n) { return combat::victim_of(n); }
 void BeamNode::arm(DamageEventType type, WeaponAttr first_rate, eng::Node* target) {
   if (!hitbox_) return;
   setup_hitbox_from_record(type);
-  hitbox_->spec.damage_const_rate = weapon_rate(weapon_e_id, first_rate);
+  hitbox_->desc.damage_const_rate = weapon_rate(weapon_e_id, first_rate);
   if (VictimNode* v = live(target)) hitbox_->set_global_position(v->victim_aim_position());
   hitbox_->set_disabled(false);
 }
@@ -66,7 +66,7 @@ void LaserBulletAttached::_physics_process(double delta) {
   if (!from || !to) {
     if (!hitbox_->disabled()) hitbox_->set_disabled(true);
     hide();
-    hitbox_->spec.damage_const_rate = weapon_rate(weapon_e_id, WeaponAttr::init_attached_rate);
+    hitbox_->desc.damage_const_rate = weapon_rate(weapon_e_id, WeaponAttr::init_attached_rate);
     return;
   }
   show();
@@ -74,11 +74,11 @@ void LaserBulletAttached::_physics_process(double delta) {
   if (look_) {
     look_->from = to_local(from->victim_aim_position());
     look_->to = to_local(aim);
-    look_->power = hitbox_->spec.damage_const_rate;
+    look_->power = hitbox_->desc.damage_const_rate;
   }
   hitbox_->set_global_position(aim);
   if (effect_sum_ > eng::to_nanos(effect_cd)) {
-    hitbox_->spec.damage_const_rate += weapon_rate(weapon_e_id, WeaponAttr::effect_attached_incr);
+    hitbox_->desc.damage_const_rate += weapon_rate(weapon_e_id, WeaponAttr::effect_attached_incr);
     effect_sum_ -= eng::to_nanos(effect_cd);
     rearm_hitbox();
   }
@@ -131,7 +131,7 @@ bool LaserBullet::keep_target() {
     return true;
   }
   end_links();
-  hitbox_->spec.damage_const_rate = weapon_rate(weapon_e_id, WeaponAttr::init_rate);
+  hitbox_->desc.damage_const_rate = weapon_rate(weapon_e_id, WeaponAttr::init_rate);
   enemy_node = {};
   if (!src) return false;
   const std::vector<eng::Node*> found = src->get_nearest_enemies(1);
@@ -192,13 +192,13 @@ void LaserBullet::_physics_process(double delta) {
   if (look_) {
     look_->from = to_local(source()->beam_origin());
     look_->to = to_local(aim);
-    look_->power = hitbox_->spec.damage_const_rate;
+    look_->power = hitbox_->desc.damage_const_rate;
   }
   if (static_cast<int>(attached_lines.size()) < attached_count) add_links(target);
   hitbox_->set_global_position(aim);
   if (effect_sum_ > eng::to_nanos(effect_cd)) {
     effect_sum_ -= eng::to_nanos(effect_cd);
-    hitbox_->spec.damage_const_rate += weapon_rate(weapon_e_id, WeaponAttr::effect_incr);
+    hitbox_->desc.damage_const_rate += weapon_rate(weapon_e_id, WeaponAttr::effect_incr);
     rearm_hitbox();
   }
 }

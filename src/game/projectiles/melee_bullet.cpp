@@ -47,7 +47,7 @@ void MeleeBulletBase::set_move_cfg(eng::Vec2 dir, double dis, eng::Vec2 offset) 
 void MeleeBulletBase::setup_hitbox() {
   if (!hitbox_ || !bullet()) return;
   setup_hitbox_from_record(battle_damage_type);
-  hitbox_->spec.damage_const_rate = damage_const_rate;
+  hitbox_->desc.damage_const_rate = damage_const_rate;
 }
 
 void MeleeBulletBase::_ready() {
@@ -104,7 +104,7 @@ void KatanaMore::setup(eng::Vec2 s, eng::Vec2 pos, eng::EntityId from, double co
 void KatanaMore::_ready() {
   if (hitbox_) {
     setup_hitbox_from_record(DamageEventType::EXTEND_DAMAGE);
-    hitbox_->spec.damage_const_rate = const_damage_rate;
+    hitbox_->desc.damage_const_rate = const_damage_rate;
   }
   if (skeleton_) {
     skeleton_->set_time_scale(0.8);

@@ -43,7 +43,7 @@ void Omnislash::setup(eng::Vec2 position, eng::EntityId attacker, const std::str
 
 void Omnislash::_ready() {
   setup_hitbox_from_record(DamageEventType::EXTEND_DAMAGE);
-  hitbox_->spec.damage_const_rate = const_damage_rate;
+  hitbox_->desc.damage_const_rate = const_damage_rate;
   hitbox_->hit_target.connect(this, [this](const DamageEvent& e) { _on_hit_target(e); });
 }
 

@@ -26,7 +26,7 @@ void PoisonBabyBullet::setup(eng::Vec2 dir, eng::EntityId attacker, eng::EntityI
 void PoisonBabyBullet::_ready() {
   if (sprite_) sprite_->set_rotation(direction.angle());
   setup_hitbox_from_record(battle_damage_type);
-  hitbox_->spec.damage_const_rate = damage_rate;
+  hitbox_->desc.damage_const_rate = damage_rate;
 }
 
 void PoisonBabyBullet::_physics_process(double delta) {

@@ -44,12 +44,12 @@ void PoisonJacket::setup(double seconds, eng::EntityId attacker, const std::stri
 void PoisonJacket::_ready() {
   setup_hitbox_from_record(DamageEventType::EXTEND_DAMAGE);
   hitbox_->set_disabled(false);
-  hitbox_->spec.damage_const_rate = damage_const_rate;
+  hitbox_->desc.damage_const_rate = damage_const_rate;
   // The jacket's strikes never push.
-  hitbox_->spec.knockback_rate = 0.0;
+  hitbox_->desc.knockback_rate = 0.0;
   setup_box_from_record(buff_box_, DamageEventType::BUFF_HOST);
-  buff_box_->spec.buffs = buffs;
-  buff_box_->spec.const_prob_rate = static_cast<int>(std::lround(const_prob_rate * 100.0));
+  buff_box_->desc.buffs = buffs;
+  buff_box_->desc.const_prob_rate = static_cast<int>(std::lround(const_prob_rate * 100.0));
 }
 
 void PoisonJacket::hit_target(const DamageEvent& event) {

@@ -26,10 +26,10 @@ void PoisonNova::setup(eng::Vec2 dir, eng::Vec2 position, eng::EntityId attacker
 void PoisonNova::_ready() {
   set_rotation(direction.angle());
   setup_hitbox_from_record(DamageEventType::EXTEND_DAMAGE);
-  hitbox_->spec.damage_const_rate = damage_const_rate;
+  hitbox_->desc.damage_const_rate = damage_const_rate;
   setup_box_from_record(buff_box_, DamageEventType::BUFF_HOST);
-  buff_box_->spec.buffs = buffs;
-  buff_box_->spec.const_prob_rate = 100;
+  buff_box_->desc.buffs = buffs;
+  buff_box_->desc.const_prob_rate = 100;
 }
 
 void PoisonNova::hit_target(const DamageEvent&) {

@@ -35,17 +35,17 @@ void Projectile::add_parts(ShotSprite::Shape shape, eng::Color color, double hit
   hitbox_ = add_child(std::move(box));
 }
 
-void Projectile::setup_base(const ProjectileSpec& spec) {
-  direction = spec.dir;
-  set_global_position(spec.pos);
-  distance = spec.distance;
-  if (spec.speed > 0) speed = spec.speed;
-  battle_damage_type = spec.battle_damage_type;
-  damage_const_rate = spec.damage_const_rate;
-  exclude_ids = spec.exclude_ids;
+void Projectile::setup_base(const ProjectileDesc& desc) {
+  direction = desc.dir;
+  set_global_position(desc.pos);
+  distance = desc.distance;
+  if (desc.speed > 0) speed = desc.speed;
+  battle_damage_type = desc.battle_damage_type;
+  damage_const_rate = desc.damage_const_rate;
+  exclude_ids = desc.exclude_ids;
 }
 
-HitSpec Projectile::shot_hit_spec(const C_Bullet& b) const {
+HitDesc Projectile::shot_hit_desc(const C_Bullet& b) const {
   return {.fighter_entity_id = b.from_attr_entity_id,
           .damage_type = b.damage_type,
           .weapon_entity_id = b.weapon_attr_entity_id,
@@ -82,18 +82,18 @@ void Projectile::frame_step(double delta) {
 
 // --- PlayerProjectile
 
-void PlayerProjectile::setup(const ProjectileSpec& spec) {
-  setup_base(spec);
+void PlayerProjectile::setup(const ProjectileDesc& desc) {
+  setup_base(desc);
   int bounces = 0;
-  if (C_RoleAttr* a = combat::find<C_RoleAttr>(spec.shooter)) {
+  if (C_RoleAttr* a = combat::find<C_RoleAttr>(desc.shooter)) {
     bounces += static_cast<int>(a->get_attr(Attr::bounce_count));
   }
-  if (spec.weapon != eng::kNoEntity) {
-    if (C_Weapon* w = combat::find<C_Weapon>(spec.weapon))
+  if (desc.weapon != eng::kNoEntity) {
+    if (C_Weapon* w = combat::find<C_Weapon>(desc.weapon))
       bounces += static_cast<int>(w->attr.get(WeaponAttr::bounce_count));
   }
   make_entity(
-      std::make_unique<C_Bullet>(speed, direction, spec.shooter, spec.weapon, distance, spec.damage_type, bounces));
+      std::make_unique<C_Bullet>(speed, direction, desc.shooter, desc.weapon, distance, desc.damage_type, bounces));
 }
 
 void PlayerProjectile::set_pierce_count(int v) {
@@ -110,7 +110,7 @@ void PlayerProjectile::set_division(int count, double prob, double damage_rate, 
 void PlayerProjectile::_ready() {
   Projectile::_ready();
   // Without its entity the shot has no shooter, and its box deals nothing.
-  if (C_Bullet* b = bullet(); hitbox_ && b) hitbox_->setup(shot_hit_spec(*b));
+  if (C_Bullet* b = bullet(); hitbox_ && b) hitbox_->setup(shot_hit_desc(*b));
   if (sprite_ && !inst_texture.empty()) sprite_->set_texture_path(inst_texture);
 }
 

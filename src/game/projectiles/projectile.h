@@ -29,11 +29,11 @@ namespace kel {
 // Handed to effect_hit_effect when the flash should keep its own rotation.
 inline constexpr double kNoRotation = std::numeric_limits<double>::quiet_NaN();
 
-struct HitSpec;
+struct HitDesc;
 
 // How a shot starts, handed whole to `setup` before it enters the tree. Only what differs
 // from a plain weapon shot needs naming: `{.dir = d, .pos = p, .shooter = hero, .weapon = gun}`.
-struct ProjectileSpec {
+struct ProjectileDesc {
   eng::Vec2 dir{1, 0};                        // flight direction, a unit vector
   eng::Vec2 pos{};                            // global start position, px
   eng::EntityId shooter = eng::kNoEntity;     // the fighter whose attributes its hits read
@@ -63,9 +63,9 @@ class Projectile : public StrikeNode {
   double division_damage_rate = 0.0;
   double division_distance = 0.0;
 
-  // The flight (direction, position, budget, speed) and the hit settings of a spec, before
+  // The flight (direction, position, budget, speed) and the hit settings of a description, before
   // the projectile enters the tree.
-  void setup_base(const ProjectileSpec& spec);
+  void setup_base(const ProjectileDesc& desc);
 
   // --- hooks
   virtual void init() {}
@@ -91,7 +91,7 @@ class Projectile : public StrikeNode {
   virtual void frame_step(double delta);
   // What the hitbox deals for a shot of a bullet record: its shooter, weapon and damage
   // type, this projectile's entity and hit settings.
-  HitSpec shot_hit_spec(const C_Bullet& b) const;
+  HitDesc shot_hit_desc(const C_Bullet& b) const;
 
   // Variants that differ from the base on entering the tree say so here.
   bool turns_hitbox_ = true;   // the hitbox turns with the flight (the dart keeps its own)
@@ -112,7 +112,7 @@ class PlayerProjectile : public Projectile, public ProjectileBuffTarget {
 
   // Before the projectile enters the tree: places it and builds its entity. The shot
   // bounces as often as the shooter's `bounce_count` plus the weapon's.
-  void setup(const ProjectileSpec& spec);
+  void setup(const ProjectileDesc& desc);
   void set_pierce_count(int v);
   void set_division(int count, double prob, double damage_rate, double dist);
 

@@ -18,7 +18,7 @@ eng::EntityId ShadowLine::setup(eng::EntityId attacker, const std::string& damag
   const_damage_rate = damage_rate;
   make_entity(std::make_unique<C_Bullet>(0.0, eng::Vec2{}, attacker, eng::kNoEntity, 0.0, damage_type));
   setup_hitbox_from_record(DamageEventType::EXTEND_DAMAGE);
-  hitbox_->spec.damage_const_rate = damage_rate;
+  hitbox_->desc.damage_const_rate = damage_rate;
   hero_end_ = global_position();
   return entity_id;
 }

@@ -27,8 +27,8 @@ void ShockWave::setup(eng::Vec2 position, eng::EntityId attacker, const std::str
 
 void ShockWave::_ready() {
   setup_hitbox_from_record(DamageEventType::EXTEND_DAMAGE);
-  hitbox_->spec.damage_const_rate = damage_const_rate;
-  hitbox_->spec.knockback_rate = kKnockbackRate;
+  hitbox_->desc.damage_const_rate = damage_const_rate;
+  hitbox_->desc.knockback_rate = kKnockbackRate;
   player_->animation_finished.connect(this, [this](const std::string&) { _destroy(); });
   player_->play("attack");
 }

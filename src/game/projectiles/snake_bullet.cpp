@@ -7,19 +7,19 @@ namespace kel {
 
 SnakeBullet::SnakeBullet() : Projectile("SnakeBullet") { speed = kSpeed; }
 
-void SnakeBullet::setup(const ProjectileSpec& spec) {
-  setup_base(spec);
-  make_entity(std::make_unique<C_Bullet>(speed, direction, spec.shooter, spec.weapon, distance, spec.damage_type, 0));
+void SnakeBullet::setup(const ProjectileDesc& desc) {
+  setup_base(desc);
+  make_entity(std::make_unique<C_Bullet>(speed, direction, desc.shooter, desc.weapon, distance, desc.damage_type, 0));
 }
 
 void SnakeBullet::_ready() {
   Projectile::_ready();
   C_Bullet* b = bullet();
   if (!hitbox_ || !b) return;
-  HitSpec spec = shot_hit_spec(*b);
-  spec.must_not_crit = true;
-  spec.must_not_steal = true;
-  hitbox_->setup(std::move(spec));
+  HitDesc desc = shot_hit_desc(*b);
+  desc.must_not_crit = true;
+  desc.must_not_steal = true;
+  hitbox_->setup(std::move(desc));
 }
 
 void SnakeBullet::hit_target(const DamageEvent& event) {

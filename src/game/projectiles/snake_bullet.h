@@ -16,7 +16,7 @@ class SnakeBullet : public Projectile {
   SnakeBullet();
 
   // Before it enters the tree: places it and builds its entity.
-  void setup(const ProjectileSpec& spec);
+  void setup(const ProjectileDesc& desc);
 
   void hit_target(const DamageEvent& event) override;
   void hit_effect(const DamageEvent& event) override;

@@ -37,8 +37,8 @@ std::optional<ColType> col_type_from_name(std::string_view name) {
   return std::nullopt;
 }
 
-const ColumnSpec* Schema::column(std::string_view name) const {
-  for (const ColumnSpec& c : columns) {
+const ColumnDesc* Schema::column(std::string_view name) const {
+  for (const ColumnDesc& c : columns) {
     if (c.name == name) return &c;
   }
   return nullptr;
@@ -99,7 +99,7 @@ std::optional<Schema> parse_schema(const Json& doc, std::string_view file, std::
       fail(eng::cat(where, ": must be an object"));
       continue;
     }
-    ColumnSpec col;
+    ColumnDesc col;
     if (!text_field(c, "name", col.name) || col.name.empty()) {
       fail(eng::cat(where, ": missing \"name\""));
       continue;
@@ -161,7 +161,7 @@ std::optional<Schema> parse_schema(const Json& doc, std::string_view file, std::
   return schema;
 }
 
-Json empty_value(const ColumnSpec& column) {
+Json empty_value(const ColumnDesc& column) {
   switch (column.type) {
     case ColType::text:
       return "";

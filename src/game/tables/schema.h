@@ -25,7 +25,7 @@ inline constexpr std::string_view kRefAttr = "attr";               // a fighter 
 inline constexpr std::string_view kRefWeaponAttr = "weapon_attr";  // a weapon attribute name
 inline constexpr std::string_view kRefDrop = "drop";  // a drop id that some weapon, equip or treasure row joins
 
-struct ColumnSpec {
+struct ColumnDesc {
   std::string name;
   ColType type = ColType::any;
   std::optional<ColType> of;      // element type of a list
@@ -45,9 +45,9 @@ struct ColumnSpec {
 struct Schema {
   std::string table;
   KeyKind key_kind = KeyKind::text;
-  std::vector<ColumnSpec> columns;
+  std::vector<ColumnDesc> columns;
 
-  const ColumnSpec* column(std::string_view name) const;
+  const ColumnDesc* column(std::string_view name) const;
   std::optional<std::size_t> column_index(std::string_view name) const;
 };
 
@@ -57,6 +57,6 @@ std::optional<Schema> parse_schema(const nlohmann::ordered_json& doc, std::strin
                                    std::vector<std::string>& problems);
 
 // The value a column holds when a row leaves it out: "", 0, 0.0, false, {} or [].
-nlohmann::ordered_json empty_value(const ColumnSpec& column);
+nlohmann::ordered_json empty_value(const ColumnDesc& column);
 
 }  // namespace kel

@@ -94,7 +94,7 @@ std::optional<std::int64_t> parse_int_key(const std::string& text) {
   return n;
 }
 
-void check_value(const ColumnSpec& col, const Json& v, const std::string& key, const RefContext& refs,
+void check_value(const ColumnDesc& col, const Json& v, const std::string& key, const RefContext& refs,
                  Reporter& report) {
   if (!has_type(v, col.type)) {
     report.cell(key, col.name, eng::cat("expected ", col_type_name(col.type), ", found ", describe(v)));
@@ -321,7 +321,7 @@ TableSet TableSet::load_from(const ReadFile& read, const std::string& root, cons
   for (const auto& [name, src] : set.tables_) {
     if (!src.usable) continue;
     Reporter schema_report(set.problems_, "schema/" + name + ".json");
-    for (const ColumnSpec& c : src.schema.columns) {
+    for (const ColumnDesc& c : src.schema.columns) {
       for (const std::string* r : {&c.ref, &c.keys}) {
         if (!r->empty() && !refs.known_vocabulary(*r)) {
           schema_report.file("column " + c.name + ": refers to \"" + *r + "\", which is no table of the set");

@@ -63,7 +63,7 @@ bool within(const Json& v, double lo, double hi) {
   }
 }
 
-void range_walk(const ColumnSpec& col, const Json& v, const std::string& key, Reporter& report,
+void range_walk(const ColumnDesc& col, const Json& v, const std::string& key, Reporter& report,
                 const std::function<std::string()>& where) {
   if (v.is_number()) {
     const double d = v.get<double>();
@@ -101,7 +101,7 @@ std::string brief(const Json& v) {
 
 std::string in_quotes(std::string_view text) { return "'" + eng::printable(clip_text(text, kMaxValue)) + "'"; }
 
-void check_range(const ColumnSpec& col, const Json& v, const std::string& key, Reporter& report) {
+void check_range(const ColumnDesc& col, const Json& v, const std::string& key, Reporter& report) {
   if (within(v, col.min, col.max)) return;
   range_walk(col, v, key, report, [&] { return col.name; });
 }

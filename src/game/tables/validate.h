@@ -74,7 +74,7 @@ bool has_type(const Json& v, ColType t);
 
 // Every number of a cell of the right type within the column's bounds; each one outside
 // is reported as "out of range" at its place (column, column[i], column.key, ...).
-void check_range(const ColumnSpec& col, const Json& v, const std::string& key, Reporter& report);
+void check_range(const ColumnDesc& col, const Json& v, const std::string& key, Reporter& report);
 
 // The checks of one table that its schema cannot state (nested ids, handler names).
 void check_table_meaning(const std::string& name, const TableSource& source, const RefContext& refs, Reporter& report);

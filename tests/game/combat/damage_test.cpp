@@ -220,7 +220,7 @@ TEST_F(DamageTest, ExtensionHitsFireNoHitBuffsAndNeverCrit) {
   TestFighter* mob = make_monster(attrs({{Attr::hp, 100}}));
   buffs_of(mob->entity_id).set_by_cfg({"r-be"}, mob->entity_id);
   Hitbox& box = box_of(hero->entity_id, "ranged_damage");
-  box.spec.must_hit = true;  // an extension box ignores its own flag
+  box.desc.must_hit = true;  // an extension box ignores its own flag
   BattleUtil::script_draws({99.5});
   BattleFighter f{mob->entity_id, mob->c_role_attr(), mob, mob};
   auto ev = BattleUtil::damage(box, f, false, true);
@@ -242,7 +242,7 @@ TEST_F(DamageTest, AShieldThatTakesTheWholeHitLeavesNoLifesteal) {
   Hitbox& box = box_of(hero->entity_id, "melee_damage", weapon, 0, DamageEventType::WEAPON_DAMAGE);
   hit(box, bare);
   EXPECT_EQ(attr_of(hero->entity_id).hp(), 55) << "50 % of 10";
-  box.spec.must_not_steal = true;
+  box.desc.must_not_steal = true;
   hit(box, bare);
   EXPECT_EQ(attr_of(hero->entity_id).hp(), 55);
 }
@@ -257,7 +257,7 @@ TEST_F(DamageTest, KnockbackIsTheSummedDistanceTimesTheRateCut) {
     eng::EntityId weapon = make_weapon({{"knockback_distance", c.weapon}}, Json::array());
     TestFighter* mob = make_monster(attrs({{Attr::hp, 100}}), "normal", {0, 300});
     Hitbox& box = box_of(hero->entity_id, "melee_damage", weapon, 0, DamageEventType::WEAPON_DAMAGE);
-    box.spec.knockback_rate = c.rate;
+    box.desc.knockback_rate = c.rate;
     auto ev = hit(box, mob);
     ASSERT_TRUE(ev);
     EXPECT_EQ(ev->knockback_distance(), c.stored);
@@ -276,10 +276,10 @@ TEST_F(DamageTest, MoneyAndHealingTypesTakeTheirOwnBase) {
   round_of(hero->entity_id).add_money(40);
   TestFighter* mob = make_monster(attrs({{Attr::hp, 1000}}));
   Hitbox& money = box_of(hero->entity_id, "money");
-  money.spec.damage_const_rate = 0.5;
+  money.desc.damage_const_rate = 0.5;
   EXPECT_EQ(hit(money, mob)->damage_value(), 30) << "0.5 x 40 gold x 1.5";
   Hitbox& over = box_of(hero->entity_id, "hp_over_add");
-  over.spec.damage_value = 20;
+  over.desc.damage_value = 20;
   EXPECT_EQ(hit(over, mob)->damage_value(), 30);
 }
 
@@ -290,9 +290,9 @@ TEST_F(DamageTest, ResolutionStopsWhenItsPartiesAreGoneOrTheBattleIsOff) {
   challenge().battle_status = false;
   EXPECT_FALSE(hit(box, mob));
   challenge().battle_status = true;
-  box.spec.exclude_ids = {mob->entity_id};
+  box.desc.exclude_ids = {mob->entity_id};
   EXPECT_FALSE(hit(box, mob));
-  box.spec.exclude_ids.clear();
+  box.desc.exclude_ids.clear();
   EXPECT_FALSE(hit(box_of(hero->entity_id, "melee_damage", 123456), mob)) << "a weapon that is gone";
   EXPECT_FALSE(hit(box_of(hero->entity_id, "melee_damage", 0, 123456), mob)) << "a projectile that is gone";
   EXPECT_FALSE(hit(box_of(987654), mob)) << "an attacker that is gone";
@@ -308,7 +308,7 @@ TEST_F(DamageTest, BuffAreasCastOnADrawBelowTheirChanceAndNeverOnBosses) {
   TestFighter* mob = make_monster(attrs({{Attr::hp, 100}}));
   TestFighter* boss = make_monster(attrs({{Attr::hp, 100}}), "boss");
   Hitbox& area = box_of(hero->entity_id, "", 0, 0, DamageEventType::BUFF_HOST);
-  area.spec.buffs = {"b-t-3000440"};
+  area.desc.buffs = {"b-t-3000440"};
   struct Case {
     double draw;
     bool cast;
@@ -342,15 +342,15 @@ TEST_F(DamageTest, MonsterHitsRollOnlyAgainstDodgeAndOutliveTheirAttacker) {
 
   reg().remove(mob->entity_id);
   EXPECT_FALSE(BattleUtil::enemy_damage(body, hero->entity_id)) << "gone, and no preset damage";
-  body.spec.damage_value = 12;
-  body.spec.damage_const_rate = 1;
+  body.desc.damage_value = 12;
+  body.desc.damage_const_rate = 1;
   ev = BattleUtil::enemy_damage(body, hero->entity_id);
   ASSERT_TRUE(ev);
   EXPECT_EQ(ev->damage_value(), 6) << "12 before armour";
   EXPECT_EQ(ev->fighter, 0);
   Hitbox& skill = box_of(mob->entity_id, "melee_damage", 0, 0, DamageEventType::ENEMY_SKILL_DAMAGE);
-  skill.spec.damage_value = 40;
-  skill.spec.damage_const_rate = 0.5;
+  skill.desc.damage_value = 40;
+  skill.desc.damage_const_rate = 0.5;
   EXPECT_EQ(BattleUtil::enemy_damage(skill, hero->entity_id)->damage_value(), 10);
 }
 

@@ -37,7 +37,7 @@ class HitboxTest : public CombatFixture {
     eng::EntityId id = reg().create(std::make_unique<C_Bullet>(1000, eng::Vec2{1, 0}, owner, 0, 500, "melee_damage"));
     reg().bind_node(id, b);
     Hitbox* h = add_box(b, HitSide::player, {0, 0}, owner, type);
-    h->spec.bullet_entity_id = id;
+    h->desc.bullet_entity_id = id;
     bullet_box = h;
     return b;
   }
@@ -108,7 +108,7 @@ TEST_F(HitboxTest, ABlockingBoxAnswersWithATouchAndItsOwnerFeelsNothing) {
   TestFighter* nut = make_monster(attrs({{Attr::hp, 100}}), "normal", {300, 0});
   nut->find_child_of_type<Hurtbox>(false)->box_type = HurtboxType::BLOCK_BULLET;
   TestBullet* bullet = add_bullet(hero->entity_id);
-  bullet_box->spec.damage_type = "ranged_damage";
+  bullet_box->desc.damage_type = "ranged_damage";
   frame();
   bullet->set_position({300, 0});
   frame();
@@ -123,7 +123,7 @@ TEST_F(HitboxTest, ABuffAreaCastsWithoutHittingAnything) {
   TestFighter* hero = make_player();
   TestFighter* mob = make_monster(attrs({{Attr::hp, 100}}), "normal", {300, 0});
   Hitbox* area = add_box(room, HitSide::player, {2000, 0}, hero->entity_id, DamageEventType::BUFF_HOST, 50);
-  area->spec.buffs = {"b_poison"};
+  area->desc.buffs = {"b_poison"};
   int hits = 0;
   area->hit_target.connect([&](DamageEvent) { ++hits; });
   frame();
@@ -139,7 +139,7 @@ TEST_F(HitboxTest, ReArmingABoxThatStaysInsideHitsAgain) {
   TestFighter* hero = make_player(attrs({{Attr::melee_damage, 3}}));
   TestFighter* mob = make_monster(attrs({{Attr::hp, 100}}), "normal", {300, 0});
   Hitbox* box = add_box(room, HitSide::player, {300, 0}, hero->entity_id, DamageEventType::EXTEND_DAMAGE);
-  box->spec.knockback_rate = 0;
+  box->desc.knockback_rate = 0;
   frame(3);
   EXPECT_EQ(attr_of(mob->entity_id).hp(), 97) << "one entry, one hit, however long it stays";
   box->set_disabled(true);

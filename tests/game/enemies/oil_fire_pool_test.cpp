@@ -41,7 +41,7 @@ TEST_F(OilFirePoolTest, AFireCloserThan300PxLightsItAndExactly300DoesNot) {
     frame();
     oil_fire(c.fire);
     EXPECT_EQ(p->on_fire(), c.burns);
-    EXPECT_EQ(p->pool()->hitbox()->spec.damage_event_type,
+    EXPECT_EQ(p->pool()->hitbox()->desc.damage_event_type,
               c.burns ? kel::DamageEventType::ENEMY_BODY_DAMAGE : kel::DamageEventType::BUFF_HOST);
     EXPECT_EQ(p->pool()->buffs.empty(), c.burns) << "the slow is not cast while it burns";
     p->_destroy();
@@ -59,7 +59,7 @@ TEST_F(OilFirePoolTest, TwoFires3SecondsApartKeepItBurning8Seconds) {
   EXPECT_TRUE(p->on_fire()) << "8 s less a frame after the first fire";
   frame();
   EXPECT_FALSE(p->on_fire());
-  EXPECT_EQ(p->pool()->hitbox()->spec.damage_event_type, kel::DamageEventType::BUFF_HOST);
+  EXPECT_EQ(p->pool()->hitbox()->desc.damage_event_type, kel::DamageEventType::BUFF_HOST);
   EXPECT_EQ(p->pool()->buffs, (std::vector<std::string>{OilFirePool::kSlowBuff}));
   EXPECT_DOUBLE_EQ(attr_of(p->entity_id).attr.get(kel::Attr::fire_damage), 15);
 }

@@ -502,7 +502,7 @@ TEST_F(OperatorTest, TheDronesRiderIsHealedHurtsWithTheDronesDamageAndRidesAlong
   for (kel::EnemyRangeBase* s : shots) {
     const auto* box = s->find_child_of_type<kel::Hitbox>();
     ASSERT_NE(box, nullptr);
-    EXPECT_DOUBLE_EQ(box->spec.damage_value, 33);
+    EXPECT_DOUBLE_EQ(box->desc.damage_value, 33);
   }
 
   // A rider whose entity is gone is not taken up.
@@ -618,7 +618,7 @@ TEST_F(OperatorTest, ARealDroneCarriesItsRiderHealedAndHurtingWithItsDamageUntil
     for (kel::EnemyRangeBase* s : shots) {
       const auto* box = s->find_child_of_type<kel::Hitbox>();
       ASSERT_NE(box, nullptr);
-      EXPECT_DOUBLE_EQ(box->spec.damage_value, 33);
+      EXPECT_DOUBLE_EQ(box->desc.damage_value, 33);
     }
 
     if (k.rider_dies) {

@@ -183,7 +183,7 @@ TEST_F(RangedTest, TheFlamethrowerSpraysFromTheFireEventToTheEndOfItsAttack) {
   }
   ASSERT_TRUE(sprayed);
   EXPECT_TRUE(e->fire_particles()->emitting());
-  EXPECT_EQ(e->fire_hitbox()->spec.fighter_entity_id, e->entity_id);
+  EXPECT_EQ(e->fire_hitbox()->desc.fighter_entity_id, e->entity_id);
   EXPECT_LT(e->virtual_weapon()->global_position().distance_to(e->skeleton()->bone_global_position("weapon")), 1.0);
   seconds(0.7);
   EXPECT_TRUE(e->fire_hitbox()->disabled()) << "off at the attack's end";

@@ -284,8 +284,8 @@ TEST_F(HeroSkillRowsTest, Hero1006LeavesShadowLinesAndKeepsThree) {
   ASSERT_EQ(on<ShadowLine>(gd().under_effect_layer.get()).size(), 1u) << "on the 52nd tick";
   ShadowLine* first = on<ShadowLine>(gd().under_effect_layer.get())[0];
   EXPECT_EQ(first->global_position(), hero->global_position());
-  EXPECT_NEAR(first->hitbox()->spec.damage_const_rate, 0.35, 1e-12);
-  EXPECT_EQ(first->hitbox()->spec.damage_type, "max_hp");
+  EXPECT_NEAR(first->hitbox()->desc.damage_const_rate, 0.35, 1e-12);
+  EXPECT_EQ(first->hitbox()->desc.damage_type, "max_hp");
   const eng::EntityId first_id = first->entity_id;
   // Then on ticks 103 and 154; the fourth, on tick 205, ends the first.
   ticks(hero->entity_id, 204 - 52);
@@ -457,7 +457,7 @@ TEST_F(HeroSkillRowsTest, TheTreasuresThatStrengthenASkillReachItsNextUse) {
        [&] {
          ticks(hero->entity_id, 52);
          ASSERT_EQ(lines().size(), 1u);
-         EXPECT_NEAR(lines()[0]->hitbox()->spec.damage_const_rate, 0.30, 1e-12);
+         EXPECT_NEAR(lines()[0]->hitbox()->desc.damage_const_rate, 0.30, 1e-12);
        }},
   };
   for (const auto& c : cases) {

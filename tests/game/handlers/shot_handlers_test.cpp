@@ -81,8 +81,8 @@ TEST_F(ShotHandlersTest, TheRingSpreadsItsBulletsByWholeDegrees) {
   PlayerProjectile* b = bullets().front();
   EXPECT_EQ(b->global_position(), (eng::Vec2{0, -60})) << "from the owner's spawn offset";
   EXPECT_EQ(b->bullet()->cfg_pierce_count, 2);
-  EXPECT_EQ(b->hitbox()->spec.damage_const_rate, 0.3);
-  EXPECT_EQ(b->hitbox()->spec.damage_event_type, DamageEventType::EXTEND_DAMAGE);
+  EXPECT_EQ(b->hitbox()->desc.damage_const_rate, 0.3);
+  EXPECT_EQ(b->hitbox()->desc.damage_event_type, DamageEventType::EXTEND_DAMAGE);
   EXPECT_EQ(hero->fire_shows, 4);
   hero->targets.clear();
   fire(buff("extra_bullet", shot_args(8)));
@@ -100,7 +100,7 @@ TEST_F(ShotHandlersTest, TheFanOpensThirtyDegreesAtATimeAtTheEndOfTheFrame) {
   EXPECT_TRUE(bullets().empty());
   frame();
   EXPECT_EQ(headings({1, 0}), (std::vector<int>{0, 30, 330, 60, 300}));
-  EXPECT_EQ(bullets().front()->hitbox()->spec.damage_const_rate, 0.8);
+  EXPECT_EQ(bullets().front()->hitbox()->desc.damage_const_rate, 0.8);
   EXPECT_EQ(bullets().front()->bullet()->bounce_count, 4);
 }
 

@@ -389,7 +389,7 @@ const RowCase kCases[] = {
      [](World& w) {
        const std::vector<PoisonJacket*> j = w.t->on<PoisonJacket>(w.hero);
        ASSERT_EQ(j.size(), 1u);
-       EXPECT_EQ(j[0]->buff_hitbox()->spec.const_prob_rate, 25);
+       EXPECT_EQ(j[0]->buff_hitbox()->desc.const_prob_rate, 25);
        EXPECT_EQ(j[0]->alive_time, real_of(w.args, "alive_time"));
      }},
 };

@@ -118,8 +118,8 @@ TEST_F(EffectNodesTest, AMeleeCarrierTravelsItsDistanceAndEndsByAgeUnlessToldNot
     frame(10);
     // 100 px at 20 px a frame: five steps, the last from 20 left.
     EXPECT_NEAR(ref.get()->position().y, 100, 1e-9);
-    EXPECT_EQ(ref.get()->hitbox()->spec.damage_event_type, DamageEventType::EXTEND_DAMAGE);
-    EXPECT_EQ(ref.get()->hitbox()->spec.damage_const_rate, 2.0);
+    EXPECT_EQ(ref.get()->hitbox()->desc.damage_event_type, DamageEventType::EXTEND_DAMAGE);
+    EXPECT_EQ(ref.get()->hitbox()->desc.damage_const_rate, 2.0);
     frame(10);
     EXPECT_EQ(ref.valid(), !by_age) << by_age;
     holder->queue_free();

@@ -268,22 +268,22 @@ TEST_F(ProjectileTest, ABudgetSpentOrTheRoomLeftEndsTheShotAndItsEntity) {
 
 }  // namespace
 
-TEST_F(ProjectileTest, ASpecSpeedOverridesTheKindsOwnAndZeroKeepsIt) {
+TEST_F(ProjectileTest, AShotSpeedOverridesTheKindsOwnAndZeroKeepsIt) {
   // Far from every monster: only the flight is measured, over ten physics frames.
   const struct {
     bool dart;
     double speed, per_second;
   } cases[] = {{false, 0, 1000}, {false, 2400, 2400}, {true, 0, BlowArrowBullet::kSpeed}, {true, 600, 600}};
   for (const auto& c : cases) {
-    const ProjectileSpec spec{.dir = {0, 1}, .pos = {-2000, 0}, .shooter = hero->entity_id, .speed = c.speed};
+    const ProjectileDesc desc{.dir = {0, 1}, .pos = {-2000, 0}, .shooter = hero->entity_id, .speed = c.speed};
     std::unique_ptr<Projectile> p;
     if (c.dart) {
       auto dart = build_blow_arrow_bullet();
-      dart->setup(spec);
+      dart->setup(desc);
       p = std::move(dart);
     } else {
       auto bullet = build_bullet();
-      bullet->setup(spec);
+      bullet->setup(desc);
       p = std::move(bullet);
     }
     Projectile* shot = services->gd().effectlayer.get()->add_child(std::move(p));

@@ -109,12 +109,12 @@ TEST_F(SkillEffectsTest, ATimedPoolEndsWithItsTimeAndAKeptOneStaysUntilItsOwnerF
     std::unique_ptr<Pool> pool = build_pool();
     pool->setup({0, 0}, hero->entity_id, 2.0, {"b_poison"}, type, 2.0);
     eng::NodeRef<Pool> ref = add(std::move(pool));
-    EXPECT_EQ(ref.get()->hitbox()->spec.damage_event_type, DamageEventType::BUFF_HOST);
-    EXPECT_EQ(ref.get()->hitbox()->spec.damage_type, "fire_damage");
-    EXPECT_EQ(ref.get()->hitbox()->spec.bullet_entity_id, eng::kNoEntity) << "hits never come back to it";
+    EXPECT_EQ(ref.get()->hitbox()->desc.damage_event_type, DamageEventType::BUFF_HOST);
+    EXPECT_EQ(ref.get()->hitbox()->desc.damage_type, "fire_damage");
+    EXPECT_EQ(ref.get()->hitbox()->desc.bullet_entity_id, eng::kNoEntity) << "hits never come back to it";
     // The owner switches the same area to body damage.
     ref.get()->set_hitbox(DamageEventType::ENEMY_BODY_DAMAGE);
-    EXPECT_EQ(ref.get()->hitbox()->spec.damage_event_type, DamageEventType::ENEMY_BODY_DAMAGE);
+    EXPECT_EQ(ref.get()->hitbox()->desc.damage_event_type, DamageEventType::ENEMY_BODY_DAMAGE);
     seconds(1.9);
     EXPECT_TRUE(ref.valid());
     seconds(0.2);
@@ -308,8 +308,8 @@ TEST_F(SkillEffectsTest, TheFourCrazySlashesArmATenthOfASecondApartAndTheHolderG
     if (k < 4) {
       EXPECT_FALSE(holder->shot(k)->striking) << k + 1;
     }
-    EXPECT_EQ(holder->shot(k - 1)->hitbox()->spec.damage_const_rate, 1.5);
-    EXPECT_EQ(holder->shot(k - 1)->hitbox()->spec.damage_event_type, DamageEventType::EXTEND_DAMAGE);
+    EXPECT_EQ(holder->shot(k - 1)->hitbox()->desc.damage_const_rate, 1.5);
+    EXPECT_EQ(holder->shot(k - 1)->hitbox()->desc.damage_event_type, DamageEventType::EXTEND_DAMAGE);
   }
   seconds(1.5);
   EXPECT_TRUE(ref.valid());
@@ -396,9 +396,9 @@ TEST_F(SkillEffectsTest, APoisonJacketRidesOnTheHeroAndCastsWithItsFractionAsAPe
   jacket->setup(3.0, hero->entity_id, "poison_damage", 0.4, 0.5, {"b_poison"}, 0.25);
   eng::NodeRef<PoisonJacket> ref = add(std::move(jacket), hero);
   EXPECT_EQ(ref.get()->position(), (eng::Vec2{0, -80}));
-  EXPECT_EQ(ref.get()->buff_hitbox()->spec.const_prob_rate, 25);
-  EXPECT_EQ(ref.get()->buff_hitbox()->spec.buffs, std::vector<std::string>{"b_poison"});
-  EXPECT_EQ(ref.get()->hitbox()->spec.knockback_rate, 0.0);
+  EXPECT_EQ(ref.get()->buff_hitbox()->desc.const_prob_rate, 25);
+  EXPECT_EQ(ref.get()->buff_hitbox()->desc.buffs, std::vector<std::string>{"b_poison"});
+  EXPECT_EQ(ref.get()->hitbox()->desc.knockback_rate, 0.0);
   seconds(1.0);
   // At once and at the re-arms of 0.4 and 0.8 s.
   EXPECT_EQ(m->taken.size(), 3u);

@@ -29,7 +29,7 @@ void expect_every_column(const std::string& table, const Json& row) {
   const TableSource* src = game().definitions().source(table);
   ASSERT_NE(src, nullptr) << table;
   std::vector<std::string> columns, given;
-  for (const ColumnSpec& c : src->schema.columns) columns.push_back(c.name);
+  for (const ColumnDesc& c : src->schema.columns) columns.push_back(c.name);
   for (auto it = row.begin(); it != row.end(); ++it) given.push_back(it.key());
   EXPECT_EQ(given, columns) << table;
 }
@@ -137,7 +137,7 @@ TEST(TypedRows, EveryColumnOfAWeaponReachesItsFieldAndTheEnemyWeaponsShareTheStr
   // The enemy-weapon columns are a part of the weapon columns, parsed alike.
   const TableSource* enemy = game().definitions().source("enemy_weapon");
   ASSERT_NE(enemy, nullptr);
-  for (const ColumnSpec& c : enemy->schema.columns) EXPECT_TRUE(weapon.contains(c.name)) << c.name;
+  for (const ColumnDesc& c : enemy->schema.columns) EXPECT_TRUE(weapon.contains(c.name)) << c.name;
   const WeaponCfg* heal_gun = game().enemy_weapons.find("w-e-100002");
   ASSERT_NE(heal_gun, nullptr);
   EXPECT_EQ(heal_gun->weapon_id, "w-e-100002");

@@ -136,7 +136,7 @@ TEST_F(LightGunTest, ATargetBeyondTheLeashIsDroppedAndTheNextStartsAtTheFirstRat
   ASSERT_EQ(beam->enemy_node.get(), a);
   ASSERT_EQ(links().size(), 1u);
   EXPECT_EQ(links().front()->enemy_node.get(), b);
-  EXPECT_GT(beam->hitbox()->spec.damage_const_rate, 0.5) << "grown by the ticks";
+  EXPECT_GT(beam->hitbox()->desc.damage_const_rate, 0.5) << "grown by the ticks";
   const eng::EntityId old_link = beam->attached_lines.front();
   // A walks out of the leash (and of the search).
   a->set_position({600, 0});
@@ -144,7 +144,7 @@ TEST_F(LightGunTest, ATargetBeyondTheLeashIsDroppedAndTheNextStartsAtTheFirstRat
   const size_t b_hits = b->taken.size();
   frame();
   EXPECT_EQ(beam->enemy_node.get(), b);
-  EXPECT_NEAR(beam->hitbox()->spec.damage_const_rate, 0.5, 1e-9) << "back to the first rate";
+  EXPECT_NEAR(beam->hitbox()->desc.damage_const_rate, 0.5, 1e-9) << "back to the first rate";
   EXPECT_EQ(reg().find(old_link), nullptr) << "the old link ended";
   frame(2);
   ASSERT_GT(b->taken.size(), b_hits);

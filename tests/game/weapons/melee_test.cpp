@@ -72,7 +72,7 @@ TEST_F(MeleeTest, TheKatanasBladeSweeps200PxAcrossTheAimLineFromOneSideOfTheHand
   EXPECT_NEAR(blade->position().y, 100, 1e-9);
   EXPECT_EQ(blade->speed, 1500);
   EXPECT_EQ(blade->bullet()->distance, 300) << "the row's range reaches only the record";
-  EXPECT_EQ(blade->hitbox()->spec.weapon_entity_id, k->entity_id);
+  EXPECT_EQ(blade->hitbox()->desc.weapon_entity_id, k->entity_id);
   eng::NodeRef<MeleeBulletBase> ref(blade);
   frame(10);
   ASSERT_TRUE(ref.valid());
@@ -129,8 +129,8 @@ TEST_F(MeleeTest, TheExtraSlashIsAnExtensionHitThatSlidesDownAndEndsAfter06Secon
   eng::NodeRef<KatanaMore> ref(s);
   auto* shape = s->hitbox()->find_child_of_type<eng::CollisionShape2D>(false);
   const eng::Vec2 start = shape->position();
-  EXPECT_EQ(s->hitbox()->spec.damage_event_type, DamageEventType::EXTEND_DAMAGE);
-  EXPECT_EQ(s->hitbox()->spec.weapon_entity_id, eng::kNoEntity);
+  EXPECT_EQ(s->hitbox()->desc.damage_event_type, DamageEventType::EXTEND_DAMAGE);
+  EXPECT_EQ(s->hitbox()->desc.weapon_entity_id, eng::kNoEntity);
   frame(35);
   ASSERT_TRUE(ref.valid());
   EXPECT_NEAR(shape->position().y - start.y, 35 * 5.0, 1e-9) << "5 px per frame in its own frame";

@@ -182,7 +182,7 @@ TEST_F(YoyoTest, AnAttackSpreadsItsCopiesEvenlyAroundTheYoyo) {
       ASSERT_NE(s->yoyo_bullet(), nullptr);
       ASSERT_NE(s->yoyo_bullet()->bullet(), nullptr) << "the copy's yoyo has its entity once the copy is in the tree";
       EXPECT_EQ(s->yoyo_bullet()->bullet()->weapon_attr_entity_id, y->entity_id);
-      EXPECT_EQ(s->yoyo_bullet()->hitbox()->spec.fighter_entity_id, hero->entity_id);
+      EXPECT_EQ(s->yoyo_bullet()->hitbox()->desc.fighter_entity_id, hero->entity_id);
       EXPECT_FALSE(s->yoyo_bullet()->disabled());
     }
     y->weapon_free();

@@ -118,7 +118,7 @@ TEST_F(SprayStickTest, TheCloudsTickIsFixedAtMountingAndItsSizeIsTakenAtEachAtta
   EXPECT_NEAR(s->shape_radius, 495, 1e-9);
   EXPECT_DOUBLE_EQ(cloud->effect_cd, 0.5) << "a later effect speed does not reach a mounted spray";
   EXPECT_EQ(cloud->bullet()->weapon_attr_entity_id, s->entity_id);
-  EXPECT_EQ(cloud->hitbox()->spec.damage_event_type, DamageEventType::WEAPON_DAMAGE);
+  EXPECT_EQ(cloud->hitbox()->desc.damage_event_type, DamageEventType::WEAPON_DAMAGE);
   // Taking it off ends the cloud with it.
   const eng::EntityId cloud_id = cloud->entity_id;
   s->weapon_free();

@@ -29,7 +29,7 @@ void CutterBlade::setup(eng::EntityId owner) {
 
 void CutterBlade::_ready() {
   setup_hitbox_from_record(DamageEventType::WEAPON_DAMAGE);
-  if (hitbox_) hitbox_->spec.damage_const_rate = 1.0;
+  if (hitbox_) hitbox_->desc.damage_const_rate = 1.0;
 }
 
 void CutterBlade::tick(double delta) {

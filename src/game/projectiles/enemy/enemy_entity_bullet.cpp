@@ -28,7 +28,7 @@ void EnemyEntityBullet::setup(eng::Vec2 dir, eng::EntityId from_attr_id, eng::En
 void EnemyEntityBullet::_ready() {
   if (sprite_) sprite_->set_rotation(direction.angle());
   setup_hitbox_from_record(event_type_);
-  hitbox_->spec.damage_const_rate = damage_const_rate_;
+  hitbox_->desc.damage_const_rate = damage_const_rate_;
   hitbox_->hit_target.connect(this, [this](const DamageEvent& e) { _on_hitbox_hit_target(e); });
 }
 

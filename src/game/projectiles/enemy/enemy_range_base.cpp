@@ -35,7 +35,7 @@ void EnemyRangeBase::setup(FighterBase* actor, eng::Vec2 dir, eng::Vec2 pos, dou
 }
 
 void EnemyRangeBase::set_damage_value(double v) {
-  if (hitbox_) hitbox_->spec.damage_value = v;
+  if (hitbox_) hitbox_->desc.damage_value = v;
 }
 
 void EnemyRangeBase::_ready() {
@@ -46,8 +46,8 @@ void EnemyRangeBase::_ready() {
   hitbox_->set_continuous(false);
   hitbox_->hit_target.connect(this, [this](const DamageEvent& e) { _on_hit_target(e); });
   FighterBase* a = _actor.get();
-  const double preset = hitbox_->spec.damage_value;
-  const double rate = use_damage_ratio ? damage_const_rate : hitbox_->spec.damage_const_rate;
+  const double preset = hitbox_->desc.damage_value;
+  const double rate = use_damage_ratio ? damage_const_rate : hitbox_->desc.damage_const_rate;
   hitbox_->setup({.fighter_entity_id = a ? a->entity_id : eng::kNoEntity,
                   .damage_type = "melee_damage",
                   .damage_event_type = _damage_type,
@@ -70,7 +70,7 @@ void EnemyRangeBase::hit_effect(const DamageEvent& event) {
   }
   if (!combat::find_entity(event.target)) return;
   if (VictimNode* v = combat::victim_of(event.target)) {
-    v->effect_hit_effect(hitbox_ ? hitbox_->spec.damage_type : std::string("melee_damage"), at,
+    v->effect_hit_effect(hitbox_ ? hitbox_->desc.damage_type : std::string("melee_damage"), at,
                          sprite_ ? sprite_->global_rotation() : kNoRotation);
   }
 }

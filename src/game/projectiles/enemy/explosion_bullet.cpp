@@ -14,7 +14,7 @@ ExplosionBullet::ExplosionBullet() : EnemyRangeBase("ExplosionBullet") {
 void ExplosionBullet::_ready() {
   EnemyRangeBase::_ready();
   if (!hitbox_) return;
-  hitbox_->spec.damage_value = 0.0;
+  hitbox_->desc.damage_value = 0.0;
   // Any contact ends it, a dodged one included (the hit rule alone would let it fly on).
   hitbox_->hit_target.connect(this, [this](const DamageEvent& e) { hit_target(e); });
 }

@@ -13,7 +13,7 @@ HealGunBullet::HealGunBullet()
 
 void HealGunBullet::_ready() {
   EnemyEntityBullet::_ready();
-  if (C_Bullet* b = bullet()) hitbox_->spec.exclude_ids = {b->from_attr_entity_id};
+  if (C_Bullet* b = bullet()) hitbox_->desc.exclude_ids = {b->from_attr_entity_id};
 }
 
 }  // namespace kel

@@ -11,7 +11,7 @@ PistolBullet::PistolBullet()
 }
 
 void PistolBullet::hit_effect(const DamageEvent& event) {
-  show_hit_effect(event, hitbox_->spec.damage_type, sprite_ ? sprite_->global_rotation() : 0.0);
+  show_hit_effect(event, hitbox_->desc.damage_type, sprite_ ? sprite_->global_rotation() : 0.0);
 }
 
 }  // namespace kel
