@@ -89,15 +89,13 @@ void AutoPilot::step(kel::Runtime& rt, kel::DreamScape& scene, double delta) {
     if (host->current_type() != reading_) popup_time_ = 0.0;
     reading_ = host->current_type();
     popup_time_ += delta;
-    if (popup_time_ >= kReadSeconds) answer_popup(rt, *host);
+    if (popup_time_ >= kReadSeconds) answer_popup(rt, scene, *host);
   } else {
     popup_time_ = 0.0;
   }
   switch (scene.phase()) {
     case Phase::stage:
       rest_time_ = 0.0;
-      talked_trader_ = false;
-      talked_gambler_ = false;
       talked_.clear();
       answering_ = nullptr;
       dir = fight_direction(scene);
@@ -113,7 +111,7 @@ void AutoPilot::step(kel::Runtime& rt, kel::DreamScape& scene, double delta) {
   press_move(rt, dir);
 }
 
-void AutoPilot::answer_popup(kel::Runtime& rt, kel::UpgradeModal& host) {
+void AutoPilot::answer_popup(kel::Runtime& rt, kel::DreamScape& scene, kel::UpgradeModal& host) {
   switch (host.current_type()) {
     case kel::ShownType::Upgrade: {
       // The first card of each draw; the module closes the host once the points are spent.
@@ -127,12 +125,12 @@ void AutoPilot::answer_popup(kel::Runtime& rt, kel::UpgradeModal& host) {
       break;
     }
     case kel::ShownType::Shop:
-      talked_trader_ = true;
+      talked_.push_back(scene.trader());
       buy_what_it_can(rt, host);
       host.close();
       break;
     case kel::ShownType::RewardBoard:
-      talked_gambler_ = true;
+      talked_.push_back(scene.gambler());
       take_a_bounty(host);
       host.close();
       break;
@@ -280,7 +278,7 @@ kel::RestNpc* AutoPilot::next_character(kel::DreamScape& scene) const {
   kel::RestNpc* npcs[] = {scene.begger(), scene.demon(), scene.wheel()};
   for (kel::RestNpc* npc : npcs) {
     if (!npc || !npc->visible() || npc->disabled()) continue;
-    if (std::find(talked_.begin(), talked_.end(), npc) != talked_.end()) continue;
+    if (talked_to(npc)) continue;
     // Characters stay where a past rest put them: only those of this room count.
     kel::Room* room = scene.current_room();
     if (room && !eng::Rect2{room->position(), room->viewport}.has_point(npc->global_position())) continue;
@@ -341,10 +339,10 @@ eng::Vec2 AutoPilot::rest_direction(kel::Runtime& rt, kel::DreamScape& scene, do
   rest_time_ += delta;
   if (rest_time_ < kRestLimit) {
     // The characters first: the trader is in every rest, the gambler when it came.
-    if (kel::ArmoryTrader* t = scene.trader(); t && t->visible() && !t->disabled() && !talked_trader_) {
+    if (kel::ArmoryTrader* t = scene.trader(); t && t->visible() && !t->disabled() && !talked_to(t)) {
       return reach_and_hold(rt, t->global_position() - p);
     }
-    if (kel::Gambler* g = scene.gambler(); g && g->visible() && !g->disabled() && !talked_gambler_) {
+    if (kel::Gambler* g = scene.gambler(); g && g->visible() && !g->disabled() && !talked_to(g)) {
       return reach_and_hold(rt, g->global_position() - p);
     }
     for (const eng::NodeRef<kel::Box>& ref : scene.gen_boxes()) {

@@ -12,6 +12,7 @@
 // confirmed; other popups but the run's settlement panel are closed.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ namespace kel {
 class CharacterSelection;
 class DreamScape;
 class DropedItem;
+class RestCharacter;
 class RestNpc;
 class Runtime;
 class UpgradeModal;
@@ -87,7 +89,7 @@ class AutoPilot {
   // Toward a prompt `to` away; within reach, stands and holds it.
   eng::Vec2 reach_and_hold(kel::Runtime& rt, eng::Vec2 to);
   // One answer to the open popup.
-  void answer_popup(kel::Runtime& rt, kel::UpgradeModal& host);
+  void answer_popup(kel::Runtime& rt, kel::DreamScape& scene, kel::UpgradeModal& host);
   void buy_what_it_can(kel::Runtime& rt, kel::UpgradeModal& host);
   void take_a_bounty(kel::UpgradeModal& host);
   // The nearest item a box threw that still lies in the current room, or null.
@@ -105,9 +107,10 @@ class AutoPilot {
   bool holding_ = false;
   double rest_time_ = 0.0;
   // Each character of a rest is talked to once.
-  bool talked_trader_ = false;
-  bool talked_gambler_ = false;
-  std::vector<const kel::RestNpc*> talked_;
+  std::vector<const kel::RestCharacter*> talked_;
+  bool talked_to(const kel::RestCharacter* c) const {
+    return std::find(talked_.begin(), talked_.end(), c) != talked_.end();
+  }
   const kel::RestNpc* answering_ = nullptr;  // the character whose answer runs
   double press_time_ = 0.0;
   bool answered_ = false;
