@@ -206,8 +206,9 @@ void NavigationWorld::build_grid() {
   cell_fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
   items_.resize(snaps_.size());
   for (uint32_t i = 0; i < snaps_.size(); ++i) {
-    const Snapshot& s = snaps_[i];
-    items_[cell_fill_[s.cell]++] = {s.mover.position, i, s.mover.id};
+    Snapshot& s = snaps_[i];
+    s.item = cell_fill_[s.cell]++;
+    items_[s.item] = {s.mover.position, i, s.mover.id};
   }
 }
 
@@ -243,13 +244,24 @@ bool NavigationWorld::find_neighbors(uint32_t self_index, double limit_sq) {
     worst = near_[k - 1].dist_sq;
   };
   const size_t cap = kGatherPerNeighbor * k;
-  const auto take = [&](size_t from, size_t to) {
+  const auto gather = [&](size_t from, size_t to) {
     for (size_t at = from; at < to; ++at) {
       const Item& it = items_[at];
       const double d = p.distance_squared_to(it.position);
-      if (d > worst || it.snap == self_index) continue;
+      if (d > worst) continue;
       near_.push_back({d, it.id, it.snap});
       if (near_.size() == cap) keep_nearest();
+    }
+  };
+  // A run of items, the agent's own entry left out (split around rather than tested for
+  // at every item).
+  const size_t own = self.item;
+  const auto take = [&](size_t from, size_t to) __attribute__((always_inline)) {
+    if (own >= from && own < to) {
+      gather(from, own);
+      gather(own + 1, to);
+    } else {
+      gather(from, to);
     }
   };
   // Row by row outwards from the own row (r0, r0 - 1, r0 + 1, r0 - 2, ...), each row only
@@ -257,29 +269,25 @@ bool NavigationWorld::find_neighbors(uint32_t self_index, double limit_sq) {
   // as nearer agents turn up. A side stops at the first row wholly beyond `worst`.
   const double inv_cell = 1.0 / grid_cell_;
   const double row_top = grid_origin_.y + r0 * grid_cell_;  // top edge of the own row
-  bool open[2] = {true, true};                              // above, below
-  for (int d = 0; open[0] || open[1]; ++d) {
-    for (int side = 0; side < 2; ++side) {
-      if (!open[side] || (d == 0 && side == 1)) continue;
-      const int r = side == 0 ? r0 - d : r0 + d;
-      if (r < 0 || r >= grid_rows_) {
-        open[side] = false;
-        continue;
-      }
-      const double dy = d == 0 ? 0.0 : side == 0 ? p.y - (row_top - (d - 1) * grid_cell_) : row_top + d * grid_cell_ - p.y;
-      const double room = worst - dy * dy;
-      if (room < 0.0) {
-        open[side] = false;
-        continue;
-      }
-      const double w = std::sqrt(room);
-      // Truncation serves as floor here: whatever it rounds up below zero is clamped to 0.
-      const int c_lo = std::max(0, static_cast<int>((p.x - w - grid_origin_.x) * inv_cell));
-      const int c_hi = std::min(grid_cols_ - 1, static_cast<int>((p.x + w - grid_origin_.x) * inv_cell));
-      if (c_lo > c_hi) continue;
+  // Row r, dy below or above p; false when the row lies wholly beyond `worst`.
+  const auto scan_row = [&](int r, double dy) __attribute__((always_inline)) {
+    const double room = worst - dy * dy;
+    if (room < 0.0) return false;
+    const double w = std::sqrt(room);
+    // Truncation serves as floor here: whatever it rounds up below zero is clamped to 0.
+    const int c_lo = std::max(0, static_cast<int>((p.x - w - grid_origin_.x) * inv_cell));
+    const int c_hi = std::min(grid_cols_ - 1, static_cast<int>((p.x + w - grid_origin_.x) * inv_cell));
+    if (c_lo <= c_hi) {
       const size_t base = static_cast<size_t>(r) * grid_cols_;
       take(cell_start_[base + c_lo], cell_start_[base + c_hi + 1]);
     }
+    return true;
+  };
+  scan_row(r0, 0.0);  // never beyond: worst is not negative
+  bool above = true, below = true;
+  for (int d = 1; above || below; ++d) {
+    if (above) above = r0 - d >= 0 && scan_row(r0 - d, p.y - (row_top - (d - 1) * grid_cell_));
+    if (below) below = r0 + d < grid_rows_ && scan_row(r0 + d, row_top + d * grid_cell_ - p.y);
   }
   if (near_.size() > k) keep_nearest();
   return near_.size() == k;

@@ -93,6 +93,7 @@ class NavigationWorld {
     uint32_t max_neighbors;
     uint32_t rec;
     uint32_t cell;
+    uint32_t item;  // its own entry in items_
     double hint_sq;  // squared radius that likely holds its k nearest; 0 = no idea
   };
   // An avoiding agent filed in the neighbour grid.
@@ -115,8 +116,11 @@ class NavigationWorld {
   void build_grid();
   void cell_at(Vec2 p, int& c, int& r) const;
   size_t cell_of(Vec2 p) const;
-  // The nearest max_neighbors within sqrt(limit_sq) into near_, nearest first (equal
-  // distances by id); true when it found that many.
+  // The nearest max_neighbors within sqrt(limit_sq) into near_ (equal distances by id),
+  // in the order the search left them: the order of the grid scan, partly shuffled each
+  // time the gathered candidates were cut down to the nearest. The half-planes are solved
+  // in this order, so the safe velocities depend on it to the last bit; true when it
+  // found that many.
   bool find_neighbors(uint32_t self_index, double limit_sq);
   Vec2 avoid(uint32_t self_index, double delta);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -185,6 +186,35 @@ TEST(Avoidance, OnlyNeighboursWithinNeighborDistanceCount) {
     a->agent->set_velocity({100, 0});  // straight at b, which stands
     s.frames();
     EXPECT_EQ(a->last_safe != Vec2(100, 0), c.turns) << c.what;
+  }
+}
+
+// Agents packed into one cell of the neighbour grid lie there in creation order; each must
+// see the others whether its own entry comes first, in the middle or last.
+TEST(Avoidance, OverlappingAgentsInOneCellPartWhateverOrderTheyWereMadeIn) {
+  struct Case {
+    std::string what;
+    std::vector<double> xs;  // in creation order, all within one 16 px cell
+  };
+  const std::vector<Case> cases = {
+      {"left one made first", {0, 6}},
+      {"right one made first", {6, 0}},
+      {"three, the middle one first", {6, 0, 12}},
+      {"three, the middle one last", {12, 0, 6}},
+  };
+  for (const Case& c : cases) {
+    Scene s;
+    std::vector<Walker*> ws;
+    for (double x : c.xs) {
+      ws.push_back(walker(s, {x, 0}, 5.0));
+      ws.back()->drive = false;  // they stand, wanting nothing: only the overlap moves them
+    }
+    const auto by_x = [](Walker* a, Walker* b) { return a->position().x < b->position().x; };
+    Walker* left = *std::min_element(ws.begin(), ws.end(), by_x);
+    Walker* right = *std::max_element(ws.begin(), ws.end(), by_x);
+    s.frames();
+    EXPECT_LT(left->last_safe.x, 0.0) << c.what;
+    EXPECT_GT(right->last_safe.x, 0.0) << c.what;
   }
 }
 

@@ -14,8 +14,13 @@ BaseTrail::BaseTrail() : eng::Node2D("base_trail") {}
 void BaseTrail::_ready() {
   points_.clear();
   point_age.assign(1, 0.0);
+  // A trail fills up to its limit within a second: room for it at once, not by doubling.
+  if (max_points > 0) {
+    points_.reserve(static_cast<size_t>(max_points) + 1);
+    point_age.reserve(static_cast<size_t>(max_points) + 2);
+  }
   if (limited_lifetime) stop();
-  if (EventBus* bus = combat::bus()) bus->game_reset.connect(this, [this] { stop(); });
+  if (EventBus* bus = combat::bus()) reset_conn_ = bus->game_reset.connect(this, [this] { stop(); });
 }
 
 void BaseTrail::apppend_point(eng::Vec2 point_pos, int at_pos) {

@@ -50,6 +50,9 @@ class BaseTrail : public eng::Node2D {
 
   std::vector<eng::Vec2> points_;
   std::vector<eng::Vec2> local_;  // drawing scratch, kept to spare an allocation a frame
+  // Held so that a freed trail leaves no slot behind on the hub's signal, which is only
+  // swept when it fires (once a run) while every shot's own connection scans it.
+  eng::ScopedConnection reset_conn_;
   double tick_ = 0.0;
   double fade_time_ = 0.0;
   double fade_left_ = 0.0;

@@ -99,9 +99,11 @@ FighterBase* EnemyRangeBase::hero() {
 
 bool EnemyRangeBase::off_screen() const {
   ChallengeService* c = combat::challenge();
-  if (!c || !c->current_room.valid()) return false;
-  const eng::Vec2 lo = c->room_min_pos() - eng::Vec2{kScreenMargin, kScreenMargin};
-  const eng::Vec2 hi = c->room_max_pos() + eng::Vec2{kScreenMargin, kScreenMargin};
+  // Every shot asks on every frame: the room is looked up once, not once per edge.
+  const RoomBase* room = c ? c->current_room.get() : nullptr;
+  if (!room) return false;
+  const eng::Vec2 lo = room->position() - eng::Vec2{kScreenMargin, kScreenMargin};
+  const eng::Vec2 hi = (room->position() + room->viewport) + eng::Vec2{kScreenMargin, kScreenMargin};
   const eng::Vec2 p = global_position();
   return p.x < lo.x || p.y < lo.y || p.x > hi.x || p.y > hi.y;
 }

@@ -48,9 +48,11 @@ void GrenadeBullet::_physics_process(double delta) {
   if (freed()) return;
   fly(delta);
   ChallengeService* c = combat::challenge();
-  if (!c || !c->current_room.valid()) return;
-  const eng::Vec2 lo = c->min_pos();
-  const eng::Vec2 hi = c->max_pos();
+  // The room looked up once, not once per edge (as ChallengeService::min_pos and max_pos do).
+  const RoomBase* room = c ? c->current_room.get() : nullptr;
+  if (!room) return;
+  const eng::Vec2 lo = room->position() + c->SAFE_PADDING;
+  const eng::Vec2 hi = (room->position() + room->viewport) - c->SAFE_PADDING;
   const eng::Vec2 p = global_position();
   if (!(p.x > lo.x && p.y > lo.y && p.x < hi.x && p.y < hi.y)) blast();
 }
