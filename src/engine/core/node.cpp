@@ -77,14 +77,37 @@ void Node::index_child_name(const std::string& name, bool add) {
     ++(*child_names_)[name];
   } else if (auto it = child_names_->find(name); it != child_names_->end() && --it->second <= 0) {
     child_names_->erase(it);
+    name_freed(name);
+  }
+}
+
+void Node::name_freed(const std::string& name) {
+  if (!number_hints_ || number_hints_->empty()) return;
+  // "Bullet12" may be twin 12 of "Bullet" or twin 2 of "Bullet1": lower both hints.
+  size_t digits = name.size();
+  while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
+  for (size_t at = std::max(digits, name.size() > 9 ? name.size() - 9 : size_t{0}); at < name.size(); ++at) {
+    if (name[at] == '0' || at == 0) continue;  // twins are numbered without leading zeros
+    auto it = number_hints_->find(name.substr(0, at));
+    if (it == number_hints_->end()) continue;
+    const int number = std::stoi(name.substr(at));
+    if (number >= 2 && number < it->second) it->second = number;
   }
 }
 
 std::string Node::unique_child_name(const std::string& wanted) const {
   if (wanted.empty() || !child_name_taken(wanted)) return wanted;
-  for (int i = 2;; ++i) {
+  int* hint = nullptr;
+  if (child_names_) {
+    if (!number_hints_) number_hints_ = std::make_unique<std::unordered_map<std::string, int>>();
+    hint = &number_hints_->try_emplace(wanted, 2).first->second;
+  }
+  for (int i = hint ? *hint : 2;; ++i) {
     std::string candidate = wanted + std::to_string(i);
-    if (!child_name_taken(candidate)) return candidate;
+    if (!child_name_taken(candidate)) {
+      if (hint) *hint = i;  // every twin below it is taken
+      return candidate;
+    }
   }
 }
 

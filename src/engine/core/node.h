@@ -203,6 +203,7 @@ class Node : private detail::TaskOwner {
   std::string unique_child_name(const std::string& wanted) const;
   bool child_name_taken(const std::string& name) const;
   void index_child_name(const std::string& name, bool add);
+  void name_freed(const std::string& name);
   void renumber_children(size_t from);
   Node* scene_owner_for_lookup() const;
   void task_finished(std::coroutine_handle<> h) override;
@@ -211,6 +212,10 @@ class Node : private detail::TaskOwner {
   // Names of the children, kept once a node has many of them (layers holding hundreds of
   // shots), so that adding one does not compare its name with every sibling.
   std::unique_ptr<std::unordered_map<std::string, int>> child_names_;
+  // With the index: for a wanted name, a number below which every numbered twin is taken, so
+  // the hundredth "Bullet" does not try "Bullet2" to "Bullet100" first. Lowered again when a
+  // twin below it leaves.
+  mutable std::unique_ptr<std::unordered_map<std::string, int>> number_hints_;
   NodeRef<Node> owner_;
   std::unordered_map<std::string, NodeRef<Node>> unique_names_;  // filled on scene owners
   std::vector<std::string> groups_;

@@ -214,6 +214,47 @@ TEST(SceneTree, SiblingNamesStayUniqueWithManyChildrenAndRenames) {
   EXPECT_EQ(layer->get_node("solo"), layer->child(5));
 }
 
+// A new child takes the lowest free numbered twin, as a search from 2 would find, whatever
+// left before: "shot12" may be twin 12 of "shot" or twin 2 of "shot1".
+TEST(SceneTree, ANewChildTakesTheLowestFreeTwinAfterRemovalsAndRenames) {
+  SceneTree tree;
+  Node* layer = tree.root()->make_child<Node>("layer");
+  auto lowest_free = [&](const std::string& wanted) {
+    auto taken = [&](const std::string& n) {
+      for (auto& c : layer->children()) {
+        if (c->name() == n) return true;
+      }
+      return false;
+    };
+    if (!taken(wanted)) return wanted;
+    for (int i = 2;; ++i) {
+      if (!taken(wanted + std::to_string(i))) return wanted + std::to_string(i);
+    }
+  };
+  const std::string wanted[] = {"shot", "shot1", "shot12", "s"};
+  uint64_t state = 7;
+  auto draw = [&](uint64_t n) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int>((state >> 33) % n);
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const int what = draw(10);
+    if (what < 6 || layer->child_count() < 40) {
+      const std::string& w = wanted[draw(4)];
+      const std::string expect = lowest_free(w);
+      ASSERT_EQ(layer->make_child<Node>(w)->name(), expect) << "step " << step;
+    } else if (what < 9) {
+      layer->remove_child(layer->child(draw(static_cast<uint64_t>(layer->child_count())))).reset();
+    } else {
+      Node* c = layer->child(draw(static_cast<uint64_t>(layer->child_count())));
+      const std::string& w = wanted[draw(4)];
+      const std::string expect = c->name() == w ? w : lowest_free(w);
+      c->set_name(w);
+      ASSERT_EQ(c->name(), expect) << "step " << step;
+    }
+  }
+}
+
 }  // namespace
 
 // Processes by tree order and, on its turn, runs whatever the test put in `on_turn`.

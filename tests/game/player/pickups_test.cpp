@@ -102,7 +102,7 @@ TEST_F(PickupsTest, ACoinWhoseAttractorIsGoneStaysWhereItIs) {
 }
 
 TEST_F(PickupsTest, TheHerosCollectorCallsACoinInReachAndTheGoldFlashBooksItsGoldOnArrival) {
-  Player* hero = make_hero("1001", {0, 0});
+  make_hero("1001", {0, 0});  // its collector does the calling
   Item* near = coin_at({120, 0});
   eng::NodeRef<Item> ref(near);
   frame(40);
