@@ -5,6 +5,7 @@
 // a slot is only marked dead while an emission runs and is swept afterwards.
 #pragma once
 
+#include <algorithm>
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -179,18 +180,28 @@ class Signal {
     std::vector<std::unique_ptr<Slot>> slots;
     int emitting = 0;
     bool needs_sweep = false;
+    // Slots stay in the order of their ids (ids only grow, sweeps keep the order), so one is
+    // found by halving: a layer of shots each leaving a shared signal stays cheap.
+    auto find(uint64_t id) const {
+      auto it = std::lower_bound(slots.begin(), slots.end(), id,
+                                 [](const std::unique_ptr<Slot>& s, uint64_t v) { return s->id < v; });
+      return it != slots.end() && (*it)->id == id ? it : slots.end();
+    }
     void disconnect(uint64_t id) override {
-      for (auto& s : slots) {
-        if (s->id == id) s->dead = true;
+      auto it = find(id);
+      if (it == slots.end()) return;
+      if (emitting == 0) {
+        slots.erase(it);
+      } else {
+        (*it)->dead = true;
+        needs_sweep = true;
       }
-      needs_sweep = true;
-      if (emitting == 0) sweep();
     }
     bool is_connected(uint64_t id) const override {
-      for (auto& s : slots) {
-        if (s->id == id) return !s->dead && (!s->has_receiver || detail::node_alive(s->receiver));
-      }
-      return false;
+      auto it = find(id);
+      if (it == slots.end()) return false;
+      const Slot& s = **it;
+      return !s.dead && (!s.has_receiver || detail::node_alive(s.receiver));
     }
     void sweep() {
       std::erase_if(slots, [](const std::unique_ptr<Slot>& s) { return s->dead; });

@@ -70,6 +70,24 @@ TEST(Signal, ListenersMayDisconnectAndConnectDuringEmission) {
   EXPECT_EQ(got, (std::vector<int>{1, 9}));
 }
 
+// Many listeners leaving in any order: each leaves alone, the others stay and keep their order.
+TEST(Signal, DisconnectingInAnyOrderTakesOnlyThatConnection) {
+  Signal<> s;
+  std::vector<int> got;
+  std::vector<Connection> c;
+  for (int i = 0; i < 40; ++i) c.push_back(s.connect([&got, i] { got.push_back(i); }));
+  std::vector<int> want;
+  for (int i = 0; i < 40; ++i) {
+    if (i % 3 != 0) want.push_back(i);
+  }
+  for (int i : {39, 0, 21, 3, 36, 9, 30, 6, 12, 33, 15, 27, 18, 24}) c[static_cast<size_t>(i)].disconnect();
+  c[0].disconnect();  // twice: nothing more leaves
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(c[static_cast<size_t>(i)].connected(), i % 3 != 0) << i;
+  EXPECT_EQ(s.connection_count(), 26);
+  s.emit();
+  EXPECT_EQ(got, want);
+}
+
 TEST(Signal, ListenerMayDestroyTheSignalOwner) {
   struct Owner {
     Signal<> sig;
