@@ -138,7 +138,12 @@ class PhysicsWorld {
     uint32_t motion = UINT32_MAX;  // continuous areas: their entry in motions_
     uint8_t grid = 0;              // in grids_: 0 an area's shape, 1 a body's
     bool use_swept = false;        // this pass tests motions_[motion].swept
+    bool kept = false;             // `offsets` hold the shape placed with basis kept_x, kept_y
     geom::Convex convex;
+    // A shape that moves without turning (a shot in flight) is placed again by adding its
+    // new origin to these, instead of placing the shape afresh.
+    Vec2 kept_x, kept_y;
+    geom::Convex offsets;
   };
   // Where a continuous area's shape was at the last step, and the path since.
   struct Motion {
@@ -181,6 +186,11 @@ class PhysicsWorld {
   void ensure_fresh(bool areas, bool bodies);
   void refresh(bool areas, bool bodies, bool pass);
   void refresh_object(uint32_t slot, bool pass);
+  void place_proxy(Proxy& p, const Shape2D& shape, const Transform2D& xform);
+  // The shape itself changed: its kept placement is no use any more.
+  void shape_changed(const CollisionShape2D* s) {
+    if (s->proxy_ != UINT32_MAX) proxies_[s->proxy_].kept = false;
+  }
   void body_moved(CollisionObject2D* body) { refresh_object(body->slot_, false); }
   bool accepts(const Proxy& p, uint32_t mask, const ExcludeList& exclude, bool areas, bool bodies) const;
   void deliver(const Event& e, bool enter);
