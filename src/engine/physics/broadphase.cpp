@@ -28,7 +28,7 @@ void CellIndex::grow() {
   }
 }
 
-Grid::Grid(double cell_size) : cell_(cell_size > 0.0 ? cell_size : 128.0), inv_cell_(1.0 / cell_) { new_layout(); }
+Grid::Grid(double cell_size) : cell_(cell_size > 0.0 ? cell_size : kDefaultCellSize), inv_cell_(1.0 / cell_) { new_layout(); }
 
 void Grid::new_layout() {
   static uint64_t serial = 0;

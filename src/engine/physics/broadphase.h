@@ -60,7 +60,11 @@ class Grid {
  public:
   static constexpr int kMaxCells = 1024;
 
-  explicit Grid(double cell_size = 128.0);
+  // A few times the size of a shot or a fighter (16 to 100 px): a moving shot stays in
+  // its cell for several steps, and a cell still holds only a handful of boxes.
+  static constexpr double kDefaultCellSize = 192.0;
+
+  explicit Grid(double cell_size = kDefaultCellSize);
 
   double cell_size() const { return cell_; }
   // Re-files every box under the new cell size.
