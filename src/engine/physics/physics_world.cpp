@@ -268,13 +268,22 @@ void PhysicsWorld::place_proxy(Proxy& p, const Shape2D& shape, const Transform2D
       shape.place(xform, p.convex);
       return;
     }
+    p.kept_radius = p.offsets.radius;
+    p.kept_point = p.offsets.pts.size() == 1 && !p.offsets.is_box && same_bits(p.offsets.pts[0], Vec2{-0.0, -0.0});
   }
   geom::Convex& c = p.convex;
-  const geom::Points& off = p.offsets.pts;
-  c.radius = p.offsets.radius;
-  c.is_box = p.offsets.is_box;
-  c.pts.resize(off.size());
-  for (size_t i = 0; i < off.size(); ++i) c.pts[i] = off[i] + xform.origin;
+  c.radius = p.kept_radius;
+  if (p.kept_point) {
+    // -0.0 + v is v, bit for bit.
+    c.is_box = false;
+    c.pts.resize(1);
+    c.pts[0] = xform.origin;
+  } else {
+    const geom::Points& off = p.offsets.pts;
+    c.is_box = p.offsets.is_box;
+    c.pts.resize(off.size());
+    for (size_t i = 0; i < off.size(); ++i) c.pts[i] = off[i] + xform.origin;
+  }
   if (!c.update_box()) c.pts.clear();
 }
 

@@ -138,12 +138,16 @@ class PhysicsWorld {
     uint32_t motion = UINT32_MAX;  // continuous areas: their entry in motions_
     uint8_t grid = 0;              // in grids_: 0 an area's shape, 1 a body's
     bool use_swept = false;        // this pass tests motions_[motion].swept
-    bool kept = false;             // `offsets` hold the shape placed with basis kept_x, kept_y
-    geom::Convex convex;
     // A shape that moves without turning (a shot in flight) is placed again by adding its
-    // new origin to these, instead of placing the shape afresh.
+    // new origin to `offsets`, its placement with basis kept_x, kept_y at the origin,
+    // instead of placing the shape afresh. A circle's is one point at (-0, -0): that one
+    // is not read at all (kept_point), its radius is kept here, next to the rest.
+    bool kept = false;
+    bool kept_point = false;
+    double kept_radius = 0.0;
     Vec2 kept_x, kept_y;
-    geom::Convex offsets;
+    geom::Convex convex;
+    geom::Convex offsets;  // last: only shapes of more than one point read it
   };
   // Where a continuous area's shape was at the last step, and the path since.
   struct Motion {
