@@ -1,6 +1,7 @@
 #include "engine/core/node.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/core/message_queue.h"
@@ -285,7 +286,13 @@ void Node::remove_from_group(const std::string& group) {
 }
 
 bool Node::is_in_group(std::string_view group) const {
-  return std::find(groups_.begin(), groups_.end(), group) != groups_.end();
+  // Hit checks ask this of every box they meet: lengths first, and the bytes compared
+  // only for a name of the same length.
+  const size_t n = group.size();
+  for (const std::string& g : groups_) {
+    if (g.size() == n && (n == 0 || std::memcmp(g.data(), group.data(), n) == 0)) return true;
+  }
+  return false;
 }
 
 void Node::resolve_process_mode() {

@@ -233,6 +233,20 @@ void SceneTree::walk_joined(Node* n, int kind) {
   ++walk_end_;
 }
 
+namespace {
+// Node::can_process for a node known to be in a tree paused or not, inline for the walks.
+bool runs_while(ProcessMode effective, bool paused) {
+  switch (effective) {
+    case ProcessMode::Disabled: return false;
+    case ProcessMode::Always: return true;
+    case ProcessMode::WhenPaused: return paused;
+    case ProcessMode::Inherit:
+    case ProcessMode::Pausable: return !paused;
+  }
+  return true;
+}
+}  // namespace
+
 template <typename Hook>
 void SceneTree::walk(std::vector<WalkEntry>& list, int kind, Hook hook) {
   if (walks_dirty_ && walking_ == 0) update_walks();
@@ -248,7 +262,10 @@ void SceneTree::walk(std::vector<WalkEntry>& list, int kind, Hook hook) {
   for (walk_pos_ = 0; walk_pos_ < walk_end_;) {
     const WalkEntry& e = list[walk_pos_++];
     Node* n = e.node.get();
-    if (n && n->tree_ == this && n->walk_ticket_[kind] == e.ticket && n->walks(kind) && n->can_process()) hook(n);
+    if (n && n->tree_ == this && n->walk_ticket_[kind] == e.ticket && n->walks(kind) &&
+        runs_while(n->effective_mode_, paused_)) {
+      hook(n);
+    }
   }
   walk_list_ = outer_list;
   walk_pos_ = outer_pos;

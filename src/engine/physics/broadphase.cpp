@@ -5,32 +5,45 @@
 namespace eng::geom {
 
 uint32_t CellIndex::find_or_add(uint64_t key, uint32_t value) {
-  if ((size_ + 1) * 2 > vals_.size()) grow();  // at most half full
+  if ((size_ + 1) * 2 > slots_.size()) grow();  // at most half full
   for (size_t i = slot_of(key);; i = (i + 1) & mask_) {
-    if (vals_[i] == kNone) {
-      keys_[i] = key;
-      vals_[i] = value;
+    Slot& s = slots_[i];
+    if (s.val == kNone) {
+      s = {key, value};
       ++size_;
       return value;
     }
-    if (keys_[i] == key) return vals_[i];
+    if (s.key == key) return s.val;
   }
 }
 
 void CellIndex::grow() {
-  std::vector<uint64_t> keys = std::move(keys_);
-  std::vector<uint32_t> vals = std::move(vals_);
-  const size_t cap = vals.empty() ? 64 : vals.size() * 2;
-  keys_.assign(cap, 0);
-  vals_.assign(cap, kNone);
+  std::vector<Slot> old = std::move(slots_);
+  const size_t cap = old.empty() ? 64 : old.size() * 2;
+  slots_.assign(cap, Slot{});
   mask_ = cap - 1;
   size_ = 0;
-  for (size_t i = 0; i < vals.size(); ++i) {
-    if (vals[i] != kNone) find_or_add(keys[i], vals[i]);
+  for (const Slot& s : old) {
+    if (s.val != kNone) find_or_add(s.key, s.val);
   }
 }
 
-Grid::Grid(double cell_size) : cell_(cell_size > 0.0 ? cell_size : 128.0), inv_cell_(1.0 / cell_) {}
+Grid::Grid(double cell_size) : cell_(cell_size > 0.0 ? cell_size : kDefaultCellSize), inv_cell_(1.0 / cell_) { new_layout(); }
+
+void Grid::new_layout() {
+  static uint64_t serial = 0;
+  layout_ = ++serial;
+}
+
+const Grid::Cell* Grid::twin_of(Cell& c, const Grid& other) const {
+  // A twin found stays until the cells are renumbered; none found, until a cell is made.
+  if (c.twin_layout != other.layout_ || (c.twin == CellIndex::kNone && c.twin_made != other.made_)) {
+    c.twin = other.index_.find(key(c.x, c.y));
+    c.twin_layout = other.layout_;
+    c.twin_made = other.made_;
+  }
+  return c.twin == CellIndex::kNone ? nullptr : &other.cells_[c.twin];
+}
 
 
 uint32_t Grid::next_stamp() {
@@ -46,21 +59,22 @@ Grid::Cell* Grid::find_cell(int32_t x, int32_t y) {
   return i == CellIndex::kNone ? nullptr : &cells_[i];
 }
 
-Grid::Cell& Grid::cell_at(int32_t x, int32_t y) {
+uint32_t Grid::cell_at(int32_t x, int32_t y) {
   const auto fresh = static_cast<uint32_t>(cells_.size());
   const uint32_t i = index_.find_or_add(key(x, y), fresh);
   if (i == fresh) {
     cells_.push_back(Cell{x, y, {}});
-    return cells_.back();
+    ++made_;
+    return i;
   }
-  Cell& c = cells_[i];
-  if (c.items.empty()) --empty_cells_;
-  return c;
+  if (cells_[i].items.empty()) --empty_cells_;
+  return i;
 }
 
 void Grid::link(uint32_t id, Entry& e) {
   double span = (static_cast<double>(e.x1) - e.x0 + 1) * (static_cast<double>(e.y1) - e.y0 + 1);
   e.big = span > kMaxCells;
+  e.cell = CellIndex::kNone;
   if (e.big) {
     e.big_index = static_cast<uint32_t>(big_.size());
     big_.push_back(id);
@@ -68,9 +82,11 @@ void Grid::link(uint32_t id, Entry& e) {
   }
   for (int32_t y = e.y0; y <= e.y1; ++y) {
     for (int32_t x = e.x0; x <= e.x1; ++x) {
-      Cell& c = cell_at(x, y);
+      const uint32_t at = cell_at(x, y);
+      Cell& c = cells_[at];
       c.items.push_back(id);
       c.watchers += e.watch != 0;
+      if (e.x0 == e.x1 && e.y0 == e.y1) e.cell = at;
     }
   }
 }
@@ -84,20 +100,26 @@ void Grid::unlink(uint32_t id, Entry& e) {
     e.big = false;
     return;
   }
+  if (e.cell != CellIndex::kNone) {
+    leave(id, cells_[e.cell], e.watch != 0);
+    return;
+  }
   for (int32_t y = e.y0; y <= e.y1; ++y) {
     for (int32_t x = e.x0; x <= e.x1; ++x) leave_cell(id, x, y, e.watch != 0);
   }
 }
 
 void Grid::leave_cell(uint32_t id, int32_t x, int32_t y, bool watching) {
-  Cell* c = find_cell(x, y);
-  if (!c) return;
-  auto it = std::find(c->items.begin(), c->items.end(), id);
-  if (it == c->items.end()) return;
-  *it = c->items.back();
-  c->items.pop_back();
-  c->watchers -= watching;
-  if (c->items.empty()) ++empty_cells_;
+  if (Cell* c = find_cell(x, y)) leave(id, *c, watching);
+}
+
+void Grid::leave(uint32_t id, Cell& c, bool watching) {
+  auto it = std::find(c.items.begin(), c.items.end(), id);
+  if (it == c.items.end()) return;
+  *it = c.items.back();
+  c.items.pop_back();
+  c.watchers -= watching;
+  if (c.items.empty()) ++empty_cells_;
 }
 
 void Grid::count_watcher(int32_t x, int32_t y, int by) {
@@ -127,24 +149,41 @@ void Grid::set(uint32_t id, const Aabb& box, uint32_t watch, uint32_t seen) {
     e.watch = watch;
     if (e.big) return;  // same cells: a big box is in none
     const int turned = watching == was_watching ? 0 : (watching ? 1 : -1);
-    for (int32_t y = e.y0; y <= e.y1; ++y) {
-      for (int32_t x = e.x0; x <= e.x1; ++x) {
-        if (!inside(x, y, x0, y0, x1, y1)) {
-          leave_cell(id, x, y, was_watching);
-        } else if (turned) {
-          count_watcher(x, y, turned);
+    if (e.cell != CellIndex::kNone) {
+      // One cell, known without a look-up.
+      Cell& c = cells_[e.cell];
+      if (!inside(e.x0, e.y0, x0, y0, x1, y1)) {
+        leave(id, c, was_watching);
+      } else if (turned) {
+        c.watchers = static_cast<uint32_t>(static_cast<int>(c.watchers) + turned);
+      }
+    } else {
+      for (int32_t y = e.y0; y <= e.y1; ++y) {
+        for (int32_t x = e.x0; x <= e.x1; ++x) {
+          if (!inside(x, y, x0, y0, x1, y1)) {
+            leave_cell(id, x, y, was_watching);
+          } else if (turned) {
+            count_watcher(x, y, turned);
+          }
         }
       }
     }
     if (same_cells) return;
+    const bool one = x0 == x1 && y0 == y1;
+    uint32_t kept = e.cell;  // the one cell, when it was in one and still is
+    if (one && !inside(x0, y0, e.x0, e.y0, e.x1, e.y1)) kept = CellIndex::kNone;
     for (int32_t y = y0; y <= y1; ++y) {
       for (int32_t x = x0; x <= x1; ++x) {
         if (inside(x, y, e.x0, e.y0, e.x1, e.y1)) continue;
-        Cell& c = cell_at(x, y);
+        const uint32_t at = cell_at(x, y);
+        Cell& c = cells_[at];
         c.items.push_back(id);
         c.watchers += watching;
+        kept = at;
       }
     }
+    // A box that shrank into one of its cells finds that cell's number once.
+    e.cell = !one ? CellIndex::kNone : (kept != CellIndex::kNone ? kept : index_.find(key(x0, y0)));
     e.x0 = x0;
     e.y0 = y0;
     e.x1 = x1;
@@ -172,6 +211,7 @@ void Grid::remove(uint32_t id) {
   Entry& e = entries_[id];
   unlink(id, e);
   e.used = false;
+  e.cell = CellIndex::kNone;
   e.x1 = e.x0 - 1;
   --count_;
   compact();
@@ -184,7 +224,11 @@ void Grid::compact() {
   std::erase_if(cells_, [](const Cell& c) { return c.items.empty(); });
   index_.clear();
   for (uint32_t i = 0; i < cells_.size(); ++i) index_.find_or_add(key(cells_[i].x, cells_[i].y), i);
+  for (Entry& e : entries_) {
+    if (e.cell != CellIndex::kNone) e.cell = index_.find(key(e.x0, e.y0));
+  }
   empty_cells_ = 0;
+  new_layout();
 }
 
 void Grid::set_cell_size(double size) {
@@ -195,6 +239,7 @@ void Grid::set_cell_size(double size) {
   index_.clear();
   big_.clear();
   empty_cells_ = 0;
+  new_layout();
   for (uint32_t id = 0; id < entries_.size(); ++id) {
     Entry& e = entries_[id];
     if (!e.used) continue;

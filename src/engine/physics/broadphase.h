@@ -22,17 +22,17 @@ class CellIndex {
  public:
   static constexpr uint32_t kNone = UINT32_MAX;
   uint32_t find(uint64_t key) const {
-    if (vals_.empty()) return kNone;
+    if (slots_.empty()) return kNone;
     for (size_t i = slot_of(key);; i = (i + 1) & mask_) {
-      if (vals_[i] == kNone) return kNone;
-      if (keys_[i] == key) return vals_[i];
+      const Slot& s = slots_[i];
+      if (s.val == kNone) return kNone;
+      if (s.key == key) return s.val;
     }
   }
   // The number filed under `key`, filing `value` there first when there is none.
   uint32_t find_or_add(uint64_t key, uint32_t value);
   void clear() {
-    keys_.clear();
-    vals_.clear();
+    slots_.clear();
     size_ = 0;
     mask_ = 0;
   }
@@ -46,8 +46,12 @@ class CellIndex {
   }
   void grow();
 
-  std::vector<uint64_t> keys_;
-  std::vector<uint32_t> vals_;  // kNone: a free place
+  // Key and number side by side: a probe reads one place, not two arrays.
+  struct Slot {
+    uint64_t key = 0;
+    uint32_t val = kNone;  // kNone: a free place
+  };
+  std::vector<Slot> slots_;
   size_t size_ = 0;
   size_t mask_ = 0;
 };
@@ -56,7 +60,11 @@ class Grid {
  public:
   static constexpr int kMaxCells = 1024;
 
-  explicit Grid(double cell_size = 128.0);
+  // A few times the size of a shot or a fighter (16 to 100 px): a moving shot stays in
+  // its cell for several steps, and a cell still holds only a handful of boxes.
+  static constexpr double kDefaultCellSize = 192.0;
+
+  explicit Grid(double cell_size = kDefaultCellSize);
 
   double cell_size() const { return cell_; }
   // Re-files every box under the new cell size.
@@ -95,6 +103,9 @@ class Grid {
     uint32_t big_index = 0;
     uint32_t watch = ~0u;
     uint32_t seen = ~0u;
+    // Its cell's number in cells_ when it lies in that one cell (most boxes do), so that
+    // leaving it needs no look-up; kNone otherwise.
+    uint32_t cell = CellIndex::kNone;
     bool used = false;
     bool big = false;
   };
@@ -102,6 +113,11 @@ class Grid {
     int32_t x = 0, y = 0;
     std::vector<uint32_t> items;
     uint32_t watchers = 0;  // items with watch bits: a cell without any yields no pair
+    // The cell at the same place in the grid last paired with (for_each_pair_with), as
+    // of that grid's layout twin_layout (and, for kNone, of its twin_made-th new cell).
+    uint32_t twin = CellIndex::kNone;
+    uint64_t twin_layout = 0;
+    uint64_t twin_made = 0;
   };
   struct Item {
     Aabb box;
@@ -121,10 +137,14 @@ class Grid {
     return i - static_cast<int32_t>(c < static_cast<double>(i));
   }
   static uint64_t key(int32_t x, int32_t y) { return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y); }
-  Cell& cell_at(int32_t x, int32_t y);
+  // The number of the cell at x, y in cells_, made when there is none.
+  uint32_t cell_at(int32_t x, int32_t y);
   Cell* find_cell(int32_t x, int32_t y);
   void unlink(uint32_t id, Entry& e);
   void leave_cell(uint32_t id, int32_t x, int32_t y, bool watching);
+  void leave(uint32_t id, Cell& c, bool watching);
+  // The cell of `other` at c's place, looked up once per layout of `other`.
+  const Cell* twin_of(Cell& c, const Grid& other) const;
   void count_watcher(int32_t x, int32_t y, int by);
   void link(uint32_t id, Entry& e);
   void compact();
@@ -141,6 +161,11 @@ class Grid {
   size_t count_ = 0;
   size_t empty_cells_ = 0;
   uint32_t stamp_ = 0;
+  // Changes whenever the cells are renumbered. Drawn from one counter for all grids
+  // (never 0), so a twin found in one grid is never taken for another's.
+  uint64_t layout_ = 0;
+  uint64_t made_ = 0;  // cells made so far: a cell missing there may be there now
+  void new_layout();
 };
 
 template <typename F>
@@ -202,9 +227,9 @@ void Grid::for_each_pair(F&& f) {
 template <typename F>
 void Grid::for_each_pair_with(Grid& other, F&& f) {
   const auto sees = [](const Entry& a, const Entry& b) { return ((a.watch & b.seen) | (b.watch & a.seen)) != 0; };
-  for (const Cell& c : cells_) {
+  for (Cell& c : cells_) {
     if (c.items.empty()) continue;
-    const Cell* oc = other.find_cell(c.x, c.y);
+    const Cell* oc = twin_of(c, other);
     if (!oc || oc->items.empty() || (c.watchers == 0 && oc->watchers == 0)) continue;
     for (const uint32_t ia : c.items) {
       const Entry& a = entries_[ia];

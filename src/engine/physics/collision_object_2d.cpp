@@ -83,7 +83,9 @@ CollisionShape2D::~CollisionShape2D() {
 
 void CollisionShape2D::set_shape(Shape2D shape) {
   shape_ = std::move(shape);
-  if (owner_) owner_->changed();
+  if (!owner_) return;
+  if (owner_->world_) owner_->world_->shape_changed(this);
+  owner_->changed();
 }
 
 void CollisionShape2D::set_disabled(bool disabled) {

@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 
 #include "engine/core/log.h"
@@ -105,6 +106,7 @@ void PhysicsWorld::add_proxy(CollisionShape2D* s) {
   p.slot = s->owner_->slot_;
   p.grid = s->owner_->kind_ == Kind::Area ? 0 : 1;
   p.use_swept = false;
+  p.kept = false;
   s->proxy_ = idx;
   refresh_object(p.slot, false);
 }
@@ -215,7 +217,7 @@ void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
     p.use_swept = false;
     // The shape's own transform under its owner's, leaving the shape's cache alone: the
     // shape tells its owner of its own changes whether or not it was ever read.
-    if (!s->disabled_) s->shape_.place(t * s->Node2D::get_transform(), p.convex);
+    if (!s->disabled_) place_proxy(p, s->shape_, t * s->Node2D::get_transform());
     if (s->disabled_ || p.convex.empty()) {
       grids_[p.grid].remove(idx);
       if (pass && p.motion != UINT32_MAX) motions_[p.motion].has_last = false;
@@ -246,6 +248,43 @@ void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
     }
     grids_[p.grid].set(idx, box, p.watch, p.seen);
   }
+}
+
+namespace {
+bool same_bits(Vec2 a, Vec2 b) {
+  return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
+         std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y);
+}
+}  // namespace
+
+void PhysicsWorld::place_proxy(Proxy& p, const Shape2D& shape, const Transform2D& xform) {
+  // Bit for bit the same basis (a -0.0 would round differently from a +0.0): only then
+  // are the kept offsets what place() would compute.
+  if (!p.kept || !same_bits(xform.x, p.kept_x) || !same_bits(xform.y, p.kept_y)) {
+    p.kept = shape.place_offsets(xform.x, xform.y, p.offsets);
+    p.kept_x = xform.x;
+    p.kept_y = xform.y;
+    if (!p.kept) {
+      shape.place(xform, p.convex);
+      return;
+    }
+    p.kept_radius = p.offsets.radius;
+    p.kept_point = p.offsets.pts.size() == 1 && !p.offsets.is_box && same_bits(p.offsets.pts[0], Vec2{-0.0, -0.0});
+  }
+  geom::Convex& c = p.convex;
+  c.radius = p.kept_radius;
+  if (p.kept_point) {
+    // -0.0 + v is v, bit for bit.
+    c.is_box = false;
+    c.pts.resize(1);
+    c.pts[0] = xform.origin;
+  } else {
+    const geom::Points& off = p.offsets.pts;
+    c.is_box = p.offsets.is_box;
+    c.pts.resize(off.size());
+    for (size_t i = 0; i < off.size(); ++i) c.pts[i] = off[i] + xform.origin;
+  }
+  if (!c.update_box()) c.pts.clear();
 }
 
 // --- the step

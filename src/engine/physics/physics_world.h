@@ -138,7 +138,16 @@ class PhysicsWorld {
     uint32_t motion = UINT32_MAX;  // continuous areas: their entry in motions_
     uint8_t grid = 0;              // in grids_: 0 an area's shape, 1 a body's
     bool use_swept = false;        // this pass tests motions_[motion].swept
+    // A shape that moves without turning (a shot in flight) is placed again by adding its
+    // new origin to `offsets`, its placement with basis kept_x, kept_y at the origin,
+    // instead of placing the shape afresh. A circle's is one point at (-0, -0): that one
+    // is not read at all (kept_point), its radius is kept here, next to the rest.
+    bool kept = false;
+    bool kept_point = false;
+    double kept_radius = 0.0;
+    Vec2 kept_x, kept_y;
     geom::Convex convex;
+    geom::Convex offsets;  // last: only shapes of more than one point read it
   };
   // Where a continuous area's shape was at the last step, and the path since.
   struct Motion {
@@ -181,6 +190,11 @@ class PhysicsWorld {
   void ensure_fresh(bool areas, bool bodies);
   void refresh(bool areas, bool bodies, bool pass);
   void refresh_object(uint32_t slot, bool pass);
+  void place_proxy(Proxy& p, const Shape2D& shape, const Transform2D& xform);
+  // The shape itself changed: its kept placement is no use any more.
+  void shape_changed(const CollisionShape2D* s) {
+    if (s->proxy_ != UINT32_MAX) proxies_[s->proxy_].kept = false;
+  }
   void body_moved(CollisionObject2D* body) { refresh_object(body->slot_, false); }
   bool accepts(const Proxy& p, uint32_t mask, const ExcludeList& exclude, bool areas, bool bodies) const;
   void deliver(const Event& e, bool enter);

@@ -113,6 +113,15 @@ void Shape2D::place(const Transform2D& t, geom::Convex& out) const {
   if (!out.update_box()) out.pts.clear();
 }
 
+bool Shape2D::place_offsets(Vec2 basis_x, Vec2 basis_y, geom::Convex& out) const {
+  double s = 0.0;
+  if (type() == Type::Capsule && !uniform_scale({basis_x, basis_y, {}}, s)) return false;
+  // x + (-0.0) is x for every x (+0.0 would turn -0.0 into +0.0), so each point is the
+  // sum that place() computes before its origin term is added.
+  place({basis_x, basis_y, {-0.0, -0.0}}, out);
+  return !out.empty();
+}
+
 Rect2 Shape2D::get_rect(const Transform2D& xform) const {
   geom::Convex c;
   place(xform, c);

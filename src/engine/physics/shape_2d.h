@@ -58,6 +58,11 @@ class Shape2D {
   // becomes an ellipse-like outline, approximated by a 32-sided polygon (within 0.3 % of
   // the radius). A transform that flattens the plane (a zero scale) gives an empty shape.
   void place(const Transform2D& xform, geom::Convex& out) const;
+  // The same placement at the origin, for a shape that moves without turning: place(t)
+  // gives these points with t.origin added to each, to the last bit. False (and nothing
+  // to reuse) when the placement is empty or takes a hull of the placed points, whose rounding
+  // depends on where they are.
+  bool place_offsets(Vec2 basis_x, Vec2 basis_y, geom::Convex& out) const;
   // Bounding box of the placed shape.
   Rect2 get_rect(const Transform2D& xform = {}) const;
 

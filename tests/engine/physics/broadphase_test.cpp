@@ -131,6 +131,55 @@ TEST(Grid, PairsAcrossTwoGridsMatchBruteForce) {
   }
 }
 
+// Boxes drifting off a cell or more every round, as shots do: the cells they leave are
+// dropped and the rest renumbered again and again, and the cells of the second grid are
+// made and dropped under the first one's. Pairs within the first grid and across both
+// still agree with brute force, and a box removed after all that is gone.
+TEST(Grid, PairsHoldWhileBoxesWanderOffAndCellsAreRenumbered) {
+  Rng r(5);
+  geom::Grid grids[2] = {geom::Grid(64.0), geom::Grid(64.0)};
+  const uint32_t n = 600;  // even ids in the first grid, odd ones in the second
+  std::vector<Aabb> boxes(n);
+  std::vector<bool> watching(n), live(n, true);
+  for (uint32_t i = 0; i < n; ++i) {
+    const Vec2 lo{r.randf_range(0, 3000), r.randf_range(0, 3000)};
+    boxes[i] = {lo, lo + Vec2{r.randf_range(0, 40), r.randf_range(0, 40)}};
+    watching[i] = i % 2 == 0 && r.randf() < 0.7;
+  }
+  for (int round = 0; round < 24; ++round) {
+    for (uint32_t i = 0; i < n; ++i) {
+      if (live[i]) grids[i % 2].set(i, boxes[i], watching[i] ? 1u : 0u, 1u);
+    }
+    PairSet within, within_want, across, across_want;
+    grids[0].for_each_pair([&](uint32_t a, uint32_t b) { within.insert(std::minmax(a, b)); });
+    grids[0].for_each_pair_with(grids[1], [&](uint32_t a, uint32_t b) { across.insert({a, b}); });
+    for (uint32_t a = 0; a < n; a += 2) {
+      for (uint32_t b = 0; b < n; ++b) {
+        if (a == b || !live[a] || !live[b] || !(watching[a] || watching[b]) || !boxes[a].overlaps(boxes[b])) continue;
+        if (b % 2) {
+          across_want.insert({a, b});
+        } else if (a < b) {
+          within_want.insert({a, b});
+        }
+      }
+    }
+    ASSERT_EQ(within, within_want) << "round " << round;
+    ASSERT_EQ(across, across_want) << "round " << round;
+    // Every box moves on by one to three cells; now and then one leaves for good.
+    const Vec2 drift{r.randf_range(64, 192), r.randf_range(-192, 192)};
+    for (uint32_t i = 0; i < n; ++i) {
+      boxes[i] = boxes[i].moved(drift);
+      if (live[i] && r.randf() < 0.02) {
+        live[i] = false;
+        grids[i % 2].remove(i);
+      }
+    }
+  }
+  size_t left = 0;
+  for (uint32_t i = 0; i < n; ++i) left += live[i] && grids[i % 2].contains(i);
+  EXPECT_EQ(left, static_cast<size_t>(std::count(live.begin(), live.end(), true)));
+}
+
 bool segment_hits_box(Vec2 a, Vec2 b, const Aabb& box) {
   double t0 = 0, t1 = 1;
   Vec2 d = b - a;

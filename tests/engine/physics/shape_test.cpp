@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -216,3 +218,69 @@ TEST(ShapeGeometry, SweepCoversThePathBetweenPlacements) {
 }
 
 }  // namespace
+
+namespace {
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A placement made by adding the origin to the offsets must be the one place() makes, to
+// the last bit (a sign of zero included): moving shapes are placed that way.
+void expect_same_placement(const geom::Convex& want, const geom::Convex& got, const std::string& what) {
+  ASSERT_EQ(want.pts.size(), got.pts.size()) << what;
+  for (size_t i = 0; i < want.pts.size(); ++i) {
+    EXPECT_TRUE(same_bits(want.pts[i].x, got.pts[i].x) && same_bits(want.pts[i].y, got.pts[i].y))
+        << what << ": point " << i << " (" << want.pts[i].x << ", " << want.pts[i].y << ") vs (" << got.pts[i].x
+        << ", " << got.pts[i].y << ")";
+  }
+  EXPECT_TRUE(same_bits(want.radius, got.radius)) << what;
+  EXPECT_EQ(want.is_box, got.is_box) << what;
+  EXPECT_TRUE(same_bits(want.box.lo.x, got.box.lo.x) && same_bits(want.box.hi.y, got.box.hi.y)) << what;
+}
+
+}  // namespace
+
+TEST(ShapePlacement, OffsetsPlusOriginAreThePlacementBitForBit) {
+  const std::vector<std::pair<std::string, Shape2D>> shapes = {
+      {"circle", CircleShape2D{7.3}},
+      {"rectangle", RectangleShape2D{{13.1, 5.7}}},
+      {"capsule", CapsuleShape2D{3.3, 21.9}},
+      {"round capsule", CapsuleShape2D{5, 10}},
+      {"segment", SegmentShape2D{{-3.1, 0.7}, {9.9, -4.4}}},
+      {"triangle", ConvexPolygonShape2D{{{0.1, 0}, {20.3, -0.0}, {0, 19.7}}}},
+  };
+  struct Basis {
+    std::string what;
+    Vec2 x, y;
+  };
+  const std::vector<Basis> bases = {
+      {"identity", {1, 0}, {0, 1}},
+      {"negative zeros", {1, -0.0}, {-0.0, 1}},
+      {"turned", Vec2{std::cos(0.7), std::sin(0.7)}, Vec2{-std::sin(0.7), std::cos(0.7)}},
+      {"turned and scaled", Vec2{std::cos(2.1), std::sin(2.1)} * 1.7, Vec2{-std::sin(2.1), std::cos(2.1)} * 1.7},
+      {"mirrored", {-1, 0}, {0, 1}},
+      {"squashed (circles become polygons)", {2.5, 0}, {0, 0.4}},
+  };
+  const std::vector<Vec2> origins = {{0, 0}, {-0.0, -0.0}, {0.1, -0.0}, {1234.567, -89.0123}, {-1e7 / 3, 2e-9}};
+  for (const auto& [shape_name, shape] : shapes) {
+    for (const Basis& b : bases) {
+      geom::Convex offsets;
+      const bool usable = shape.place_offsets(b.x, b.y, offsets);
+      const std::string what = shape_name + ", " + b.what;
+      if (shape_name.find("capsule") != std::string::npos && b.what.find("squashed") != std::string::npos) {
+        EXPECT_FALSE(usable) << what << ": its outline is a hull of placed points";
+        continue;
+      }
+      ASSERT_TRUE(usable) << what;
+      for (Vec2 o : origins) {
+        geom::Convex want;
+        shape.place({b.x, b.y, o}, want);
+        geom::Convex got = offsets;
+        for (Vec2& p : got.pts) p = p + o;
+        got.update_box();
+        expect_same_placement(want, got, what + " at (" + std::to_string(o.x) + ", " + std::to_string(o.y) + ")");
+      }
+    }
+  }
+  geom::Convex flat;
+  EXPECT_FALSE(Shape2D(CircleShape2D{4}).place_offsets({0, 0}, {0, 1}, flat)) << "a flattened shape is empty";
+}
