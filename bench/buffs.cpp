@@ -118,6 +118,13 @@ struct World : bench_support::QuietWorld {
     hb.set_by_cfg({g}, hero);
     ++turn;
   }
+
+  // One timed frame: the churn, then the systems. Kept out of line so that a profile can
+  // count a frame's instructions alone, without the set-up.
+  [[gnu::noinline]] void frame() {
+    churn();
+    reg().run_systems(1.0 / 60);
+  }
 };
 
 void report(benchmark::State& state, std::uint64_t allocs) {
@@ -128,10 +135,7 @@ void report(benchmark::State& state, std::uint64_t allocs) {
 void BM_BuffFrame(benchmark::State& state) {
   World w(static_cast<int>(state.range(0)));
   const std::uint64_t before = bench_alloc::count();
-  for (auto _ : state) {
-    w.churn();
-    w.reg().run_systems(1.0 / 60);
-  }
+  for (auto _ : state) w.frame();
   report(state, bench_alloc::count() - before);
 }
 BENCHMARK(BM_BuffFrame)->Apply(series<1>);
