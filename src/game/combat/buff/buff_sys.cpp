@@ -214,7 +214,9 @@ void buff_tick(eng::Entity& entity, C_Buff& store) {
   records.swap(spare);
   records.assign(store.buff_data_list().begin(), store.buff_data_list().end());
   for (const BuffPtr& rec : records) {
-    if (store.find(rec->buff_id) != rec) continue;
+    // A store holds one record per id, so the record is still the live one exactly when it
+    // is still held.
+    if (!store.holds(rec.get())) continue;
     visit(t, rec);
   }
   records.clear();

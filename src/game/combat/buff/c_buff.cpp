@@ -72,7 +72,18 @@ const BuffData& prototype_of(const RowPtr& row) {
   Entry& e = cache[row.get()];
   e.row = row;
   e.proto = std::make_unique<BuffData>(row);
-  return *e.proto;
+  // Resolved once here, every record cast from the row starts with its handlers found and
+  // its argument maps placed, instead of looking names up on its first calls.
+  BuffData& p = *e.proto;
+  const HandlerRegistry& reg = buff_handlers();
+  reg.resolve(p.up_func, p.up_handler);
+  reg.resolve(p.fire_func, p.fire_handler);
+  reg.resolve(p.down_func, p.down_handler);
+  p.up_func_args();
+  p.fire_func_args();
+  p.down_func_args();
+  p.param();
+  return p;
 }
 
 std::vector<BuffPtr>& held_records() {

@@ -42,6 +42,13 @@ class C_Buff final : public eng::Component {
   // The live buff under an id, or null.
   BuffPtr find(std::string_view buff_id) const;
   bool has(std::string_view buff_id) const { return find(buff_id) != nullptr; }
+  // Whether this very record is still held (compares addresses only: no record is read).
+  bool holds(const BuffData* record) const {
+    for (const BuffPtr& b : list_) {
+      if (b.get() == record) return true;
+    }
+    return false;
+  }
   // The same by the id's key (buff_key_of): the store's own pointer, valid until the store
   // changes.
   const BuffPtr* find_key(BuffKey key) const;

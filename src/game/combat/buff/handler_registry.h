@@ -124,6 +124,13 @@ class HandlerRegistry {
     return run<R>(static_cast<const Entry*>(cache.entry), name, receiver, args, buff, values, attacker, victim);
   }
 
+  // Fills a cache for a name ahead of its first call (a row's prototype does, so that every
+  // record copied from it starts resolved). An empty or unknown name caches "none".
+  void resolve(std::string_view name, HandlerCache& cache) const {
+    cache.entry = name.empty() ? nullptr : find(name);
+    cache.generation = generation_;
+  }
+
   // The names as the callers spell them.
   bool add_role(std::string_view name, RoleHandler fn) { return add<C_RoleAttr>(name, std::move(fn)); }
   bool add_weapon(std::string_view name, WeaponHandler fn) { return add<C_Weapon>(name, std::move(fn)); }
