@@ -26,14 +26,15 @@ struct Receiver {
   explicit operator bool() const { return role || weapon; }
 };
 
-Receiver receiver_of(eng::EntityId owner) {
+Receiver receiver_in(eng::Entity* e) {
   Receiver r;
-  eng::Entity* e = combat::find_entity(owner);
   if (!e) return r;
   r.role = e->get<C_RoleAttr>();
   if (!r.role) r.weapon = e->get<C_Weapon>();
   return r;
 }
+
+Receiver receiver_of(eng::EntityId owner) { return receiver_in(combat::find_entity(owner)); }
 
 void run_handler(const Receiver& r, const std::string& name, HandlerCache& cache, Json& args, BuffData& record,
                  int values) {
@@ -116,7 +117,7 @@ const BuffPtr* C_Buff::find_key(BuffKey key) const {
   return nullptr;
 }
 
-bool C_Buff::stack_onto(const BuffData& record, eng::EntityId owner, int n) {
+bool C_Buff::stack_onto(const BuffData& record, eng::EntityId owner, int n, eng::Entity* found_owner) {
   const BuffPtr* held = find_key(record.buff_key());
   if (!held) return false;
   static const TypeCode new_time = type_code("new_time");
@@ -127,7 +128,8 @@ bool C_Buff::stack_onto(const BuffData& record, eng::EntityId owner, int n) {
   // A handler may end the held buff: the hold keeps it alive through its own call.
   auto run_up = [&] {
     const BuffHold hold;
-    run_handler(receiver_of(owner), record.up_func, record.up_handler, record.up_func_args(), stored, 4);
+    run_handler(found_owner ? receiver_in(found_owner) : receiver_of(owner), record.up_func, record.up_handler,
+                record.up_func_args(), stored, 4);
   };
   if (stored.max_layer == 0 || stored.layer_count < stored.max_layer) {
     cap_layers(stored, n);

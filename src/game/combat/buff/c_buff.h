@@ -15,6 +15,10 @@
 #include "engine/ecs/component.h"
 #include "game/combat/buff/buff_data.h"
 
+namespace eng {
+class Entity;
+}
+
 namespace kel {
 
 class C_Weapon;
@@ -57,7 +61,10 @@ class C_Buff final : public eng::Component {
   void add_buff(BuffPtr record, int layer_count = 1);
   // The same application when a live buff of the record's id is held already: it stacks
   // onto that one (the record itself is only read). False, and nothing done, when none is.
-  bool stack_onto(const BuffData& record, eng::EntityId owner, int layer_count = 1);
+  // `found_owner` is the owner's entity when the caller has just found it and nothing has
+  // run since; else the owner is looked up.
+  bool stack_onto(const BuffData& record, eng::EntityId owner, int layer_count = 1,
+                  eng::Entity* found_owner = nullptr);
   // One removal of the live buff with the record's id held in this store (nothing when the
   // store holds none: the buff may have ended already).
   void del_buff(const BuffData& record);
