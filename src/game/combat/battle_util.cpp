@@ -10,6 +10,7 @@
 #include "game/combat/buff/buff_hold.h"
 #include "game/combat/buff/c_buff.h"
 #include "game/combat/buff/handler_registry.h"
+#include "game/combat/buff/record_pool.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_round_data.h"
 #include "game/combat/c_weapon.h"
@@ -235,7 +236,7 @@ void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::st
   // Most casts land on a buff the victim holds already: it only stacks, so no record of its
   // own is needed (one scaled by the caster's rows is made, its fields are read).
   if (!scaled && store.stack_onto(*proto, victim, layers, found_victim)) return;
-  auto rec = std::make_shared<BuffData>(*proto);
+  BuffPtr rec = new_record(*proto);
   for (const BuffData* ch : changes) {
     const ChangeArgs* a = scaling(ch);
     if (!a) continue;

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "game/combat/buff/buff_hold.h"
 #include "game/combat/buff/handler_registry.h"
+#include "game/combat/buff/record_pool.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_weapon.h"
 #include "game/combat/combat_context.h"
@@ -260,7 +261,7 @@ const BuffData* C_Buff::prototype(BuffKey key, std::string_view row_id) {
 
 BuffPtr C_Buff::make_buff(std::string_view row_id) {
   const BuffData* proto = prototype(row_id);
-  return proto ? std::make_shared<BuffData>(*proto) : nullptr;
+  return proto ? new_record(*proto) : nullptr;
 }
 
 void C_Buff::set_by_cfg(const std::vector<std::string>& buff_ids, eng::EntityId entity) {
@@ -291,7 +292,7 @@ void C_Buff::dic_to_buff(const Json& saved, eng::EntityId owner) {
         continue;
       }
       if (std::any_of(fresh.begin(), fresh.end(), [&](const BuffPtr& b) { return b->buff_id == it.key(); })) continue;
-      auto b = std::make_shared<BuffData>(prototype_of(*row));
+      BuffPtr b = new_record(prototype_of(*row));
       b->restore(it.value());
       // The saved key is the live id (a row may live under its own key, not its row's id).
       b->buff_id = it.key();
