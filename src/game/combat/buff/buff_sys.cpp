@@ -23,7 +23,7 @@ namespace {
 // Times on records are reals (they are saved and handlers write them), but the tick works
 // them on the nanosecond grid so that tick counts never drift: 5.0 s of life is 51 ticks
 // and a bit, whatever order the additions came in.
-eng::Nanos ns(double s) { return std::llround(s * 1e9); }
+eng::Nanos ns(double s) { return tick_nanos(s); }
 double sec(eng::Nanos n) { return static_cast<double>(n) / 1e9; }
 double plus_tick(double s) { return sec(ns(s) + C_Buff::kDeltaCd); }
 double minus_tick(double s) { return sec(ns(s) - C_Buff::kDeltaCd); }
@@ -223,8 +223,20 @@ void buff_tick(eng::Entity& entity, C_Buff& store) {
   if (records.capacity() > spare.capacity()) spare.swap(records);
 }
 
+// The cut toward zero and the remainder are exact, so halves round away from zero as the
+// library's do; beyond what a 64-bit count holds (and for NaN) the library decides.
+eng::Nanos tick_nanos(double seconds) {
+  const double x = seconds * 1e9;
+  if (!(std::fabs(x) < 4.6e18)) return std::llround(x);
+  const auto whole = static_cast<eng::Nanos>(x);
+  const double rest = x - static_cast<double>(whole);
+  if (rest >= 0.5) return whole + 1;
+  if (rest <= -0.5) return whole - 1;
+  return whole;
+}
+
 void buff_sys_step(eng::Entity& entity, C_Buff& store, double delta) {
-  store.delta_sum_ns += std::llround(delta * 1e9);
+  store.delta_sum_ns += ns(delta);
   if (store.delta_sum_ns < C_Buff::kDeltaCd) return;
   store.delta_sum_ns -= C_Buff::kDeltaCd;
   buff_tick(entity, store);
