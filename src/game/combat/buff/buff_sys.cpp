@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "game/combat/buff/buff_hold.h"
 #include "game/combat/buff/c_buff.h"
 #include "game/combat/buff/handler_registry.h"
 #include "game/combat/c_role_attr.h"
@@ -68,8 +69,7 @@ int row_rarity(const std::string& buff_id) {
   return param ? static_cast<int>(int_of(*param, "rarity")) : 0;
 }
 
-void visit(const Tick& t, const BuffPtr& rec) {
-  BuffData& b = *rec;
+void visit(const Tick& t, BuffData& b) {
   if (b.inner_cd != 0) b.inner_time_sum = plus_tick(b.inner_time_sum);
   switch (b.effect_kind()) {
     case EffectKind::time: {
@@ -207,17 +207,20 @@ void buff_tick(eng::Entity& entity, C_Buff& store) {
   t.battle = combat::battle_on();
   // The walk goes over the records as they were when the tick began: a record removed by an
   // earlier one (or by its own expiry) is passed over, one added meanwhile waits a tick.
-  // The copy lives in a buffer kept from tick to tick, so a warm tick allocates nothing (a
-  // tick run from inside a handler simply makes its own).
-  thread_local std::vector<BuffPtr> spare;
-  std::vector<BuffPtr> records;
+  // The copy is of plain pointers, the hold keeping a record that leaves the store alive
+  // until the walk is over (no reference counting per record per tick). It lives in a buffer
+  // kept from tick to tick, so a warm tick allocates nothing (a tick run from inside a
+  // handler simply makes its own).
+  const BuffHold hold;
+  thread_local std::vector<BuffData*> spare;
+  std::vector<BuffData*> records;
   records.swap(spare);
-  records.assign(store.buff_data_list().begin(), store.buff_data_list().end());
-  for (const BuffPtr& rec : records) {
+  for (const BuffPtr& rec : store.buff_data_list()) records.push_back(rec.get());
+  for (BuffData* rec : records) {
     // A store holds one record per id, so the record is still the live one exactly when it
     // is still held.
-    if (!store.holds(rec.get())) continue;
-    visit(t, rec);
+    if (!store.holds(rec)) continue;
+    visit(t, *rec);
   }
   records.clear();
   if (records.capacity() > spare.capacity()) spare.swap(records);

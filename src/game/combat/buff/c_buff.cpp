@@ -199,6 +199,9 @@ void BuffHold::release() {
   // Swapped out first: nothing a record's end runs may find the list half cleared.
   std::vector<BuffPtr> done;
   done.swap(held_records());
+  done.clear();
+  // The emptied buffer serves the next hold, which then keeps records without allocating.
+  if (held_records().empty()) held_records().swap(done);
 }
 
 const std::vector<BuffPtr>& C_Buff::no_buffs() {
