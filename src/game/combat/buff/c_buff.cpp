@@ -165,11 +165,12 @@ void C_Buff::del_buff(const BuffData& record) { del_buff(record.buff_id); }
 void C_Buff::del_buff(std::string_view buff_id) {
   BuffPtr stored = find(buff_id);
   if (!stored) return;
-  if (!combat::find_entity(stored->be_attacker)) {
+  eng::Entity* const owner = combat::find_entity(stored->be_attacker);
+  if (!owner) {
     eng::log_info(" no be attacker buff");
     return;
   }
-  const Receiver recv = receiver_of(stored->be_attacker);
+  const Receiver recv = receiver_in(owner);
   stored->r_layer_count -= 1;
   if (!stored->down_func.empty()) {
     run_handler(recv, stored->down_func, stored->down_handler, stored->down_func_args(), *stored, 2);
@@ -184,7 +185,8 @@ void C_Buff::erase(const BuffData& record) {
   auto it = std::find_if(list_.begin(), list_.end(), [&](const BuffPtr& b) { return b.get() == &record; });
   if (it == list_.end()) return;
   bucket_erase(record);
-  BuffHold::keep(*it);
+  // Moved out: the store's own count needs no copy (the record may end here).
+  BuffHold::keep(std::move(*it));
   list_.erase(it);
 }
 
