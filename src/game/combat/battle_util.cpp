@@ -227,21 +227,22 @@ void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::st
               std::span<BuffData* const> changes, int layers, BuffKey key, eng::Entity* found_victim) {
   const BuffData* proto = key != 0 ? C_Buff::prototype(key, id) : C_Buff::prototype(id);
   if (!proto) return;
-  ChangeArgs scratch;
-  auto scaling = [&](const BuffData* ch) -> const ChangeArgs* {
-    const ChangeArgs& a = ch->fire_args_as(ch->fire_func_args(), scratch);
-    return a.rate && a.buff_id == id ? &a : nullptr;
-  };
-  const bool scaled = std::any_of(changes.begin(), changes.end(), scaling);
-  // Most casts land on a buff the victim holds already: it only stacks, so no record of its
-  // own is needed (one scaled by the caster's rows is made, its fields are read).
-  if (!scaled && store.stack_onto(*proto, victim, layers, found_victim)) return;
-  BuffPtr rec = new_record(*proto);
-  for (const BuffData* ch : changes) {
-    const ChangeArgs* a = scaling(ch);
-    if (!a) continue;
-    rec->scale_field(a->attr_name, (100.0 + a->attr_v * ch->layer_count) / 100.0);
+  // A cast scaled by the caster's rows makes a record of its own, scaled by each of them in
+  // turn. Most casters hold no change rows, and then nothing is read for them.
+  BuffPtr rec;
+  if (!changes.empty()) {
+    ChangeArgs scratch;
+    for (const BuffData* ch : changes) {
+      const ChangeArgs& a = ch->fire_args_as(ch->fire_func_args(), scratch);
+      if (!a.rate || a.buff_id != id) continue;
+      if (!rec) rec = new_record(*proto);
+      rec->scale_field(a.attr_name, (100.0 + a.attr_v * ch->layer_count) / 100.0);
+    }
   }
+  // Most casts land on a buff the victim holds already: an unscaled one only stacks, so no
+  // record of its own is needed.
+  if (!rec && store.stack_onto(*proto, victim, layers, found_victim)) return;
+  if (!rec) rec = new_record(*proto);
   rec->set_atker_id(caster);
   rec->set_be_atker_id(victim);
   store.add_buff(std::move(rec), layers);
@@ -284,11 +285,12 @@ void cast_each(eng::EntityId caster, eng::EntityId victim, const Entries& entrie
   cast_all({});
 }
 
-bool keyed_id(const KeyedBuffId& e, std::string_view& id, BuffKey& key) {
+// A lambda rather than a function, so that the walk over the ids can inline it.
+constexpr auto keyed_id = [](const KeyedBuffId& e, std::string_view& id, BuffKey& key) {
   id = e.id;
   key = e.key;
   return true;
-}
+};
 
 }  // namespace
 
