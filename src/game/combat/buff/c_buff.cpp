@@ -126,12 +126,6 @@ bool C_Buff::stack_onto(const BuffData& record, eng::EntityId owner, int n, eng:
   const TypeCode kind = record.buff_type_code();
   BuffData& stored = **held;
   stored.r_layer_count += n;
-  // A handler may end the held buff: the hold keeps it alive through its own call.
-  auto run_up = [&] {
-    const BuffHold hold;
-    run_handler(found_owner ? receiver_in(found_owner) : receiver_of(owner), record.up_func, record.up_handler,
-                record.up_func_args(), stored, 4);
-  };
   if (stored.max_layer == 0 || stored.layer_count < stored.max_layer) {
     cap_layers(stored, n);
     stored.no_need_fire = 0;
@@ -140,12 +134,16 @@ bool C_Buff::stack_onto(const BuffData& record, eng::EntityId owner, int n, eng:
       return true;
     }
     if (kind == new_time_add) stored.alive_time = record.alive_time;
-    // The variant's own handler and arguments on the kept record.
-    run_up();
   } else if (kind == new_time_add) {
     stored.alive_time = record.alive_time;
-    run_up();
+  } else {
+    return true;
   }
+  // The variant's own handler and arguments on the kept record. A handler may end the held
+  // buff: the hold keeps it alive through its own call.
+  const BuffHold hold;
+  run_handler(found_owner ? receiver_in(found_owner) : receiver_of(owner), record.up_func, record.up_handler,
+              record.up_func_args(), stored, 4);
   return true;
 }
 
