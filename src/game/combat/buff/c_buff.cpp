@@ -112,8 +112,8 @@ BuffPtr C_Buff::find(std::string_view buff_id) const {
 }
 
 const BuffPtr* C_Buff::find_key(BuffKey key) const {
-  for (const BuffPtr& b : list_) {
-    if (b->buff_key() == key) return &b;
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    if (keys_[i] == key) return &list_[i];
   }
   return nullptr;
 }
@@ -152,6 +152,7 @@ void C_Buff::add_buff(BuffPtr record, int n) {
   if (stack_onto(*record, record->be_attacker, n)) return;
   const Receiver recv = receiver_of(record->be_attacker);
   list_.push_back(record);
+  keys_.push_back(record->buff_key());
   bucket_add(record);
   if (record->max_layer == 0 || record->layer_count < record->max_layer) cap_layers(*record, n);
   record->r_layer_count += n;
@@ -183,6 +184,7 @@ void C_Buff::erase(const BuffData& record) {
   auto it = std::find_if(list_.begin(), list_.end(), [&](const BuffPtr& b) { return b.get() == &record; });
   if (it == list_.end()) return;
   bucket_erase(record);
+  keys_.erase(keys_.begin() + (it - list_.begin()));
   // Moved out: the store's own count needs no copy (the record may end here).
   BuffHold::keep(std::move(*it));
   list_.erase(it);
@@ -307,6 +309,8 @@ void C_Buff::dic_to_buff(const Json& saved, eng::EntityId owner) {
   }
   for (BuffPtr& b : list_) BuffHold::keep(std::move(b));
   list_ = std::move(fresh);
+  keys_.clear();
+  for (const BuffPtr& b : list_) keys_.push_back(b->buff_key());
   buckets_.clear();
   bucket_bits_ = 0;
   for (const BuffPtr& b : list_) bucket_add(b);

@@ -127,6 +127,9 @@ class C_Buff final : public eng::Component {
   void bucket_erase(const BuffData& record);
 
   std::vector<BuffPtr> list_;
+  // The key of each record of list_, at the same place: a look-up by key (every cast onto a
+  // held buff) scans these few numbers instead of reaching into every record.
+  std::vector<BuffKey> keys_;
   std::vector<Bucket> buckets_;
   std::uint64_t bucket_bits_ = 0;  // a bit for each bucket's key (shared bits are scanned)
 };
