@@ -59,15 +59,26 @@ using Fighter = bench_support::PlainFighter;
 // The monsters' statuses: two rages, the oil slow, a timed stack and the base poison.
 const std::vector<std::string> kStatuses = {"b-m-100010", "b-m-100011", "b-map-100001", "b-t-1000301", "b_poison"};
 
+// Each id alone as the list the casts take, made once: a list built per call would count
+// the benchmark's own allocation in every frame.
+std::vector<std::vector<std::string>> one_id_lists(const std::vector<std::string>& ids) {
+  std::vector<std::vector<std::string>> lists;
+  for (const std::string& id : ids) lists.push_back({id});
+  return lists;
+}
+
 struct World : bench_support::QuietWorld {
   std::vector<Fighter*> monsters;
   std::vector<std::string> grants;  // the hero's 20 rows
+  std::vector<std::vector<std::string>> status_lists, grant_lists;  // one id each
   eng::EntityId hero = eng::kNoEntity;
   size_t turn = 0;
 
   explicit World(int scale) {
     loop->iteration(1.0 / 60);
     build(scale);
+    status_lists = one_id_lists(kStatuses);
+    grant_lists = one_id_lists(grants);
   }
   eng::EntityRegistry& reg() { return services->entities(); }
 
@@ -107,16 +118,23 @@ struct World : bench_support::QuietWorld {
   // one grant and buys it back.
   void churn() {
     for (size_t i = 0; i < monsters.size(); ++i) {
-      const std::string& id = kStatuses[(turn + i) % kStatuses.size()];
+      const std::vector<std::string>& id = status_lists[(turn + i) % kStatuses.size()];
       const eng::EntityId m = monsters[i]->entity_id;
-      reg().get<C_Buff>(m)->del_buff(id);
-      BattleUtil::cast_buffs(hero, m, {id});
+      reg().get<C_Buff>(m)->del_buff(id.front());
+      BattleUtil::cast_buffs(hero, m, id);
     }
-    const std::string& g = grants[turn % grants.size()];
+    const std::vector<std::string>& g = grant_lists[turn % grants.size()];
     C_Buff& hb = *reg().get<C_Buff>(hero);
-    hb.del_buff(g);
-    hb.set_by_cfg({g}, hero);
+    hb.del_buff(g.front());
+    hb.set_by_cfg(g, hero);
     ++turn;
+  }
+
+  // One timed frame: the churn, then the systems. Kept out of line so that a profile can
+  // count a frame's instructions alone, without the set-up.
+  [[gnu::noinline]] void frame() {
+    churn();
+    reg().run_systems(1.0 / 60);
   }
 };
 
@@ -128,10 +146,7 @@ void report(benchmark::State& state, std::uint64_t allocs) {
 void BM_BuffFrame(benchmark::State& state) {
   World w(static_cast<int>(state.range(0)));
   const std::uint64_t before = bench_alloc::count();
-  for (auto _ : state) {
-    w.churn();
-    w.reg().run_systems(1.0 / 60);
-  }
+  for (auto _ : state) w.frame();
   report(state, bench_alloc::count() - before);
 }
 BENCHMARK(BM_BuffFrame)->Apply(series<1>);
@@ -152,11 +167,11 @@ BENCHMARK(BM_BuffTickOnly)->Apply(series<1>);
 void BM_GrantAndRemove(benchmark::State& state) {
   World w(1);
   C_Buff& hb = *w.reg().get<C_Buff>(w.hero);
-  const std::string& g = w.grants.front();
+  const std::vector<std::string>& g = w.grant_lists.front();
   const std::uint64_t before = bench_alloc::count();
   for (auto _ : state) {
-    hb.set_by_cfg({g}, w.hero);
-    hb.del_buff(g);
+    hb.set_by_cfg(g, w.hero);
+    hb.del_buff(g.front());
   }
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(bench_alloc::count() - before) / state.iterations());

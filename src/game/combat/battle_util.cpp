@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <span>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/rng.h"
 #include "game/combat/buff/buff_hold.h"
 #include "game/combat/buff/c_buff.h"
 #include "game/combat/buff/handler_registry.h"
+#include "game/combat/buff/record_pool.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_round_data.h"
 #include "game/combat/c_weapon.h"
@@ -219,26 +221,28 @@ struct ChangeArgs {
   }
 };
 
-// One cast of one id: see cast_buffs. `changes` are the caster's "change_buff_attr" rows.
+// One cast of one id: see cast_buffs. `changes` are the caster's "change_buff_attr" rows;
+// `found_victim` is the victim's entity when nothing has run since it was found.
 void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::string_view id,
-              const Selection& changes, int layers, BuffKey key) {
+              std::span<BuffData* const> changes, int layers, BuffKey key, eng::Entity* found_victim) {
   const BuffData* proto = key != 0 ? C_Buff::prototype(key, id) : C_Buff::prototype(id);
   if (!proto) return;
-  ChangeArgs scratch;
-  auto scaling = [&](const BuffData* ch) -> const ChangeArgs* {
-    const ChangeArgs& a = ch->fire_args_as(ch->fire_func_args(), scratch);
-    return a.rate && a.buff_id == id ? &a : nullptr;
-  };
-  const bool scaled = std::any_of(changes.begin(), changes.end(), scaling);
-  // Most casts land on a buff the victim holds already: it only stacks, so no record of its
-  // own is needed (one scaled by the caster's rows is made, its fields are read).
-  if (!scaled && store.stack_onto(*proto, victim, layers)) return;
-  auto rec = std::make_shared<BuffData>(*proto);
-  for (const BuffData* ch : changes) {
-    const ChangeArgs* a = scaling(ch);
-    if (!a) continue;
-    rec->scale_field(a->attr_name, (100.0 + a->attr_v * ch->layer_count) / 100.0);
+  // A cast scaled by the caster's rows makes a record of its own, scaled by each of them in
+  // turn. Most casters hold no change rows, and then nothing is read for them.
+  BuffPtr rec;
+  if (!changes.empty()) {
+    ChangeArgs scratch;
+    for (const BuffData* ch : changes) {
+      const ChangeArgs& a = ch->fire_args_as(ch->fire_func_args(), scratch);
+      if (!a.rate || a.buff_id != id) continue;
+      if (!rec) rec = new_record(*proto);
+      rec->scale_field(a.attr_name, (100.0 + a.attr_v * ch->layer_count) / 100.0);
+    }
   }
+  // Most casts land on a buff the victim holds already: an unscaled one only stacks, so no
+  // record of its own is needed.
+  if (!rec && store.stack_onto(*proto, victim, layers, found_victim)) return;
+  if (!rec) rec = new_record(*proto);
   rec->set_atker_id(caster);
   rec->set_be_atker_id(victim);
   store.add_buff(std::move(rec), layers);
@@ -247,45 +251,65 @@ void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::st
 // Casts every id that `id_of(entry, id, key)` reads from the entries (false: skipped). The
 // caster's change rows are taken as they stand before the first cast: a cast may change the
 // caster's own store (a buff cast on oneself).
-// `store` is the victim's store when the caller has just found it (and checked the caster):
-// used for the first id, looked up afresh for the next ones (a cast may end the victim).
+// `found` gives both sides when the caller has just found them (and checked the caster):
+// used for the first id, the victim looked up afresh for the next ones (a cast may end it).
 template <class Entries, class IdOf>
 void cast_each(eng::EntityId caster, eng::EntityId victim, const Entries& entries, int layers, IdOf id_of,
-               C_Buff* store = nullptr) {
-  if (!store && !combat::find_entity(caster)) caster = eng::kNoEntity;
-  const Selection changes(caster ? combat::find<C_Buff>(caster) : nullptr, codes().change, codes().t);
-  for (const auto& entry : entries) {
-    std::string_view id;
-    BuffKey key = 0;
-    if (!id_of(entry, id, key)) continue;
-    if (!store) store = combat::find<C_Buff>(victim);
-    if (!store) return;
-    cast_one(caster, *store, victim, id, changes, layers, key);
-    store = nullptr;
+               const BattleUtil::FoundSides* found = nullptr) {
+  eng::Entity* const caster_entity = found ? found->caster_entity : combat::find_entity(caster);
+  if (!caster_entity) caster = eng::kNoEntity;
+  auto cast_all = [&](std::span<BuffData* const> changes) {
+    C_Buff* store = found ? found->victim_store : nullptr;
+    eng::Entity* victim_entity = found ? found->victim_entity : nullptr;
+    for (const auto& entry : entries) {
+      std::string_view id;
+      BuffKey key = 0;
+      if (!id_of(entry, id, key)) continue;
+      if (!store) store = combat::find<C_Buff>(victim);
+      if (!store) return;
+      cast_one(caster, *store, victim, id, changes, layers, key, victim_entity);
+      store = nullptr;
+      victim_entity = nullptr;
+    }
+  };
+  // Most casters hold no change rows: then no selection (nor its hold) is made.
+  const C_Buff* caster_store = caster_entity ? caster_entity->get<C_Buff>() : nullptr;
+  const Codes& K = codes();
+  if (caster_store && caster_store->may_hold(K.change, K.t)) {
+    if (const std::vector<BuffPtr>& rows = caster_store->bucket(K.change, K.t); !rows.empty()) {
+      const Selection changes(rows, nullptr);
+      cast_all({changes.begin(), changes.end()});
+      return;
+    }
   }
+  cast_all({});
 }
 
-bool keyed_id(const KeyedBuffId& e, std::string_view& id, BuffKey& key) {
+// A lambda rather than a function, so that the walk over the ids can inline it.
+constexpr auto keyed_id = [](const KeyedBuffId& e, std::string_view& id, BuffKey& key) {
   id = e.id;
   key = e.key;
   return true;
-}
+};
 
 }  // namespace
 
+// Ids given as texts are keyed on the way, so that their prototypes are found by the key.
 void BattleUtil::cast_buffs(eng::EntityId caster, eng::EntityId victim, const std::vector<std::string>& ids,
                             int layers) {
-  cast_each(caster, victim, ids, layers, [](const std::string& e, std::string_view& id, BuffKey&) {
+  cast_each(caster, victim, ids, layers, [](const std::string& e, std::string_view& id, BuffKey& key) {
     id = e;
+    key = buff_key_of(e);
     return true;
   });
 }
 
 void BattleUtil::cast_buff_list(eng::EntityId caster, eng::EntityId victim, const Json& ids, int layers) {
   if (!ids.is_array()) return;
-  cast_each(caster, victim, ids, layers, [](const Json& e, std::string_view& id, BuffKey&) {
+  cast_each(caster, victim, ids, layers, [](const Json& e, std::string_view& id, BuffKey& key) {
     if (!e.is_string()) return false;
     id = e.get_ref<const std::string&>();
+    key = buff_key_of(id);
     return true;
   });
 }
@@ -295,9 +319,8 @@ void BattleUtil::cast_keyed_buffs(eng::EntityId caster, eng::EntityId victim, co
   cast_each(caster, victim, ids, layers, keyed_id);
 }
 
-void BattleUtil::cast_keyed_buffs(eng::EntityId checked_caster, eng::EntityId victim, C_Buff& victim_store,
-                                  const std::vector<KeyedBuffId>& ids, int layers) {
-  cast_each(checked_caster, victim, ids, layers, keyed_id, &victim_store);
+void BattleUtil::cast_keyed_buffs(const FoundSides& sides, const std::vector<KeyedBuffId>& ids, int layers) {
+  cast_each(sides.caster, sides.victim, ids, layers, keyed_id, &sides);
 }
 
 void BattleUtil::host_cast_buff(eng::EntityId attacker, eng::EntityId victim, const std::vector<std::string>& ids,

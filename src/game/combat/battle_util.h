@@ -15,6 +15,7 @@
 #include "game/combat/damage_event.h"
 
 namespace eng {
+class Entity;
 class Node;
 }
 
@@ -63,10 +64,18 @@ class BattleUtil {
   // The same for ids whose keys the caller keeps (a handler's reading of its arguments).
   static void cast_keyed_buffs(eng::EntityId caster, eng::EntityId victim, const std::vector<KeyedBuffId>& buff_ids,
                                int layers = 1);
-  // The same from a handler that has just found the victim's store and checked the caster
-  // (0 when gone): neither is looked up again before the first id (casts on every hit).
-  static void cast_keyed_buffs(eng::EntityId checked_caster, eng::EntityId victim, C_Buff& victim_store,
-                               const std::vector<KeyedBuffId>& buff_ids, int layers);
+  // Both sides of a cast as a handler has just found them, nothing having run since: the
+  // caster (0 and null when gone) and the victim with its entity and store.
+  struct FoundSides {
+    eng::EntityId caster = eng::kNoEntity;
+    eng::Entity* caster_entity = nullptr;
+    eng::EntityId victim = eng::kNoEntity;
+    eng::Entity* victim_entity = nullptr;
+    C_Buff* victim_store = nullptr;
+  };
+  // The same from such a handler: none of them is looked up again before the first id
+  // (casts on every hit).
+  static void cast_keyed_buffs(const FoundSides& sides, const std::vector<KeyedBuffId>& buff_ids, int layers);
   // The cast of a buff area as an operation of its own: the integer chance first.
   static void host_cast_buff(eng::EntityId attacker, eng::EntityId victim, const std::vector<std::string>& buff_ids,
                              int chance);

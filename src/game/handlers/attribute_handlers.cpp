@@ -40,19 +40,19 @@ auto adder(C_RoleAttr& self) {
 }
 
 // Grants `amount` and books what really moved.
-void grant(C_RoleAttr& self, BuffData& b, const std::string& name, double amount) {
+void grant(C_RoleAttr& self, BuffData& b, std::string_view name, double amount) {
   b.temp_value += self.add_name_attr(name, amount);
 }
 
 // The stored field under a name (0 for a name that is no field).
-double field_of(const C_RoleAttr& self, const std::string& name) {
+double field_of(const C_RoleAttr& self, std::string_view name) {
   auto a = attr_from_name(name);
   return a ? self.attr.get(*a) : 0.0;
 }
 
 // One grant of the arguments: "v" the value, "%" that percent of the stored field.
-double one_grant(const C_RoleAttr& self, const Json& args, const std::string& name) {
-  return ledger::amount_of(text_of(args, "attrType"), real_of(args, "attrValue"), field_of(self, name));
+double one_grant(const C_RoleAttr& self, const Json& args, std::string_view name) {
+  return ledger::amount_of(view_of(args, "attrType"), real_of(args, "attrValue"), field_of(self, name));
 }
 // The same for the handlers that take only "v".
 double one_value(const Json& args) { return view_of(args, "attrType") == "v" ? real_of(args, "attrValue") : 0.0; }
@@ -79,15 +79,15 @@ void refresh_collector(C_RoleAttr& self, const BuffData& b) {
 
 // --- grants
 
+// Grants run on every purchase and status cast: the texts are read in place, not copied.
 HandlerResult set_attr(C_RoleAttr& self, const HandlerCall& c) {
   BuffData& b = c.buff;
-  if (auto aura = aura_kind(text_of(b.param(), "aura"))) {
+  if (auto aura = aura_kind(view_of(b.param(), "aura"))) {
     spawn_aura(combat::node_of(b.be_attacker), *aura, b.alive_time);
   }
-  const std::string name = text_of(c.args, "attrName");
-  b.temp_name = name;
+  b.temp_name = view_of(c.args, "attrName");
   if (b.max_layer != 0 && b.layer_count > b.max_layer) return {};
-  grant(self, b, name, one_grant(self, c.args, name));
+  grant(self, b, b.temp_name, one_grant(self, c.args, b.temp_name));
   return {};
 }
 

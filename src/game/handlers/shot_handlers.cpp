@@ -76,7 +76,8 @@ struct TargetBuffArgs {
 HandlerResult target_buff(C_RoleAttr& self, const HandlerCall& c) {
   BuffData& b = c.buff;
   const eng::EntityId target = c.victim != eng::kNoEntity ? c.victim : b.be_attacker;
-  C_Buff* held = combat::find<C_Buff>(target);
+  eng::Entity* const target_entity = combat::find_entity(target);
+  C_Buff* held = target_entity ? target_entity->get<C_Buff>() : nullptr;
   if (!held) return {};
   TargetBuffArgs scratch;
   const TargetBuffArgs& a = b.fire_args_as(c.args, scratch);
@@ -84,12 +85,14 @@ HandlerResult target_buff(C_RoleAttr& self, const HandlerCall& c) {
   const double scaled = a.const_rate != 0.0 ? self.get_attr(a.base_attr) * a.const_rate : 0.0;
   const double chance = (a.const_prob_rate + scaled) * b.layer_count;
   if (!(BattleUtil::draw_real_0_100() < chance)) return {};
-  const eng::EntityId caster = combat::find_entity(c.attacker) ? c.attacker : eng::kNoEntity;
+  eng::Entity* const caster_entity = combat::find_entity(c.attacker);
+  const eng::EntityId caster = caster_entity ? c.attacker : eng::kNoEntity;
   const int layers = a.extend_layers ? b.layer_count : 1;
   if (!a.has_buffs) return {};
-  // Nothing ran since the store and the caster were found: the cast takes both as they are.
+  // Nothing ran since both sides were found: the cast takes them as they are.
+  const BattleUtil::FoundSides sides{caster, caster_entity, target, target_entity, held};
   if (a.charges.empty()) {
-    BattleUtil::cast_keyed_buffs(caster, target, *held, a.buffs, layers);
+    BattleUtil::cast_keyed_buffs(sides, a.buffs, layers);
     return {};
   }
   std::vector<KeyedBuffId> absent;
@@ -97,7 +100,7 @@ HandlerResult target_buff(C_RoleAttr& self, const HandlerCall& c) {
     const bool charge = std::any_of(a.charges.begin(), a.charges.end(), [&](const KeyedBuffId& c) { return c.key == k.key; });
     if (!charge || !held->find_key(k.key)) absent.push_back(k);
   }
-  BattleUtil::cast_keyed_buffs(caster, target, *held, absent, layers);
+  BattleUtil::cast_keyed_buffs(sides, absent, layers);
   return {};
 }
 

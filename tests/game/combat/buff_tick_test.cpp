@@ -1,6 +1,9 @@
 // The buff tick: the 0.098 s clock of every store and the periodic triggers by effect type.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "combat_fixture.h"
 #include "game/combat/buff/buff_sys.h"
 #include "game/combat/c_weapon.h"
@@ -268,6 +271,20 @@ TEST_F(BuffTickTest, TheSystemRunsOnTheFixedStepForEveryStoreWithANode) {
   frame(60);  // one second of 1/60 steps: 10 ticks of 0.098 s (0.98 s), 0.02 s carried
   EXPECT_NEAR(buffs_of(mob->entity_id).find("t-inner")->sum, 0.98, 1e-9);
   EXPECT_NEAR(buffs_of(mob->entity_id).find("t-inner")->inner_time_sum, 0.98, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// The tick's own rounding of seconds to nanoseconds must be the library's, halves and the
+// edges of a 64-bit count included: tick counts are recorded in traces.
+TEST(TickNanosTest, RoundsAsTheLibraryDoes) {
+  std::vector<double> seconds = {0.0,     -0.0,     1.0 / 60, 0.098,     -0.098, 5.0,     1e-10,
+                                 4.9e-10, 5e-10,    -5e-10,   1.5e-9,    2.5e-9, -2.5e-9, 0.49999999999999994,
+                                 9007199.254740993, 4.5e9, 4.7e9, -4.7e9, 1e300, -1e300};
+  for (int k = -4; k <= 4; ++k) seconds.push_back((k + 0.5) / 1e9);
+  for (double s : seconds) EXPECT_EQ(kel::tick_nanos(s), std::llround(s * 1e9)) << s;
 }
 
 }  // namespace

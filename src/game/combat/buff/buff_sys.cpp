@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "game/combat/buff/buff_hold.h"
 #include "game/combat/buff/c_buff.h"
 #include "game/combat/buff/handler_registry.h"
 #include "game/combat/c_role_attr.h"
@@ -23,7 +24,7 @@ namespace {
 // Times on records are reals (they are saved and handlers write them), but the tick works
 // them on the nanosecond grid so that tick counts never drift: 5.0 s of life is 51 ticks
 // and a bit, whatever order the additions came in.
-eng::Nanos ns(double s) { return std::llround(s * 1e9); }
+eng::Nanos ns(double s) { return tick_nanos(s); }
 double sec(eng::Nanos n) { return static_cast<double>(n) / 1e9; }
 double plus_tick(double s) { return sec(ns(s) + C_Buff::kDeltaCd); }
 double minus_tick(double s) { return sec(ns(s) - C_Buff::kDeltaCd); }
@@ -68,8 +69,7 @@ int row_rarity(const std::string& buff_id) {
   return param ? static_cast<int>(int_of(*param, "rarity")) : 0;
 }
 
-void visit(const Tick& t, const BuffPtr& rec) {
-  BuffData& b = *rec;
+void visit(const Tick& t, BuffData& b) {
   if (b.inner_cd != 0) b.inner_time_sum = plus_tick(b.inner_time_sum);
   switch (b.effect_kind()) {
     case EffectKind::time: {
@@ -207,22 +207,39 @@ void buff_tick(eng::Entity& entity, C_Buff& store) {
   t.battle = combat::battle_on();
   // The walk goes over the records as they were when the tick began: a record removed by an
   // earlier one (or by its own expiry) is passed over, one added meanwhile waits a tick.
-  // The copy lives in a buffer kept from tick to tick, so a warm tick allocates nothing (a
-  // tick run from inside a handler simply makes its own).
-  thread_local std::vector<BuffPtr> spare;
-  std::vector<BuffPtr> records;
+  // The copy is of plain pointers, the hold keeping a record that leaves the store alive
+  // until the walk is over (no reference counting per record per tick). It lives in a buffer
+  // kept from tick to tick, so a warm tick allocates nothing (a tick run from inside a
+  // handler simply makes its own).
+  const BuffHold hold;
+  thread_local std::vector<BuffData*> spare;
+  std::vector<BuffData*> records;
   records.swap(spare);
-  records.assign(store.buff_data_list().begin(), store.buff_data_list().end());
-  for (const BuffPtr& rec : records) {
-    if (store.find(rec->buff_id) != rec) continue;
-    visit(t, rec);
+  for (const BuffPtr& rec : store.buff_data_list()) records.push_back(rec.get());
+  for (BuffData* rec : records) {
+    // A store holds one record per id, so the record is still the live one exactly when it
+    // is still held.
+    if (!store.holds(rec)) continue;
+    visit(t, *rec);
   }
   records.clear();
   if (records.capacity() > spare.capacity()) spare.swap(records);
 }
 
+// The cut toward zero and the remainder are exact, so halves round away from zero as the
+// library's do; beyond what a 64-bit count holds (and for NaN) the library decides.
+eng::Nanos tick_nanos(double seconds) {
+  const double x = seconds * 1e9;
+  if (!(std::fabs(x) < 4.6e18)) return std::llround(x);
+  const auto whole = static_cast<eng::Nanos>(x);
+  const double rest = x - static_cast<double>(whole);
+  if (rest >= 0.5) return whole + 1;
+  if (rest <= -0.5) return whole - 1;
+  return whole;
+}
+
 void buff_sys_step(eng::Entity& entity, C_Buff& store, double delta) {
-  store.delta_sum_ns += std::llround(delta * 1e9);
+  store.delta_sum_ns += ns(delta);
   if (store.delta_sum_ns < C_Buff::kDeltaCd) return;
   store.delta_sum_ns -= C_Buff::kDeltaCd;
   buff_tick(entity, store);

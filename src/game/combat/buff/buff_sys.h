@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/core/clock.h"
 #include "engine/ecs/entity_registry.h"
 
 namespace kel {
@@ -33,5 +34,9 @@ class BuffTickSource {
 void buff_sys_step(eng::Entity& entity, C_Buff& store, double delta);
 // One tick of a store, whatever its clock says.
 void buff_tick(eng::Entity& entity, C_Buff& store);
+
+// Seconds as whole nanoseconds, as the tick counts them: std::llround(seconds * 1e9)
+// (halves away from zero), without the library call for the values a tick meets.
+eng::Nanos tick_nanos(double seconds);
 
 }  // namespace kel

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "game/combat/buff/buff_hold.h"
 #include "game/combat/buff/handler_registry.h"
+#include "game/combat/buff/record_pool.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_weapon.h"
 #include "game/combat/combat_context.h"
@@ -26,14 +27,15 @@ struct Receiver {
   explicit operator bool() const { return role || weapon; }
 };
 
-Receiver receiver_of(eng::EntityId owner) {
+Receiver receiver_in(eng::Entity* e) {
   Receiver r;
-  eng::Entity* e = combat::find_entity(owner);
   if (!e) return r;
   r.role = e->get<C_RoleAttr>();
   if (!r.role) r.weapon = e->get<C_Weapon>();
   return r;
 }
+
+Receiver receiver_of(eng::EntityId owner) { return receiver_in(combat::find_entity(owner)); }
 
 void run_handler(const Receiver& r, const std::string& name, HandlerCache& cache, Json& args, BuffData& record,
                  int values) {
@@ -72,7 +74,18 @@ const BuffData& prototype_of(const RowPtr& row) {
   Entry& e = cache[row.get()];
   e.row = row;
   e.proto = std::make_unique<BuffData>(row);
-  return *e.proto;
+  // Resolved once here, every record cast from the row starts with its handlers found and
+  // its argument maps placed, instead of looking names up on its first calls.
+  BuffData& p = *e.proto;
+  const HandlerRegistry& reg = buff_handlers();
+  reg.resolve(p.up_func, p.up_handler);
+  reg.resolve(p.fire_func, p.fire_handler);
+  reg.resolve(p.down_func, p.down_handler);
+  p.up_func_args();
+  p.fire_func_args();
+  p.down_func_args();
+  p.param();
+  return p;
 }
 
 std::vector<BuffPtr>& held_records() {
@@ -99,13 +112,13 @@ BuffPtr C_Buff::find(std::string_view buff_id) const {
 }
 
 const BuffPtr* C_Buff::find_key(BuffKey key) const {
-  for (const BuffPtr& b : list_) {
-    if (b->buff_key() == key) return &b;
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    if (keys_[i] == key) return &list_[i];
   }
   return nullptr;
 }
 
-bool C_Buff::stack_onto(const BuffData& record, eng::EntityId owner, int n) {
+bool C_Buff::stack_onto(const BuffData& record, eng::EntityId owner, int n, eng::Entity* found_owner) {
   const BuffPtr* held = find_key(record.buff_key());
   if (!held) return false;
   static const TypeCode new_time = type_code("new_time");
@@ -113,11 +126,6 @@ bool C_Buff::stack_onto(const BuffData& record, eng::EntityId owner, int n) {
   const TypeCode kind = record.buff_type_code();
   BuffData& stored = **held;
   stored.r_layer_count += n;
-  // A handler may end the held buff: the hold keeps it alive through its own call.
-  auto run_up = [&] {
-    const BuffHold hold;
-    run_handler(receiver_of(owner), record.up_func, record.up_handler, record.up_func_args(), stored, 4);
-  };
   if (stored.max_layer == 0 || stored.layer_count < stored.max_layer) {
     cap_layers(stored, n);
     stored.no_need_fire = 0;
@@ -126,12 +134,16 @@ bool C_Buff::stack_onto(const BuffData& record, eng::EntityId owner, int n) {
       return true;
     }
     if (kind == new_time_add) stored.alive_time = record.alive_time;
-    // The variant's own handler and arguments on the kept record.
-    run_up();
   } else if (kind == new_time_add) {
     stored.alive_time = record.alive_time;
-    run_up();
+  } else {
+    return true;
   }
+  // The variant's own handler and arguments on the kept record. A handler may end the held
+  // buff: the hold keeps it alive through its own call.
+  const BuffHold hold;
+  run_handler(found_owner ? receiver_in(found_owner) : receiver_of(owner), record.up_func, record.up_handler,
+              record.up_func_args(), stored, 4);
   return true;
 }
 
@@ -140,6 +152,7 @@ void C_Buff::add_buff(BuffPtr record, int n) {
   if (stack_onto(*record, record->be_attacker, n)) return;
   const Receiver recv = receiver_of(record->be_attacker);
   list_.push_back(record);
+  keys_.push_back(record->buff_key());
   bucket_add(record);
   if (record->max_layer == 0 || record->layer_count < record->max_layer) cap_layers(*record, n);
   record->r_layer_count += n;
@@ -151,11 +164,12 @@ void C_Buff::del_buff(const BuffData& record) { del_buff(record.buff_id); }
 void C_Buff::del_buff(std::string_view buff_id) {
   BuffPtr stored = find(buff_id);
   if (!stored) return;
-  if (!combat::find_entity(stored->be_attacker)) {
+  eng::Entity* const owner = combat::find_entity(stored->be_attacker);
+  if (!owner) {
     eng::log_info(" no be attacker buff");
     return;
   }
-  const Receiver recv = receiver_of(stored->be_attacker);
+  const Receiver recv = receiver_in(owner);
   stored->r_layer_count -= 1;
   if (!stored->down_func.empty()) {
     run_handler(recv, stored->down_func, stored->down_handler, stored->down_func_args(), *stored, 2);
@@ -170,7 +184,9 @@ void C_Buff::erase(const BuffData& record) {
   auto it = std::find_if(list_.begin(), list_.end(), [&](const BuffPtr& b) { return b.get() == &record; });
   if (it == list_.end()) return;
   bucket_erase(record);
-  BuffHold::keep(*it);
+  keys_.erase(keys_.begin() + (it - list_.begin()));
+  // Moved out: the store's own count needs no copy (the record may end here).
+  BuffHold::keep(std::move(*it));
   list_.erase(it);
 }
 
@@ -185,6 +201,9 @@ void BuffHold::release() {
   // Swapped out first: nothing a record's end runs may find the list half cleared.
   std::vector<BuffPtr> done;
   done.swap(held_records());
+  done.clear();
+  // The emptied buffer serves the next hold, which then keeps records without allocating.
+  if (held_records().empty()) held_records().swap(done);
 }
 
 const std::vector<BuffPtr>& C_Buff::no_buffs() {
@@ -247,7 +266,7 @@ const BuffData* C_Buff::prototype(BuffKey key, std::string_view row_id) {
 
 BuffPtr C_Buff::make_buff(std::string_view row_id) {
   const BuffData* proto = prototype(row_id);
-  return proto ? std::make_shared<BuffData>(*proto) : nullptr;
+  return proto ? new_record(*proto) : nullptr;
 }
 
 void C_Buff::set_by_cfg(const std::vector<std::string>& buff_ids, eng::EntityId entity) {
@@ -278,7 +297,7 @@ void C_Buff::dic_to_buff(const Json& saved, eng::EntityId owner) {
         continue;
       }
       if (std::any_of(fresh.begin(), fresh.end(), [&](const BuffPtr& b) { return b->buff_id == it.key(); })) continue;
-      auto b = std::make_shared<BuffData>(prototype_of(*row));
+      BuffPtr b = new_record(prototype_of(*row));
       b->restore(it.value());
       // The saved key is the live id (a row may live under its own key, not its row's id).
       b->buff_id = it.key();
@@ -290,6 +309,8 @@ void C_Buff::dic_to_buff(const Json& saved, eng::EntityId owner) {
   }
   for (BuffPtr& b : list_) BuffHold::keep(std::move(b));
   list_ = std::move(fresh);
+  keys_.clear();
+  for (const BuffPtr& b : list_) keys_.push_back(b->buff_key());
   buckets_.clear();
   bucket_bits_ = 0;
   for (const BuffPtr& b : list_) bucket_add(b);

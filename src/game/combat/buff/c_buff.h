@@ -15,6 +15,10 @@
 #include "engine/ecs/component.h"
 #include "game/combat/buff/buff_data.h"
 
+namespace eng {
+class Entity;
+}
+
 namespace kel {
 
 class C_Weapon;
@@ -42,6 +46,13 @@ class C_Buff final : public eng::Component {
   // The live buff under an id, or null.
   BuffPtr find(std::string_view buff_id) const;
   bool has(std::string_view buff_id) const { return find(buff_id) != nullptr; }
+  // Whether this very record is still held (compares addresses only: no record is read).
+  bool holds(const BuffData* record) const {
+    for (const BuffPtr& b : list_) {
+      if (b.get() == record) return true;
+    }
+    return false;
+  }
   // The same by the id's key (buff_key_of): the store's own pointer, valid until the store
   // changes.
   const BuffPtr* find_key(BuffKey key) const;
@@ -50,7 +61,10 @@ class C_Buff final : public eng::Component {
   void add_buff(BuffPtr record, int layer_count = 1);
   // The same application when a live buff of the record's id is held already: it stacks
   // onto that one (the record itself is only read). False, and nothing done, when none is.
-  bool stack_onto(const BuffData& record, eng::EntityId owner, int layer_count = 1);
+  // `found_owner` is the owner's entity when the caller has just found it and nothing has
+  // run since; else the owner is looked up.
+  bool stack_onto(const BuffData& record, eng::EntityId owner, int layer_count = 1,
+                  eng::Entity* found_owner = nullptr);
   // One removal of the live buff with the record's id held in this store (nothing when the
   // store holds none: the buff may have ended already).
   void del_buff(const BuffData& record);
@@ -113,6 +127,9 @@ class C_Buff final : public eng::Component {
   void bucket_erase(const BuffData& record);
 
   std::vector<BuffPtr> list_;
+  // The key of each record of list_, at the same place: a look-up by key (every cast onto a
+  // held buff) scans these few numbers instead of reaching into every record.
+  std::vector<BuffKey> keys_;
   std::vector<Bucket> buckets_;
   std::uint64_t bucket_bits_ = 0;  // a bit for each bucket's key (shared bits are scanned)
 };

@@ -59,6 +59,10 @@ struct HandlerCall {
 // weapon component (buffs held by a weapon), the hitting projectile node ("p" rows).
 template <class R>
 using Handler = std::function<HandlerResult(R&, const HandlerCall&)>;
+// The same as a plain function: what every built-in handler is, called without the
+// std::function's two indirect calls (handlers run several times a hit).
+template <class R>
+using HandlerFn = HandlerResult (*)(R&, const HandlerCall&);
 using RoleHandler = Handler<C_RoleAttr>;
 using WeaponHandler = Handler<C_Weapon>;
 using ProjectileHandler = Handler<eng::Node>;
@@ -94,7 +98,10 @@ class HandlerRegistry {
   // With an explicit arity, for names outside the list (tests and tools).
   template <class R>
   void add(std::string_view name, HandlerArity arity, Handler<R> fn) {
-    std::get<Handler<R>>(entry_for(name, arity)->handlers) = std::move(fn);
+    Entry* e = entry_for(name, arity);
+    const HandlerFn<R>* plain = fn.template target<HandlerFn<R>>();
+    std::get<HandlerFn<R>>(e->plain) = plain ? *plain : nullptr;
+    std::get<Handler<R>>(e->handlers) = std::move(fn);
   }
   bool remove(std::string_view name);
 
@@ -122,6 +129,13 @@ class HandlerRegistry {
       cache.generation = generation_;
     }
     return run<R>(static_cast<const Entry*>(cache.entry), name, receiver, args, buff, values, attacker, victim);
+  }
+
+  // Fills a cache for a name ahead of its first call (a row's prototype does, so that every
+  // record copied from it starts resolved). An empty or unknown name caches "none".
+  void resolve(std::string_view name, HandlerCache& cache) const {
+    cache.entry = name.empty() ? nullptr : find(name);
+    cache.generation = generation_;
   }
 
   // The names as the callers spell them.
@@ -167,6 +181,8 @@ class HandlerRegistry {
   struct Entry {
     HandlerArity arity = HandlerArity::two_to_four;
     std::tuple<RoleHandler, WeaponHandler, ProjectileHandler> handlers;
+    // The handlers that are plain functions, else null (then the std::function is called).
+    std::tuple<HandlerFn<C_RoleAttr>, HandlerFn<C_Weapon>, HandlerFn<eng::Node>> plain{};
   };
   struct Hash {
     using is_transparent = void;
@@ -187,6 +203,9 @@ class HandlerRegistry {
       return {};
     }
     if (values == 2) attacker = victim = eng::kNoEntity;
+    if (const HandlerFn<R> fn = std::get<HandlerFn<R>>(e->plain)) {
+      return fn(receiver, HandlerCall{args, buff, attacker, victim, values});
+    }
     return std::get<Handler<R>>(e->handlers)(receiver, HandlerCall{args, buff, attacker, victim, values});
   }
   // Whether the call may run (else the problem is logged once).
