@@ -27,14 +27,12 @@ void warn_once(const std::string& msg) {
   if (seen.insert(msg).second) eng::log_warning(msg);
 }
 
-// Halves go upward; the small allowance keeps a stored 12.345 (really 12.3449999...) a half.
-// Whole values, the common case, need no work.
-double snap_hundredths(double v) {
-  if (v == std::trunc(v)) return v;
-  return std::floor(v * 100.0 + 0.5 + 1e-7) / 100.0;
-}
-
 }  // namespace
+
+// Halves go upward; the small allowance keeps a stored 12.345 (really 12.3449999...) a half.
+double C_RoleAttr::snap_hundredths(double v) { return std::floor(v * 100.0 + 0.5 + 1e-7) / 100.0; }
+
+double C_RoleAttr::capped_dodge(double v) const { return std::min(v, 50.0 + get_attr(Attr::extra_dodge)); }
 
 double apply_armour(double value, double def, double damage_reduce) {
   if (def >= 0) {
@@ -53,14 +51,6 @@ double whole_damage(double value) {
 }
 
 // --- reading
-
-double C_RoleAttr::get_attr(Attr a) const {
-  double v = attr.get(a);
-  if (auto rate = rate_companion(a)) v = v * (100.0 + attr.get(*rate)) / 100.0;
-  v = snap_hundredths(v);
-  if (a == Attr::dodge) v = std::min(v, 50.0 + get_attr(Attr::extra_dodge));
-  return v;
-}
 
 double C_RoleAttr::get_attr(std::string_view name) const {
   if (name.empty() || name == "money") return 0.0;
