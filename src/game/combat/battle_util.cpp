@@ -106,7 +106,7 @@ struct Pick {
   const C_Weapon* weapon = nullptr;
   // False when the store holds no buff of the kind, which most stores tell of most kinds a
   // hit asks for by one bit: tested inline, so that those cost no call.
-  bool may_run() const { return store && store->may_hold(type, target); }
+  [[gnu::always_inline]] bool may_run() const { return store && store->may_hold(type, target); }
 };
 
 // Runs the fire handlers of a selection on an entity's attribute set, looking the receiver
@@ -143,12 +143,12 @@ struct Pick {
   return true;
 }
 
-inline bool fire_on(const Pick& pick, const eng::EntityRegistry& reg, eng::EntityId receiver, eng::EntityId attacker,
+[[gnu::always_inline]] inline bool fire_on(const Pick& pick, const eng::EntityRegistry& reg, eng::EntityId receiver, eng::EntityId attacker,
                     eng::EntityId victim, DamageAttr* bonus = nullptr) {
   return pick.may_run() && run_fire_on(pick, reg, receiver, attacker, victim, bonus);
 }
 
-inline bool fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker,
+[[gnu::always_inline]] inline bool fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker,
                                eng::EntityId victim) {
   return pick.may_run() && run_fire_on_projectile(pick, projectile, attacker, victim);
 }
@@ -156,7 +156,7 @@ inline bool fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& 
 // A component found before handlers ran, while its entity still exists: components never
 // leave a living entity and ids are never reused, so it is what a new look-up would give.
 template <class T>
-T* still(const eng::EntityRegistry& reg, eng::EntityId id, T* found) {
+[[gnu::always_inline]] inline T* still(const eng::EntityRegistry& reg, eng::EntityId id, T* found) {
   const eng::Entity* e = reg.find(id);
   return e && e->alive() ? found : nullptr;
 }
@@ -182,6 +182,35 @@ eng::Vec2 node_position(eng::EntityId id) {
 
 bool excluded(const Hitbox& box, eng::EntityId id) {
   return std::find(box.desc.exclude_ids.begin(), box.desc.exclude_ids.end(), id) != box.desc.exclude_ids.end();
+}
+
+// The attacker's attribute set (null when it has none or is gone), its buff store noted in
+// the box's memo.
+C_RoleAttr* attacker_of(Hitbox::Found& f, const eng::EntityRegistry& reg, eng::EntityId id) {
+  const eng::Entity* e = reg.find(id);
+  if (!e || !e->alive()) return nullptr;
+  if (f.attacker != id) {
+    f.attacker = id;
+    f.attacker_attr = nullptr;
+    f.attacker_buffs = nullptr;
+  }
+  if (!f.attacker_attr) f.attacker_attr = e->get<C_RoleAttr>();
+  if (!f.attacker_buffs) f.attacker_buffs = e->get<C_Buff>();
+  return f.attacker_attr;
+}
+
+// The weapon component (null when it has none or is gone), its buff store noted in the memo.
+const C_Weapon* weapon_of(Hitbox::Found& f, const eng::EntityRegistry& reg, eng::EntityId id) {
+  const eng::Entity* e = reg.find(id);
+  if (!e || !e->alive()) return nullptr;
+  if (f.weapon != id) {
+    f.weapon = id;
+    f.weapon_attr = nullptr;
+    f.weapon_buffs = nullptr;
+  }
+  if (!f.weapon_attr) f.weapon_attr = e->get<C_Weapon>();
+  if (!f.weapon_buffs) f.weapon_buffs = e->get<C_Buff>();
+  return f.weapon_attr;
 }
 
 }  // namespace
@@ -319,7 +348,8 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   if (!reg) return std::nullopt;
   const eng::EntityId atk_id = box.desc.fighter_entity_id;
   const eng::EntityId vic_id = victim.entity_id;
-  C_RoleAttr* atk = reg->get<C_RoleAttr>(atk_id);
+  Hitbox::Found& found = box.found;
+  C_RoleAttr* atk = attacker_of(found, *reg, atk_id);
   if (!atk) return std::nullopt;
   if (!victim.node || victim.node->victim_destroyed() || !victim.attr) return std::nullopt;
   if (excluded(box, vic_id)) return std::nullopt;
@@ -338,13 +368,11 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   double base = 0.0;
   const C_Buff* weapon_buffs = nullptr;
   if (has_weapon) {
-    eng::Entity* we = reg->find(box.desc.weapon_entity_id);
-    if (!we) return std::nullopt;
-    weapon = we->get<C_Weapon>();
+    weapon = weapon_of(found, *reg, box.desc.weapon_entity_id);
     if (!weapon) return std::nullopt;
     base = weapon->attr.get(WeaponAttr::weapon_damage);
     for (const auto& [a, factor] : weapon->atk_type_rate()) base += atk->get_attr(a) * factor;
-    weapon_buffs = we->get<C_Buff>();
+    weapon_buffs = found.weapon_buffs;
   } else {
     base = damage_type == DamageBase::hp_over_add ? 0.0 : atk->get_attr(box.desc.damage_type);
   }
@@ -368,7 +396,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   // Each dispatch below selects from the live stores afresh; the selection is its own copy.
   // (Removed entities keep their components until the frame ends, so the stores stay.)
   const C_Buff* victim_buffs = victim_store;
-  const C_Buff* attacker_buffs = reg->get<C_Buff>(atk_id);
+  const C_Buff* attacker_buffs = found.attacker_buffs;
 
   // A buff area casts and resolves nothing else.
   if (box.desc.damage_event_type == DamageEventType::BUFF_HOST) {
