@@ -54,7 +54,7 @@ class Selection {
   Selection(const std::vector<BuffPtr>& bucket, const C_Weapon* weapon) {
     if (bucket.empty()) return;
     if (bucket.size() == 1) {
-      if (filter_damage_buff_weapon_type(weapon, bucket.front()->weapon_type)) {
+      if (passes(weapon, *bucket.front())) {
         one_ = bucket.front().get();
         end_ = 1;
       }
@@ -67,7 +67,7 @@ class Selection {
     }
     pooled_ = true;
     for (const BuffPtr& b : bucket) {
-      if (filter_damage_buff_weapon_type(weapon, b->weapon_type)) v_.push_back(b.get());
+      if (passes(weapon, *b)) v_.push_back(b.get());
     }
     end_ = v_.size();
   }
@@ -82,6 +82,10 @@ class Selection {
   BuffData* const* end() const { return begin() + end_; }
 
  private:
+  // Most buffs name no weapon category: those pass without a call.
+  static bool passes(const C_Weapon* weapon, const BuffData& b) {
+    return b.weapon_type.empty() || filter_damage_buff_weapon_type(weapon, b.weapon_type);
+  }
   static const std::vector<BuffPtr>& no_buffs() {
     static const std::vector<BuffPtr> none;
     return none;
@@ -109,17 +113,31 @@ struct Pick {
   [[gnu::always_inline]] bool may_run() const { return store && store->may_hold(type, target); }
 };
 
-// Runs the fire handlers of a selection on an entity's attribute set, looking the receiver
-// up again before each one (a handler may end it). False when no buff was selected; true
-// when one was (a handler may have run and changed the world).
-[[gnu::noinline]] bool run_fire_on(const Pick& pick, const eng::EntityRegistry& reg, eng::EntityId receiver,
+// A component found before handlers ran, while its entity still exists: components never
+// leave a living entity and ids are never reused, so it is what a new look-up would give.
+template <class T>
+[[gnu::always_inline]] inline T* still(const eng::EntityRegistry& reg, eng::EntityId id, T* found) {
+  const eng::Entity* e = reg.find(id);
+  return e && e->alive() ? found : nullptr;
+}
+
+// An entity's attribute set as the caller found it (null: none yet).
+struct Receiver {
+  eng::EntityId id;
+  C_RoleAttr* attr;
+};
+
+// Runs the fire handlers of a selection on the receiver's attribute set, making sure before
+// each one that the receiver still exists (a handler may end it). False when no buff was
+// selected; true when one was (a handler may have run and changed the world).
+[[gnu::noinline]] bool run_fire_on(const Pick& pick, const eng::EntityRegistry& reg, Receiver receiver,
                                    eng::EntityId attacker, eng::EntityId victim, DamageAttr* bonus) {
   const std::vector<BuffPtr>& bucket = pick.store->bucket(pick.type, pick.target);
   if (bucket.empty()) return false;
   const Selection list(bucket, pick.weapon);
   for (BuffData* b : list) {
     if (b->fire_func.empty()) continue;
-    C_RoleAttr* r = reg.get<C_RoleAttr>(receiver);
+    C_RoleAttr* r = receiver.attr ? still(reg, receiver.id, receiver.attr) : reg.get<C_RoleAttr>(receiver.id);
     if (!r) break;
     HandlerResult res = buff_handlers().call_role(b->fire_func, b->fire_handler, *r, b->fire_func_args(), *b, 4, attacker, victim);
     if (bonus) {
@@ -143,22 +161,14 @@ struct Pick {
   return true;
 }
 
-[[gnu::always_inline]] inline bool fire_on(const Pick& pick, const eng::EntityRegistry& reg, eng::EntityId receiver, eng::EntityId attacker,
-                    eng::EntityId victim, DamageAttr* bonus = nullptr) {
+[[gnu::always_inline]] inline bool fire_on(const Pick& pick, const eng::EntityRegistry& reg, Receiver receiver,
+                                           eng::EntityId attacker, eng::EntityId victim, DamageAttr* bonus = nullptr) {
   return pick.may_run() && run_fire_on(pick, reg, receiver, attacker, victim, bonus);
 }
 
 [[gnu::always_inline]] inline bool fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker,
                                eng::EntityId victim) {
   return pick.may_run() && run_fire_on_projectile(pick, projectile, attacker, victim);
-}
-
-// A component found before handlers ran, while its entity still exists: components never
-// leave a living entity and ids are never reused, so it is what a new look-up would give.
-template <class T>
-[[gnu::always_inline]] inline T* still(const eng::EntityRegistry& reg, eng::EntityId id, T* found) {
-  const eng::Entity* e = reg.find(id);
-  return e && e->alive() ? found : nullptr;
 }
 
 const C_Weapon& unarmed() {
@@ -412,7 +422,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     const double chance =
         atk->get_attr(Attr::hit_rate) + weapon->attr.get(WeaponAttr::hit_rate) - victim.attr->get_attr(Attr::dodge);
     if (!(draw_real_0_100() < chance)) {
-      fire_on(Pick{victim_buffs, K.dodge, K.t}, *reg, vic_id, atk_id, vic_id);
+      fire_on(Pick{victim_buffs, K.dodge, K.t}, *reg, {vic_id, vic}, atk_id, vic_id);
       return DamageEvent{};
     }
   }
@@ -422,16 +432,16 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   const bool weapon_hit = has_weapon && box.desc.damage_event_type == DamageEventType::WEAPON_DAMAGE;
   bool ran = false;
   if (weapon_hit) {
-    ran |= fire_on(Pick{attacker_buffs, K.hit, K.t, weapon}, *reg, atk_id, atk_id, vic_id);
-    ran |= fire_on(Pick{attacker_buffs, K.hit, K.f, weapon}, *reg, atk_id, atk_id, vic_id);
-    ran |= fire_on(Pick{attacker_buffs, K.hit, K.f_attr, weapon}, *reg, atk_id, atk_id, vic_id, &bonus);
-    ran |= fire_on(Pick{weapon_buffs, K.hit, K.f}, *reg, atk_id, atk_id, vic_id);
-    ran |= fire_on(Pick{weapon_buffs, K.hit, K.t}, *reg, atk_id, atk_id, vic_id);
+    ran |= fire_on(Pick{attacker_buffs, K.hit, K.t, weapon}, *reg, {atk_id, atk}, atk_id, vic_id);
+    ran |= fire_on(Pick{attacker_buffs, K.hit, K.f, weapon}, *reg, {atk_id, atk}, atk_id, vic_id);
+    ran |= fire_on(Pick{attacker_buffs, K.hit, K.f_attr, weapon}, *reg, {atk_id, atk}, atk_id, vic_id, &bonus);
+    ran |= fire_on(Pick{weapon_buffs, K.hit, K.f}, *reg, {atk_id, atk}, atk_id, vic_id);
+    ran |= fire_on(Pick{weapon_buffs, K.hit, K.t}, *reg, {atk_id, atk}, atk_id, vic_id);
     ran |= fire_on_projectile(Pick{weapon_buffs, K.hit, K.p}, projectile, atk_id, vic_id);
   }
   // The victim's buffs of being hit.
-  ran |= fire_on(Pick{victim_buffs, K.be_hit, K.f}, *reg, atk_id, atk_id, vic_id);
-  ran |= fire_on(Pick{victim_buffs, K.be_hit, K.t}, *reg, vic_id, atk_id, vic_id);
+  ran |= fire_on(Pick{victim_buffs, K.be_hit, K.f}, *reg, {atk_id, atk}, atk_id, vic_id);
+  ran |= fire_on(Pick{victim_buffs, K.be_hit, K.t}, *reg, {vic_id, vic}, atk_id, vic_id);
 
   // Handlers may have ended either side (with none run, both stand as found).
   if (ran) {
@@ -446,8 +456,8 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     crit = draw_real_0_100() < atk->get_attr(Attr::crit_rate) + weapon->attr.get(WeaponAttr::crit_rate);
   }
   if (crit && has_weapon) {
-    ran = fire_on(Pick{attacker_buffs, K.crit, K.f}, *reg, atk_id, atk_id, vic_id);
-    ran |= fire_on(Pick{attacker_buffs, K.crit, K.t}, *reg, atk_id, atk_id, vic_id);
+    ran = fire_on(Pick{attacker_buffs, K.crit, K.f}, *reg, {atk_id, atk}, atk_id, vic_id);
+    ran |= fire_on(Pick{attacker_buffs, K.crit, K.t}, *reg, {atk_id, atk}, atk_id, vic_id);
     ran |= fire_on_projectile(Pick{attacker_buffs, K.crit, K.p}, projectile, atk_id, vic_id);
     ran |= fire_on_projectile(Pick{weapon_buffs, K.crit, K.p}, projectile, atk_id, vic_id);
     if (ran) {
@@ -490,8 +500,8 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
 
   // The kill (once: a victim already at 0 is not killed again).
   if (hp_before > 0 && vic->hp() <= 0) {
-    fire_on(Pick{weapon_buffs, K.hit_kill, K.f, weapon}, *reg, atk_id, atk_id, vic_id);
-    fire_on(Pick{attacker_buffs, K.hit_kill, K.f, weapon}, *reg, atk_id, atk_id, vic_id);
+    fire_on(Pick{weapon_buffs, K.hit_kill, K.f, weapon}, *reg, {atk_id, atk}, atk_id, vic_id);
+    fire_on(Pick{attacker_buffs, K.hit_kill, K.f, weapon}, *reg, {atk_id, atk}, atk_id, vic_id);
   }
 
   // Lifesteal.
@@ -543,15 +553,15 @@ std::optional<DamageEvent> BattleUtil::enemy_damage(Hitbox& box, eng::EntityId v
   const eng::EntityId atk_present = atk ? atk_id : eng::kNoEntity;
 
   if (!(draw_real_0_100() < 100.0 - vic->get_attr(Attr::dodge))) {
-    fire_on(Pick{reg->get<C_Buff>(vic_id), K.dodge, K.t}, *reg, vic_id, atk_present, vic_id);
+    fire_on(Pick{reg->get<C_Buff>(vic_id), K.dodge, K.t}, *reg, {vic_id, vic}, atk_present, vic_id);
     return DamageEvent{};
   }
   const C_Buff* victim_buffs = reg->get<C_Buff>(vic_id);
   if (atk) {
-    fire_on(Pick{victim_buffs, K.be_hit, K.f}, *reg, atk_id, atk_id, vic_id);
-    fire_on(Pick{reg->get<C_Buff>(atk_id), K.hit, K.t}, *reg, atk_id, atk_id, vic_id);
+    fire_on(Pick{victim_buffs, K.be_hit, K.f}, *reg, {atk_id, atk}, atk_id, vic_id);
+    fire_on(Pick{reg->get<C_Buff>(atk_id), K.hit, K.t}, *reg, {atk_id, atk}, atk_id, vic_id);
   }
-  fire_on(Pick{victim_buffs, K.be_hit, K.t}, *reg, vic_id, atk_present, vic_id);
+  fire_on(Pick{victim_buffs, K.be_hit, K.t}, *reg, {vic_id, vic}, atk_present, vic_id);
 
   vic = still(*reg, vic_id, vic);
   if (!vic) return std::nullopt;
