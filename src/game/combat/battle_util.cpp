@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
 #include "engine/core/rng.h"
 #include "game/combat/buff/buff_hold.h"
@@ -107,8 +108,8 @@ struct Receiver {
   return pick.may_run() && run_fire_on(pick, reg, receiver, attacker, victim, bonus);
 }
 
-[[gnu::always_inline]] inline bool fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker,
-                               eng::EntityId victim) {
+[[gnu::always_inline]] inline bool fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile,
+                                                      eng::EntityId attacker, eng::EntityId victim) {
   return pick.may_run() && run_fire_on_projectile(pick, projectile, attacker, victim);
 }
 
@@ -135,33 +136,16 @@ bool excluded(const Hitbox& box, eng::EntityId id) {
   return std::find(box.desc.exclude_ids.begin(), box.desc.exclude_ids.end(), id) != box.desc.exclude_ids.end();
 }
 
-// The attacker's attribute set (null when it has none or is gone), its buff store noted in
-// the box's memo.
-C_RoleAttr* attacker_of(Hitbox::Found& f, const eng::EntityRegistry& reg, eng::EntityId id) {
+// The component of an entity behind a box (null when it has none or is gone), with the
+// entity's buff store, through the box's memo.
+template <class T>
+T* found_in(Hitbox::Found<T>& f, const eng::EntityRegistry& reg, eng::EntityId id) {
   const eng::Entity* e = reg.find(id);
   if (!e || !e->alive()) return nullptr;
-  if (f.attacker != id) {
-    f.attacker = id;
-    f.attacker_attr = nullptr;
-    f.attacker_buffs = nullptr;
-  }
-  if (!f.attacker_attr) f.attacker_attr = e->get<C_RoleAttr>();
-  if (!f.attacker_buffs) f.attacker_buffs = e->get<C_Buff>();
-  return f.attacker_attr;
-}
-
-// The weapon component (null when it has none or is gone), its buff store noted in the memo.
-const C_Weapon* weapon_of(Hitbox::Found& f, const eng::EntityRegistry& reg, eng::EntityId id) {
-  const eng::Entity* e = reg.find(id);
-  if (!e || !e->alive()) return nullptr;
-  if (f.weapon != id) {
-    f.weapon = id;
-    f.weapon_attr = nullptr;
-    f.weapon_buffs = nullptr;
-  }
-  if (!f.weapon_attr) f.weapon_attr = e->get<C_Weapon>();
-  if (!f.weapon_buffs) f.weapon_buffs = e->get<C_Buff>();
-  return f.weapon_attr;
+  if (f.id != id) f = {.id = id};
+  if (!f.component) f.component = e->get<std::remove_const_t<T>>();
+  if (!f.buffs) f.buffs = e->get<C_Buff>();
+  return f.component;
 }
 
 }  // namespace
@@ -299,8 +283,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   if (!reg) return std::nullopt;
   const eng::EntityId atk_id = box.desc.fighter_entity_id;
   const eng::EntityId vic_id = victim.entity_id;
-  Hitbox::Found& found = box.found;
-  C_RoleAttr* atk = attacker_of(found, *reg, atk_id);
+  C_RoleAttr* atk = found_in(box.found_attacker, *reg, atk_id);
   if (!atk) return std::nullopt;
   if (!victim.node || victim.node->victim_destroyed() || !victim.attr) return std::nullopt;
   if (excluded(box, vic_id)) return std::nullopt;
@@ -319,11 +302,11 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   double base = 0.0;
   const C_Buff* weapon_buffs = nullptr;
   if (has_weapon) {
-    weapon = weapon_of(found, *reg, box.desc.weapon_entity_id);
+    weapon = found_in(box.found_weapon, *reg, box.desc.weapon_entity_id);
     if (!weapon) return std::nullopt;
     base = weapon->attr.get(WeaponAttr::weapon_damage);
     for (const auto& [a, factor] : weapon->atk_type_rate()) base += atk->get_attr(a) * factor;
-    weapon_buffs = found.weapon_buffs;
+    weapon_buffs = box.found_weapon.buffs;
   } else {
     base = damage_type == DamageBase::hp_over_add ? 0.0 : atk->get_attr(box.desc.damage_type);
   }
@@ -347,7 +330,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   // Each dispatch below selects from the live stores afresh; the selection is its own copy.
   // (Removed entities keep their components until the frame ends, so the stores stay.)
   const C_Buff* victim_buffs = victim_store;
-  const C_Buff* attacker_buffs = found.attacker_buffs;
+  const C_Buff* attacker_buffs = box.found_attacker.buffs;
 
   // A buff area casts and resolves nothing else.
   if (box.desc.damage_event_type == DamageEventType::BUFF_HOST) {

@@ -75,15 +75,14 @@ class Hitbox : public eng::Area2D {
   // the next one by the hit resolution (a box hits again and again for the same pair).
   // Each is good while its entity, named by id, still exists: ids are never reused and a
   // living entity never loses a component. Absent ones are looked up again each time.
+  template <class T>
   struct Found {
-    eng::EntityId attacker = eng::kNoEntity;
-    C_RoleAttr* attacker_attr = nullptr;
-    const C_Buff* attacker_buffs = nullptr;
-    eng::EntityId weapon = eng::kNoEntity;
-    const C_Weapon* weapon_attr = nullptr;
-    const C_Buff* weapon_buffs = nullptr;
+    eng::EntityId id = eng::kNoEntity;
+    T* component = nullptr;
+    const C_Buff* buffs = nullptr;
   };
-  Found found;
+  Found<C_RoleAttr> found_attacker;
+  Found<const C_Weapon> found_weapon;
 
   void _ready() override;
 
