@@ -5,12 +5,14 @@
 #include <deque>
 #include <span>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
 #include "engine/core/rng.h"
 #include "game/combat/buff/buff_hold.h"
 #include "game/combat/buff/c_buff.h"
 #include "game/combat/buff/handler_registry.h"
 #include "game/combat/buff/record_pool.h"
+#include "game/combat/buff_selection.h"
 #include "game/combat/c_role_attr.h"
 #include "game/combat/c_round_data.h"
 #include "game/combat/c_weapon.h"
@@ -41,123 +43,76 @@ std::deque<double>& script() {
   return s;
 }
 
-// A selection of buffs: a copy of a store's bucket of one trigger and target kind, through
-// the weapon filter. Handlers may change the store while the selection runs, hence the copy;
-// it holds plain pointers, and its hold keeps records that leave a store alive until it ends.
-// An empty bucket, the common case, costs a look-up; a single buff is held inline; longer
-// lists come from a pool of lists so that the dispatch of a hit allocates nothing once the
-// pool is warm. Dispatches nest (a handler may resolve another hit), so each selection holds
-// its own list while it runs.
-class Selection {
- public:
-  Selection(const C_Buff* store, TypeCode type, TypeCode target, const C_Weapon* weapon = nullptr)
-      : Selection(store ? store->bucket(type, target) : no_buffs(), weapon) {}
-  // From a bucket just found in its store.
-  Selection(const std::vector<BuffPtr>& bucket, const C_Weapon* weapon) {
-    if (bucket.empty()) return;
-    if (bucket.size() == 1) {
-      if (filter_damage_buff_weapon_type(weapon, bucket.front()->weapon_type)) {
-        one_ = bucket.front().get();
-        end_ = 1;
-      }
-      return;
-    }
-    auto& p = pool();
-    if (!p.empty()) {
-      v_ = std::move(p.back());
-      p.pop_back();
-    }
-    pooled_ = true;
-    for (const BuffPtr& b : bucket) {
-      if (filter_damage_buff_weapon_type(weapon, b->weapon_type)) v_.push_back(b.get());
-    }
-    end_ = v_.size();
-  }
-  ~Selection() {
-    if (!pooled_) return;
-    v_.clear();
-    pool().push_back(std::move(v_));
-  }
-  Selection(const Selection&) = delete;
-  Selection& operator=(const Selection&) = delete;
-  BuffData* const* begin() const { return pooled_ ? v_.data() : &one_; }
-  BuffData* const* end() const { return begin() + end_; }
-
- private:
-  static const std::vector<BuffPtr>& no_buffs() {
-    static const std::vector<BuffPtr> none;
-    return none;
-  }
-  static std::vector<std::vector<BuffData*>>& pool() {
-    static std::vector<std::vector<BuffData*>> p;
-    return p;
-  }
-  BuffHold hold_;
-  BuffData* one_ = nullptr;
-  std::vector<BuffData*> v_;
-  size_t end_ = 0;
-  bool pooled_ = false;
-};
+using Selection = BuffSelection;
 
 // The buffs of a store that one dispatch runs: a trigger and target kind, through the
-// weapon filter. Most stores hold none of most kinds, which is told before a selection is
-// made.
+// weapon filter.
 struct Pick {
   const C_Buff* store;
   TypeCode type;
   TypeCode target;
   const C_Weapon* weapon = nullptr;
-  // The store's bucket of the kind, or null when it holds none (found once per dispatch).
-  const std::vector<BuffPtr>* held() const {
-    if (!store || !store->may_hold(type, target)) return nullptr;
-    const std::vector<BuffPtr>& b = store->bucket(type, target);
-    return b.empty() ? nullptr : &b;
-  }
+  // False when the store holds no buff of the kind, which most stores tell of most kinds a
+  // hit asks for by one bit: tested inline, so that those cost no call.
+  [[gnu::always_inline]] bool may_run() const { return store && store->may_hold(type, target); }
 };
 
-// Runs the fire handlers of a selection on an entity's attribute set, looking the receiver
-// up again before each one (a handler may end it). The dispatchers below test for an empty
-// pick inline, so that the many kinds a hit asks for and no buff holds cost no call.
-void run_fire_on(const Pick& pick, const std::vector<BuffPtr>& bucket, eng::EntityId receiver, eng::EntityId attacker,
-                 eng::EntityId victim, DamageAttr* bonus) {
+// A component found before handlers ran, while its entity still exists: components never
+// leave a living entity and ids are never reused, so it is what a new look-up would give.
+template <class T>
+[[gnu::always_inline]] inline T* still(const eng::EntityRegistry& reg, eng::EntityId id, T* found) {
+  const eng::Entity* e = reg.find(id);
+  return e && e->alive() ? found : nullptr;
+}
+
+// An entity's attribute set as the caller found it (null: none yet).
+struct Receiver {
+  eng::EntityId id;
+  C_RoleAttr* attr;
+};
+
+// Runs the fire handlers of a selection on the receiver's attribute set, making sure before
+// each one that the receiver still exists (a handler may end it). False when no buff was
+// selected; true when one was (a handler may have run and changed the world).
+[[gnu::noinline]] bool run_fire_on(const Pick& pick, const eng::EntityRegistry& reg, Receiver receiver,
+                                   eng::EntityId attacker, eng::EntityId victim, DamageAttr* bonus) {
+  const std::vector<BuffPtr>& bucket = pick.store->bucket(pick.type, pick.target);
+  if (bucket.empty()) return false;
   const Selection list(bucket, pick.weapon);
   for (BuffData* b : list) {
     if (b->fire_func.empty()) continue;
-    C_RoleAttr* r = combat::find<C_RoleAttr>(receiver);
-    if (!r) return;
+    C_RoleAttr* r = receiver.attr ? still(reg, receiver.id, receiver.attr) : reg.get<C_RoleAttr>(receiver.id);
+    if (!r) break;
     HandlerResult res = buff_handlers().call_role(b->fire_func, b->fire_handler, *r, b->fire_func_args(), *b, 4, attacker, victim);
     if (bonus) {
       if (auto* ab = std::get_if<AttrBonus>(&res)) bonus->add(ab->attr_name, ab->attr_v);
     }
   }
+  return true;
 }
 
-void run_fire_on_projectile(const Pick& pick, const std::vector<BuffPtr>& bucket,
-                            const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker, eng::EntityId victim) {
+[[gnu::noinline]] bool run_fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile,
+                                              eng::EntityId attacker, eng::EntityId victim) {
+  const std::vector<BuffPtr>& bucket = pick.store->bucket(pick.type, pick.target);
+  if (bucket.empty()) return false;
   const Selection list(bucket, pick.weapon);
   for (BuffData* b : list) {
     if (b->fire_func.empty()) continue;
     eng::Node* n = projectile.get();
-    if (!n) return;
+    if (!n) break;
     buff_handlers().call_projectile(b->fire_func, b->fire_handler, *n, b->fire_func_args(), *b, 4, attacker, victim);
   }
-}
-
-// Both tell whether any buff was selected (a handler may have run and changed the world).
-inline bool fire_on(const Pick& pick, eng::EntityId receiver, eng::EntityId attacker, eng::EntityId victim,
-                    DamageAttr* bonus = nullptr) {
-  const std::vector<BuffPtr>* bucket = pick.held();
-  if (!bucket) return false;
-  run_fire_on(pick, *bucket, receiver, attacker, victim, bonus);
   return true;
 }
 
-inline bool fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile, eng::EntityId attacker,
-                               eng::EntityId victim) {
-  const std::vector<BuffPtr>* bucket = pick.held();
-  if (!bucket) return false;
-  run_fire_on_projectile(pick, *bucket, projectile, attacker, victim);
-  return true;
+[[gnu::always_inline]] inline bool fire_on(const Pick& pick, const eng::EntityRegistry& reg, Receiver receiver,
+                                           eng::EntityId attacker, eng::EntityId victim, DamageAttr* bonus = nullptr) {
+  return pick.may_run() && run_fire_on(pick, reg, receiver, attacker, victim, bonus);
+}
+
+[[gnu::always_inline]] inline bool fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile,
+                                                      eng::EntityId attacker, eng::EntityId victim) {
+  return pick.may_run() && run_fire_on_projectile(pick, projectile, attacker, victim);
 }
 
 const C_Weapon& unarmed() {
@@ -181,6 +136,18 @@ eng::Vec2 node_position(eng::EntityId id) {
 
 bool excluded(const Hitbox& box, eng::EntityId id) {
   return std::find(box.desc.exclude_ids.begin(), box.desc.exclude_ids.end(), id) != box.desc.exclude_ids.end();
+}
+
+// The component of an entity behind a box (null when it has none or is gone), with the
+// entity's buff store, through the box's memo.
+template <class T>
+T* found_in(Hitbox::Found<T>& f, const eng::EntityRegistry& reg, eng::EntityId id) {
+  const eng::Entity* e = reg.find(id);
+  if (!e || !e->alive()) return nullptr;
+  if (f.id != id) f = {.id = id};
+  if (!f.component) f.component = e->get<std::remove_const_t<T>>();
+  if (!f.buffs) f.buffs = e->get<C_Buff>();
+  return f.component;
 }
 
 }  // namespace
@@ -339,11 +306,14 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   if (!reg) return std::nullopt;
   const eng::EntityId atk_id = box.desc.fighter_entity_id;
   const eng::EntityId vic_id = victim.entity_id;
-  C_RoleAttr* atk = reg->get<C_RoleAttr>(atk_id);
+  C_RoleAttr* atk = found_in(box.found_attacker, *reg, atk_id);
   if (!atk) return std::nullopt;
   if (!victim.node || victim.node->victim_destroyed() || !victim.attr) return std::nullopt;
   if (excluded(box, vic_id)) return std::nullopt;
-  C_RoleAttr* vic = reg->get<C_RoleAttr>(vic_id);
+  // The victim's attribute set as the hurtbox found it, when it is that entity's.
+  C_RoleAttr* vic = victim.attr->entity_id() == vic_id && victim.attr->registry() == reg
+                        ? still(*reg, vic_id, victim.attr)
+                        : reg->get<C_RoleAttr>(vic_id);
   if (!vic) return std::nullopt;
   // The aim point is the event's position and the push target.
   const eng::Vec2 aim = victim.node->victim_aim_position();
@@ -355,13 +325,11 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   double base = 0.0;
   const C_Buff* weapon_buffs = nullptr;
   if (has_weapon) {
-    eng::Entity* we = reg->find(box.desc.weapon_entity_id);
-    if (!we) return std::nullopt;
-    weapon = we->get<C_Weapon>();
+    weapon = found_in(box.found_weapon, *reg, box.desc.weapon_entity_id);
     if (!weapon) return std::nullopt;
     base = weapon->attr.get(WeaponAttr::weapon_damage);
     for (const auto& [a, factor] : weapon->atk_type_rate()) base += atk->get_attr(a) * factor;
-    weapon_buffs = we->get<C_Buff>();
+    weapon_buffs = box.found_weapon.buffs;
   } else {
     base = damage_type == DamageBase::hp_over_add ? 0.0 : atk->get_attr(box.desc.damage_type);
   }
@@ -385,7 +353,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   // Each dispatch below selects from the live stores afresh; the selection is its own copy.
   // (Removed entities keep their components until the frame ends, so the stores stay.)
   const C_Buff* victim_buffs = victim_store;
-  const C_Buff* attacker_buffs = reg->get<C_Buff>(atk_id);
+  const C_Buff* attacker_buffs = box.found_attacker.buffs;
 
   // A buff area casts and resolves nothing else.
   if (box.desc.damage_event_type == DamageEventType::BUFF_HOST) {
@@ -401,7 +369,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     const double chance =
         atk->get_attr(Attr::hit_rate) + weapon->attr.get(WeaponAttr::hit_rate) - victim.attr->get_attr(Attr::dodge);
     if (!(draw_real_0_100() < chance)) {
-      fire_on(Pick{victim_buffs, K.dodge, K.t}, vic_id, atk_id, vic_id);
+      fire_on(Pick{victim_buffs, K.dodge, K.t}, *reg, {vic_id, vic}, atk_id, vic_id);
       return DamageEvent{};
     }
   }
@@ -411,21 +379,21 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   const bool weapon_hit = has_weapon && box.desc.damage_event_type == DamageEventType::WEAPON_DAMAGE;
   bool ran = false;
   if (weapon_hit) {
-    ran |= fire_on(Pick{attacker_buffs, K.hit, K.t, weapon}, atk_id, atk_id, vic_id);
-    ran |= fire_on(Pick{attacker_buffs, K.hit, K.f, weapon}, atk_id, atk_id, vic_id);
-    ran |= fire_on(Pick{attacker_buffs, K.hit, K.f_attr, weapon}, atk_id, atk_id, vic_id, &bonus);
-    ran |= fire_on(Pick{weapon_buffs, K.hit, K.f}, atk_id, atk_id, vic_id);
-    ran |= fire_on(Pick{weapon_buffs, K.hit, K.t}, atk_id, atk_id, vic_id);
+    ran |= fire_on(Pick{attacker_buffs, K.hit, K.t, weapon}, *reg, {atk_id, atk}, atk_id, vic_id);
+    ran |= fire_on(Pick{attacker_buffs, K.hit, K.f, weapon}, *reg, {atk_id, atk}, atk_id, vic_id);
+    ran |= fire_on(Pick{attacker_buffs, K.hit, K.f_attr, weapon}, *reg, {atk_id, atk}, atk_id, vic_id, &bonus);
+    ran |= fire_on(Pick{weapon_buffs, K.hit, K.f}, *reg, {atk_id, atk}, atk_id, vic_id);
+    ran |= fire_on(Pick{weapon_buffs, K.hit, K.t}, *reg, {atk_id, atk}, atk_id, vic_id);
     ran |= fire_on_projectile(Pick{weapon_buffs, K.hit, K.p}, projectile, atk_id, vic_id);
   }
   // The victim's buffs of being hit.
-  ran |= fire_on(Pick{victim_buffs, K.be_hit, K.f}, atk_id, atk_id, vic_id);
-  ran |= fire_on(Pick{victim_buffs, K.be_hit, K.t}, vic_id, atk_id, vic_id);
+  ran |= fire_on(Pick{victim_buffs, K.be_hit, K.f}, *reg, {atk_id, atk}, atk_id, vic_id);
+  ran |= fire_on(Pick{victim_buffs, K.be_hit, K.t}, *reg, {vic_id, vic}, atk_id, vic_id);
 
   // Handlers may have ended either side (with none run, both stand as found).
   if (ran) {
-    atk = reg->get<C_RoleAttr>(atk_id);
-    vic = reg->get<C_RoleAttr>(vic_id);
+    atk = still(*reg, atk_id, atk);
+    vic = still(*reg, vic_id, vic);
     if (!atk || !vic) return std::nullopt;
   }
 
@@ -435,13 +403,13 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     crit = draw_real_0_100() < atk->get_attr(Attr::crit_rate) + weapon->attr.get(WeaponAttr::crit_rate);
   }
   if (crit && has_weapon) {
-    ran = fire_on(Pick{attacker_buffs, K.crit, K.f}, atk_id, atk_id, vic_id);
-    ran |= fire_on(Pick{attacker_buffs, K.crit, K.t}, atk_id, atk_id, vic_id);
+    ran = fire_on(Pick{attacker_buffs, K.crit, K.f}, *reg, {atk_id, atk}, atk_id, vic_id);
+    ran |= fire_on(Pick{attacker_buffs, K.crit, K.t}, *reg, {atk_id, atk}, atk_id, vic_id);
     ran |= fire_on_projectile(Pick{attacker_buffs, K.crit, K.p}, projectile, atk_id, vic_id);
     ran |= fire_on_projectile(Pick{weapon_buffs, K.crit, K.p}, projectile, atk_id, vic_id);
     if (ran) {
-      atk = reg->get<C_RoleAttr>(atk_id);
-      vic = reg->get<C_RoleAttr>(vic_id);
+      atk = still(*reg, atk_id, atk);
+      vic = still(*reg, vic_id, vic);
       if (!atk || !vic) return std::nullopt;
     }
   }
@@ -479,13 +447,13 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
 
   // The kill (once: a victim already at 0 is not killed again).
   if (hp_before > 0 && vic->hp() <= 0) {
-    fire_on(Pick{weapon_buffs, K.hit_kill, K.f, weapon}, atk_id, atk_id, vic_id);
-    fire_on(Pick{attacker_buffs, K.hit_kill, K.f, weapon}, atk_id, atk_id, vic_id);
+    fire_on(Pick{weapon_buffs, K.hit_kill, K.f, weapon}, *reg, {atk_id, atk}, atk_id, vic_id);
+    fire_on(Pick{attacker_buffs, K.hit_kill, K.f, weapon}, *reg, {atk_id, atk}, atk_id, vic_id);
   }
 
   // Lifesteal.
   if (weapon_hit && !box.desc.must_not_steal) {
-    if (C_RoleAttr* a = reg->get<C_RoleAttr>(atk_id)) {
+    if (C_RoleAttr* a = still(*reg, atk_id, atk)) {
       const double steal = a->get_attr(Attr::hp_steal);
       if (steal > 0) a->hp_add(steal * value / 100.0, atk_id);
     }
@@ -503,7 +471,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
 
   // The push.
   if (box.desc.knockback_rate != 0) {
-    C_RoleAttr* a = reg->get<C_RoleAttr>(atk_id);
+    C_RoleAttr* a = still(*reg, atk_id, atk);
     const double dist =
         ((a ? a->get_attr(Attr::knockback_distance) : 0.0) + weapon->attr.get(WeaponAttr::knockback_distance)) *
         box.desc.knockback_rate;
@@ -521,28 +489,30 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
 std::optional<DamageEvent> BattleUtil::enemy_damage(Hitbox& box, eng::EntityId vic_id) {
   const Codes& K = codes();
   if (!combat::battle_on()) return std::nullopt;
-  C_RoleAttr* vic = combat::find<C_RoleAttr>(vic_id);
+  eng::EntityRegistry* const reg = combat::registry();
+  if (!reg) return std::nullopt;
+  C_RoleAttr* vic = reg->get<C_RoleAttr>(vic_id);
   if (!vic || excluded(box, vic_id)) return std::nullopt;
   const eng::EntityId atk_id = box.desc.fighter_entity_id;
-  C_RoleAttr* atk = combat::find<C_RoleAttr>(atk_id);
+  C_RoleAttr* atk = reg->get<C_RoleAttr>(atk_id);
   // An attacker that is gone still hits with the box's preset damage, when it has one.
   if (!atk && box.desc.damage_value == 0) return std::nullopt;
   const eng::EntityId atk_present = atk ? atk_id : eng::kNoEntity;
 
   if (!(draw_real_0_100() < 100.0 - vic->get_attr(Attr::dodge))) {
-    fire_on(Pick{combat::find<C_Buff>(vic_id), K.dodge, K.t}, vic_id, atk_present, vic_id);
+    fire_on(Pick{reg->get<C_Buff>(vic_id), K.dodge, K.t}, *reg, {vic_id, vic}, atk_present, vic_id);
     return DamageEvent{};
   }
-  const C_Buff* victim_buffs = combat::find<C_Buff>(vic_id);
+  const C_Buff* victim_buffs = reg->get<C_Buff>(vic_id);
   if (atk) {
-    fire_on(Pick{victim_buffs, K.be_hit, K.f}, atk_id, atk_id, vic_id);
-    fire_on(Pick{combat::find<C_Buff>(atk_id), K.hit, K.t}, atk_id, atk_id, vic_id);
+    fire_on(Pick{victim_buffs, K.be_hit, K.f}, *reg, {atk_id, atk}, atk_id, vic_id);
+    fire_on(Pick{reg->get<C_Buff>(atk_id), K.hit, K.t}, *reg, {atk_id, atk}, atk_id, vic_id);
   }
-  fire_on(Pick{victim_buffs, K.be_hit, K.t}, vic_id, atk_present, vic_id);
+  fire_on(Pick{victim_buffs, K.be_hit, K.t}, *reg, {vic_id, vic}, atk_present, vic_id);
 
-  vic = combat::find<C_RoleAttr>(vic_id);
+  vic = still(*reg, vic_id, vic);
   if (!vic) return std::nullopt;
-  atk = combat::find<C_RoleAttr>(atk_id);
+  atk = atk ? still(*reg, atk_id, atk) : reg->get<C_RoleAttr>(atk_id);
   const double rate = box.desc.damage_const_rate;
   double value;
   if (box.desc.damage_event_type == DamageEventType::ENEMY_SKILL_DAMAGE || !atk) {

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "game/combat/buff/c_buff.h"
 #include "game/combat/buff/handler_registry.h"
+#include "game/combat/buff_selection.h"
 #include "game/combat/c_round_data.h"
 #include "game/combat/combat_context.h"
 #include "game/combat/fighter_base.h"
@@ -22,19 +23,27 @@ namespace {
 
 constexpr double kDefConst = 15.0;
 
+// The trigger and target texts read here on every hit, tick and heal, as codes once.
+struct Kinds {
+  TypeCode hp_condition = type_code("hp_condition"), dead = type_code("dead"), be_hit = type_code("be_hit");
+  TypeCode none = type_code(""), f = type_code("f"), t = type_code("t");
+};
+const Kinds& kinds() {
+  static const Kinds k;
+  return k;
+}
+
 void warn_once(const std::string& msg) {
   static std::unordered_set<std::string> seen;
   if (seen.insert(msg).second) eng::log_warning(msg);
 }
 
-// Halves go upward; the small allowance keeps a stored 12.345 (really 12.3449999...) a half.
-// Whole values, the common case, need no work.
-double snap_hundredths(double v) {
-  if (v == std::trunc(v)) return v;
-  return std::floor(v * 100.0 + 0.5 + 1e-7) / 100.0;
-}
-
 }  // namespace
+
+// Halves go upward; the small allowance keeps a stored 12.345 (really 12.3449999...) a half.
+double C_RoleAttr::snap_hundredths(double v) { return std::floor(v * 100.0 + 0.5 + 1e-7) / 100.0; }
+
+double C_RoleAttr::capped_dodge(double v) const { return std::min(v, 50.0 + get_attr(Attr::extra_dodge)); }
 
 double apply_armour(double value, double def, double damage_reduce) {
   if (def >= 0) {
@@ -53,14 +62,6 @@ double whole_damage(double value) {
 }
 
 // --- reading
-
-double C_RoleAttr::get_attr(Attr a) const {
-  double v = attr.get(a);
-  if (auto rate = rate_companion(a)) v = v * (100.0 + attr.get(*rate)) / 100.0;
-  v = snap_hundredths(v);
-  if (a == Attr::dodge) v = std::min(v, 50.0 + get_attr(Attr::extra_dodge));
-  return v;
-}
 
 double C_RoleAttr::get_attr(std::string_view name) const {
   if (name.empty() || name == "money") return 0.0;
@@ -152,7 +153,7 @@ void C_RoleAttr::fire_hp_condition(int fire_type, double v) {
   C_Buff* store = combat::find<C_Buff>(entity_id());
   if (!store) return;
   const double hp_now = hp();
-  for (const BuffPtr& b : find_type_buff(store->buff_data_list(), "hp_condition", "")) {
+  for (BuffData* b : BuffSelection(store, kinds().hp_condition, kinds().none)) {
     if (fire_type == 0) {
       if (b->cd == 0 ? !(v > 0) : hp_now > b->cd) continue;
     } else {
@@ -204,7 +205,7 @@ double C_RoleAttr::hp_lose(double v, eng::EntityId attacker, eng::EntityId victi
     if (hp() <= 0) {
       if (C_Buff* store = combat::find<C_Buff>(entity_id())) {
         const eng::EntityId me = victim != eng::kNoEntity ? victim : entity_id();
-        for (const BuffPtr& b : find_type_buff(store->buff_data_list(), "dead", "")) {
+        for (BuffData* b : BuffSelection(store, kinds().dead, kinds().none)) {
           buff_handlers().call_role(b->fire_func, b->fire_handler, *this, b->fire_func_args(), *b, 4, attacker, me);
         }
       }
@@ -314,8 +315,8 @@ std::optional<DamageEvent> buff_damage(const Json& args, BuffData& buff, eng::En
   C_RoleAttr* alive_check = receiver ? receiver : target;
   if (d > 0 && alive_check->hp() > 0) {
     if (C_Buff* store = combat::find<C_Buff>(victim)) {
-      for (const char* tt : {"f", "t"}) {
-        for (const BuffPtr& b : find_type_buff(store->buff_data_list(), "be_hit", tt)) {
+      for (TypeCode tt : {kinds().f, kinds().t}) {
+        for (BuffData* b : BuffSelection(store, kinds().be_hit, tt)) {
           // The victim may have been torn down by an earlier handler.
           C_RoleAttr* on = combat::find<C_RoleAttr>(victim);
           if (!on) break;

@@ -4,6 +4,8 @@
 // gain. It is also the receiver on which most buff handlers run (buff_handlers.h).
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -55,7 +57,16 @@ class C_RoleAttr final : public eng::Component {
   // The value with its companion percentage, stepped to 0.01 (halves upward); dodge reads
   // at most 50 + extra_dodge; "money" and the empty name read 0.
   double get_attr(std::string_view name) const;
-  double get_attr(Attr a) const;
+  // Inline: a hit reads a dozen attributes.
+  [[gnu::always_inline]] double get_attr(Attr a) const {
+    double v = attr.get(a);
+    const Attr rate = detail::kRateCompanion[static_cast<std::size_t>(a)];
+    if (rate != Attr::count) v = v * (100.0 + attr.get(rate)) / 100.0;
+    // Whole values, the common case, need no rounding (any double of 2^52 or more is whole;
+    // NaN and the infinities come back as they are, as the rounding would leave them).
+    if (std::abs(v) < 0x1p52 && v != static_cast<double>(static_cast<std::int64_t>(v))) v = snap_hundredths(v);
+    return a == Attr::dodge ? capped_dodge(v) : v;
+  }
   double get_attr(const AttrName& n) const { return n.attr ? get_attr(*n.attr) : get_attr(std::string_view(n.name)); }
 
   // Adds v to the field within the player's caps and this fighter's floors and returns
@@ -101,6 +112,10 @@ class C_RoleAttr final : public eng::Component {
   double sheild() const { return attr.get(Attr::sheild); }
 
  private:
+  // A fractional value stepped to 0.01, halves upward.
+  static double snap_hundredths(double v);
+  // Dodge reads at most 50 + extra_dodge.
+  double capped_dodge(double v) const;
   // The field value after applying the caps and floors to `value`.
   double bounded(Attr a, double value) const;
   void after_change(Attr a, bool refill);

@@ -28,6 +28,20 @@ Json add_number(const Json& old, double v) {
   return sum;
 }
 
+// The same sum written into the value in place when its kind stays (no value is made and
+// destroyed on every hit).
+void add_to(Json& j, double v) {
+  const double sum = as_real(j) + v;
+  const bool whole = (j.is_number_integer() || j.is_null()) && std::floor(v) == v && std::abs(sum) < 9e15;
+  if (whole && j.is_number_integer() && !j.is_number_unsigned()) {
+    j.get_ref<Json::number_integer_t&>() = static_cast<int64_t>(sum);
+  } else if (!whole && j.is_number_float()) {
+    j.get_ref<Json::number_float_t&>() = sum;
+  } else {
+    j = add_number(j, v);
+  }
+}
+
 const Json& empty_dict() {
   static const Json e = Json::object();
   return e;
@@ -112,6 +126,20 @@ Json& C_RoundData::slot_or_make(std::string_view key) {
   return (*dic_)[std::string(key)];
 }
 
+Json& C_RoundData::counter(std::string_view key, size_t& at) {
+  if (dic_->is_object()) {
+    auto& obj = dic_->get_ref<Json::object_t&>();
+    if (at < obj.size()) {
+      auto it = obj.begin() + static_cast<std::ptrdiff_t>(at);
+      if (it->first == key) return it->second;
+    }
+  }
+  Json& j = slot_or_make(key);
+  auto known = places_.find(key);
+  at = known != places_.end() ? known->second : static_cast<size_t>(-1);
+  return j;
+}
+
 const Json& C_RoundData::get_type_v(std::string_view key) const {
   const Json* v = slot(key);
   return v ? *v : empty_dict();
@@ -129,7 +157,7 @@ void C_RoundData::round_type_add(std::string_view key, double v) {
     it = &slot_or_make(key);
     *it = 0;
   }
-  *it = add_number(*it, v);
+  add_to(*it, v);
   // Clamped: a hero kept alive by a timing run takes more hurt than an int holds.
   const double lim = std::numeric_limits<int>::max();
   const int total = static_cast<int>(std::clamp(as_real(*it), -lim, lim));
@@ -176,15 +204,9 @@ void C_RoundData::kill_elite_add() {
   k = add_number(k, 1);
 }
 
-void C_RoundData::hp_lose_r(double v) {
-  Json& h = slot_or_make("hp_lose");
-  h = add_number(h, v);
-}
+void C_RoundData::hp_lose_r(double v) { add_to(counter("hp_lose", hp_lose_at_), v); }
 
-void C_RoundData::hp_add_r(double v) {
-  Json& h = slot_or_make("hp_add");
-  h = add_number(h, v);
-}
+void C_RoundData::hp_add_r(double v) { add_to(counter("hp_add", hp_add_at_), v); }
 
 const CfgTable* C_RoundData::exp_table() const {
   if (exp_table_) return exp_table_;

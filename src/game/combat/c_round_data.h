@@ -89,6 +89,9 @@ class C_RoundData final : public eng::Component {
   // their places in the dictionary are remembered (and checked on each use).
   nlohmann::ordered_json* slot(std::string_view key) const;
   nlohmann::ordered_json& slot_or_make(std::string_view key);
+  // The same for a counter whose place the caller keeps in `at` (the hero's hit point
+  // losses and heals, on every hit it takes): checked by one comparison, no hashing.
+  nlohmann::ordered_json& counter(std::string_view key, size_t& at);
 
   struct Hash {
     using is_transparent = void;
@@ -96,6 +99,8 @@ class C_RoundData final : public eng::Component {
   };
   mutable std::unordered_map<std::string, size_t, Hash, std::equal_to<>> places_;
   std::unique_ptr<nlohmann::ordered_json> dic_;
+  size_t hp_lose_at_ = static_cast<size_t>(-1);
+  size_t hp_add_at_ = static_cast<size_t>(-1);
   const CfgTable* exp_table_ = nullptr;
 };
 

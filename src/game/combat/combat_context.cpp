@@ -13,15 +13,11 @@
 
 namespace kel::combat {
 
-const NodeCasts& casts_of(eng::Node* node) {
-  struct Entry {
-    uint32_t generation = 0;
-    NodeCasts casts;
-  };
-  static std::vector<Entry> cache;
+const NodeCasts& detail::find_casts(eng::Node* node) {
+  std::vector<detail::CastsEntry>& cache = detail::casts_cache;
   const uint32_t slot = node->slot_index();
   if (slot >= cache.size()) cache.resize(static_cast<size_t>(slot) + 64);
-  Entry& e = cache[slot];
+  detail::CastsEntry& e = cache[slot];
   if (e.generation != node->slot_generation()) {
     e.generation = node->slot_generation();
     e.casts.victim = dynamic_cast<VictimNode*>(node);

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/ecs/entity_registry.h"
 
@@ -46,7 +47,25 @@ struct NodeCasts {
   Hitbox* hitbox = nullptr;
   BulletNode* bullet = nullptr;
 };
-const NodeCasts& casts_of(eng::Node* node);
+namespace detail {
+struct CastsEntry {
+  uint32_t generation = 0;
+  NodeCasts casts;
+};
+// By node slot: what a node of the slot's generation was found to be.
+inline std::vector<CastsEntry> casts_cache;
+// Finds and files the casts of a node not yet in the cache.
+const NodeCasts& find_casts(eng::Node* node);
+}  // namespace detail
+// Inline: every hit asks two or three times, and each sparkle on screen every frame.
+inline const NodeCasts& casts_of(eng::Node* node) {
+  const uint32_t slot = node->slot_index();
+  if (slot < detail::casts_cache.size()) {
+    const detail::CastsEntry& e = detail::casts_cache[slot];
+    if (e.generation == node->slot_generation()) return e.casts;
+  }
+  return detail::find_casts(node);
+}
 inline VictimNode* victim_of(eng::Node* node) { return node ? casts_of(node).victim : nullptr; }
 inline eng::Node2D* node2d_of(eng::Node* node) { return node ? casts_of(node).node2d : nullptr; }
 

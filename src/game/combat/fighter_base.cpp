@@ -10,7 +10,16 @@ FighterBase::FighterBase(std::string name) : eng::CharacterBody2D(std::move(name
 
 FighterBase::~FighterBase() = default;
 
-C_RoleAttr* FighterBase::c_role_attr() const { return combat::find<C_RoleAttr>(entity_id); }
+C_RoleAttr* FighterBase::c_role_attr() const {
+  eng::EntityRegistry* r = combat::registry();
+  const eng::Entity* e = r ? r->find(entity_id) : nullptr;
+  if (!e || !e->alive()) return nullptr;
+  if (attr_of_ != entity_id || !attr_) {
+    attr_of_ = entity_id;
+    attr_ = e->get<C_RoleAttr>();
+  }
+  return attr_;
+}
 
 eng::Vec2 FighterBase::marker_position() {
   if (!marker_searched_) {

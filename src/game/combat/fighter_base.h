@@ -89,6 +89,10 @@ class FighterBase : public eng::CharacterBody2D, public eng::EntityNode, public 
   // Found once, looked for again when a child enters (scenes add the marker after the body).
   eng::NodeRef<eng::Node2D> aim_marker_;
   bool marker_searched_ = false;
+  // The attribute set as found on the entity of that id (hits ask on every hit); good while
+  // that entity exists, since a living entity never loses a component.
+  mutable eng::EntityId attr_of_ = eng::kNoEntity;
+  mutable C_RoleAttr* attr_ = nullptr;
 };
 
 }  // namespace kel

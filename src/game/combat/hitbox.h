@@ -15,6 +15,9 @@
 namespace kel {
 
 class BulletNode;
+class C_Buff;
+class C_RoleAttr;
+class C_Weapon;
 
 // What a box deals and whose hit it is, handed whole to `Hitbox::setup`. Every field has
 // the default of a plain box: no attacker, a weapon-kind hit at the full rate that pushes
@@ -67,6 +70,19 @@ class Hitbox : public eng::Area2D {
 
   eng::Signal<DamageEvent> hit_target;
   eng::Signal<> kill_target;  // nothing emits it
+
+  // The components of the attacker and weapon entities that the last hit found, kept for
+  // the next one by the hit resolution (a box hits again and again for the same pair).
+  // Each is good while its entity, named by id, still exists: ids are never reused and a
+  // living entity never loses a component. Absent ones are looked up again each time.
+  template <class T>
+  struct Found {
+    eng::EntityId id = eng::kNoEntity;
+    T* component = nullptr;
+    const C_Buff* buffs = nullptr;
+  };
+  Found<C_RoleAttr> found_attacker;
+  Found<const C_Weapon> found_weapon;
 
   void _ready() override;
 
