@@ -80,8 +80,8 @@ double C_RoleAttr::bounded(Attr a, double value) const {
   // every fighter, monsters and hazards included.
   C_RoundData* rd = combat::player_round_data();
   if (!rd) return value;
-  const Json& caps = rd->get_type_v("lock_attr_max_dic");
-  if (caps.is_object()) {
+  const Json& caps = rd->attr_caps();
+  if (caps.is_object() && !caps.empty()) {
     auto it = caps.find(attr_name(a));
     if (it != caps.end() && it->is_number() && as_real(*it) < value) return as_real(*it);
   }

@@ -147,6 +147,22 @@ const Json& C_RoundData::get_type_v(std::string_view key) const {
 
 double C_RoundData::get_number(std::string_view key) const { return as_real(get_type_v(key)); }
 
+const Json& C_RoundData::attr_caps() const {
+  static constexpr std::string_view kCaps = "lock_attr_max_dic";
+  if (dic_->is_object()) {
+    const auto& obj = dic_->get_ref<const Json::object_t&>();
+    if (caps_at_ < obj.size()) {
+      auto it = obj.begin() + static_cast<std::ptrdiff_t>(caps_at_);
+      if (it->first == kCaps) return it->second;
+    }
+  }
+  const Json* v = slot(kCaps);
+  if (!v) return empty_dict();
+  auto known = places_.find(kCaps);
+  caps_at_ = known != places_.end() ? known->second : static_cast<size_t>(-1);
+  return *v;
+}
+
 void C_RoundData::set_type_v(std::string_view key, Json value) { slot_or_make(key) = std::move(value); }
 
 void C_RoundData::round_type_add(std::string_view key, double v) {

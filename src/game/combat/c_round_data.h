@@ -38,6 +38,9 @@ class C_RoundData final : public eng::Component {
   const nlohmann::ordered_json& get_type_v(std::string_view key) const;
   // The value as a number: 0 for an absent key or a value that is not a number.
   double get_number(std::string_view key) const;
+  // The player's attribute caps ("lock_attr_max_dic"), read on every attribute change of
+  // every fighter: its place is kept like a hot counter's.
+  const nlohmann::ordered_json& attr_caps() const;
   void set_type_v(std::string_view key, nlohmann::ordered_json value);
   // Adds v and raises the bounty events of "begger_award_c", "wheel_award_c" and "hurt_c".
   void round_type_add(std::string_view key, double v);
@@ -101,6 +104,7 @@ class C_RoundData final : public eng::Component {
   std::unique_ptr<nlohmann::ordered_json> dic_;
   size_t hp_lose_at_ = static_cast<size_t>(-1);
   size_t hp_add_at_ = static_cast<size_t>(-1);
+  mutable size_t caps_at_ = static_cast<size_t>(-1);
   const CfgTable* exp_table_ = nullptr;
 };
 
