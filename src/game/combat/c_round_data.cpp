@@ -126,18 +126,25 @@ Json& C_RoundData::slot_or_make(std::string_view key) {
   return (*dic_)[std::string(key)];
 }
 
-Json& C_RoundData::counter(std::string_view key, size_t& at) {
+Json* C_RoundData::kept(std::string_view key, size_t& at) const {
   if (dic_->is_object()) {
     auto& obj = dic_->get_ref<Json::object_t&>();
     if (at < obj.size()) {
       auto it = obj.begin() + static_cast<std::ptrdiff_t>(at);
-      if (it->first == key) return it->second;
+      if (it->first == key) return &it->second;
     }
   }
-  Json& j = slot_or_make(key);
-  auto known = places_.find(key);
-  at = known != places_.end() ? known->second : static_cast<size_t>(-1);
-  return j;
+  Json* v = slot(key);
+  if (v) {
+    auto known = places_.find(key);
+    at = known != places_.end() ? known->second : static_cast<size_t>(-1);
+  }
+  return v;
+}
+
+Json& C_RoundData::counter(std::string_view key, size_t& at) {
+  if (Json* v = kept(key, at)) return *v;
+  return slot_or_make(key);
 }
 
 const Json& C_RoundData::get_type_v(std::string_view key) const {
@@ -148,19 +155,8 @@ const Json& C_RoundData::get_type_v(std::string_view key) const {
 double C_RoundData::get_number(std::string_view key) const { return as_real(get_type_v(key)); }
 
 const Json& C_RoundData::attr_caps() const {
-  static constexpr std::string_view kCaps = "lock_attr_max_dic";
-  if (dic_->is_object()) {
-    const auto& obj = dic_->get_ref<const Json::object_t&>();
-    if (caps_at_ < obj.size()) {
-      auto it = obj.begin() + static_cast<std::ptrdiff_t>(caps_at_);
-      if (it->first == kCaps) return it->second;
-    }
-  }
-  const Json* v = slot(kCaps);
-  if (!v) return empty_dict();
-  auto known = places_.find(kCaps);
-  caps_at_ = known != places_.end() ? known->second : static_cast<size_t>(-1);
-  return *v;
+  const Json* v = kept("lock_attr_max_dic", caps_at_);
+  return v ? *v : empty_dict();
 }
 
 void C_RoundData::set_type_v(std::string_view key, Json value) { slot_or_make(key) = std::move(value); }

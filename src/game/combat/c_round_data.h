@@ -92,8 +92,10 @@ class C_RoundData final : public eng::Component {
   // their places in the dictionary are remembered (and checked on each use).
   nlohmann::ordered_json* slot(std::string_view key) const;
   nlohmann::ordered_json& slot_or_make(std::string_view key);
-  // The same for a counter whose place the caller keeps in `at` (the hero's hit point
-  // losses and heals, on every hit it takes): checked by one comparison, no hashing.
+  // The same for a value whose place the caller keeps in `at` (the hero's hit point losses
+  // and heals on every hit it takes, the caps on every attribute change): checked by one
+  // comparison, no hashing. `counter` makes the key when it is absent.
+  nlohmann::ordered_json* kept(std::string_view key, size_t& at) const;
   nlohmann::ordered_json& counter(std::string_view key, size_t& at);
 
   struct Hash {
