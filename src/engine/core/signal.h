@@ -178,8 +178,10 @@ class Signal {
   };
   struct State : detail::SignalStateBase {
     std::vector<std::unique_ptr<Slot>> slots;
+    static constexpr size_t kMinSweep = 16;
     int emitting = 0;
     bool needs_sweep = false;
+    size_t tombstones = 0;  // slots disconnected outside an emission, not yet swept
     // Slots stay in the order of their ids (ids only grow, sweeps keep the order), so one is
     // found by halving: a layer of shots each leaving a shared signal stays cheap.
     auto find(uint64_t id) const {
@@ -187,13 +189,19 @@ class Signal {
                                  [](const std::unique_ptr<Slot>& s, uint64_t v) { return s->id < v; });
       return it != slots.end() && (*it)->id == id ? it : slots.end();
     }
+    // Outside an emission the slot only drops its callable (what it captured goes at once)
+    // and is swept with the others once the dead are half the list: erasing each one from
+    // the middle would move every later slot, and a layer of shots leaves a shared signal
+    // one by one every frame.
     void disconnect(uint64_t id) override {
       auto it = find(id);
-      if (it == slots.end()) return;
+      if (it == slots.end() || (*it)->dead) return;
+      (*it)->dead = true;
       if (emitting == 0) {
-        slots.erase(it);
+        (*it)->fn = nullptr;
+        (*it)->receiver = {};
+        if (++tombstones >= kMinSweep && tombstones * 2 >= slots.size()) sweep();
       } else {
-        (*it)->dead = true;
         needs_sweep = true;
       }
     }
@@ -206,6 +214,7 @@ class Signal {
     void sweep() {
       std::erase_if(slots, [](const std::unique_ptr<Slot>& s) { return s->dead; });
       needs_sweep = false;
+      tombstones = 0;
     }
   };
 

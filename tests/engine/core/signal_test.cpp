@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
 #include <vector>
 
 #include "engine/core/scene_tree.h"
@@ -86,6 +88,40 @@ TEST(Signal, DisconnectingInAnyOrderTakesOnlyThatConnection) {
   EXPECT_EQ(s.connection_count(), 26);
   s.emit();
   EXPECT_EQ(got, want);
+}
+
+// Connections come and go over many frames, past the point where the left ones are swept:
+// the live ones always fire in the order they connected, and a connection lets go of what
+// its listener holds as soon as it is cut.
+TEST(Signal, ChurnKeepsOrderAndReleasesWhatListenersHold) {
+  Signal<> s;
+  std::vector<int> got;
+  std::vector<std::pair<int, Connection>> live;  // in connection order
+  auto held = std::make_shared<int>(0);
+  std::mt19937 rng(7);
+  int next = 0;
+  for (int step = 0; step < 3000; ++step) {
+    if (live.empty() || rng() % 5 < 3) {
+      const int tag = next++;
+      live.emplace_back(tag, s.connect([&got, tag, held] { got.push_back(tag); }));
+    } else {
+      const size_t at = rng() % live.size();
+      const long before = held.use_count();
+      live[at].second.disconnect();
+      EXPECT_EQ(held.use_count(), before - 1) << step;
+      EXPECT_FALSE(live[at].second.connected());
+      live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    if (step % 97 == 0) {
+      got.clear();
+      s.emit();
+      std::vector<int> want;
+      for (auto& [tag, c] : live) want.push_back(tag);
+      ASSERT_EQ(got, want) << step;
+      ASSERT_EQ(s.connection_count(), static_cast<int>(live.size()));
+    }
+  }
+  for (auto& [tag, c] : live) EXPECT_TRUE(c.connected()) << tag;
 }
 
 TEST(Signal, ListenerMayDestroyTheSignalOwner) {
