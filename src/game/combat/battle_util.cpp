@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <span>
 #include <nlohmann/json.hpp>
 #include <type_traits>
@@ -36,11 +35,6 @@ struct Codes {
 const Codes& codes() {
   static const Codes c;
   return c;
-}
-
-std::deque<double>& script() {
-  static std::deque<double> s;
-  return s;
 }
 
 using Selection = BuffSelection;
@@ -149,31 +143,6 @@ T* found_in(Hitbox::Found<T>& f, const eng::EntityRegistry& reg, eng::EntityId i
   if (!f.buffs) f.buffs = e->get<C_Buff>();
   return f.component;
 }
-
-}  // namespace
-
-int BattleUtil::draw_int_0_100() {
-  if (!script().empty()) {
-    const double v = script().front();
-    script().pop_front();
-    return static_cast<int>(v);
-  }
-  return static_cast<int>(eng::global_rng().randi_range(0, 100));
-}
-
-double BattleUtil::draw_real_0_100() {
-  if (!script().empty()) {
-    const double v = script().front();
-    script().pop_front();
-    return v;
-  }
-  return eng::global_rng().randf_range(0.0, 100.0);
-}
-
-void BattleUtil::script_draws(std::vector<double> values) { script().assign(values.begin(), values.end()); }
-size_t BattleUtil::scripted_draws_left() { return script().size(); }
-
-namespace {
 
 // What a "change_buff_attr" row says (read once per row: nothing writes these keys).
 struct ChangeArgs {
