@@ -428,8 +428,9 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     }
   }
 
-  // The event.
-  DamageEvent ev;
+  // The event, made in the optional that is returned (no move of it and its text).
+  std::optional<DamageEvent> out(std::in_place);
+  DamageEvent& ev = *out;
   ev.fighter = atk_id;
   ev.set_damage_value(value);
   ev.is_hit = true;
@@ -452,7 +453,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
       }
     }
   }
-  return ev;
+  return out;
 }
 
 std::optional<DamageEvent> BattleUtil::enemy_damage(Hitbox& box, eng::EntityId vic_id) {
