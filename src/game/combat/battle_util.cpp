@@ -290,7 +290,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   // The weapon side.
   const DamageBase damage_type = damage_base_of(box.desc.damage_type);
   const bool has_weapon = box.desc.weapon_entity_id != eng::kNoEntity;
-  const C_Weapon* weapon = &unarmed();
+  const C_Weapon* weapon = has_weapon ? nullptr : &unarmed();  // found below
   double base = 0.0;
   const C_Buff* weapon_buffs = nullptr;
   if (has_weapon) {
