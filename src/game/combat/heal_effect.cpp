@@ -47,8 +47,23 @@ void FollowEffect::place() {
   }
 }
 
+namespace {
+
+// Every effect on screen converts the same frame delta: done once per distinct delta.
+eng::Nanos delta_nanos(double delta) {
+  static double last = -1.0;
+  static eng::Nanos nanos = 0;
+  if (delta != last) {
+    last = delta;
+    nanos = eng::to_nanos(delta);
+  }
+  return nanos;
+}
+
+}  // namespace
+
 void FollowEffect::_process(double delta) {
-  left_ -= eng::to_nanos(delta);
+  left_ -= delta_nanos(delta);
   if (left_ <= 0 || !target_.valid()) {
     expire();
     return;
