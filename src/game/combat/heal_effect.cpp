@@ -101,6 +101,7 @@ void HealEffect::expire() {
   eng::message_queue().post([ref = eng::NodeRef<HealEffect>(this)] {
     HealEffect* fx = ref.get();
     if (!fx || !fx->retiring_) return;  // freed with its layer in the meantime
+    if (fx->is_queued_for_deletion()) return;  // also freed this frame: the deletion takes it
     eng::Node* layer = fx->parent();
     if (!layer) return;
     std::unique_ptr<eng::Node> node = layer->remove_child(fx);

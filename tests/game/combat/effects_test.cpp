@@ -55,6 +55,16 @@ TEST_F(EffectsTest, AFireBurnsOnEntryAndFreesItselfThroughTheTimeouts) {
   EXPECT_FALSE(ref.valid());
 }
 
+// Frees a node, and itself, in its first process step.
+class FreeOnProcess : public eng::Node {
+ public:
+  eng::NodeRef<eng::Node> victim;
+  void _process(double) override {
+    if (eng::Node* n = victim.get()) n->queue_free();
+    queue_free();
+  }
+};
+
 std::vector<HealEffect*> sparkles() {
   std::vector<HealEffect*> out;
   for (const auto& c : gd().effectlayer->children()) {
@@ -101,6 +111,16 @@ TEST_F(EffectsTest, ASparkleFollowsItsTargetForItsTimeAndTheNextStartsAfresh) {
   frame(20);
   ASSERT_EQ(sparkles().size(), 1u);
   EXPECT_EQ(sparkles()[0]->target(), hero);
+
+  // Freed by someone else in the frame it expires: it is freed, never shown again.
+  frame(20);
+  ASSERT_TRUE(sparkles().empty());
+  spawn_heal_effect(hero, 0.01);
+  eng::NodeRef<HealEffect> cleared(sparkles().at(0));
+  gd().effectlayer->make_child<FreeOnProcess>()->victim = eng::NodeRef<eng::Node>(cleared.get());
+  frame();
+  EXPECT_FALSE(cleared.valid());
+  EXPECT_TRUE(sparkles().empty());
 }
 
 TEST_F(EffectsTest, TheIndicatorSlidesAndFadesInFromTheLeftAndOutToTheRight) {
