@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <span>
 #include <nlohmann/json.hpp>
 #include <type_traits>
@@ -36,11 +35,6 @@ struct Codes {
 const Codes& codes() {
   static const Codes c;
   return c;
-}
-
-std::deque<double>& script() {
-  static std::deque<double> s;
-  return s;
 }
 
 using Selection = BuffSelection;
@@ -149,31 +143,6 @@ T* found_in(Hitbox::Found<T>& f, const eng::EntityRegistry& reg, eng::EntityId i
   if (!f.buffs) f.buffs = e->get<C_Buff>();
   return f.component;
 }
-
-}  // namespace
-
-int BattleUtil::draw_int_0_100() {
-  if (!script().empty()) {
-    const double v = script().front();
-    script().pop_front();
-    return static_cast<int>(v);
-  }
-  return static_cast<int>(eng::global_rng().randi_range(0, 100));
-}
-
-double BattleUtil::draw_real_0_100() {
-  if (!script().empty()) {
-    const double v = script().front();
-    script().pop_front();
-    return v;
-  }
-  return eng::global_rng().randf_range(0.0, 100.0);
-}
-
-void BattleUtil::script_draws(std::vector<double> values) { script().assign(values.begin(), values.end()); }
-size_t BattleUtil::scripted_draws_left() { return script().size(); }
-
-namespace {
 
 // What a "change_buff_attr" row says (read once per row: nothing writes these keys).
 struct ChangeArgs {
@@ -321,7 +290,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   // The weapon side.
   const DamageBase damage_type = damage_base_of(box.desc.damage_type);
   const bool has_weapon = box.desc.weapon_entity_id != eng::kNoEntity;
-  const C_Weapon* weapon = &unarmed();
+  const C_Weapon* weapon = has_weapon ? nullptr : &unarmed();  // found below
   double base = 0.0;
   const C_Buff* weapon_buffs = nullptr;
   if (has_weapon) {
@@ -459,8 +428,9 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     }
   }
 
-  // The event.
-  DamageEvent ev;
+  // The event, made in the optional that is returned (no move of it and its text).
+  std::optional<DamageEvent> out(std::in_place);
+  DamageEvent& ev = *out;
   ev.fighter = atk_id;
   ev.set_damage_value(value);
   ev.is_hit = true;
@@ -483,7 +453,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
       }
     }
   }
-  return ev;
+  return out;
 }
 
 std::optional<DamageEvent> BattleUtil::enemy_damage(Hitbox& box, eng::EntityId vic_id) {

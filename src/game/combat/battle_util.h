@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/rng.h"
 #include "engine/ecs/component.h"
 #include "game/combat/buff/c_buff.h"
 #include "game/combat/damage_event.h"
@@ -24,6 +25,14 @@ namespace kel {
 class C_RoleAttr;
 class Hitbox;
 class VictimNode;
+
+namespace detail {
+// The draws that tests script, and the next one to hand out.
+struct ScriptedDraws {
+  std::vector<double> values;
+  size_t next = 0;
+};
+}  // namespace detail
 
 // The victim as the hurtbox hands it over.
 struct BattleFighter {
@@ -83,11 +92,22 @@ class BattleUtil {
   // Chance draws through the global generator: a whole number 0..100 (both ends, so a
   // chance of 100 fails once in 101), or a real one in [0, 100). A chance passes when the
   // draw is strictly below it.
-  static int draw_int_0_100();
-  static double draw_real_0_100();
+  // Inline: a hit draws three or four times, and most of a draw was its calls.
+  [[gnu::always_inline]] static int draw_int_0_100() {
+    if (scripted_.next < scripted_.values.size()) return static_cast<int>(scripted_.values[scripted_.next++]);
+    return static_cast<int>(eng::global_rng().randi_range(0, 100));
+  }
+  [[gnu::always_inline]] static double draw_real_0_100() {
+    if (scripted_.next < scripted_.values.size()) return scripted_.values[scripted_.next++];
+    // The generator's real in [0, 100): 0 + 100 r is 100 r to the bit.
+    return 100.0 * eng::global_rng().randf();
+  }
   // Tests script the next draws (each draw takes the front value); empty: the generator.
-  static void script_draws(std::vector<double> values);
-  static size_t scripted_draws_left();
+  static void script_draws(std::vector<double> values) { scripted_ = {std::move(values), 0}; }
+  static size_t scripted_draws_left() { return scripted_.values.size() - scripted_.next; }
+
+ private:
+  static inline detail::ScriptedDraws scripted_;
 };
 
 }  // namespace kel

@@ -22,8 +22,9 @@ class BuffSelection {
  public:
   BuffSelection(const C_Buff* store, TypeCode type, TypeCode target, const C_Weapon* weapon = nullptr)
       : BuffSelection(store ? store->bucket(type, target) : no_buffs(), weapon) {}
-  // From a bucket just found in its store.
-  BuffSelection(const std::vector<BuffPtr>& bucket, const C_Weapon* weapon) {
+  // From a bucket just found in its store. Inline for none or one buff, the usual bucket
+  // of a hit's dispatch: the calls cost more than the work.
+  [[gnu::always_inline]] BuffSelection(const std::vector<BuffPtr>& bucket, const C_Weapon* weapon) {
     if (bucket.empty()) return;
     if (bucket.size() == 1) {
       if (passes(weapon, *bucket.front())) {
@@ -32,6 +33,22 @@ class BuffSelection {
       }
       return;
     }
+    fill(bucket, weapon);
+  }
+  [[gnu::always_inline]] ~BuffSelection() {
+    if (pooled_) give_back();
+  }
+  BuffSelection(const BuffSelection&) = delete;
+  BuffSelection& operator=(const BuffSelection&) = delete;
+  BuffData* const* begin() const { return pooled_ ? v_.data() : &one_; }
+  BuffData* const* end() const { return begin() + end_; }
+
+ private:
+  // Most buffs name no weapon category: those pass without a call.
+  [[gnu::always_inline]] static bool passes(const C_Weapon* weapon, const BuffData& b) {
+    return b.weapon_type.empty() || filter_damage_buff_weapon_type(weapon, b.weapon_type);
+  }
+  [[gnu::noinline]] void fill(const std::vector<BuffPtr>& bucket, const C_Weapon* weapon) {
     auto& p = pool();
     if (!p.empty()) {
       v_ = std::move(p.back());
@@ -43,20 +60,9 @@ class BuffSelection {
     }
     end_ = v_.size();
   }
-  ~BuffSelection() {
-    if (!pooled_) return;
+  [[gnu::noinline]] void give_back() {
     v_.clear();
     pool().push_back(std::move(v_));
-  }
-  BuffSelection(const BuffSelection&) = delete;
-  BuffSelection& operator=(const BuffSelection&) = delete;
-  BuffData* const* begin() const { return pooled_ ? v_.data() : &one_; }
-  BuffData* const* end() const { return begin() + end_; }
-
- private:
-  // Most buffs name no weapon category: those pass without a call.
-  static bool passes(const C_Weapon* weapon, const BuffData& b) {
-    return b.weapon_type.empty() || filter_damage_buff_weapon_type(weapon, b.weapon_type);
   }
   static const std::vector<BuffPtr>& no_buffs() {
     static const std::vector<BuffPtr> none;

@@ -283,7 +283,10 @@ std::optional<DamageEvent> buff_damage(const Json& args, BuffData& buff, eng::En
                                        eng::EntityId victim_in, C_RoleAttr* receiver) {
   const eng::EntityId attacker = attacker_in != eng::kNoEntity ? attacker_in : buff.attacker;
   const eng::EntityId victim = victim_in != eng::kNoEntity ? victim_in : buff.be_attacker;
-  C_RoleAttr* target = combat::find<C_RoleAttr>(victim);
+  // The holder of the entities stays the same for the whole call: looked up once.
+  eng::EntityRegistry* const reg = combat::registry();
+  if (!reg) return std::nullopt;
+  C_RoleAttr* target = reg->get<C_RoleAttr>(victim);
   if (!target) return std::nullopt;
   BuffDamageArgs scratch;
   const BuffDamageArgs& a = buff.fire_args_as(args, scratch);
@@ -295,7 +298,7 @@ std::optional<DamageEvent> buff_damage(const Json& args, BuffData& buff, eng::En
   if (damage_type == "pure_damage") {
     d = const_damage * const_rate * layers;
   } else {
-    if (C_RoleAttr* from = combat::find<C_RoleAttr>(attacker)) {
+    if (C_RoleAttr* from = reg->get<C_RoleAttr>(attacker)) {
       const double bonus = buff.buff_id == "b_poison" ? from->get_attr(Attr::b_poison_damage_rate) : 0.0;
       d = (const_damage + from->get_attr(a.damage_type)) * const_rate *
           (100.0 + from->get_attr(Attr::damage_rate) + bonus) / 100.0 * layers;
@@ -304,21 +307,24 @@ std::optional<DamageEvent> buff_damage(const Json& args, BuffData& buff, eng::En
     }
     d = apply_armour(d, target->get_attr(Attr::def), target->get_attr(Attr::damage_reduce));
   }
-  DamageEvent ev;
+  // Made in the optional that is returned (no move of the event and its text).
+  std::optional<DamageEvent> out(std::in_place);
+  DamageEvent& ev = *out;
   ev.is_buff = true;
   ev.is_hit = true;
   ev.damage_type = damage_type;
   ev.target = victim;
-  ev.fighter = combat::find_entity(attacker) ? attacker : eng::kNoEntity;
-  eng::Node* node = combat::node_of(victim);
-  if (eng::Node2D* n2 = combat::node2d_of(node)) ev.pos = n2->global_position();
+  ev.fighter = reg->find(attacker) ? attacker : eng::kNoEntity;
+  if (eng::Node2D* n2 = combat::node2d_of(reg->node(victim))) ev.pos = n2->global_position();
   C_RoleAttr* alive_check = receiver ? receiver : target;
   if (d > 0 && alive_check->hp() > 0) {
-    if (C_Buff* store = combat::find<C_Buff>(victim)) {
+    if (C_Buff* store = reg->get<C_Buff>(victim)) {
       for (TypeCode tt : {kinds().f, kinds().t}) {
+        // Most victims hold no buff of being hit of a kind: then no selection is made.
+        if (!store->may_hold(kinds().be_hit, tt)) continue;
         for (BuffData* b : BuffSelection(store, kinds().be_hit, tt)) {
           // The victim may have been torn down by an earlier handler.
-          C_RoleAttr* on = combat::find<C_RoleAttr>(victim);
+          C_RoleAttr* on = reg->get<C_RoleAttr>(victim);
           if (!on) break;
           buff_handlers().call_role(b->fire_func, b->fire_handler, *on, b->fire_func_args(), *b, 4, attacker, victim);
         }
@@ -327,11 +333,11 @@ std::optional<DamageEvent> buff_damage(const Json& args, BuffData& buff, eng::En
   }
   d = whole_damage(d);
   ev.set_damage_value(d);
-  target = combat::find<C_RoleAttr>(victim);
-  if (!target) return ev;
+  target = reg->get<C_RoleAttr>(victim);
+  if (!target) return out;
   target->hp_lose(d, attacker, victim);
-  if (VictimNode* v = combat::victim_of(victim)) v->take_damage(ev, false);
-  return ev;
+  if (VictimNode* v = combat::victim_of(reg->node(victim))) v->take_damage(ev, false);
+  return out;
 }
 
 // --- check point

@@ -9,6 +9,8 @@
 
 namespace kel {
 
+class VictimNode;
+
 class FollowEffect : public eng::Node2D {
  public:
   explicit FollowEffect(std::string name);
@@ -17,15 +19,36 @@ class FollowEffect : public eng::Node2D {
   eng::Node* target() const { return target_.get(); }
   double seconds_left() const { return eng::to_seconds(left_); }
 
+ protected:
+  // Time is up or the target is gone: the effect leaves at the end of the frame.
+  virtual void expire() { queue_free(); }
+  void parent_changed() override;
+
  private:
   void follow();
+  void place();  // onto the target, known to exist
   eng::NodeRef<eng::Node> target_;
+  // What the target is, found once: a node's kind never changes while it lives.
+  VictimNode* target_victim_ = nullptr;
+  eng::Node2D* target_2d_ = nullptr;
+  // The parent as a 2D node, found when the parent changes.
+  eng::Node2D* layer_ = nullptr;
   eng::Nanos left_ = 0;
 };
 
 class HealEffect : public FollowEffect {
  public:
   HealEffect();
+
+ protected:
+  void expire() override;
+
+ private:
+  friend void spawn_heal_effect(eng::Node* target, double seconds);
+  // Spawned ones go back to the spawner's pool when they expire, for the next sparkle:
+  // a busy fight's crit heals spawn one nearly every frame.
+  bool pooled_ = false;
+  bool retiring_ = false;  // expired, leaving at the end of the frame
 };
 
 // On the effect layer; nothing without the layer or the target.

@@ -70,38 +70,38 @@ void Hurtbox::_on_area_entered(eng::Area2D* area) {
 
   const DamageEventType type = box->desc.damage_event_type;
   const eng::EntityId victim_id = victim->victim_entity_id();
-  std::optional<DamageEvent> result;
-  switch (type) {
-    case DamageEventType::WEAPON_DAMAGE:
-    case DamageEventType::EXTEND_DAMAGE: {
-      BattleFighter record{victim_id, victim->c_role_attr(), victim, owner};
-      const bool weapon = type == DamageEventType::WEAPON_DAMAGE;
-      // Extension hits never crit and are never forced to land.
-      result = BattleUtil::damage(*box, record, weapon && box->desc.must_hit, !weapon || box->desc.must_not_crit);
-      break;
-    }
-    case DamageEventType::BUFF_HOST: {
-      BattleFighter record{victim_id, victim->c_role_attr(), victim, owner};
-      if (!box->desc.buffs.empty()) BattleUtil::damage(*box, record);
-      return;
-    }
-    case DamageEventType::ENEMY_BODY_DAMAGE:
-    case DamageEventType::ENEMY_BULLET_DAMAGE:
-    case DamageEventType::ENEMY_SKILL_DAMAGE:
-      result = BattleUtil::enemy_damage(*box, victim_id);
-      break;
-    case DamageEventType::HEAL_BULLET:
-      // A healer's shot passes through the healer that fired it.
-      if (std::find(box->desc.exclude_ids.begin(), box->desc.exclude_ids.end(), victim_id) !=
-          box->desc.exclude_ids.end()) {
-        return;
+  // Returned straight into `result` (no move of the event and its text).
+  std::optional<DamageEvent> result = [&]() -> std::optional<DamageEvent> {
+    switch (type) {
+      case DamageEventType::WEAPON_DAMAGE:
+      case DamageEventType::EXTEND_DAMAGE: {
+        BattleFighter record{victim_id, victim->c_role_attr(), victim, owner};
+        const bool weapon = type == DamageEventType::WEAPON_DAMAGE;
+        // Extension hits never crit and are never forced to land.
+        return BattleUtil::damage(*box, record, weapon && box->desc.must_hit, !weapon || box->desc.must_not_crit);
       }
-      result = BattleUtil::heal_target(box->desc.damage_const_rate, victim_id);
-      break;
-    case DamageEventType::HIT_EVENT:
-      box->hit(DamageEvent::touch());
-      return;
-  }
+      case DamageEventType::BUFF_HOST: {
+        BattleFighter record{victim_id, victim->c_role_attr(), victim, owner};
+        if (!box->desc.buffs.empty()) BattleUtil::damage(*box, record);
+        return std::nullopt;
+      }
+      case DamageEventType::ENEMY_BODY_DAMAGE:
+      case DamageEventType::ENEMY_BULLET_DAMAGE:
+      case DamageEventType::ENEMY_SKILL_DAMAGE:
+        return BattleUtil::enemy_damage(*box, victim_id);
+      case DamageEventType::HEAL_BULLET:
+        // A healer's shot passes through the healer that fired it.
+        if (std::find(box->desc.exclude_ids.begin(), box->desc.exclude_ids.end(), victim_id) !=
+            box->desc.exclude_ids.end()) {
+          return std::nullopt;
+        }
+        return BattleUtil::heal_target(box->desc.damage_const_rate, victim_id);
+      case DamageEventType::HIT_EVENT:
+        box->hit(DamageEvent::touch());
+        return std::nullopt;
+    }
+    return std::nullopt;
+  }();
   if (!result) return;
   // The hero's guard starts on a resolved hit (a miss included), never on a box that dealt
   // nothing, so an empty touch cannot swallow the real hit right behind it.

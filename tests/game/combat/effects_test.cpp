@@ -1,11 +1,12 @@
-// The small effect scenes of damage resolution: the explosion, the fire patch and the
-// attribute indicator.
+// The small effect scenes of damage resolution: the explosion, the fire patch, the
+// attribute indicator and the heal sparkle.
 #include <gtest/gtest.h>
 
 #include "combat_fixture.h"
 #include "game/combat/attr_down_effect.h"
 #include "game/combat/explosion.h"
 #include "game/combat/fire_effect.h"
+#include "game/combat/heal_effect.h"
 #include "game/combat/hitbox.h"
 #include "game/core/gd.h"
 
@@ -52,6 +53,74 @@ TEST_F(EffectsTest, AFireBurnsOnEntryAndFreesItselfThroughTheTimeouts) {
   EXPECT_EQ(attr_of(hero->entity_id).hp(), 95) << "one hit per entry";
   frame(60 + 8);  // 2 s + 100 ms after it entered
   EXPECT_FALSE(ref.valid());
+}
+
+// Frees a node, and itself, in its first process step.
+class FreeOnProcess : public eng::Node {
+ public:
+  eng::NodeRef<eng::Node> victim;
+  void _process(double) override {
+    if (eng::Node* n = victim.get()) n->queue_free();
+    queue_free();
+  }
+};
+
+std::vector<HealEffect*> sparkles() {
+  std::vector<HealEffect*> out;
+  for (const auto& c : gd().effectlayer->children()) {
+    if (auto* fx = dynamic_cast<HealEffect*>(c.get())) out.push_back(fx);
+  }
+  return out;
+}
+
+// Spent sparkles are shown again: each one shown must behave as a new one, whatever the
+// one before it followed and however it ended.
+TEST_F(EffectsTest, ASparkleFollowsItsTargetForItsTimeAndTheNextStartsAfresh) {
+  TestFighter* hero = make_player({}, {100, 200});
+  TestFighter* mob = make_monster({}, "normal", {2000, 0});
+  frame();
+  spawn_heal_effect(hero, 0.5);
+  ASSERT_EQ(sparkles().size(), 1u);
+  EXPECT_EQ(sparkles()[0]->position(), (eng::Vec2{100, 200})) << "placed on its target at once";
+  hero->set_position({300, 400});
+  frame(2);
+  EXPECT_EQ(sparkles()[0]->position(), (eng::Vec2{300, 400})) << "follows";
+  frame(29);
+  EXPECT_TRUE(sparkles().empty()) << "gone after its 0.5 s";
+
+  for (int round = 0; round < 2; ++round) {
+    spawn_heal_effect(mob, 0.8);
+    ASSERT_EQ(sparkles().size(), 1u) << "round " << round;
+    HealEffect* fx = sparkles()[0];
+    EXPECT_EQ(fx->target(), mob);
+    EXPECT_EQ(fx->position(), (eng::Vec2{2000, 0}));
+    EXPECT_DOUBLE_EQ(fx->seconds_left(), 0.8) << "its own time, none left over";
+    frame(36);
+    EXPECT_EQ(sparkles().size(), 1u) << "still shown at 0.6 s";
+    frame(13);
+    EXPECT_TRUE(sparkles().empty()) << "gone at 0.8 s";
+  }
+
+  // A target that ends takes its sparkle with it at the end of the frame; the next sparkle
+  // on a living target lasts its whole time.
+  spawn_heal_effect(mob, 5.0);
+  mob->queue_free();
+  frame(2);
+  EXPECT_TRUE(sparkles().empty());
+  spawn_heal_effect(hero, 0.5);
+  frame(20);
+  ASSERT_EQ(sparkles().size(), 1u);
+  EXPECT_EQ(sparkles()[0]->target(), hero);
+
+  // Freed by someone else in the frame it expires: it is freed, never shown again.
+  frame(20);
+  ASSERT_TRUE(sparkles().empty());
+  spawn_heal_effect(hero, 0.01);
+  eng::NodeRef<HealEffect> cleared(sparkles().at(0));
+  gd().effectlayer->make_child<FreeOnProcess>()->victim = eng::NodeRef<eng::Node>(cleared.get());
+  frame();
+  EXPECT_FALSE(cleared.valid());
+  EXPECT_TRUE(sparkles().empty());
 }
 
 TEST_F(EffectsTest, TheIndicatorSlidesAndFadesInFromTheLeftAndOutToTheRight) {
