@@ -118,32 +118,43 @@ const BuffPtr* C_Buff::find_key(BuffKey key) const {
   return nullptr;
 }
 
+namespace {
+
+// The renewal kinds that stacking treats apart, as codes once.
+const TypeCode kNewTime = type_code("new_time");
+const TypeCode kNewTimeAdd = type_code("new_time_add");
+
+// The variant's own up handler run on the kept record (most casts stack onto a held buff
+// and never get here: kept out of the stacking itself, which stays a small leaf). A handler
+// may end the held buff: the hold keeps it alive through its own call.
+[[gnu::noinline]] void renew(const BuffData& record, BuffData& stored, eng::EntityId owner, eng::Entity* found_owner) {
+  const BuffHold hold;
+  run_handler(found_owner ? receiver_in(found_owner) : receiver_of(owner), record.up_func, record.up_handler,
+              record.up_func_args(), stored, 4);
+}
+
+}  // namespace
+
 bool C_Buff::stack_onto(const BuffData& record, eng::EntityId owner, int n, eng::Entity* found_owner) {
   const BuffPtr* held = find_key(record.buff_key());
   if (!held) return false;
-  static const TypeCode new_time = type_code("new_time");
-  static const TypeCode new_time_add = type_code("new_time_add");
   const TypeCode kind = record.buff_type_code();
   BuffData& stored = **held;
   stored.r_layer_count += n;
   if (stored.max_layer == 0 || stored.layer_count < stored.max_layer) {
     cap_layers(stored, n);
     stored.no_need_fire = 0;
-    if (kind == new_time) {
+    if (kind == kNewTime) {
       stored.alive_time = record.alive_time;
       return true;
     }
-    if (kind == new_time_add) stored.alive_time = record.alive_time;
-  } else if (kind == new_time_add) {
+    if (kind == kNewTimeAdd) stored.alive_time = record.alive_time;
+  } else if (kind == kNewTimeAdd) {
     stored.alive_time = record.alive_time;
   } else {
     return true;
   }
-  // The variant's own handler and arguments on the kept record. A handler may end the held
-  // buff: the hold keeps it alive through its own call.
-  const BuffHold hold;
-  run_handler(found_owner ? receiver_in(found_owner) : receiver_of(owner), record.up_func, record.up_handler,
-              record.up_func_args(), stored, 4);
+  if (!record.up_func.empty()) renew(record, stored, owner, found_owner);
   return true;
 }
 
