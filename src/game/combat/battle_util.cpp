@@ -239,9 +239,11 @@ void cast_each(eng::EntityId caster, eng::EntityId victim, const Entries& entrie
       victim_entity = nullptr;
     }
   };
-  // Most casters hold no change rows: then no selection (nor its hold) is made.
-  const C_Buff* caster_store = caster_entity ? caster_entity->get<C_Buff>() : nullptr;
+  // Most casters hold no change rows: then no selection (nor its hold) is made, and while no
+  // store holds any the caster's is not even looked up.
   const Codes& K = codes();
+  const C_Buff* caster_store =
+      caster_entity && C_Buff::held_anywhere(K.change, K.t) ? caster_entity->get<C_Buff>() : nullptr;
   if (caster_store && caster_store->may_hold(K.change, K.t)) {
     if (const std::vector<BuffPtr>& rows = caster_store->bucket(K.change, K.t); !rows.empty()) {
       const Selection changes(rows, nullptr);

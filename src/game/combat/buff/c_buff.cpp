@@ -104,6 +104,16 @@ C_Buff::C_Buff(std::vector<BuffPtr> records) {
   for (BuffPtr& r : records) add_buff(std::move(r));
 }
 
+C_Buff::~C_Buff() { forget_buckets(); }
+
+void C_Buff::forget_buckets() {
+  for (const Bucket& b : buckets_) {
+    if (!b.buffs.empty()) count_held(b.key, -1);
+  }
+  buckets_.clear();
+  bucket_bits_ = 0;
+}
+
 BuffPtr C_Buff::find(std::string_view buff_id) const {
   for (const BuffPtr& b : list_) {
     if (b->buff_id == buff_id) return b;
@@ -226,19 +236,23 @@ void C_Buff::bucket_add(const BuffPtr& record) {
   const std::uint32_t key = bucket_key(record->buff_type_code(), record->target_type_code());
   for (Bucket& b : buckets_) {
     if (b.key == key) {
+      if (b.buffs.empty()) count_held(key, 1);
       b.buffs.push_back(record);
       return;
     }
   }
   buckets_.push_back(Bucket{key, {record}});
   bucket_bits_ |= bucket_bit(key);
+  count_held(key, 1);
 }
 
 void C_Buff::bucket_erase(const BuffData& record) {
   const std::uint32_t key = bucket_key(record.buff_type_code(), record.target_type_code());
   for (Bucket& b : buckets_) {
     if (b.key != key) continue;
-    std::erase_if(b.buffs, [&](const BuffPtr& p) { return p.get() == &record; });
+    if (std::erase_if(b.buffs, [&](const BuffPtr& p) { return p.get() == &record; }) && b.buffs.empty()) {
+      count_held(key, -1);
+    }
     return;
   }
 }
@@ -322,8 +336,7 @@ void C_Buff::dic_to_buff(const Json& saved, eng::EntityId owner) {
   list_ = std::move(fresh);
   keys_.clear();
   for (const BuffPtr& b : list_) keys_.push_back(b->buff_key());
-  buckets_.clear();
-  bucket_bits_ = 0;
+  forget_buckets();
   for (const BuffPtr& b : list_) bucket_add(b);
 }
 
