@@ -289,7 +289,23 @@ void BattleUtil::cast_keyed_buffs(eng::EntityId caster, eng::EntityId victim, co
 }
 
 void BattleUtil::cast_keyed_buffs(const FoundSides& sides, const std::vector<KeyedBuffId>& ids, int layers) {
-  cast_each(sides.caster, sides.victim, ids, layers, keyed_id, &sides);
+  const Codes& K = codes();
+  if (C_Buff::held_anywhere(K.change, K.t)) {
+    cast_each(sides.caster, sides.victim, ids, layers, keyed_id, &sides);
+    return;
+  }
+  // The walk of cast_each when no caster can hold a change row, written out: a hit's casts
+  // come here several times a hit.
+  const eng::EntityId caster = sides.caster_entity ? sides.caster : eng::kNoEntity;
+  C_Buff* store = sides.victim_store;
+  eng::Entity* victim_entity = sides.victim_entity;
+  for (const KeyedBuffId& k : ids) {
+    if (!store) store = combat::find<C_Buff>(sides.victim);
+    if (!store) return;
+    cast_one(caster, *store, sides.victim, k.id, {}, layers, k.key, victim_entity);
+    store = nullptr;
+    victim_entity = nullptr;
+  }
 }
 
 void BattleUtil::host_cast_buff(eng::EntityId attacker, eng::EntityId victim, const std::vector<std::string>& ids,
