@@ -343,10 +343,10 @@ void C_Buff::dic_to_buff(const Json& saved, eng::EntityId owner) {
 bool filter_damage_buff_weapon_type(const C_Weapon* weapon, std::string_view buff_weapon_type) {
   if (buff_weapon_type.empty() || !weapon) return true;
   if (weapon->attr.weapon_id().empty()) return false;
-  // The sizes first: a text compared with a view always compares the characters, and a
-  // weapon's few categories seldom share a length (the filter runs on every hit).
+  // The weapon's few categories walked here, inline: the filter runs on every hit, and the
+  // out-of-line search cost more than the comparisons themselves.
   for (const std::string& t : weapon->weapon_types()) {
-    if (t.size() == buff_weapon_type.size() && t == buff_weapon_type) return true;
+    if (t == buff_weapon_type) return true;
   }
   return false;
 }
