@@ -279,6 +279,9 @@ struct HitWorld : test_support::HeroRoom {
     hit_seconds += std::chrono::duration<double>(hit_end - start).count();
     tick_seconds += std::chrono::duration<double>(Clock::now() - hit_end).count();
   }
+  // A timed frame, out of line so that a profile can count the timed frames alone (the
+  // first, untimed one makes the readings that the others reuse).
+  [[gnu::noinline]] void timed_frame() { frame(); }
 };
 
 void BM_HitFrame(benchmark::State& state) {
@@ -291,7 +294,7 @@ void BM_HitFrame(benchmark::State& state) {
   w.frame();
   w.hit_seconds = w.tick_seconds = 0.0;
   const std::uint64_t before = bench_alloc::count();
-  for (auto _ : state) w.frame();
+  for (auto _ : state) w.timed_frame();
   report(state, bench_alloc::count() - before);
   const double frames = static_cast<double>(state.iterations());
   state.counters["hits_us"] = w.hit_seconds * 1e6 / frames;

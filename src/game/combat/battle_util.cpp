@@ -208,9 +208,11 @@ void cast_each(eng::EntityId caster, eng::EntityId victim, const Entries& entrie
       victim_entity = nullptr;
     }
   };
-  // Most casters hold no change rows: then no selection (nor its hold) is made.
-  const C_Buff* caster_store = caster_entity ? caster_entity->get<C_Buff>() : nullptr;
+  // Most casters hold no change rows: then no selection (nor its hold) is made, and while no
+  // store holds any the caster's is not even looked up.
   const Codes& K = codes();
+  const C_Buff* caster_store =
+      caster_entity && C_Buff::held_anywhere(K.change, K.t) ? caster_entity->get<C_Buff>() : nullptr;
   if (caster_store && caster_store->may_hold(K.change, K.t)) {
     if (const std::vector<BuffPtr>& rows = caster_store->bucket(K.change, K.t); !rows.empty()) {
       const Selection changes(rows, nullptr);
@@ -256,7 +258,23 @@ void BattleUtil::cast_keyed_buffs(eng::EntityId caster, eng::EntityId victim, co
 }
 
 void BattleUtil::cast_keyed_buffs(const FoundSides& sides, const std::vector<KeyedBuffId>& ids, int layers) {
-  cast_each(sides.caster, sides.victim, ids, layers, keyed_id, &sides);
+  const Codes& K = codes();
+  if (C_Buff::held_anywhere(K.change, K.t)) {
+    cast_each(sides.caster, sides.victim, ids, layers, keyed_id, &sides);
+    return;
+  }
+  // The walk of cast_each when no caster can hold a change row, written out: a hit's casts
+  // come here several times a hit.
+  const eng::EntityId caster = sides.caster_entity ? sides.caster : eng::kNoEntity;
+  C_Buff* store = sides.victim_store;
+  eng::Entity* victim_entity = sides.victim_entity;
+  for (const KeyedBuffId& k : ids) {
+    if (!store) store = combat::find<C_Buff>(sides.victim);
+    if (!store) return;
+    cast_one(caster, *store, sides.victim, k.id, {}, layers, k.key, victim_entity);
+    store = nullptr;
+    victim_entity = nullptr;
+  }
 }
 
 void BattleUtil::host_cast_buff(eng::EntityId attacker, eng::EntityId victim, const std::vector<std::string>& ids,

@@ -10,6 +10,7 @@
 // share of the layers removed.
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/rng.h"
@@ -113,7 +114,7 @@ struct TimedGrantArgs {
 
 HandlerResult set_time_attr(C_RoleAttr& self, const HandlerCall& c) {
   BuffData& b = c.buff;
-  TimedGrantArgs scratch;
+  std::optional<TimedGrantArgs> scratch;
   const TimedGrantArgs& a = b.up_args_as(c.args, scratch);
   const std::string_view name = a.attr_name;
   const double amount = a.value * std::min(b.layer_count, b.max_layer);

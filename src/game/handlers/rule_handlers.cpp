@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,7 @@ struct AttrCheckArgs {
 };
 
 HandlerResult damage_attr_check(C_RoleAttr&, const HandlerCall& c) {
-  AttrCheckArgs scratch;
+  std::optional<AttrCheckArgs> scratch;
   const AttrCheckArgs& a = c.buff.fire_args_as(c.args, scratch);
   // The incomplete map is reported by the common check.
   if (!a.complete && !has_args(c, "damage_attr_check", {"check_buff", "attr_name", "attr_v"})) return {};

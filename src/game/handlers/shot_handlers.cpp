@@ -76,16 +76,18 @@ struct TargetBuffArgs {
 HandlerResult target_buff(C_RoleAttr& self, const HandlerCall& c) {
   BuffData& b = c.buff;
   const eng::EntityId target = c.victim != eng::kNoEntity ? c.victim : b.be_attacker;
-  eng::Entity* const target_entity = combat::find_entity(target);
+  // Both sides are found in the one registry, looked up once.
+  eng::EntityRegistry* const reg = combat::registry();
+  eng::Entity* const target_entity = reg ? reg->find(target) : nullptr;
   C_Buff* held = target_entity ? target_entity->get<C_Buff>() : nullptr;
   if (!held) return {};
-  TargetBuffArgs scratch;
+  std::optional<TargetBuffArgs> scratch;
   const TargetBuffArgs& a = b.fire_args_as(c.args, scratch);
   // Most rows scale by no attribute: the read is skipped for them (casts run on every hit).
   const double scaled = a.const_rate != 0.0 ? self.get_attr(a.base_attr) * a.const_rate : 0.0;
   const double chance = (a.const_prob_rate + scaled) * b.layer_count;
   if (!(BattleUtil::draw_real_0_100() < chance)) return {};
-  eng::Entity* const caster_entity = combat::find_entity(c.attacker);
+  eng::Entity* const caster_entity = reg->find(c.attacker);
   const eng::EntityId caster = caster_entity ? c.attacker : eng::kNoEntity;
   const int layers = a.extend_layers ? b.layer_count : 1;
   if (!a.has_buffs) return {};

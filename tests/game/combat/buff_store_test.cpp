@@ -204,6 +204,50 @@ TEST_F(BuffStoreTest, CastsAreScaledByTheCastersChangeRows) {
   EXPECT_EQ(p2->layer_count, 3);
 }
 
+// Casts skip the caster's store while no store anywhere holds a change row: what other
+// stores do with theirs, or a store rebuilt or torn down, must never hide the rows a caster
+// still holds.
+TEST_F(BuffStoreTest, ChangeRowsStillScaleWhateverOtherStoresDoWithTheirs) {
+  enum class Meanwhile { other_gains_and_loses, other_removed, own_restored };
+  struct Case {
+    const char* what;
+    Meanwhile meanwhile;
+  };
+  const Case cases[] = {
+      {"another fighter gains and loses the row", Meanwhile::other_gains_and_loses},
+      {"another fighter holding it is removed", Meanwhile::other_removed},
+      {"the caster's store is restored from its own check point", Meanwhile::own_restored},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestFighter* hero = make_player();
+    TestFighter* other = make_monster();
+    TestFighter* target = make_monster();
+    C_Buff& own = buffs_of(hero->entity_id);
+    own.set_by_cfg({"b-t-300014"}, hero->entity_id);
+    switch (c.meanwhile) {
+      case Meanwhile::other_gains_and_loses:
+        buffs_of(other->entity_id).set_by_cfg({"b-t-300014"}, other->entity_id);
+        buffs_of(other->entity_id).del_buff("b-t-300014");
+        break;
+      case Meanwhile::other_removed:
+        buffs_of(other->entity_id).set_by_cfg({"b-t-300014"}, other->entity_id);
+        reg().remove(other->entity_id);
+        break;
+      case Meanwhile::own_restored:
+        own.dic_to_buff(own.buff_to_dic(), hero->entity_id);
+        break;
+    }
+    BattleUtil::cast_buffs(hero->entity_id, target->entity_id, {"b_poison"});
+    EXPECT_DOUBLE_EQ(buffs_of(target->entity_id).find("b_poison")->fire_time_rate, 1.15);
+    // Once the caster lets its row go, its casts are plain again.
+    own.del_buff("b-t-300014");
+    TestFighter* next = make_monster();
+    BattleUtil::cast_buffs(hero->entity_id, next->entity_id, {"b_poison"});
+    EXPECT_DOUBLE_EQ(buffs_of(next->entity_id).find("b_poison")->fire_time_rate, 1.0);
+  }
+}
+
 TEST_F(BuffStoreTest, ACheckPointKeepsEveryFieldAndRestoresOnlyTheRunStateWithoutHandlers) {
   TestFighter* hero = make_player();
   add_row("t-saved", {{"up_func", "test_up"}, {"up_func_args", {{"v", 4}}}, {"max_layer", 5}, {"effect_type", "time"},

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,6 +139,16 @@ class BuffData {
   const T& up_args_as(const nlohmann::ordered_json& args, T& scratch) const {
     return args_as(up_func_args(), parsed_->up, args, scratch);
   }
+  // The same with a scratch made only when it is needed (a reading with strings or lists
+  // costs its making and unmaking on every call otherwise, and most calls use the kept one).
+  template <class T>
+  const T& fire_args_as(const nlohmann::ordered_json& args, std::optional<T>& scratch) const {
+    return args_as(fire_func_args(), parsed_->fire, args, scratch);
+  }
+  template <class T>
+  const T& up_args_as(const nlohmann::ordered_json& args, std::optional<T>& scratch) const {
+    return args_as(up_func_args(), parsed_->up, args, scratch);
+  }
 
   void set_atker_id(eng::EntityId id) { attacker = id; }
   void set_be_atker_id(eng::EntityId id) { be_attacker = id; }
@@ -184,6 +195,16 @@ class BuffData {
       scratch = T::parse(args);
       return scratch;
     }
+    return kept_reading<T>(kept, args);
+  }
+  template <class T>
+  static const T& args_as(const nlohmann::ordered_json& own, Parsed& kept, const nlohmann::ordered_json& args,
+                          std::optional<T>& scratch) {
+    if (&args != &own) return scratch.emplace(T::parse(args));
+    return kept_reading<T>(kept, args);
+  }
+  template <class T>
+  static const T& kept_reading(Parsed& kept, const nlohmann::ordered_json& args) {
     if (kept.tag != &kParsedArgsTag<T> || !kept.value) {
       kept.value = std::make_shared<const T>(T::parse(args));
       kept.tag = &kParsedArgsTag<T>;

@@ -104,6 +104,16 @@ C_Buff::C_Buff(std::vector<BuffPtr> records) {
   for (BuffPtr& r : records) add_buff(std::move(r));
 }
 
+C_Buff::~C_Buff() { forget_buckets(); }
+
+void C_Buff::forget_buckets() {
+  for (const Bucket& b : buckets_) {
+    if (!b.buffs.empty()) count_held(b.key, -1);
+  }
+  buckets_.clear();
+  bucket_bits_ = 0;
+}
+
 BuffPtr C_Buff::find(std::string_view buff_id) const {
   for (const BuffPtr& b : list_) {
     if (b->buff_id == buff_id) return b;
@@ -118,32 +128,43 @@ const BuffPtr* C_Buff::find_key(BuffKey key) const {
   return nullptr;
 }
 
+namespace {
+
+// The renewal kinds that stacking treats apart, as codes once.
+const TypeCode kNewTime = type_code("new_time");
+const TypeCode kNewTimeAdd = type_code("new_time_add");
+
+// The variant's own up handler run on the kept record (most casts stack onto a held buff
+// and never get here: kept out of the stacking itself, which stays a small leaf). A handler
+// may end the held buff: the hold keeps it alive through its own call.
+[[gnu::noinline]] void renew(const BuffData& record, BuffData& stored, eng::EntityId owner, eng::Entity* found_owner) {
+  const BuffHold hold;
+  run_handler(found_owner ? receiver_in(found_owner) : receiver_of(owner), record.up_func, record.up_handler,
+              record.up_func_args(), stored, 4);
+}
+
+}  // namespace
+
 bool C_Buff::stack_onto(const BuffData& record, eng::EntityId owner, int n, eng::Entity* found_owner) {
   const BuffPtr* held = find_key(record.buff_key());
   if (!held) return false;
-  static const TypeCode new_time = type_code("new_time");
-  static const TypeCode new_time_add = type_code("new_time_add");
   const TypeCode kind = record.buff_type_code();
   BuffData& stored = **held;
   stored.r_layer_count += n;
   if (stored.max_layer == 0 || stored.layer_count < stored.max_layer) {
     cap_layers(stored, n);
     stored.no_need_fire = 0;
-    if (kind == new_time) {
+    if (kind == kNewTime) {
       stored.alive_time = record.alive_time;
       return true;
     }
-    if (kind == new_time_add) stored.alive_time = record.alive_time;
-  } else if (kind == new_time_add) {
+    if (kind == kNewTimeAdd) stored.alive_time = record.alive_time;
+  } else if (kind == kNewTimeAdd) {
     stored.alive_time = record.alive_time;
   } else {
     return true;
   }
-  // The variant's own handler and arguments on the kept record. A handler may end the held
-  // buff: the hold keeps it alive through its own call.
-  const BuffHold hold;
-  run_handler(found_owner ? receiver_in(found_owner) : receiver_of(owner), record.up_func, record.up_handler,
-              record.up_func_args(), stored, 4);
+  if (!record.up_func.empty()) renew(record, stored, owner, found_owner);
   return true;
 }
 
@@ -215,19 +236,23 @@ void C_Buff::bucket_add(const BuffPtr& record) {
   const std::uint32_t key = bucket_key(record->buff_type_code(), record->target_type_code());
   for (Bucket& b : buckets_) {
     if (b.key == key) {
+      if (b.buffs.empty()) count_held(key, 1);
       b.buffs.push_back(record);
       return;
     }
   }
   buckets_.push_back(Bucket{key, {record}});
   bucket_bits_ |= bucket_bit(key);
+  count_held(key, 1);
 }
 
 void C_Buff::bucket_erase(const BuffData& record) {
   const std::uint32_t key = bucket_key(record.buff_type_code(), record.target_type_code());
   for (Bucket& b : buckets_) {
     if (b.key != key) continue;
-    std::erase_if(b.buffs, [&](const BuffPtr& p) { return p.get() == &record; });
+    if (std::erase_if(b.buffs, [&](const BuffPtr& p) { return p.get() == &record; }) && b.buffs.empty()) {
+      count_held(key, -1);
+    }
     return;
   }
 }
@@ -311,15 +336,19 @@ void C_Buff::dic_to_buff(const Json& saved, eng::EntityId owner) {
   list_ = std::move(fresh);
   keys_.clear();
   for (const BuffPtr& b : list_) keys_.push_back(b->buff_key());
-  buckets_.clear();
-  bucket_bits_ = 0;
+  forget_buckets();
   for (const BuffPtr& b : list_) bucket_add(b);
 }
 
 bool filter_damage_buff_weapon_type(const C_Weapon* weapon, std::string_view buff_weapon_type) {
   if (buff_weapon_type.empty() || !weapon) return true;
   if (weapon->attr.weapon_id().empty()) return false;
-  return weapon->has_weapon_type(buff_weapon_type);
+  // The weapon's few categories walked here, inline: the filter runs on every hit, and the
+  // out-of-line search cost more than the comparisons themselves.
+  for (const std::string& t : weapon->weapon_types()) {
+    if (t == buff_weapon_type) return true;
+  }
+  return false;
 }
 
 void select_type_buff(const std::vector<BuffPtr>& list, TypeCode buff_type, TypeCode target_type,

@@ -4,6 +4,7 @@
 // that selected a record before a handler removed it can still run it safely.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -38,6 +39,7 @@ class C_Buff final : public eng::Component {
   C_Buff() = default;
   // An empty store, then one add_buff per record (callers pass none).
   explicit C_Buff(std::vector<BuffPtr> records);
+  ~C_Buff() override;
   std::string_view type_key() const override { return COMPONENT_TYPE; }
 
   const std::vector<BuffPtr>& buff_data_list() const { return list_; }
@@ -103,6 +105,11 @@ class C_Buff final : public eng::Component {
   bool may_hold(TypeCode buff_type, TypeCode target_type) const {
     return (bucket_bits_ & bucket_bit(bucket_key(buff_type, target_type))) != 0;
   }
+  // False when no store of the process holds a buff of the kind (true may still find none):
+  // a caster's store need not be looked up for a kind that nobody holds.
+  static bool held_anywhere(TypeCode buff_type, TypeCode target_type) {
+    return held_by_bit_[bit_index(bucket_key(buff_type, target_type))].load(std::memory_order_relaxed) != 0;
+  }
   const std::vector<BuffPtr>& bucket(TypeCode buff_type, TypeCode target_type) const {
     const std::uint32_t key = bucket_key(buff_type, target_type);
     // Most kinds a hit asks for are held by no buff of the store: one bit tells.
@@ -121,7 +128,13 @@ class C_Buff final : public eng::Component {
   static std::uint32_t bucket_key(TypeCode buff_type, TypeCode target_type) {
     return (static_cast<std::uint32_t>(buff_type) << 16) | target_type;
   }
-  static std::uint64_t bucket_bit(std::uint32_t key) { return std::uint64_t{1} << ((key ^ (key >> 13)) & 63); }
+  static unsigned bit_index(std::uint32_t key) { return (key ^ (key >> 13)) & 63; }
+  static std::uint64_t bucket_bit(std::uint32_t key) { return std::uint64_t{1} << bit_index(key); }
+  // A bucket turning non-empty or empty, counted by its bit for held_anywhere.
+  static void count_held(std::uint32_t key, int change) {
+    held_by_bit_[bit_index(key)].fetch_add(change, std::memory_order_relaxed);
+  }
+  void forget_buckets();
   static const std::vector<BuffPtr>& no_buffs();
   void bucket_add(const BuffPtr& record);
   void bucket_erase(const BuffData& record);
@@ -132,6 +145,9 @@ class C_Buff final : public eng::Component {
   std::vector<BuffKey> keys_;
   std::vector<Bucket> buckets_;
   std::uint64_t bucket_bits_ = 0;  // a bit for each bucket's key (shared bits are scanned)
+  // For each bit, the non-empty buckets of that bit in all stores (atomic: stores of worlds
+  // on other threads count in the same numbers).
+  static inline std::atomic<int> held_by_bit_[64] = {};
 };
 
 // The live buffs of a list whose buff type and target type are these (exact texts) and that
