@@ -51,7 +51,10 @@ class alignas(64) Node : private detail::TaskOwner {
   // Nodes of this subtree (itself included) on the process / physics walk: the tree's
   // walk skips subtrees where both are zero.
   uint32_t walkers_[2] = {1, 1};
-  uint32_t index_ = 0;  // its place among its parent's children, kept as they change
+  // Its place among its parent's children, or past it: a removal leaves the places of the
+  // siblings after it one too high (a busy layer loses shots every frame), and a look-up
+  // walks back to the true one and keeps it. Never below the true place.
+  mutable uint32_t index_ = 0;
   bool input_ = true;
 
  public:
@@ -87,7 +90,7 @@ class alignas(64) Node : private detail::TaskOwner {
   const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
   int child_count() const { return static_cast<int>(children_.size()); }
   Node* child(int i) const;
-  int index_in_parent() const { return parent_ ? static_cast<int>(index_) : -1; }
+  int index_in_parent() const { return parent_ ? static_cast<int>(parent_->position_of(this)) : -1; }
   bool is_ancestor_of(const Node* n) const;
 
   // "A/B/C" relative to this node, ".." for the parent, "%Name" for a unique name in this
@@ -211,6 +214,7 @@ class alignas(64) Node : private detail::TaskOwner {
   void index_child_name(const std::string& name, bool add);
   void name_freed(const std::string& name);
   void renumber_children(size_t from);
+  size_t position_of(const Node* child) const;
   Node* scene_owner_for_lookup() const;
   void task_finished(std::coroutine_handle<> h) override;
 
