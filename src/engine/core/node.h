@@ -90,7 +90,13 @@ class alignas(64) Node : private detail::TaskOwner {
   const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
   int child_count() const { return static_cast<int>(children_.size()); }
   Node* child(int i) const;
-  int index_in_parent() const { return parent_ ? static_cast<int>(parent_->position_of(this)) : -1; }
+  int index_in_parent() const {
+    if (!parent_) return -1;
+    // Exact unless a sibling before it left since it was last asked (see index_).
+    const auto& siblings = parent_->children_;
+    if (index_ < siblings.size() && siblings[index_].get() == this) return static_cast<int>(index_);
+    return static_cast<int>(parent_->position_of(this));
+  }
   bool is_ancestor_of(const Node* n) const;
 
   // "A/B/C" relative to this node, ".." for the parent, "%Name" for a unique name in this
