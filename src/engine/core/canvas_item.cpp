@@ -48,7 +48,12 @@ void CanvasItem::update_global_transform() const {
   const Transform2D local = canvas_kind_ == 2 ? static_cast<const Node2D*>(this)->Node2D::get_transform() : get_transform();
   // A layer or a plain node ends the chain.
   const Node* p = parent();
-  global_ = p && p->canvas_kind_ ? static_cast<const CanvasItem*>(p)->get_global_transform() * local : local;
+  if (p && p->canvas_kind_) {
+    global_ = static_cast<const CanvasItem*>(p)->get_global_transform() * local;
+    p->fresh_children_ = true;
+  } else {
+    global_ = local;
+  }
   transform_stale_ = false;
 }
 
@@ -66,6 +71,8 @@ void CanvasItem::mark_stale() {
   if (transform_stale_) return;  // and so is everything below
   transform_stale_ = true;
   global_transform_changed();
+  if (!fresh_children_) return;
+  fresh_children_ = false;  // none is, once this loop is done
   for (const auto& c : children()) {
     if (c->canvas_kind_) static_cast<CanvasItem*>(c.get())->mark_stale();
   }

@@ -92,8 +92,9 @@ class CanvasItem : public Node {
   bool z_relative_ = true;
   bool visible_ = true;
   bool clip_children_ = false;
-  // Last, next to a Node2D's own position, rotation and scale: updating it reads both.
-  mutable Transform2D global_;  // valid while transform_stale_ is false
+  // Last, on a line of its own shared with a Node2D's position (its rotation and scale
+  // fill the next one): updating it reads both.
+  alignas(64) mutable Transform2D global_;  // valid while transform_stale_ is false
 };
 
 class Node2D : public CanvasItem {

@@ -139,7 +139,7 @@ void Node::add_child_node(std::unique_ptr<Node> child) {
 
 std::unique_ptr<Node> Node::remove_child(Node* child) {
   if (!child || child->parent_ != this) return nullptr;
-  size_t at = child->index_;
+  size_t at = position_of(child);
   if (tree_ && child->tree_) {
     child_exiting_tree.emit(child);
     child->propagate_exit_tree();
@@ -152,7 +152,6 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
   }
   std::unique_ptr<Node> out = std::move(children_[at]);
   children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(at));
-  renumber_children(at);
   if (child_names_) index_child_name(out->name_, false);
   for (int k : {kProcessWalk, kPhysicsWalk}) {
     if (out->walkers_[k]) count_walkers(k, -static_cast<int>(out->walkers_[k]));
@@ -167,7 +166,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
 
 void Node::move_child(Node* child, int to_index) {
   if (!child || child->parent_ != this) return;
-  const size_t from = child->index_;
+  const size_t from = position_of(child);
   std::unique_ptr<Node> c = std::move(children_[from]);
   children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(from));
   int n = static_cast<int>(children_.size());
@@ -184,6 +183,14 @@ Node* Node::child(int i) const {
   if (i < 0) i += child_count();
   if (i < 0 || i >= child_count()) return nullptr;
   return children_[static_cast<size_t>(i)].get();
+}
+
+size_t Node::position_of(const Node* child) const {
+  // The child is here, at or before its kept place (see index_).
+  size_t i = std::min<size_t>(child->index_, children_.size() - 1);
+  while (i > 0 && children_[i].get() != child) --i;
+  child->index_ = static_cast<uint32_t>(i);
+  return i;
 }
 
 void Node::renumber_children(size_t from) {

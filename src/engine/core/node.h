@@ -26,27 +26,36 @@ class CanvasLayer;
 
 enum class ProcessMode : uint8_t { Inherit, Pausable, WhenPaused, Always, Disabled };
 
-class Node : private detail::TaskOwner {
-  // What the walks and the transform updates read of every node they pass, first and
-  // together: one cache line per node (nodes are big, and a crowd of them is cold).
+// Nodes start on a cache line: their first line is what the walks and the transform
+// updates read of every node they pass.
+class alignas(64) Node : private detail::TaskOwner {
+  // The first line (with the base's vtable pointer): the tree links, the walk tickets and
+  // the switches the walks test, and CanvasItem's kind and staleness, so that the transform
+  // updates need no virtual call to tell. Nodes are big and a crowd of them is cold: a
+  // field added here pushes the line over, so add cold ones below instead.
   Node* parent_ = nullptr;
   SceneTree* tree_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;
-  // Nodes of this subtree (itself included) on the process / physics walk: the tree's
-  // walk skips subtrees where both are zero.
-  uint32_t walkers_[2] = {1, 1};
-  uint32_t index_ = 0;  // its place among its parent's children, kept as they change
+  uint32_t walk_ticket_[2] = {0, 0};  // of its entry on each of the tree's walk lists
   ProcessMode process_mode_ = ProcessMode::Inherit;
   ProcessMode effective_mode_ = ProcessMode::Inherit;  // process_mode_ with Inherit resolved
   uint8_t no_hook_ = 0;  // bit 0: Node's own _process ran; bit 1: its _physics_process
   bool process_ = true;
   bool physics_process_ = true;
-  bool input_ = true;
-  // CanvasItem's, kept on the same line: what kind of canvas item this node is (so that
-  // the transform updates need no virtual call to tell), and whether its cached global
-  // transform is out of date.
   uint8_t canvas_kind_ = 0;  // 0: no canvas item; 1: a canvas item; 2: a Node2D
-  mutable bool transform_stale_ = true;
+  mutable bool transform_stale_ = true;  // a canvas item's cached global transform is out of date
+  // Some canvas-item child may have a fresh global transform: without one, marking this
+  // item stale need not visit its children (a hitbox's shape is never read back).
+  mutable bool fresh_children_ = false;
+  // Below the first line.
+  // Nodes of this subtree (itself included) on the process / physics walk: the tree's
+  // walk skips subtrees where both are zero.
+  uint32_t walkers_[2] = {1, 1};
+  // Its place among its parent's children, or past it: a removal leaves the places of the
+  // siblings after it one too high (a busy layer loses shots every frame), and a look-up
+  // walks back to the true one and keeps it. Never below the true place.
+  mutable uint32_t index_ = 0;
+  bool input_ = true;
 
  public:
   explicit Node(std::string name = {});
@@ -81,7 +90,13 @@ class Node : private detail::TaskOwner {
   const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
   int child_count() const { return static_cast<int>(children_.size()); }
   Node* child(int i) const;
-  int index_in_parent() const { return parent_ ? static_cast<int>(index_) : -1; }
+  int index_in_parent() const {
+    if (!parent_) return -1;
+    // Exact unless a sibling before it left since it was last asked (see index_).
+    const auto& siblings = parent_->children_;
+    if (index_ < siblings.size() && siblings[index_].get() == this) return static_cast<int>(index_);
+    return static_cast<int>(parent_->position_of(this));
+  }
   bool is_ancestor_of(const Node* n) const;
 
   // "A/B/C" relative to this node, ".." for the parent, "%Name" for a unique name in this
@@ -205,6 +220,7 @@ class Node : private detail::TaskOwner {
   void index_child_name(const std::string& name, bool add);
   void name_freed(const std::string& name);
   void renumber_children(size_t from);
+  size_t position_of(const Node* child) const;
   Node* scene_owner_for_lookup() const;
   void task_finished(std::coroutine_handle<> h) override;
 
@@ -223,7 +239,6 @@ class Node : private detail::TaskOwner {
   uint32_t slot_ = 0;
   uint32_t generation_ = 0;
   uint64_t entered_walk_ = 0;  // the tree's walk under way when this node entered, if any
-  uint32_t walk_ticket_[2] = {0, 0};  // of its entry on each of the tree's walk lists
   // Bit k: the tree's walk list k holds an entry with that ticket, so a join during a walk
   // needs no search of the list to know.
   uint8_t walk_listed_ = 0;

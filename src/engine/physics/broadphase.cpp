@@ -48,7 +48,7 @@ const Grid::Cell* Grid::twin_of(Cell& c, const Grid& other) const {
 
 uint32_t Grid::next_stamp() {
   if (++stamp_ == 0) {
-    for (Entry& e : entries_) e.stamp = 0;
+    std::fill(stamps_.begin(), stamps_.end(), 0u);
     stamp_ = 1;
   }
   return stamp_;
@@ -74,9 +74,9 @@ uint32_t Grid::cell_at(int32_t x, int32_t y) {
 void Grid::link(uint32_t id, Entry& e) {
   double span = (static_cast<double>(e.x1) - e.x0 + 1) * (static_cast<double>(e.y1) - e.y0 + 1);
   e.big = span > kMaxCells;
-  e.cell = CellIndex::kNone;
+  e.place = CellIndex::kNone;
   if (e.big) {
-    e.big_index = static_cast<uint32_t>(big_.size());
+    e.place = static_cast<uint32_t>(big_.size());
     big_.push_back(id);
     return;
   }
@@ -86,7 +86,7 @@ void Grid::link(uint32_t id, Entry& e) {
       Cell& c = cells_[at];
       c.items.push_back(id);
       c.watchers += e.watch != 0;
-      if (e.x0 == e.x1 && e.y0 == e.y1) e.cell = at;
+      if (e.x0 == e.x1 && e.y0 == e.y1) e.place = at;
     }
   }
 }
@@ -94,14 +94,15 @@ void Grid::link(uint32_t id, Entry& e) {
 void Grid::unlink(uint32_t id, Entry& e) {
   if (e.big) {
     uint32_t last = big_.back();
-    big_[e.big_index] = last;
-    entries_[last].big_index = e.big_index;
+    big_[e.place] = last;
+    entries_[last].place = e.place;
     big_.pop_back();
     e.big = false;
+    e.place = CellIndex::kNone;
     return;
   }
-  if (e.cell != CellIndex::kNone) {
-    leave(id, cells_[e.cell], e.watch != 0);
+  if (e.place != CellIndex::kNone) {
+    leave(id, cells_[e.place], e.watch != 0);
     return;
   }
   for (int32_t y = e.y0; y <= e.y1; ++y) {
@@ -127,7 +128,10 @@ void Grid::count_watcher(int32_t x, int32_t y, int by) {
 }
 
 void Grid::set(uint32_t id, const Aabb& box, uint32_t watch, uint32_t seen) {
-  if (id >= entries_.size()) entries_.resize(id + 1);
+  if (id >= entries_.size()) {
+    entries_.resize(id + 1);
+    stamps_.resize(id + 1, 0u);
+  }
   Entry& e = entries_[id];
   int32_t x0 = coord(box.lo.x), y0 = coord(box.lo.y), x1 = coord(box.hi.x), y1 = coord(box.hi.y);
   e.box = box;
@@ -149,9 +153,9 @@ void Grid::set(uint32_t id, const Aabb& box, uint32_t watch, uint32_t seen) {
     e.watch = watch;
     if (e.big) return;  // same cells: a big box is in none
     const int turned = watching == was_watching ? 0 : (watching ? 1 : -1);
-    if (e.cell != CellIndex::kNone) {
+    if (e.place != CellIndex::kNone) {
       // One cell, known without a look-up.
-      Cell& c = cells_[e.cell];
+      Cell& c = cells_[e.place];
       if (!inside(e.x0, e.y0, x0, y0, x1, y1)) {
         leave(id, c, was_watching);
       } else if (turned) {
@@ -170,7 +174,7 @@ void Grid::set(uint32_t id, const Aabb& box, uint32_t watch, uint32_t seen) {
     }
     if (same_cells) return;
     const bool one = x0 == x1 && y0 == y1;
-    uint32_t kept = e.cell;  // the one cell, when it was in one and still is
+    uint32_t kept = e.place;  // the one cell, when it was in one and still is
     if (one && !inside(x0, y0, e.x0, e.y0, e.x1, e.y1)) kept = CellIndex::kNone;
     for (int32_t y = y0; y <= y1; ++y) {
       for (int32_t x = x0; x <= x1; ++x) {
@@ -183,7 +187,7 @@ void Grid::set(uint32_t id, const Aabb& box, uint32_t watch, uint32_t seen) {
       }
     }
     // A box that shrank into one of its cells finds that cell's number once.
-    e.cell = !one ? CellIndex::kNone : (kept != CellIndex::kNone ? kept : index_.find(key(x0, y0)));
+    e.place = !one ? CellIndex::kNone : (kept != CellIndex::kNone ? kept : index_.find(key(x0, y0)));
     e.x0 = x0;
     e.y0 = y0;
     e.x1 = x1;
@@ -211,7 +215,7 @@ void Grid::remove(uint32_t id) {
   Entry& e = entries_[id];
   unlink(id, e);
   e.used = false;
-  e.cell = CellIndex::kNone;
+  e.place = CellIndex::kNone;
   e.x1 = e.x0 - 1;
   --count_;
   compact();
@@ -225,7 +229,7 @@ void Grid::compact() {
   index_.clear();
   for (uint32_t i = 0; i < cells_.size(); ++i) index_.find_or_add(key(cells_[i].x, cells_[i].y), i);
   for (Entry& e : entries_) {
-    if (e.cell != CellIndex::kNone) e.cell = index_.find(key(e.x0, e.y0));
+    if (!e.big && e.place != CellIndex::kNone) e.place = index_.find(key(e.x0, e.y0));
   }
   empty_cells_ = 0;
   new_layout();

@@ -96,16 +96,15 @@ class Grid {
   void cast(Vec2 from, Vec2 to, F&& f);
 
  private:
-  struct Entry {
+  // One line per box: what placing it and the pair pass read, and nothing else.
+  struct alignas(64) Entry {
     Aabb box;
     int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
-    uint32_t stamp = 0;
-    uint32_t big_index = 0;
     uint32_t watch = ~0u;
     uint32_t seen = ~0u;
-    // Its cell's number in cells_ when it lies in that one cell (most boxes do), so that
-    // leaving it needs no look-up; kNone otherwise.
-    uint32_t cell = CellIndex::kNone;
+    // A big box: its place in big_. Any other: its cell's number in cells_ when it lies in
+    // that one cell (most boxes do), so that leaving it needs no look-up; kNone otherwise.
+    uint32_t place = CellIndex::kNone;
     bool used = false;
     bool big = false;
   };
@@ -153,6 +152,7 @@ class Grid {
   double cell_;
   double inv_cell_;
   std::vector<Entry> entries_;
+  std::vector<uint32_t> stamps_;  // by id: the last query or cast that visited the box
   std::vector<Cell> cells_;
   CellIndex index_;
   std::vector<uint32_t> big_;
@@ -217,7 +217,7 @@ void Grid::for_each_pair(F&& f) {
     for (uint32_t id = 0; id < entries_.size(); ++id) {
       const Entry& e = entries_[id];
       if (!e.used || id == bid) continue;
-      if (e.big && e.big_index < k) continue;  // that pair was reported from the other side
+      if (e.big && e.place < k) continue;  // that pair was reported from the other side
       if (((be.watch & e.seen) | (e.watch & be.seen)) == 0) continue;
       if (be.box.overlaps(e.box)) f(bid, id);
     }
@@ -264,10 +264,9 @@ template <typename F>
 void Grid::query(const Aabb& box, F&& f) {
   const uint32_t stamp = next_stamp();
   auto visit = [&](uint32_t id) {
-    Entry& e = entries_[id];
-    if (e.stamp == stamp) return;
-    e.stamp = stamp;
-    if (e.box.overlaps(box)) f(id);
+    if (stamps_[id] == stamp) return;
+    stamps_[id] = stamp;
+    if (entries_[id].box.overlaps(box)) f(id);
   };
   for (uint32_t id : big_) visit(id);
   int32_t x0 = coord(box.lo.x), y0 = coord(box.lo.y), x1 = coord(box.hi.x), y1 = coord(box.hi.y);
@@ -293,9 +292,8 @@ void Grid::cast(Vec2 from, Vec2 to, F&& f) {
   const uint32_t stamp = next_stamp();
   double best = 2.0;
   auto visit = [&](uint32_t id) {
-    Entry& e = entries_[id];
-    if (e.stamp == stamp) return;
-    e.stamp = stamp;
+    if (stamps_[id] == stamp) return;
+    stamps_[id] = stamp;
     best = f(id);
   };
   for (uint32_t id : big_) visit(id);

@@ -107,6 +107,7 @@ void PhysicsWorld::add_proxy(CollisionShape2D* s) {
   p.grid = s->owner_->kind_ == Kind::Area ? 0 : 1;
   p.use_swept = false;
   p.kept = false;
+  p.has_last = false;
   s->proxy_ = idx;
   refresh_object(p.slot, false);
 }
@@ -117,11 +118,7 @@ void PhysicsWorld::release_proxy(CollisionShape2D* s) {
   Proxy& p = proxies_[idx];
   grids_[p.grid].remove(idx);
   p.shape = nullptr;
-  if (p.motion != UINT32_MAX) {
-    motions_[p.motion].has_last = false;
-    free_motions_.push_back(p.motion);
-    p.motion = UINT32_MAX;
-  }
+  p.has_last = false;
   free_proxies_.push_back(idx);
   s->proxy_ = UINT32_MAX;
 }
@@ -220,31 +217,21 @@ void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
     if (!s->disabled_) place_proxy(p, s->shape_, t * s->Node2D::get_transform());
     if (s->disabled_ || p.convex.empty()) {
       grids_[p.grid].remove(idx);
-      if (pass && p.motion != UINT32_MAX) motions_[p.motion].has_last = false;
+      if (pass) p.has_last = false;
       continue;
     }
     geom::Aabb box = p.convex.box;
     if (pass && continuous) {
-      if (p.motion == UINT32_MAX) {
-        if (free_motions_.empty()) {
-          p.motion = static_cast<uint32_t>(motions_.size());
-          motions_.emplace_back();
-        } else {
-          p.motion = free_motions_.back();
-          free_motions_.pop_back();
-        }
-      }
-      Motion& m = motions_[p.motion];
-      if (m.has_last) {
-        geom::sweep(m.last, p.convex, m.swept);
+      if (p.has_last) {
+        geom::sweep(p.last, p.convex, p.swept);
         p.use_swept = true;
-        box = m.swept.box;
+        box = p.swept.box;
       }
-      m.last = p.convex;
-      m.has_last = true;
-    } else if (!continuous && p.motion != UINT32_MAX) {
+      p.last = p.convex;
+      p.has_last = true;
+    } else if (!continuous) {
       // No longer continuous: the path starts over if it becomes continuous again.
-      motions_[p.motion].has_last = false;
+      p.has_last = false;
     }
     grids_[p.grid].set(idx, box, p.watch, p.seen);
   }
@@ -268,11 +255,11 @@ void PhysicsWorld::place_proxy(Proxy& p, const Shape2D& shape, const Transform2D
       shape.place(xform, p.convex);
       return;
     }
-    p.kept_radius = p.offsets.radius;
+    // Kept placements set the radius only here: it stays until the next one.
+    p.convex.radius = p.offsets.radius;
     p.kept_point = p.offsets.pts.size() == 1 && !p.offsets.is_box && same_bits(p.offsets.pts[0], Vec2{-0.0, -0.0});
   }
   geom::Convex& c = p.convex;
-  c.radius = p.kept_radius;
   if (p.kept_point) {
     // -0.0 + v is v, bit for bit.
     c.is_box = false;
@@ -320,8 +307,8 @@ void PhysicsWorld::step() {
     if (a.slot == b.slot) return;
     const bool ab = (a.watch & b.seen) != 0, ba = (b.watch & a.seen) != 0;
     if (!ab && !ba) return;
-    const geom::Convex& sa = a.use_swept ? motions_[a.motion].swept : a.convex;
-    const geom::Convex& sb = b.use_swept ? motions_[b.motion].swept : b.convex;
+    const geom::Convex& sa = a.use_swept ? a.swept : a.convex;
+    const geom::Convex& sb = b.use_swept ? b.swept : b.convex;
     if (!geom::overlap(sa, sb)) return;
     if (ab) raw_.push_back({a.slot, b.slot});
     if (ba) raw_.push_back({b.slot, a.slot});

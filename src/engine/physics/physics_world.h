@@ -130,30 +130,30 @@ class PhysicsWorld {
     uint32_t continuous_index = UINT32_MAX;  // its entry in continuous_, for continuous areas
     bool queued = false;  // changed since it was last placed, and listed in changed_
   };
-  struct Proxy {
-    CollisionShape2D* shape = nullptr;  // null: a free proxy
+  // One shape in a grid. What each step reads comes first and fills the first line up to
+  // the placed shape's radius, so that a circle's place (its box, count and point) fills
+  // the second: a shot in flight costs two lines here, not three or four.
+  struct alignas(64) Proxy {
     uint32_t slot = 0;
-    uint32_t watch = 0;            // mask bits while the owner monitors
-    uint32_t seen = 0;             // layer bits while the owner can be seen
-    uint32_t motion = UINT32_MAX;  // continuous areas: their entry in motions_
-    uint8_t grid = 0;              // in grids_: 0 an area's shape, 1 a body's
-    bool use_swept = false;        // this pass tests motions_[motion].swept
+    uint32_t watch = 0;  // mask bits while the owner monitors
+    uint32_t seen = 0;   // layer bits while the owner can be seen
+    uint8_t grid = 0;    // in grids_: 0 an area's shape, 1 a body's
+    bool use_swept = false;  // this pass tests `swept`
     // A shape that moves without turning (a shot in flight) is placed again by adding its
     // new origin to `offsets`, its placement with basis kept_x, kept_y at the origin,
     // instead of placing the shape afresh. A circle's is one point at (-0, -0): that one
-    // is not read at all (kept_point), its radius is kept here, next to the rest.
+    // is not read at all (kept_point), and the radius stays what it was.
     bool kept = false;
     bool kept_point = false;
-    double kept_radius = 0.0;
+    bool has_last = false;  // continuous areas: `last` holds the place at the last step
     Vec2 kept_x, kept_y;
     geom::Convex convex;
-    geom::Convex offsets;  // last: only shapes of more than one point read it
-  };
-  // Where a continuous area's shape was at the last step, and the path since.
-  struct Motion {
-    geom::Convex last;
+    // Continuous areas: where the shape was at the last step, and the path since.
     geom::Convex swept;
-    bool has_last = false;
+    geom::Convex last;
+    // Cold: read by queries, and when the shape turns or changes.
+    CollisionShape2D* shape = nullptr;  // null: a free proxy
+    geom::Convex offsets;
   };
   // One overlap of a watching area, kept in pairs_ grouped by the watcher's slot and, within
   // the group, by the other object's slot.
@@ -214,8 +214,6 @@ class PhysicsWorld {
   std::vector<uint32_t> pending_free_;  // left the world; still named by the pair list
   std::vector<Proxy> proxies_;
   std::vector<uint32_t> free_proxies_;
-  std::vector<Motion> motions_;
-  std::vector<uint32_t> free_motions_;
   std::vector<uint32_t> changed_[2];  // slots of changed areas, of changed bodies
   std::vector<uint32_t> continuous_;  // slots of the continuous areas
   std::vector<RayCast2D*> rays_;

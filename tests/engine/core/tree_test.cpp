@@ -255,6 +255,39 @@ TEST(SceneTree, ANewChildTakesTheLowestFreeTwinAfterRemovalsAndRenames) {
   }
 }
 
+// A busy layer loses children from anywhere (shots leaving, several a frame) and gains
+// them at the end: every child still answers its place, and removal and moves find the
+// right one, whatever came before.
+TEST(SceneTree, ChildrenKnowTheirPlaceAfterRemovalsAndMoves) {
+  SceneTree tree;
+  Node* layer = tree.root()->make_child<Node>("layer");
+  uint64_t state = 11;
+  auto draw = [&](int n) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int>((state >> 33) % static_cast<uint64_t>(n));
+  };
+  for (int i = 0; i < 60; ++i) layer->make_child<Node>("shot");
+  for (int step = 0; step < 2000; ++step) {
+    const int what = draw(10);
+    const int n = layer->child_count();
+    if (what < 4 || n < 10) {
+      layer->make_child<Node>("shot");
+    } else if (what < 8) {
+      Node* c = layer->child(draw(n));
+      ASSERT_EQ(layer->remove_child(c).get(), c) << "step " << step;
+    } else if (what < 9) {
+      Node* c = layer->child(draw(n));
+      const int to = draw(n);
+      layer->move_child(c, to);
+      ASSERT_EQ(layer->child(to), c) << "step " << step;
+    } else {
+      const int at = draw(n);  // asked out of order, between removals
+      ASSERT_EQ(layer->child(at)->index_in_parent(), at) << "step " << step;
+    }
+  }
+  for (int i = 0; i < layer->child_count(); ++i) EXPECT_EQ(layer->child(i)->index_in_parent(), i);
+}
+
 }  // namespace
 
 // Processes by tree order and, on its turn, runs whatever the test put in `on_turn`.
