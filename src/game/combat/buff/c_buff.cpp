@@ -137,10 +137,14 @@ const TypeCode kNewTimeAdd = type_code("new_time_add");
 // The variant's own up handler run on the kept record (most casts stack onto a held buff
 // and never get here: kept out of the stacking itself, which stays a small leaf). A handler
 // may end the held buff: the hold keeps it alive through its own call.
+// A handler that can tell its rerun would change nothing (the grant stands in full at the
+// held layers, as on every hit that recasts a capped timed status) is not called.
 [[gnu::noinline]] void renew(const BuffData& record, BuffData& stored, eng::EntityId owner, eng::Entity* found_owner) {
+  const Receiver recv = found_owner ? receiver_in(found_owner) : receiver_of(owner);
+  Json& args = record.up_func_args();
+  if (recv.role && buff_handlers().renewal_is_idle(record.up_handler, stored, args)) return;
   const BuffHold hold;
-  run_handler(found_owner ? receiver_in(found_owner) : receiver_of(owner), record.up_func, record.up_handler,
-              record.up_func_args(), stored, 4);
+  run_handler(recv, record.up_func, record.up_handler, args, stored, 4);
 }
 
 }  // namespace
