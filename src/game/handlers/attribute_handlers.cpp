@@ -115,9 +115,10 @@ struct TimedGrantArgs {
 double timed_amount(const BuffData& b, const TimedGrantArgs& a) { return a.value * std::min(b.layer_count, b.max_layer); }
 
 // A renewal at the strength already granted in full (a timed status recast at its cap on
-// every hit) leaves the grant as it stands.
+// every hit) leaves the grant as it stands. The amounts are compared first: a growing stack
+// differs there, and then no name is compared.
 bool timed_grant_stands(const BuffData& b, const TimedGrantArgs& a) {
-  return !b.temp_name.empty() && b.temp_name == a.attr_name && b.temp_value == timed_amount(b, a);
+  return b.temp_value == timed_amount(b, a) && !b.temp_name.empty() && b.temp_name == a.attr_name;
 }
 
 bool set_time_attr_idle(const BuffData& b, const Json& args) {
