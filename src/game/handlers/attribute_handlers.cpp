@@ -112,15 +112,27 @@ struct TimedGrantArgs {
   static TimedGrantArgs parse(const Json& args) { return {text_of(args, "attrName"), one_value(args)}; }
 };
 
+double timed_amount(const BuffData& b, const TimedGrantArgs& a) { return a.value * std::min(b.layer_count, b.max_layer); }
+
+// A renewal at the strength already granted in full (a timed status recast at its cap on
+// every hit) leaves the grant as it stands. The amounts are compared first: a growing stack
+// differs there, and then no name is compared.
+bool timed_grant_stands(const BuffData& b, const TimedGrantArgs& a) {
+  return b.temp_value == timed_amount(b, a) && !b.temp_name.empty() && b.temp_name == a.attr_name;
+}
+
+bool set_time_attr_idle(const BuffData& b, const Json& args) {
+  std::optional<TimedGrantArgs> scratch;
+  return timed_grant_stands(b, b.up_args_as(args, scratch));
+}
+
 HandlerResult set_time_attr(C_RoleAttr& self, const HandlerCall& c) {
   BuffData& b = c.buff;
   std::optional<TimedGrantArgs> scratch;
   const TimedGrantArgs& a = b.up_args_as(c.args, scratch);
+  if (timed_grant_stands(b, a)) return {};
   const std::string_view name = a.attr_name;
-  const double amount = a.value * std::min(b.layer_count, b.max_layer);
-  // A renewal at the strength already granted in full (a timed status recast at its cap on
-  // every hit) leaves the grant as it stands.
-  if (!b.temp_name.empty() && b.temp_name == name && b.temp_value == amount) return {};
+  const double amount = timed_amount(b, a);
   ledger::take_back_all(b, adder(self));
   b.temp_name = name;
   b.temp_value = 0.0;
@@ -286,7 +298,7 @@ void register_attribute_handlers(HandlerRegistry& reg) {
   reg.add_role("set_attr", set_attr);
   reg.add_role("set_suit_attr", set_suit_attr);
   reg.add_role("set_attr_collector", set_attr_collector);
-  reg.add_role("set_time_attr", set_time_attr);
+  reg.add_role("set_time_attr", set_time_attr, set_time_attr_idle);
   reg.add_role("set_layer_attr", set_layer_attr);
   reg.add_role("set_attr_layer_count", set_attr_layer_count);
   reg.add_role("set_attr_layer_count_base", set_attr_layer_count_base);

@@ -100,6 +100,54 @@ TEST_F(AttributeHandlersTest, TimedStacksAreReGrantedAndEndWhole) {
   EXPECT_EQ(field(id, Attr::speed), 0) << "the one removal gives back 30";
 }
 
+// A timed grant recast on every hit, for each renewal kind below, at and beyond its cap:
+// the grant, the ledger, the layers, the lifetime and the applications after N hits are
+// what the stacking rule gives, also when the run's cap swallows part of the grant.
+TEST_F(AttributeHandlersTest, TimedGrantsRecastEveryHitFollowTheStackingRule) {
+  struct Case {
+    const char* kind;
+    int hits;
+    double run_cap = 0;  // the run's cap on the attribute (0: none)
+  } cases[] = {
+      {"", 2},  {"", 3},  {"", 5},  {"new_time", 2},  {"new_time", 3},  {"new_time", 5},
+      {"new_time_add", 2}, {"new_time_add", 3}, {"new_time_add", 5}, {"new_time_add", 5, 10}, {"", 5, 10},
+  };
+  constexpr int kCap = 3;
+  constexpr double kValue = 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(eng::cat("'", c.kind, "' x", c.hits, " run cap ", c.run_cap));
+    add_row("b-test-timed",
+            {{"buff_type", c.kind},
+             {"effect_type", "time"},
+             {"alive_time", 5.0},
+             {"up_func", "set_time_attr"},
+             {"up_func_args", {{"attrName", "ranged_damage"}, {"attrType", "v"}, {"attrValue", kValue}}},
+             {"max_layer", kCap}});
+    TestHero* hero = make_hero();
+    const eng::EntityId id = hero->entity_id;
+    if (c.run_cap != 0) round_of(id).set_type_v("lock_attr_max_dic", Json{{"ranged_damage", c.run_cap}});
+    for (int i = 0; i < c.hits; ++i) {
+      if (BuffPtr held = buffs_of(id).find("b-test-timed")) held->alive_time = 1.0;
+      add(id, "b-test-timed");
+    }
+    const std::string kind = c.kind;
+    const int layers = std::min(c.hits, kCap);
+    // "new_time" grants at its first application only; the others re-grant at each layer.
+    double granted = kind == "new_time" ? kValue : kValue * layers;
+    if (c.run_cap != 0) granted = std::min(granted, c.run_cap);
+    // The last hit renews the lifetime: "new_time_add" always, "new_time" below its cap.
+    const bool renewed = kind == "new_time_add" || (kind == "new_time" && c.hits <= kCap);
+    BuffPtr b = buffs_of(id).find("b-test-timed");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(field(id, Attr::ranged_damage), granted);
+    EXPECT_EQ(b->temp_value, granted);
+    EXPECT_EQ(b->temp_name, "ranged_damage");
+    EXPECT_EQ(b->layer_count, layers);
+    EXPECT_EQ(b->r_layer_count, c.hits);
+    EXPECT_EQ(b->alive_time, renewed ? 5.0 : 1.0);
+  }
+}
+
 // The statuses of monsters and hazards: cast again while they last, they change nothing and
 // end with their first cast; the sewage mutation lasts for the monster's life.
 TEST_F(AttributeHandlersTest, StatusesCastAgainWhileTheyLastChangeNothing) {

@@ -137,10 +137,14 @@ const TypeCode kNewTimeAdd = type_code("new_time_add");
 // The variant's own up handler run on the kept record (most casts stack onto a held buff
 // and never get here: kept out of the stacking itself, which stays a small leaf). A handler
 // may end the held buff: the hold keeps it alive through its own call.
+// A handler that can tell its rerun would change nothing (the grant stands in full at the
+// held layers, as on every hit that recasts a capped timed status) is not called.
 [[gnu::noinline]] void renew(const BuffData& record, BuffData& stored, eng::EntityId owner, eng::Entity* found_owner) {
+  const Receiver recv = found_owner ? receiver_in(found_owner) : receiver_of(owner);
+  Json& args = record.up_func_args();
+  if (recv.role && buff_handlers().renewal_is_idle(record.up_handler, stored, args)) return;
   const BuffHold hold;
-  run_handler(found_owner ? receiver_in(found_owner) : receiver_of(owner), record.up_func, record.up_handler,
-              record.up_func_args(), stored, 4);
+  run_handler(recv, record.up_func, record.up_handler, args, stored, 4);
 }
 
 }  // namespace
@@ -267,26 +271,44 @@ const BuffData* C_Buff::prototype(std::string_view row_id) {
   return &prototype_of(*row);
 }
 
+namespace {
+
+// The prototype last found under each key, with the table it was found in.
+struct KnownPrototype {
+  std::uint64_t version = 0;
+  const TableData* table = nullptr;
+  const BuffData* proto = nullptr;
+};
+
+std::vector<KnownPrototype>& known_prototypes() {
+  static std::vector<KnownPrototype> by_key;
+  return by_key;
+}
+
+// A key not yet known, or a table changed since: found by the id and kept. Out of line, so
+// that the found case (nearly every cast) is a short leaf.
+[[gnu::noinline]] const BuffData* find_prototype(BuffKey key, std::string_view row_id, const TableData* table) {
+  const BuffData* proto = C_Buff::prototype(row_id);
+  if (proto && table && key != 0) {
+    std::vector<KnownPrototype>& by_key = known_prototypes();
+    if (key >= by_key.size()) by_key.resize(key + 1);
+    by_key[key] = KnownPrototype{table->version(), table, proto};
+  }
+  return proto;
+}
+
+}  // namespace
+
 const BuffData* C_Buff::prototype(BuffKey key, std::string_view row_id) {
-  struct Known {
-    std::uint64_t version = 0;
-    const TableData* table = nullptr;
-    const BuffData* proto = nullptr;
-  };
-  static std::vector<Known> by_key;
   Services* s = services_if_any();
   const TableData* table = s ? &s->setting().buff.data : nullptr;
+  const std::vector<KnownPrototype>& by_key = known_prototypes();
   if (table && key < by_key.size()) {
-    const Known& k = by_key[key];
+    const KnownPrototype& k = by_key[key];
     // The same table, unchanged since: the row and its prototype are the ones found then.
     if (k.proto && k.table == table && k.version == table->version()) return k.proto;
   }
-  const BuffData* proto = prototype(row_id);
-  if (proto && table && key != 0) {
-    if (key >= by_key.size()) by_key.resize(key + 1);
-    by_key[key] = Known{table->version(), table, proto};
-  }
-  return proto;
+  return find_prototype(key, row_id, table);
 }
 
 BuffPtr C_Buff::make_buff(std::string_view row_id) {

@@ -64,6 +64,9 @@ using Handler = std::function<HandlerResult(R&, const HandlerCall&)>;
 template <class R>
 using HandlerFn = HandlerResult (*)(R&, const HandlerCall&);
 using RoleHandler = Handler<C_RoleAttr>;
+// An up handler's own test that running it again on a record would change nothing (its
+// grant stands in full at the record's layers): a renewal then skips the call.
+using IdleRenewal = bool (*)(const BuffData& buff, const nlohmann::ordered_json& args);
 using WeaponHandler = Handler<C_Weapon>;
 using ProjectileHandler = Handler<eng::Node>;
 
@@ -102,6 +105,21 @@ class HandlerRegistry {
     const HandlerFn<R>* plain = fn.template target<HandlerFn<R>>();
     std::get<HandlerFn<R>>(e->plain) = plain ? *plain : nullptr;
     std::get<Handler<R>>(e->handlers) = std::move(fn);
+    // A replaced handler no longer answers for the old one's test.
+    if constexpr (ReceiverTraits<R>::index == 0) e->idle_renewal = nullptr;
+  }
+  // A fighter's up handler with its test for idle renewals.
+  bool add_role(std::string_view name, RoleHandler fn, IdleRenewal idle) {
+    if (!add<C_RoleAttr>(name, std::move(fn))) return false;
+    entry_for(name, known(name)->arity)->idle_renewal = idle;
+    return true;
+  }
+  // Whether the fighter's up handler in `cache` would change nothing on `buff` (false when
+  // it has no such test, or the cache is out of date).
+  bool renewal_is_idle(const HandlerCache& cache, const BuffData& buff, const nlohmann::ordered_json& args) const {
+    if (cache.generation != generation_ || !cache.entry) return false;
+    const Entry& e = *static_cast<const Entry*>(cache.entry);
+    return e.idle_renewal && std::get<RoleHandler>(e.handlers) && e.idle_renewal(buff, args);
   }
   bool remove(std::string_view name);
 
@@ -183,6 +201,7 @@ class HandlerRegistry {
     std::tuple<RoleHandler, WeaponHandler, ProjectileHandler> handlers;
     // The handlers that are plain functions, else null (then the std::function is called).
     std::tuple<HandlerFn<C_RoleAttr>, HandlerFn<C_Weapon>, HandlerFn<eng::Node>> plain{};
+    IdleRenewal idle_renewal = nullptr;  // for the fighter's handler
   };
   struct Hash {
     using is_transparent = void;
