@@ -15,8 +15,9 @@
 //   BM_RangedWaveFrameSpread/N/3  the room grown with N (side x sqrt(N / 100)): the same
 //                                 density of monsters and shots at every N
 // Counters: per_monster (time per monster), shots (the mean number in flight), trails (of
-// them, grenades drawing a trail), allocs (heap allocations per frame: the top-up's new
-// shots and what ending ones leave behind), hero_hits (hits on the hero per frame).
+// them, grenades drawing a trail), made (shots entering the layer per frame: thrown, shot
+// and topped up), allocs (heap allocations per frame: the new shots and what ending ones
+// leave behind), hero_hits (hits on the hero per frame).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -61,6 +62,7 @@ struct Wave : bench_support::MonsterCrowd {
   eng::Rng rng{20261231};
   int target_shots;
   int in_flight = 0;
+  long made = 0;  // shots that entered the layer, ever
   int trails = 0;
   int next_kind = 0;
 
@@ -79,6 +81,7 @@ struct Wave : bench_support::MonsterCrowd {
       auto* p = dynamic_cast<EnemyRangeBase*>(node);
       if (!p) return;
       ++in_flight;
+      ++made;
       const bool trail = dynamic_cast<GrenadeBullet*>(p) != nullptr;
       trails += trail ? 1 : 0;
       p->tree_exiting.connect(layer, [this, trail] {
@@ -112,6 +115,12 @@ struct Wave : bench_support::MonsterCrowd {
     top_up();
     loop->iteration(kStep);
   }
+  // The timed frame, kept out of line (and not a tail call) so that a profile can count it
+  // alone: valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*Wave::timed_frame*'.
+  [[gnu::noinline]] void timed_frame() {
+    frame();
+    benchmark::ClobberMemory();
+  }
 };
 
 void wave_frames(benchmark::State& state, bool spread) {
@@ -119,15 +128,17 @@ void wave_frames(benchmark::State& state, bool spread) {
   Wave w(n, static_cast<int>(state.range(1)), spread);
   const long hits0 = w.hero->hits;
   const uint64_t allocs0 = bench_alloc::count();
+  const long made0 = w.made;
   double shots = 0, trails = 0;
   for (auto _ : state) {
-    w.frame();
+    w.timed_frame();
     shots += w.in_flight;
     trails += w.trails;
   }
   const double frames = static_cast<double>(state.iterations());
   state.counters["shots"] = benchmark::Counter(shots / frames);
   state.counters["trails"] = benchmark::Counter(trails / frames);
+  state.counters["made"] = benchmark::Counter(static_cast<double>(w.made - made0) / frames);
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench_alloc::count() - allocs0) / frames);
   state.counters["hero_hits"] = benchmark::Counter(static_cast<double>(w.hero->hits - hits0) / frames);
   state.counters["per_monster"] = benchmark::Counter(

@@ -87,6 +87,12 @@ struct Chase {
     for (Chaser* c : chasers) c->think(p);
     nav.step(kStep);
   }
+  // The timed step, kept out of line (and not a tail call) so that a profile can count it
+  // alone: valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*Chase::timed_frame*'.
+  [[gnu::noinline]] void timed_frame() {
+    frame();
+    benchmark::ClobberMemory();
+  }
 };
 
 void run(benchmark::State& state, bool pillars) {
@@ -94,7 +100,7 @@ void run(benchmark::State& state, bool pillars) {
   Chase chase(n, pillars);
   for (int i = 0; i < 20 * 60; ++i) chase.frame();  // gather round the point, warm every buffer
   const std::uint64_t allocs_before = bench_alloc::count();
-  for (auto _ : state) chase.frame();
+  for (auto _ : state) chase.timed_frame();
   const double allocs = static_cast<double>(bench_alloc::count() - allocs_before) / static_cast<double>(state.iterations());
   state.counters["allocs"] = benchmark::Counter(allocs);
   state.counters["per_agent"] =

@@ -274,18 +274,22 @@ TEST_F(EnemyProjectileTest, TheTrailKeepsItsPointLimitAndSkipsPointsTooCloseToge
     double spacing;
     int appended;
     size_t kept;
+    double oldest_x, newest_x;  // the ends of the line: the oldest points went first
   } cases[] = {
-      {50, 3, 10, 5},    // every second one (3 px is under the 5 px minimum)
-      {50, 10, 60, 51},  // the limit plus one
-      {0, 10, 60, 60},   // no limit
-      {50, 5, 4, 4},     // exactly the minimum is far enough
+      {50, 3, 10, 5, 0, 24},          // every second one (3 px is under the 5 px minimum)
+      {50, 10, 60, 51, 90, 590},      // the limit plus one
+      {50, 10, 237, 51, 1860, 2360},  // long past the limit, old points dropped many times over
+      {0, 10, 60, 60, 0, 590},        // no limit
+      {50, 5, 4, 4, 0, 15},           // exactly the minimum is far enough
   };
   for (const Case& c : cases) {
     auto* t = layer->add_child(kel::build_base_trail());
     t->max_points = c.max_points;
     for (int i = 0; i < c.appended; ++i) t->apppend_point({i * c.spacing, 0});
-    EXPECT_EQ(t->points().size(), c.kept) << c.max_points << " " << c.spacing;
-    EXPECT_EQ(t->point_age.size(), c.kept + 1) << "one age more than points";
+    ASSERT_EQ(t->points().size(), c.kept) << c.max_points << " " << c.spacing << " " << c.appended;
+    EXPECT_EQ(t->points().front().x, c.oldest_x) << c.appended;
+    EXPECT_EQ(t->points().back().x, c.newest_x) << c.appended;
+    EXPECT_EQ(t->point_ages().size(), c.kept + 1) << "one age more than points";
     t->queue_free();
   }
 }

@@ -9,31 +9,43 @@
 
 namespace kel {
 
+namespace {
+// Past the limit, dropped points are erased in runs of this many rather than one a frame.
+constexpr size_t kDropRun = 8;
+}  // namespace
+
 BaseTrail::BaseTrail() : eng::Node2D("base_trail") {}
 
 void BaseTrail::_ready() {
   points_.clear();
-  point_age.assign(1, 0.0);
-  // A trail fills up to its limit within a second: room for it at once, not by doubling.
+  point_age_.assign(1, 0.0);
+  first_ = 0;
+  // A trail fills up to its limit within a second: room for it (and a dropped run) at
+  // once, not by doubling.
   if (max_points > 0) {
-    points_.reserve(static_cast<size_t>(max_points) + 1);
-    point_age.reserve(static_cast<size_t>(max_points) + 2);
+    points_.reserve(static_cast<size_t>(max_points) + 1 + kDropRun);
+    point_age_.reserve(static_cast<size_t>(max_points) + 2 + kDropRun);
   }
   if (limited_lifetime) stop();
   if (EventBus* bus = combat::bus()) reset_conn_ = bus->game_reset.connect(this, [this] { stop(); });
 }
 
 void BaseTrail::apppend_point(eng::Vec2 point_pos, int at_pos) {
-  if (max_points > 0 && static_cast<int>(points_.size()) > max_points) {
-    points_.erase(points_.begin());
-    point_age.erase(point_age.begin());
+  const auto live = [this] { return static_cast<int>(points_.size() - first_); };
+  if (max_points > 0 && live() > max_points) {
+    if (++first_ == kDropRun) {
+      const auto dropped = static_cast<std::ptrdiff_t>(first_);
+      points_.erase(points_.begin(), points_.begin() + dropped);
+      point_age_.erase(point_age_.begin(), point_age_.begin() + dropped);
+      first_ = 0;
+    }
   }
-  if (!points_.empty() && points_.back().distance_to(point_pos) < min_spawn_distance) return;
-  point_age.push_back(0.0);
-  if (at_pos < 0 || at_pos >= static_cast<int>(points_.size())) {
+  if (live() > 0 && points_.back().distance_to(point_pos) < min_spawn_distance) return;
+  point_age_.push_back(0.0);
+  if (at_pos < 0 || at_pos >= live()) {
     points_.push_back(point_pos);
   } else {
-    points_.insert(points_.begin() + at_pos, point_pos);
+    points_.insert(points_.begin() + static_cast<std::ptrdiff_t>(first_) + at_pos, point_pos);
   }
 }
 
@@ -49,10 +61,10 @@ void BaseTrail::jitter(double delta) {
   if (tick_ <= tick_speed) return;
   tick_ = 0.0;
   eng::Rng& rng = eng::global_rng();
-  for (size_t i = 0; i < points_.size(); ++i) {
-    point_age[i] += 5.0 * delta;
+  for (size_t i = first_; i < points_.size(); ++i) {
+    point_age_[i] += 5.0 * delta;
     const eng::Vec2 wild{rng.randf_range(-wild_speed, wild_speed), rng.randf_range(-wild_speed, wild_speed)};
-    points_[i] += gravity + wild * (wildness * point_age[i]);
+    points_[i] += gravity + wild * (wildness * point_age_[i]);
   }
 }
 
@@ -72,9 +84,10 @@ void BaseTrail::_process(double delta) {
 }
 
 void BaseTrail::_draw(eng::Canvas& c) {
-  if (points_.size() < 2 || alpha_ <= 0) return;
-  local_.resize(points_.size());
-  for (size_t i = 0; i < points_.size(); ++i) local_[i] = to_local(points_[i]);
+  const std::span<const eng::Vec2> pts = points();
+  if (pts.size() < 2 || alpha_ <= 0) return;
+  local_.resize(pts.size());
+  for (size_t i = 0; i < pts.size(); ++i) local_[i] = to_local(pts[i]);
   const auto a = static_cast<float>(alpha_);
   // The old half faint and thin, the new half bright: a gradient in two strokes.
   const size_t mid = local_.size() / 2;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/canvas_item.h"
@@ -27,8 +28,6 @@ class BaseTrail : public eng::Node2D {
   double tick_speed = 0.05;  // s between jitter steps
   double wild_speed = 0.1;
   double width = 6.0;
-  // One entry more than there are points: entry i belongs to point i (0 the oldest).
-  std::vector<double> point_age{0.0};
   bool stopped = false;
 
   eng::Signal<> trail_stopped;
@@ -37,7 +36,9 @@ class BaseTrail : public eng::Node2D {
   // past the limit the oldest goes first.
   void apppend_point(eng::Vec2 point_pos, int at_pos = -1);
   void stop();
-  const std::vector<eng::Vec2>& points() const { return points_; }
+  std::span<const eng::Vec2> points() const { return std::span(points_).subspan(first_); }
+  // One entry more than there are points: entry i belongs to point i (0 the oldest).
+  std::span<const double> point_ages() const { return std::span(point_age_).subspan(first_); }
   // The line's opacity while it fades (1 until stopped).
   double alpha() const { return alpha_; }
 
@@ -48,7 +49,12 @@ class BaseTrail : public eng::Node2D {
  private:
   void jitter(double delta);
 
+  // The live points and ages start at first_: past the limit the oldest is dropped by
+  // moving first_, and the dropped points are erased a run at a time, not shifted out one
+  // point a frame.
   std::vector<eng::Vec2> points_;
+  std::vector<double> point_age_{0.0};
+  size_t first_ = 0;
   std::vector<eng::Vec2> local_;  // drawing scratch, kept to spare an allocation a frame
   // Held so that a freed trail leaves no slot behind on the hub's signal, which is only
   // swept when it fires (once a run) while every shot's own connection scans it.
