@@ -189,9 +189,10 @@ void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::st
 // caster's own store (a buff cast on oneself).
 // `found` gives both sides when the caller has just found them (and checked the caster):
 // used for the first id, the victim looked up afresh for the next ones (a cast may end it).
+// Inline: a hit's casts come here several times a hit, and the walk is small.
 template <class Entries, class IdOf>
-void cast_each(eng::EntityId caster, eng::EntityId victim, const Entries& entries, int layers, IdOf id_of,
-               const BattleUtil::FoundSides* found = nullptr) {
+[[gnu::always_inline]] inline void cast_each(eng::EntityId caster, eng::EntityId victim, const Entries& entries,
+                                             int layers, IdOf id_of, const BattleUtil::FoundSides* found = nullptr) {
   eng::Entity* const caster_entity = found ? found->caster_entity : combat::find_entity(caster);
   if (!caster_entity) caster = eng::kNoEntity;
   auto cast_all = [&](std::span<BuffData* const> changes) {
@@ -258,23 +259,7 @@ void BattleUtil::cast_keyed_buffs(eng::EntityId caster, eng::EntityId victim, co
 }
 
 void BattleUtil::cast_keyed_buffs(const FoundSides& sides, const std::vector<KeyedBuffId>& ids, int layers) {
-  const Codes& K = codes();
-  if (C_Buff::held_anywhere(K.change, K.t)) {
-    cast_each(sides.caster, sides.victim, ids, layers, keyed_id, &sides);
-    return;
-  }
-  // The walk of cast_each when no caster can hold a change row, written out: a hit's casts
-  // come here several times a hit.
-  const eng::EntityId caster = sides.caster_entity ? sides.caster : eng::kNoEntity;
-  C_Buff* store = sides.victim_store;
-  eng::Entity* victim_entity = sides.victim_entity;
-  for (const KeyedBuffId& k : ids) {
-    if (!store) store = combat::find<C_Buff>(sides.victim);
-    if (!store) return;
-    cast_one(caster, *store, sides.victim, k.id, {}, layers, k.key, victim_entity);
-    store = nullptr;
-    victim_entity = nullptr;
-  }
+  cast_each(sides.caster, sides.victim, ids, layers, keyed_id, &sides);
 }
 
 void BattleUtil::host_cast_buff(eng::EntityId attacker, eng::EntityId victim, const std::vector<std::string>& ids,
