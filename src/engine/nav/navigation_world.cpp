@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
 
 #include "engine/core/log.h"
 #include "engine/core/main_loop.h"
@@ -153,7 +154,7 @@ void NavigationWorld::step(double delta) {
 
   // Avoidance, every answer from the snapshot alone.
   build_grid();
-  near_.reserve(kGatherPerNeighbor * most_neighbors + 1);
+  near_.resize(kGatherPerNeighbor * most_neighbors);
   for (uint32_t i = 0; i < snaps_.size(); ++i) {
     Vec2 v = avoid(i, delta);
     if (!finite(v)) v = Vec2{};
@@ -224,7 +225,7 @@ size_t NavigationWorld::cell_of(Vec2 p) const {
 }
 
 bool NavigationWorld::find_neighbors(uint32_t self_index, double limit_sq) {
-  near_.clear();
+  near_count_ = 0;
   const Snapshot& self = snaps_[self_index];
   const size_t k = self.max_neighbors;
   if (k == 0 || !(limit_sq > 0.0)) return false;
@@ -237,20 +238,25 @@ bool NavigationWorld::find_neighbors(uint32_t self_index, double limit_sq) {
   const auto before = [](const Near& a, const Near& b) {
     return a.dist_sq < b.dist_sq || (a.dist_sq == b.dist_sq && a.id < b.id);
   };
+  // They are written straight into near_'s room (sized at the step's start for the most
+  // that any agent gathers) and counted in a local.
+  Near* const out = near_.data();
+  size_t n = 0;
   double worst = limit_sq;
   const auto keep_nearest = [&] {
-    std::nth_element(near_.begin(), near_.begin() + static_cast<std::ptrdiff_t>(k - 1), near_.end(), before);
-    near_.resize(k);
-    worst = near_[k - 1].dist_sq;
+    std::nth_element(out, out + (k - 1), out + n, before);
+    n = k;
+    worst = out[k - 1].dist_sq;
   };
   const size_t cap = kGatherPerNeighbor * k;
+  const Item* const items = items_.data();
   const auto gather = [&](size_t from, size_t to) {
     for (size_t at = from; at < to; ++at) {
-      const Item& it = items_[at];
+      const Item& it = items[at];
       const double d = p.distance_squared_to(it.position);
       if (d > worst) continue;
-      near_.push_back({d, it.id, it.snap});
-      if (near_.size() == cap) keep_nearest();
+      out[n++] = {d, it.id, it.snap};
+      if (n == cap) keep_nearest();
     }
   };
   // A run of items, the agent's own entry left out (split around rather than tested for
@@ -289,8 +295,9 @@ bool NavigationWorld::find_neighbors(uint32_t self_index, double limit_sq) {
     if (above) above = r0 - d >= 0 && scan_row(r0 - d, p.y - (row_top - (d - 1) * grid_cell_));
     if (below) below = r0 + d < grid_rows_ && scan_row(r0 + d, row_top + d * grid_cell_ - p.y);
   }
-  if (near_.size() > k) keep_nearest();
-  return near_.size() == k;
+  if (n > k) keep_nearest();
+  near_count_ = n;
+  return n == k;
 }
 
 Vec2 NavigationWorld::avoid(uint32_t self_index, double delta) {
@@ -298,14 +305,16 @@ Vec2 NavigationWorld::avoid(uint32_t self_index, double delta) {
   const double range_sq = self.neighbor_distance * self.neighbor_distance;
   // Try the hint first: when k agents lie within it, they are the k nearest of all, since
   // the search saw every agent inside it. Otherwise search the whole range.
-  if (!(self.hint_sq < range_sq && find_neighbors(self_index, self.hint_sq))) find_neighbors(self_index, range_sq);
+  const bool hinted = self.hint_sq > 0.0 && self.hint_sq < range_sq;
+  if (!(hinted && find_neighbors(self_index, self.hint_sq))) find_neighbors(self_index, range_sq);
   AgentRec& rec = recs_[self.rec];
   rec.kth_sq = 0.0;
-  if (near_.size() == self.max_neighbors) {
-    for (const Near& n : near_) rec.kth_sq = std::max(rec.kth_sq, n.dist_sq);
+  const std::span<const Near> near(near_.data(), near_count_);
+  if (near.size() == self.max_neighbors) {
+    for (const Near& n : near) rec.kth_sq = std::max(rec.kth_sq, n.dist_sq);
   }
   planes_.clear();
-  for (const Near& n : near_) {
+  for (const Near& n : near) {
     planes_.push_back(nav::reciprocal_half_plane(self.mover, snaps_[n.snap].mover, self.time_horizon, delta));
   }
   return nav::solve_velocity(planes_, self.max_speed, self.preferred, scratch_);
