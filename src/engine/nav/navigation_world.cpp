@@ -155,6 +155,7 @@ void NavigationWorld::step(double delta) {
   // Avoidance, every answer from the snapshot alone.
   build_grid();
   near_.resize(kGatherPerNeighbor * most_neighbors);
+  planes_.resize(most_neighbors);
   for (uint32_t i = 0; i < snaps_.size(); ++i) {
     Vec2 v = avoid(i, delta);
     if (!finite(v)) v = Vec2{};
@@ -313,11 +314,12 @@ Vec2 NavigationWorld::avoid(uint32_t self_index, double delta) {
   if (near.size() == self.max_neighbors) {
     for (const Near& n : near) rec.kth_sq = std::max(rec.kth_sq, n.dist_sq);
   }
-  planes_.clear();
-  for (const Near& n : near) {
-    planes_.push_back(nav::reciprocal_half_plane(self.mover, snaps_[n.snap].mover, self.time_horizon, delta));
+  // One half-plane a neighbour, in near_'s order, into room sized at the step's start.
+  nav::HalfPlane* const planes = planes_.data();
+  for (size_t i = 0; i < near.size(); ++i) {
+    planes[i] = nav::reciprocal_half_plane(self.mover, snaps_[near[i].snap].mover, self.time_horizon, delta);
   }
-  return nav::solve_velocity(planes_, self.max_speed, self.preferred, scratch_);
+  return nav::solve_velocity({planes, near.size()}, self.max_speed, self.preferred, scratch_);
 }
 
 }  // namespace eng
