@@ -225,6 +225,16 @@ size_t NavigationWorld::cell_of(Vec2 p) const {
   return static_cast<size_t>(r) * grid_cols_ + c;
 }
 
+// The k nearest of the n gathered (equal distances by id) moved to the head; the k-th's
+// distance, the new bound of the search.
+[[gnu::noinline]] double NavigationWorld::keep_nearest_of(Near* near, size_t n, size_t k) {
+  const auto before = [](const Near& a, const Near& b) {
+    return a.dist_sq < b.dist_sq || (a.dist_sq == b.dist_sq && a.id < b.id);
+  };
+  std::nth_element(near, near + (k - 1), near + n, before);
+  return near[k - 1].dist_sq;
+}
+
 bool NavigationWorld::find_neighbors(uint32_t self_index, double limit_sq) {
   near_count_ = 0;
   const Snapshot& self = snaps_[self_index];
@@ -236,18 +246,15 @@ bool NavigationWorld::find_neighbors(uint32_t self_index, double limit_sq) {
   // Candidates within `worst` gather in near_ (in grid order, which follows the positions
   // and then creation order); when there are too many, only the k nearest are kept and
   // `worst` shrinks to the k-th's distance.
-  const auto before = [](const Near& a, const Near& b) {
-    return a.dist_sq < b.dist_sq || (a.dist_sq == b.dist_sq && a.id < b.id);
-  };
   // They are written straight into near_'s room (sized at the step's start for the most
-  // that any agent gathers) and counted in a local.
+  // that any agent gathers) and counted in a local; the cut runs out of line and hands back
+  // the new bound, so the count and the bound stay in registers.
   Near* const out = near_.data();
   size_t n = 0;
   double worst = limit_sq;
   const auto keep_nearest = [&] {
-    std::nth_element(out, out + (k - 1), out + n, before);
+    worst = keep_nearest_of(out, n, k);
     n = k;
-    worst = out[k - 1].dist_sq;
   };
   const size_t cap = kGatherPerNeighbor * k;
   const Item* const items = items_.data();

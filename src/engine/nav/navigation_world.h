@@ -122,6 +122,7 @@ class NavigationWorld {
   // solved in this order, so the safe velocities depend on it to the last bit; true when
   // it found that many.
   bool find_neighbors(uint32_t self_index, double limit_sq);
+  static double keep_nearest_of(Near* near, size_t n, size_t k);
   Vec2 avoid(uint32_t self_index, double delta);
 
   SceneTree* tree_;

@@ -49,9 +49,10 @@ bool solve_on_line(std::span<const HalfPlane> planes, size_t k, double max_speed
 
 // Incremental 2-D linear program: planes are added one by one and the optimum moves onto
 // a plane's line only when the plane cuts it off. Returns the number of planes satisfied
-// before the first that could not be (planes.size() when all are).
-size_t solve_planes(std::span<const HalfPlane> planes, double max_speed, Vec2 target, bool along_direction,
-                    Vec2& result) {
+// before the first that could not be (planes.size() when all are). Forced inline: each of
+// its two callers then gets a copy made for its own kind of target.
+[[gnu::always_inline]] inline size_t solve_planes(std::span<const HalfPlane> planes, double max_speed, Vec2 target,
+                                                  bool along_direction, Vec2& result) {
   if (along_direction) {
     result = target * max_speed;
   } else {
