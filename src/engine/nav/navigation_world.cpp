@@ -315,12 +315,12 @@ Vec2 NavigationWorld::avoid(uint32_t self_index, double delta) {
   // the search saw every agent inside it. Otherwise search the whole range.
   const bool hinted = self.hint_sq > 0.0 && self.hint_sq < range_sq;
   if (!(hinted && find_neighbors(self_index, self.hint_sq))) find_neighbors(self_index, range_sq);
-  AgentRec& rec = recs_[self.rec];
-  rec.kth_sq = 0.0;
   const std::span<const Near> near(near_.data(), near_count_);
+  double kth_sq = 0.0;
   if (near.size() == self.max_neighbors) {
-    for (const Near& n : near) rec.kth_sq = std::max(rec.kth_sq, n.dist_sq);
+    for (const Near& n : near) kth_sq = std::max(kth_sq, n.dist_sq);
   }
+  recs_[self.rec].kth_sq = kth_sq;
   // One half-plane a neighbour, in near_'s order, into room sized at the step's start.
   nav::HalfPlane* const planes = planes_.data();
   for (size_t i = 0; i < near.size(); ++i) {
