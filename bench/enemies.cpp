@@ -81,6 +81,12 @@ struct Crowd : bench_support::MonsterCrowd {
     hero->walk_circle(room_size / 2.0, circle);
     loop->iteration(kStep);
   }
+  // The timed frame, kept out of line (and not a tail call) so that a profile can count it
+  // alone: valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*Crowd::timed_frame*'.
+  [[gnu::noinline]] void timed_frame() {
+    frame();
+    benchmark::ClobberMemory();
+  }
 };
 
 void crowd_frames(benchmark::State& state, bool spread) {
@@ -88,7 +94,7 @@ void crowd_frames(benchmark::State& state, bool spread) {
   Crowd c(n, spread);
   const long hits0 = c.hero->hits;
   const uint64_t allocs0 = bench_alloc::count();
-  for (auto _ : state) c.frame();
+  for (auto _ : state) c.timed_frame();
   const double frames = static_cast<double>(state.iterations());
   int walking = 0;
   for (const Enemy* e : c.monsters) walking += e->state() == Enemy::State::Walk ? 1 : 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
 
 #include "engine/core/log.h"
 #include "engine/core/main_loop.h"
@@ -153,7 +154,8 @@ void NavigationWorld::step(double delta) {
 
   // Avoidance, every answer from the snapshot alone.
   build_grid();
-  near_.reserve(kGatherPerNeighbor * most_neighbors + 1);
+  near_.resize(kGatherPerNeighbor * most_neighbors);
+  planes_.resize(most_neighbors);
   for (uint32_t i = 0; i < snaps_.size(); ++i) {
     Vec2 v = avoid(i, delta);
     if (!finite(v)) v = Vec2{};
@@ -223,8 +225,18 @@ size_t NavigationWorld::cell_of(Vec2 p) const {
   return static_cast<size_t>(r) * grid_cols_ + c;
 }
 
+// The k nearest of the n gathered (equal distances by id) moved to the head; the k-th's
+// distance, the new bound of the search.
+[[gnu::noinline]] double NavigationWorld::keep_nearest_of(Near* near, size_t n, size_t k) {
+  const auto before = [](const Near& a, const Near& b) {
+    return a.dist_sq < b.dist_sq || (a.dist_sq == b.dist_sq && a.id < b.id);
+  };
+  std::nth_element(near, near + (k - 1), near + n, before);
+  return near[k - 1].dist_sq;
+}
+
 bool NavigationWorld::find_neighbors(uint32_t self_index, double limit_sq) {
-  near_.clear();
+  near_count_ = 0;
   const Snapshot& self = snaps_[self_index];
   const size_t k = self.max_neighbors;
   if (k == 0 || !(limit_sq > 0.0)) return false;
@@ -234,23 +246,25 @@ bool NavigationWorld::find_neighbors(uint32_t self_index, double limit_sq) {
   // Candidates within `worst` gather in near_ (in grid order, which follows the positions
   // and then creation order); when there are too many, only the k nearest are kept and
   // `worst` shrinks to the k-th's distance.
-  const auto before = [](const Near& a, const Near& b) {
-    return a.dist_sq < b.dist_sq || (a.dist_sq == b.dist_sq && a.id < b.id);
-  };
+  // They are written straight into near_'s room (sized at the step's start for the most
+  // that any agent gathers) and counted in a local; the cut runs out of line and hands back
+  // the new bound, so the count and the bound stay in registers.
+  Near* const out = near_.data();
+  size_t n = 0;
   double worst = limit_sq;
   const auto keep_nearest = [&] {
-    std::nth_element(near_.begin(), near_.begin() + static_cast<std::ptrdiff_t>(k - 1), near_.end(), before);
-    near_.resize(k);
-    worst = near_[k - 1].dist_sq;
+    worst = keep_nearest_of(out, n, k);
+    n = k;
   };
   const size_t cap = kGatherPerNeighbor * k;
+  const Item* const items = items_.data();
   const auto gather = [&](size_t from, size_t to) {
     for (size_t at = from; at < to; ++at) {
-      const Item& it = items_[at];
+      const Item& it = items[at];
       const double d = p.distance_squared_to(it.position);
       if (d > worst) continue;
-      near_.push_back({d, it.id, it.snap});
-      if (near_.size() == cap) keep_nearest();
+      out[n++] = {d, it.id, it.snap};
+      if (n == cap) keep_nearest();
     }
   };
   // A run of items, the agent's own entry left out (split around rather than tested for
@@ -289,8 +303,9 @@ bool NavigationWorld::find_neighbors(uint32_t self_index, double limit_sq) {
     if (above) above = r0 - d >= 0 && scan_row(r0 - d, p.y - (row_top - (d - 1) * grid_cell_));
     if (below) below = r0 + d < grid_rows_ && scan_row(r0 + d, row_top + d * grid_cell_ - p.y);
   }
-  if (near_.size() > k) keep_nearest();
-  return near_.size() == k;
+  if (n > k) keep_nearest();
+  near_count_ = n;
+  return n == k;
 }
 
 Vec2 NavigationWorld::avoid(uint32_t self_index, double delta) {
@@ -298,17 +313,20 @@ Vec2 NavigationWorld::avoid(uint32_t self_index, double delta) {
   const double range_sq = self.neighbor_distance * self.neighbor_distance;
   // Try the hint first: when k agents lie within it, they are the k nearest of all, since
   // the search saw every agent inside it. Otherwise search the whole range.
-  if (!(self.hint_sq < range_sq && find_neighbors(self_index, self.hint_sq))) find_neighbors(self_index, range_sq);
-  AgentRec& rec = recs_[self.rec];
-  rec.kth_sq = 0.0;
-  if (near_.size() == self.max_neighbors) {
-    for (const Near& n : near_) rec.kth_sq = std::max(rec.kth_sq, n.dist_sq);
+  const bool hinted = self.hint_sq > 0.0 && self.hint_sq < range_sq;
+  if (!(hinted && find_neighbors(self_index, self.hint_sq))) find_neighbors(self_index, range_sq);
+  const std::span<const Near> near(near_.data(), near_count_);
+  double kth_sq = 0.0;
+  if (near.size() == self.max_neighbors) {
+    for (const Near& n : near) kth_sq = std::max(kth_sq, n.dist_sq);
   }
-  planes_.clear();
-  for (const Near& n : near_) {
-    planes_.push_back(nav::reciprocal_half_plane(self.mover, snaps_[n.snap].mover, self.time_horizon, delta));
+  recs_[self.rec].kth_sq = kth_sq;
+  // One half-plane a neighbour, in near_'s order, into room sized at the step's start.
+  nav::HalfPlane* const planes = planes_.data();
+  for (size_t i = 0; i < near.size(); ++i) {
+    planes[i] = nav::reciprocal_half_plane(self.mover, snaps_[near[i].snap].mover, self.time_horizon, delta);
   }
-  return nav::solve_velocity(planes_, self.max_speed, self.preferred, scratch_);
+  return nav::solve_velocity({planes, near.size()}, self.max_speed, self.preferred, scratch_);
 }
 
 }  // namespace eng

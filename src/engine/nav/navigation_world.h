@@ -116,12 +116,13 @@ class NavigationWorld {
   void build_grid();
   void cell_at(Vec2 p, int& c, int& r) const;
   size_t cell_of(Vec2 p) const;
-  // The nearest max_neighbors within sqrt(limit_sq) into near_ (equal distances by id),
-  // in the order the search left them: the order of the grid scan, partly shuffled each
-  // time the gathered candidates were cut down to the nearest. The half-planes are solved
-  // in this order, so the safe velocities depend on it to the last bit; true when it
-  // found that many.
+  // The nearest max_neighbors within sqrt(limit_sq) at the head of near_ (equal distances
+  // by id), in the order the search left them: the order of the grid scan, partly shuffled
+  // each time the gathered candidates were cut down to the nearest. The half-planes are
+  // solved in this order, so the safe velocities depend on it to the last bit; true when
+  // it found that many.
   bool find_neighbors(uint32_t self_index, double limit_sq);
+  static double keep_nearest_of(Near* near, size_t n, size_t k);
   Vec2 avoid(uint32_t self_index, double delta);
 
   SceneTree* tree_;
@@ -141,7 +142,8 @@ class NavigationWorld {
   double grid_cell_ = 1.0;
   int grid_cols_ = 0;
   int grid_rows_ = 0;
-  std::vector<Near> near_;
+  std::vector<Near> near_;  // room for the most that any agent gathers
+  size_t near_count_ = 0;   // how many of them the last search found
   std::vector<nav::HalfPlane> planes_;
   std::vector<nav::HalfPlane> scratch_;
 

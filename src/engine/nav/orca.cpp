@@ -7,10 +7,6 @@ namespace {
 
 // Below this, two unit directions count as parallel.
 constexpr double kParallel = 1e-9;
-// How far (0.1 rad) the way out of the cone's tip is turned aside.
-const double kTipCos = std::cos(0.1);
-const double kTipSin = std::sin(0.1);
-
 double violation(const HalfPlane& p, Vec2 v) { return p.direction.cross(p.point - v); }
 
 // The best velocity on the line of plane k that the speed circle and planes [0, k) allow:
@@ -53,9 +49,10 @@ bool solve_on_line(std::span<const HalfPlane> planes, size_t k, double max_speed
 
 // Incremental 2-D linear program: planes are added one by one and the optimum moves onto
 // a plane's line only when the plane cuts it off. Returns the number of planes satisfied
-// before the first that could not be (planes.size() when all are).
-size_t solve_planes(std::span<const HalfPlane> planes, double max_speed, Vec2 target, bool along_direction,
-                    Vec2& result) {
+// before the first that could not be (planes.size() when all are). Forced inline: each of
+// its two callers then gets a copy made for its own kind of target.
+[[gnu::always_inline]] inline size_t solve_planes(std::span<const HalfPlane> planes, double max_speed, Vec2 target,
+                                                  bool along_direction, Vec2& result) {
   if (along_direction) {
     result = target * max_speed;
   } else {
@@ -74,58 +71,6 @@ size_t solve_planes(std::span<const HalfPlane> planes, double max_speed, Vec2 ta
 
 }  // namespace
 
-HalfPlane reciprocal_half_plane(const Mover& self, const Mover& other, double time_horizon, double step) {
-  const Vec2 rel_pos = other.position - self.position;
-  const Vec2 rel_vel = self.velocity - other.velocity;
-  const double dist_sq = rel_pos.length_squared();
-  const double r = self.radius + other.radius;
-  const double r_sq = r * r;
-  HalfPlane plane;
-  Vec2 u;  // the smallest change of the relative velocity that leaves the obstacle
-  if (dist_sq > r_sq) {
-    const double inv_h = 1.0 / time_horizon;
-    // From the centre of the cone's rounded tip (the disc the other sweeps in time_horizon).
-    const Vec2 w = rel_vel - rel_pos * inv_h;
-    const double w_len_sq = w.length_squared();
-    const double along = w.dot(rel_pos);
-    if (along < 0.0 && along * along > r_sq * w_len_sq) {
-      // Nearest the rounded tip: closing in along the line between them. Straight along
-      // it the way out would only be to slow down, and two agents meeting exactly head-on
-      // (or a ring closing on its centre) would creep towards each other for ever; the
-      // way out is turned a little, the same way round for both, so each also steps
-      // aside to its own side and they pass. Turning both keeps the change reciprocal.
-      const double w_len = std::sqrt(w_len_sq);
-      const Vec2 unit_w = Vec2{w.x * kTipCos - w.y * kTipSin, w.x * kTipSin + w.y * kTipCos} / w_len;
-      plane.direction = {unit_w.y, -unit_w.x};
-      u = unit_w * (r * inv_h - w_len);
-    } else {
-      // Nearest one of the cone's legs.
-      const double leg = std::sqrt(dist_sq - r_sq);
-      if (rel_pos.cross(w) > 0.0) {
-        plane.direction = Vec2{rel_pos.x * leg - rel_pos.y * r, rel_pos.x * r + rel_pos.y * leg} / dist_sq;
-      } else {
-        plane.direction = -Vec2{rel_pos.x * leg + rel_pos.y * r, -rel_pos.x * r + rel_pos.y * leg} / dist_sq;
-      }
-      u = plane.direction * rel_vel.dot(plane.direction) - rel_vel;
-    }
-  } else {
-    // Already touching: part within this step.
-    const double inv_step = 1.0 / step;
-    const Vec2 w = rel_vel - rel_pos * inv_step;
-    const double w_len = w.length();
-    Vec2 unit_w;
-    if (w_len > 1e-12) {
-      unit_w = w / w_len;
-    } else {
-      unit_w = self.id < other.id ? Vec2{-1.0, 0.0} : Vec2{1.0, 0.0};
-    }
-    plane.direction = {unit_w.y, -unit_w.x};
-    u = unit_w * (r * inv_step - w_len);
-  }
-  plane.point = self.velocity + u * 0.5;  // half of the change: the other takes the rest
-  return plane;
-}
-
 Vec2 solve_velocity(std::span<const HalfPlane> planes, double max_speed, Vec2 preferred,
                     std::vector<HalfPlane>& scratch) {
   Vec2 result;
@@ -137,10 +82,12 @@ Vec2 solve_velocity(std::span<const HalfPlane> planes, double max_speed, Vec2 pr
   // plane beyond the violation of this one (each earlier plane projected onto this one's
   // frame), moving as far into this plane as they allow.
   double worst = 0.0;
+  if (scratch.size() < planes.size()) scratch.resize(planes.size());
+  HalfPlane* const projected = scratch.data();
   for (size_t i = failed; i < planes.size(); ++i) {
     if (violation(planes[i], result) <= worst) continue;
     const HalfPlane& pi = planes[i];
-    scratch.clear();
+    size_t count = 0;
     for (size_t j = 0; j < i; ++j) {
       const HalfPlane& pj = planes[j];
       HalfPlane proj;
@@ -152,11 +99,11 @@ Vec2 solve_velocity(std::span<const HalfPlane> planes, double max_speed, Vec2 pr
         proj.point = pi.point + pi.direction * (pj.direction.cross(pi.point - pj.point) / det);
       }
       proj.direction = (pj.direction - pi.direction).normalized();
-      scratch.push_back(proj);
+      projected[count++] = proj;
     }
     const Vec2 kept = result;
     const Vec2 inward{-pi.direction.y, pi.direction.x};
-    if (solve_planes(scratch, max_speed, inward, true, result) < scratch.size()) {
+    if (solve_planes({projected, count}, max_speed, inward, true, result) < count) {
       result = kept;  // only rounding gets here: keep the last good answer
     }
     worst = violation(pi, result);

@@ -7,6 +7,7 @@
 // they can instead of stopping.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -14,6 +15,12 @@
 #include "engine/core/math.h"
 
 namespace eng::nav {
+
+namespace detail {
+// How far (0.1 rad) the way out of the cone's tip is turned aside.
+inline const double kTipCos = std::cos(0.1);
+inline const double kTipSin = std::sin(0.1);
+}  // namespace detail
 
 // Velocities v with (v - point) on the left of direction, cross(direction, v - point) >= 0,
 // are allowed. direction is a unit vector.
@@ -31,8 +38,62 @@ struct Mover {
 
 // The half-plane that `self` keeps to so as not to touch `other` within `time_horizon`
 // seconds, both assumed to keep their velocities. When they already overlap it asks for
-// the velocity that parts them within one step of `step` seconds.
-HalfPlane reciprocal_half_plane(const Mover& self, const Mover& other, double time_horizon, double step);
+// the velocity that parts them within one step of `step` seconds. Inline, and forced: the
+// avoidance pass makes one for every neighbour of every agent, and a call costs a tenth of
+// it (the compiler finds the body too long to inline on its own).
+[[gnu::always_inline]] inline HalfPlane reciprocal_half_plane(const Mover& self, const Mover& other,
+                                                              double time_horizon, double step) {
+  const Vec2 rel_pos = other.position - self.position;
+  const Vec2 rel_vel = self.velocity - other.velocity;
+  const double dist_sq = rel_pos.length_squared();
+  const double r = self.radius + other.radius;
+  const double r_sq = r * r;
+  HalfPlane plane;
+  Vec2 u;  // the smallest change of the relative velocity that leaves the obstacle
+  if (dist_sq > r_sq) {
+    const double inv_h = 1.0 / time_horizon;
+    // From the centre of the cone's rounded tip (the disc the other sweeps in time_horizon).
+    const Vec2 w = rel_vel - rel_pos * inv_h;
+    const double w_len_sq = w.length_squared();
+    const double along = w.dot(rel_pos);
+    if (along < 0.0 && along * along > r_sq * w_len_sq) {
+      // Nearest the rounded tip: closing in along the line between them. Straight along
+      // it the way out would only be to slow down, and two agents meeting exactly head-on
+      // (or a ring closing on its centre) would creep towards each other for ever; the
+      // way out is turned a little, the same way round for both, so each also steps
+      // aside to its own side and they pass. Turning both keeps the change reciprocal.
+      const double w_len = std::sqrt(w_len_sq);
+      using detail::kTipCos, detail::kTipSin;
+      const Vec2 unit_w = Vec2{w.x * kTipCos - w.y * kTipSin, w.x * kTipSin + w.y * kTipCos} / w_len;
+      plane.direction = {unit_w.y, -unit_w.x};
+      u = unit_w * (r * inv_h - w_len);
+    } else {
+      // Nearest one of the cone's legs.
+      const double leg = std::sqrt(dist_sq - r_sq);
+      if (rel_pos.cross(w) > 0.0) {
+        plane.direction = Vec2{rel_pos.x * leg - rel_pos.y * r, rel_pos.x * r + rel_pos.y * leg} / dist_sq;
+      } else {
+        plane.direction = -Vec2{rel_pos.x * leg + rel_pos.y * r, -rel_pos.x * r + rel_pos.y * leg} / dist_sq;
+      }
+      u = plane.direction * rel_vel.dot(plane.direction) - rel_vel;
+    }
+  } else {
+    // Already touching: part within this step.
+    const double inv_step = 1.0 / step;
+    const Vec2 w = rel_vel - rel_pos * inv_step;
+    const double w_len = w.length();
+    Vec2 unit_w;
+    if (w_len > 1e-12) {
+      unit_w = w / w_len;
+    } else {
+      unit_w = self.id < other.id ? Vec2{-1.0, 0.0} : Vec2{1.0, 0.0};
+    }
+    plane.direction = {unit_w.y, -unit_w.x};
+    u = unit_w * (r * inv_step - w_len);
+  }
+  plane.point = self.velocity + u * 0.5;  // half of the change: the other takes the rest
+  return plane;
+}
 
 // The velocity nearest to `preferred`, no faster than max_speed, that every plane allows;
 // when the planes leave nothing, the one that violates the worst of them least.

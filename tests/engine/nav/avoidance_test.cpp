@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "engine/core/rng.h"
 #include "engine/nav/orca.h"
 #include "nav_fixture.h"
+#include "support/trace.h"
 
 using namespace nav_test;
 
@@ -235,6 +238,43 @@ TEST(Avoidance, DeterministicAndIndependentOfCreationOrder) {
     EXPECT_NEAR(forward[i].x, backward[i].x, 1e-9) << i;
     EXPECT_NEAR(forward[i].y, backward[i].y, 1e-9) << i;
   }
+}
+
+// A seeded crowd pressed round a point that circles, so that every path of the pass runs:
+// hinted and full searches, searches that gather more than they keep (a few agents want
+// only three neighbours), linear programs with no feasible answer and their fallback.
+// The safe velocities depend on the order in which neighbours are found and half-planes
+// solved, to the last bit; the places are written to a trace whose digest is stored, so
+// a faster pass that changes an answer or its order shows here.
+TEST(Avoidance, ASeededCrowdMovesAsStored) {
+  Scene s;
+  Rng rng{20270101};
+  std::vector<Walker*> ws;
+  for (int i = 0; i < 60; ++i) {
+    const Vec2 at{rng.randf_range(-300, 300), rng.randf_range(-300, 300)};
+    Walker* w = walker(s, at, rng.randf_range(10, 25), rng.randf_range(60, 160), "C" + std::to_string(i));
+    if (i % 7 == 0) w->agent->set_max_neighbors(3);
+    ws.push_back(w);
+  }
+  test_support::Trace trace;
+  for (int f = 1; f <= 300; ++f) {
+    const Vec2 point = Vec2::from_angle(f * 0.01) * 120.0;
+    for (Walker* w : ws) w->go_to(point);
+    s.frames();
+    if (f % 30 != 0) continue;
+    for (Walker* w : ws) {
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "%d %s %.6f,%.6f", f, w->name().c_str(), w->position().x, w->position().y);
+      trace.add(buf);
+    }
+  }
+  EXPECT_GT(-min_gap(ws), 0.0) << "pressed together: only a crowd that no velocity keeps apart lets discs overlap";
+  // Recorded from the pass as it was before its half-planes and searches were inlined and
+  // given kept room; changing only how many candidates a search gathers before it cuts them
+  // (the order they are left in, not which are nearest) already changes it.
+  EXPECT_EQ(trace.lines.size(), 600u);
+  EXPECT_EQ(trace.digest(), 11745987806615737441u);
+  trace.write_if_asked();
 }
 
 }  // namespace
