@@ -271,10 +271,9 @@ void BattleUtil::host_cast_buff(eng::EntityId attacker, eng::EntityId victim, co
 std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& victim, bool must_hit,
                                               bool must_not_crit) {
   const Codes& K = codes();
-  // The battle, the attacker, the victim.
-  if (!combat::battle_on()) return std::nullopt;
-  // The holder of the entities stays the same for the whole hit: looked up once.
-  eng::EntityRegistry* const reg = combat::registry();
+  // The battle, the attacker, the victim. The holder of the entities stays the same for the
+  // whole hit: looked up once.
+  eng::EntityRegistry* const reg = combat::battle_registry();
   if (!reg) return std::nullopt;
   const eng::EntityId atk_id = box.desc.fighter_entity_id;
   const eng::EntityId vic_id = victim.entity_id;
@@ -461,8 +460,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
 
 std::optional<DamageEvent> BattleUtil::enemy_damage(Hitbox& box, eng::EntityId vic_id) {
   const Codes& K = codes();
-  if (!combat::battle_on()) return std::nullopt;
-  eng::EntityRegistry* const reg = combat::registry();
+  eng::EntityRegistry* const reg = combat::battle_registry();
   if (!reg) return std::nullopt;
   C_RoleAttr* vic = reg->get<C_RoleAttr>(vic_id);
   if (!vic || excluded(box, vic_id)) return std::nullopt;

@@ -30,6 +30,9 @@ ChallengeService* challenge();
 EventBus* bus();
 // True while a stage is being fought.
 bool battle_on();
+// The registry while a stage is being fought, else null: battle_on() and registry() in one
+// look-up of the services (every hit asks both).
+eng::EntityRegistry* battle_registry();
 // The player's entity while it exists, else 0.
 eng::EntityId player_id();
 // The player's run counters while the player entity exists.

@@ -54,7 +54,8 @@ void Hurtbox::_on_area_entered(eng::Area2D* area) {
   eng::Node* owner = owner_ref_.get();
   VictimNode* victim = this->victim();
   const bool hero = owner && hero_;
-  const int64_t now = eng::clock().ticks_msec();
+  // Only the hero's guard reads the time.
+  const int64_t now = hero ? eng::clock().ticks_msec() : 0;
   if (hero && victim && now < victim->hurt_time + kHeroRehitMs) return;
 
   Hitbox* box = combat::casts_of(area).hitbox;
