@@ -1,9 +1,6 @@
 #include "game/combat/hurtbox.h"
 
 #include <algorithm>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "engine/core/clock.h"
 #include "engine/physics/collision_object_2d.h"
@@ -51,19 +48,6 @@ void Hurtbox::_enter_tree() {
 
 VictimNode* Hurtbox::victim() const { return owner_ref_.valid() ? victim_ : nullptr; }
 
-namespace {
-
-// Whether a box is in "DamageBox". A box joins it first when it is made, so its first group
-// answers at once for nearly every box; the search covers the others.
-bool deals_damage(const Hitbox& box) {
-  constexpr std::string_view kGroup = "DamageBox";
-  const std::vector<std::string>& groups = box.groups();
-  if (!groups.empty() && std::string_view(groups.front()) == kGroup) return true;
-  return box.is_in_group(kGroup);
-}
-
-}  // namespace
-
 void Hurtbox::_on_area_entered(eng::Area2D* area) {
   if (!area) return;
   if (on_hurt_hit) on_hurt_hit(area);
@@ -83,7 +67,7 @@ void Hurtbox::_on_area_entered(eng::Area2D* area) {
     box->hit(touch);
     return;
   }
-  if (!box || !deals_damage(*box) || !victim) return;
+  if (!box || !combat::in_group(*box, "DamageBox") || !victim) return;
 
   const DamageEventType type = box->desc.damage_event_type;
   const eng::EntityId victim_id = victim->victim_entity_id();
