@@ -139,6 +139,14 @@ struct World : bench_support::QuietWorld {
     scatter();
     loop->iteration(1.0 / 60);
   }
+  // Out of line so that a profile can count the timed frames alone:
+  // valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*World::timed_frame*'.
+  [[gnu::noinline]] void timed_frame() { frame(); }
+  // A second of play before the timing: every store past its first ticks, and the heal
+  // sparkles of the first crits expired and shown again, as in a long fight.
+  void warm_up() {
+    for (int i = 0; i < 60; ++i) frame();
+  }
 
   // Shots flying through the crowd at 1000 px/s in random directions (wrapping round the
   // room), as in play: a shot meets a monster now and then, not every frame.
@@ -166,11 +174,11 @@ struct World : bench_support::QuietWorld {
 
 void BM_CombatFrame(benchmark::State& state) {
   World w(static_cast<int>(state.range(0)));
-  for (int i = 0; i < 12; ++i) w.frame();  // every store past its first ticks
+  w.warm_up();
   int64_t hits_before = 0;
   for (Shot* s : w.shots) hits_before += s->hits;
   const uint64_t allocs = bench_alloc::count();
-  for (auto _ : state) w.frame();
+  for (auto _ : state) w.timed_frame();
   state.counters["allocs_per_frame"] =
       static_cast<double>(bench_alloc::count() - allocs) / static_cast<double>(state.iterations());
   int64_t hits = -hits_before;
@@ -200,9 +208,9 @@ BENCHMARK(BM_CombatFrameFlying)->Apply(series<1>);
 // is resolved (the part of the frame that belongs to the physics world).
 void BM_CombatFrameNoResolution(benchmark::State& state) {
   World w(static_cast<int>(state.range(0)));
-  for (int i = 0; i < 12; ++i) w.frame();
+  w.warm_up();
   w.services->challenge().battle_status = false;
-  for (auto _ : state) w.frame();
+  for (auto _ : state) w.timed_frame();
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_CombatFrameNoResolution)->Apply(series<1>);
@@ -210,8 +218,8 @@ BENCHMARK(BM_CombatFrameNoResolution)->Apply(series<1>);
 // The same frame with thorns on every monster: each of the 300 hits also reflects damage.
 void BM_CombatFrameThorned(benchmark::State& state) {
   World w(static_cast<int>(state.range(0)), kThornedMonsterBuffs);
-  for (int i = 0; i < 12; ++i) w.frame();
-  for (auto _ : state) w.frame();
+  w.warm_up();
+  for (auto _ : state) w.timed_frame();
 }
 BENCHMARK(BM_CombatFrameThorned)->Arg(1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
 

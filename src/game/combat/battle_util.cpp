@@ -117,7 +117,7 @@ const C_Weapon& unarmed() {
 // What a hit's value starts from, told once per hit from the box's text (the lengths
 // differ, so an attribute name costs one comparison of sizes).
 enum class DamageBase { attribute, money, hp_over_add };
-DamageBase damage_base_of(std::string_view type) {
+[[gnu::always_inline]] inline DamageBase damage_base_of(std::string_view type) {
   if (type == "money") return DamageBase::money;
   if (type == "hp_over_add") return DamageBase::hp_over_add;
   return DamageBase::attribute;
@@ -271,10 +271,9 @@ void BattleUtil::host_cast_buff(eng::EntityId attacker, eng::EntityId victim, co
 std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& victim, bool must_hit,
                                               bool must_not_crit) {
   const Codes& K = codes();
-  // The battle, the attacker, the victim.
-  if (!combat::battle_on()) return std::nullopt;
-  // The holder of the entities stays the same for the whole hit: looked up once.
-  eng::EntityRegistry* const reg = combat::registry();
+  // The battle, the attacker, the victim. The holder of the entities stays the same for the
+  // whole hit: looked up once.
+  eng::EntityRegistry* const reg = combat::battle_registry();
   if (!reg) return std::nullopt;
   const eng::EntityId atk_id = box.desc.fighter_entity_id;
   const eng::EntityId vic_id = victim.entity_id;
@@ -423,11 +422,11 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     fire_on(Pick{attacker_buffs, K.hit_kill, K.f, weapon}, *reg, {atk_id, atk}, atk_id, vic_id);
   }
 
-  // Lifesteal.
+  // Lifesteal. Most attackers steal nothing: the attacker's existence is asked only when it
+  // does (a removed entity's components stay readable until the frame ends).
   if (weapon_hit && !box.desc.must_not_steal) {
-    if (C_RoleAttr* a = still(*reg, atk_id, atk)) {
-      const double steal = a->get_attr(Attr::hp_steal);
-      if (steal > 0) a->hp_add(steal * value / 100.0, atk_id);
+    if (const double steal = atk->get_attr(Attr::hp_steal); steal > 0) {
+      if (C_RoleAttr* a = still(*reg, atk_id, atk)) a->hp_add(steal * value / 100.0, atk_id);
     }
   }
 
@@ -461,8 +460,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
 
 std::optional<DamageEvent> BattleUtil::enemy_damage(Hitbox& box, eng::EntityId vic_id) {
   const Codes& K = codes();
-  if (!combat::battle_on()) return std::nullopt;
-  eng::EntityRegistry* const reg = combat::registry();
+  eng::EntityRegistry* const reg = combat::battle_registry();
   if (!reg) return std::nullopt;
   C_RoleAttr* vic = reg->get<C_RoleAttr>(vic_id);
   if (!vic || excluded(box, vic_id)) return std::nullopt;

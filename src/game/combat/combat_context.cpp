@@ -48,6 +48,13 @@ bool battle_on() {
   return c && c->battle_status;
 }
 
+eng::EntityRegistry* battle_registry() {
+  Services* s = services_if_any();
+  if (!s) return nullptr;
+  ChallengeService* c = s->challenge_if_any();
+  return c && c->battle_status ? &s->entities() : nullptr;
+}
+
 eng::EntityId player_id() {
   ChallengeService* c = challenge();
   if (!c || c->p_entity_id == eng::kNoEntity) return eng::kNoEntity;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/node.h"
 #include "engine/ecs/entity_registry.h"
 
 namespace eng {
@@ -30,6 +31,9 @@ ChallengeService* challenge();
 EventBus* bus();
 // True while a stage is being fought.
 bool battle_on();
+// The registry while a stage is being fought, else null: battle_on() and registry() in one
+// look-up of the services (every hit asks both).
+eng::EntityRegistry* battle_registry();
 // The player's entity while it exists, else 0.
 eng::EntityId player_id();
 // The player's run counters while the player entity exists.
@@ -68,6 +72,14 @@ inline const NodeCasts& casts_of(eng::Node* node) {
 }
 inline VictimNode* victim_of(eng::Node* node) { return node ? casts_of(node).victim : nullptr; }
 inline eng::Node2D* node2d_of(eng::Node* node) { return node ? casts_of(node).node2d : nullptr; }
+
+// Whether a node is in a group, its first group asked before the search of them all:
+// fighters and boxes join the group that the hot paths ask for ("ENEMY", "DamageBox") first,
+// when they are made.
+inline bool in_group(const eng::Node& node, std::string_view group) {
+  const std::vector<std::string>& groups = node.groups();
+  return (!groups.empty() && std::string_view(groups.front()) == group) || node.is_in_group(group);
+}
 
 // The name of a spawned effect: none. Effects pile up on the shared layers by the hundred,
 // and a named child makes every addition compare its name with all of its siblings'.

@@ -9,6 +9,7 @@
 
 namespace kel {
 
+class SparkleFlock;
 class VictimNode;
 
 class FollowEffect : public eng::Node2D {
@@ -16,6 +17,11 @@ class FollowEffect : public eng::Node2D {
   explicit FollowEffect(std::string name);
   void setup(eng::Node* target, double seconds);
   void _process(double delta) override;
+  // One frame of `dt`: the time runs down, then the effect expires or follows its target.
+  // `plain_parent` tells that the parent sits at the world origin untransformed (asked once
+  // for all the effects of a layer; see plain_layer).
+  void advance(eng::Nanos dt, bool plain_parent);
+  static bool plain_layer(const eng::Node2D* layer);
   eng::Node* target() const { return target_.get(); }
   double seconds_left() const { return eng::to_seconds(left_); }
 
@@ -26,7 +32,7 @@ class FollowEffect : public eng::Node2D {
 
  private:
   void follow();
-  void place();  // onto the target, known to exist
+  void place(bool plain_parent);  // onto the target, known to exist
   eng::NodeRef<eng::Node> target_;
   // What the target is, found once: a node's kind never changes while it lives.
   VictimNode* target_victim_ = nullptr;
@@ -45,8 +51,9 @@ class HealEffect : public FollowEffect {
 
  private:
   friend void spawn_heal_effect(eng::Node* target, double seconds);
-  // Spawned ones go back to the spawner's pool when they expire, for the next sparkle:
-  // a busy fight's crit heals spawn one nearly every frame.
+  friend class SparkleFlock;
+  // Spawned ones are run by their layer's flock and go back to its pool when they expire,
+  // for the next sparkle: a busy fight's crit heals spawn one nearly every frame.
   bool pooled_ = false;
   bool retiring_ = false;  // expired, leaving at the end of the frame
 };

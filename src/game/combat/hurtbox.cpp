@@ -54,7 +54,8 @@ void Hurtbox::_on_area_entered(eng::Area2D* area) {
   eng::Node* owner = owner_ref_.get();
   VictimNode* victim = this->victim();
   const bool hero = owner && hero_;
-  const int64_t now = eng::clock().ticks_msec();
+  // Only the hero's guard reads the time.
+  const int64_t now = hero ? eng::clock().ticks_msec() : 0;
   if (hero && victim && now < victim->hurt_time + kHeroRehitMs) return;
 
   Hitbox* box = combat::casts_of(area).hitbox;
@@ -66,7 +67,7 @@ void Hurtbox::_on_area_entered(eng::Area2D* area) {
     box->hit(touch);
     return;
   }
-  if (!box || !box->is_in_group("DamageBox") || !victim) return;
+  if (!box || !combat::in_group(*box, "DamageBox") || !victim) return;
 
   const DamageEventType type = box->desc.damage_event_type;
   const eng::EntityId victim_id = victim->victim_entity_id();
@@ -111,7 +112,7 @@ void Hurtbox::_on_area_entered(eng::Area2D* area) {
   // Only while the owner's entity still exists (it may have ended in the meantime).
   eng::Node* now_node = combat::node_of(victim_id);
   if (!now_node) return;
-  VictimNode* v = now_node == owner_ref_.get() ? this->victim() : combat::victim_of(now_node);
+  VictimNode* v = now_node == owner_ref_.get() ? victim_ : combat::victim_of(now_node);
   if (v) v->take_damage(*result);
 }
 

@@ -15,7 +15,7 @@ constexpr eng::Nanos kQuiet = 5'000'000'000;
 
 bool skipped(const eng::Entity& e) {
   eng::Node* n = e.node();
-  return (n && n->is_in_group("ENEMY")) || !combat::battle_on();
+  return (n && combat::in_group(*n, "ENEMY")) || !combat::battle_on();
 }
 
 }  // namespace
