@@ -28,16 +28,6 @@ const NodeCasts& detail::find_casts(eng::Node* node) {
   return e.casts;
 }
 
-eng::EntityRegistry* registry() {
-  Services* s = services_if_any();
-  return s ? &s->entities() : nullptr;
-}
-
-ChallengeService* challenge() {
-  Services* s = services_if_any();
-  return s ? s->challenge_if_any() : nullptr;
-}
-
 EventBus* bus() {
   Services* s = services_if_any();
   return s ? &s->event_bus() : nullptr;

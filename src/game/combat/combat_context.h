@@ -9,6 +9,7 @@
 
 #include "engine/core/node.h"
 #include "engine/ecs/entity_registry.h"
+#include "game/core/services.h"
 
 namespace eng {
 class Node;
@@ -26,8 +27,15 @@ class BulletNode;
 
 namespace combat {
 
-eng::EntityRegistry* registry();
-ChallengeService* challenge();
+// Inline: a hit asks for these several times.
+inline eng::EntityRegistry* registry() {
+  Services* s = services_if_any();
+  return s ? &s->entities() : nullptr;
+}
+inline ChallengeService* challenge() {
+  Services* s = services_if_any();
+  return s ? s->challenge_if_any() : nullptr;
+}
 EventBus* bus();
 // True while a stage is being fought.
 bool battle_on();

@@ -19,13 +19,9 @@
 
 namespace kel {
 
-namespace {
-Services* g_current = nullptr;
-}
-
 Services::Services(const Platform& platform) : platform_(platform) {
-  previous_ = g_current;
-  g_current = this;
+  previous_ = current_;
+  current_ = this;
   // Construction: every service exists before any starts. The event hub comes first
   // because the others connect to it when they start.
   event_bus_ = std::make_unique<EventBus>();
@@ -92,7 +88,7 @@ Services::~Services() {
   gd_owned_.reset();
   setting_.reset();
   event_bus_.reset();
-  if (g_current == this) g_current = previous_;
+  if (current_ == this) current_ = previous_;
 }
 
 void Services::start() {
@@ -122,8 +118,6 @@ void Services::start() {
   }
 }
 
-Services* Services::current() { return g_current; }
-
 Gd& Services::gd() { return *gd_.get(); }
 MusicRes& Services::music_res() { return *music_.get(); }
 Gd* Services::gd_if_any() { return gd_.get(); }
@@ -152,6 +146,5 @@ InteractiveService* interactive_service() {
   Services* s = Services::current();
   return s ? s->interactive_if_any() : nullptr;
 }
-Services* services_if_any() { return Services::current(); }
 
 }  // namespace kel

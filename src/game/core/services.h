@@ -79,7 +79,8 @@ class Services {
   void set_bi(Bi& b) { bi_ = &b; }
   bool started() const { return started_; }
 
-  static Services* current();
+  // Inline: combat code asks for the current holder several times a hit.
+  static Services* current() { return current_; }
 
   const Platform& platform() const { return platform_; }
   EventBus& event_bus() { return *event_bus_; }
@@ -137,6 +138,7 @@ class Services {
   Bi* bi_ = nullptr;
   Services* previous_ = nullptr;
   bool started_ = false;
+  static inline Services* current_ = nullptr;
 };
 
 // Accessors of the current holder's services.
@@ -155,6 +157,6 @@ TapAdService& tap_ad_service();
 InputService* input_service();
 InteractiveService* interactive_service();
 // Null when no holder is current (code that may run outside a game world asks these).
-Services* services_if_any();
+inline Services* services_if_any() { return Services::current(); }
 
 }  // namespace kel
