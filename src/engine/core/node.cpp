@@ -415,12 +415,14 @@ std::shared_ptr<Tween> Node::create_tween() {
 
 void Node::set_tree_as_root(SceneTree* tree) {
   tree_ = tree;
+  depth_ = 1;
   ready_done_ = true;
 }
 
 void Node::propagate_enter_tree(SceneTree* tree) {
   if (tree_ == tree) return;
   tree_ = tree;
+  depth_ = parent_ ? parent_->depth_ + 1 : 1;
   entered_walk_ = tree->walking_ ? tree->walk_serial_ : 0;
   for (auto& g : groups_) tree->register_group(this, g);
   _enter_tree();

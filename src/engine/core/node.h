@@ -55,6 +55,7 @@ class alignas(64) Node : private detail::TaskOwner {
   // siblings after it one too high (a busy layer loses shots every frame), and a look-up
   // walks back to the true one and keeps it. Never below the true place.
   mutable uint32_t index_ = 0;
+  uint32_t depth_ = 0;  // see tree_depth()
   bool input_ = true;
 
  public:
@@ -90,6 +91,9 @@ class alignas(64) Node : private detail::TaskOwner {
   const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
   int child_count() const { return static_cast<int>(children_.size()); }
   Node* child(int i) const;
+  // In a tree, the number of nodes from the root down to this one (the root's is 1),
+  // kept as it enters; 0 before it first entered one.
+  uint32_t tree_depth() const { return depth_; }
   int index_in_parent() const {
     if (!parent_) return -1;
     // Exact unless a sibling before it left since it was last asked (see index_).

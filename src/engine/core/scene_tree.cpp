@@ -71,18 +71,12 @@ const std::vector<NodeRef<Node>>& SceneTree::nodes_in_order() {
 }
 
 namespace {
-int depth_of(const Node* n) {
-  int d = 0;
-  for (; n; n = n->parent()) ++d;
-  return d;
-}
-
 // Whether a comes before b in tree order (both in the same tree).
 bool tree_order_less(const Node* a, const Node* b) {
   if (a == b) return false;
   const Node* x = a;
   const Node* y = b;
-  int da = depth_of(a), db = depth_of(b);
+  uint32_t da = a->tree_depth(), db = b->tree_depth();
   for (; da > db; --da) x = x->parent();
   for (; db > da; --db) y = y->parent();
   if (x == y) return x == a;  // one is the other's ancestor

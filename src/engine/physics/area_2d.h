@@ -53,10 +53,6 @@ class Area2D : public CollisionObject2D {
 
  private:
   friend class PhysicsWorld;
-
-  bool monitoring_ = true;
-  bool monitorable_ = true;
-  bool continuous_ = false;
 };
 
 }  // namespace eng

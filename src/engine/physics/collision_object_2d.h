@@ -66,6 +66,7 @@ class CollisionObject2D : public Node2D {
  private:
   friend class PhysicsWorld;
   friend class CollisionShape2D;
+  friend class Area2D;
 
   void on_enter_tree();
   void on_exit_tree();
@@ -73,6 +74,10 @@ class CollisionObject2D : public Node2D {
   void detach_shape(CollisionShape2D* s);
 
   Kind kind_;
+  // An area's switches (see Area2D), here on the line that placing an object reads anyway.
+  bool monitoring_ = true;
+  bool monitorable_ = true;
+  bool continuous_ = false;
   uint32_t layer_ = 1;
   uint32_t mask_ = 1;
   PhysicsWorld* world_ = nullptr;

@@ -108,6 +108,7 @@ void PhysicsWorld::add_proxy(CollisionShape2D* s) {
   p.use_swept = false;
   p.kept = false;
   p.has_last = false;
+  p.last_apart = false;
   s->proxy_ = idx;
   refresh_object(p.slot, false);
 }
@@ -212,28 +213,39 @@ void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
     p.watch = watch;
     p.seen = seen;
     p.use_swept = false;
-    // The shape's own transform under its owner's, leaving the shape's cache alone: the
-    // shape tells its owner of its own changes whether or not it was ever read.
-    if (!s->disabled_) place_proxy(p, s->shape_, t * s->Node2D::get_transform());
-    if (s->disabled_ || p.convex.empty()) {
+    // A continuous area swept from the place that `convex` still holds is placed aside
+    // first, and that place is swept from.
+    const bool from_convex = pass && continuous && p.has_last && !p.last_apart;
+    geom::Convex& placed = from_convex ? placing_ : p.convex;
+    if (!s->disabled_) {
+      // Placed between two steps: the place at the last step is kept apart.
+      if (!pass && continuous && p.has_last && !p.last_apart) {
+        p.last = p.convex;
+        p.last_apart = true;
+      }
+      // The shape's own transform under its owner's, leaving the shape's cache alone: the
+      // shape tells its owner of its own changes whether or not it was ever read.
+      place_proxy(p, s->shape_, t * s->Node2D::get_transform(), placed);
+    }
+    const bool off = s->disabled_ || placed.empty();
+    if (pass && continuous && p.has_last && !off) {
+      geom::sweep(p.last_apart ? p.last : p.convex, placed, p.swept);
+      p.use_swept = true;
+    }
+    if (from_convex && !s->disabled_) p.convex = placed;
+    if (off) {
       grids_[p.grid].remove(idx);
       if (pass) p.has_last = false;
       continue;
     }
-    geom::Aabb box = p.convex.box;
     if (pass && continuous) {
-      if (p.has_last) {
-        geom::sweep(p.last, p.convex, p.swept);
-        p.use_swept = true;
-        box = p.swept.box;
-      }
-      p.last = p.convex;
       p.has_last = true;
+      p.last_apart = false;
     } else if (!continuous) {
       // No longer continuous: the path starts over if it becomes continuous again.
       p.has_last = false;
     }
-    grids_[p.grid].set(idx, box, p.watch, p.seen);
+    grids_[p.grid].set(idx, p.use_swept ? p.swept.box : p.convex.box, p.watch, p.seen);
   }
 }
 
@@ -244,7 +256,7 @@ bool same_bits(Vec2 a, Vec2 b) {
 }
 }  // namespace
 
-void PhysicsWorld::place_proxy(Proxy& p, const Shape2D& shape, const Transform2D& xform) {
+void PhysicsWorld::place_proxy(Proxy& p, const Shape2D& shape, const Transform2D& xform, geom::Convex& c) {
   // Bit for bit the same basis (a -0.0 would round differently from a +0.0): only then
   // are the kept offsets what place() would compute.
   if (!p.kept || !same_bits(xform.x, p.kept_x) || !same_bits(xform.y, p.kept_y)) {
@@ -252,14 +264,15 @@ void PhysicsWorld::place_proxy(Proxy& p, const Shape2D& shape, const Transform2D
     p.kept_x = xform.x;
     p.kept_y = xform.y;
     if (!p.kept) {
-      shape.place(xform, p.convex);
+      shape.place(xform, c);
       return;
     }
-    // Kept placements set the radius only here: it stays until the next one.
-    p.convex.radius = p.offsets.radius;
+    // Kept placements set the radius only here: it stays in `convex` until the next one.
+    c.radius = p.offsets.radius;
     p.kept_point = p.offsets.pts.size() == 1 && !p.offsets.is_box && same_bits(p.offsets.pts[0], Vec2{-0.0, -0.0});
+  } else if (&c != &p.convex) {
+    c.radius = p.convex.radius;
   }
-  geom::Convex& c = p.convex;
   if (p.kept_point) {
     // -0.0 + v is v, bit for bit.
     c.is_box = false;

@@ -145,15 +145,19 @@ class PhysicsWorld {
     // is not read at all (kept_point), and the radius stays what it was.
     bool kept = false;
     bool kept_point = false;
-    bool has_last = false;  // continuous areas: `last` holds the place at the last step
+    // Continuous areas: the place at the last step is known; it is `last` when the shape
+    // was placed again between two steps (last_apart), `convex` itself otherwise, so that
+    // a shot placed once a step reads and copies no third shape.
+    bool has_last = false;
+    bool last_apart = false;
     Vec2 kept_x, kept_y;
     geom::Convex convex;
-    // Continuous areas: where the shape was at the last step, and the path since.
-    geom::Convex swept;
-    geom::Convex last;
-    // Cold: read by queries, and when the shape turns or changes.
+    geom::Convex swept;  // continuous areas: the path since the last step
+    // Cold: read by queries, when the shape turns or changes, and by a continuous area
+    // placed between two steps.
     CollisionShape2D* shape = nullptr;  // null: a free proxy
     geom::Convex offsets;
+    geom::Convex last;
   };
   // One overlap of a watching area, kept in pairs_ grouped by the watcher's slot and, within
   // the group, by the other object's slot.
@@ -190,7 +194,9 @@ class PhysicsWorld {
   void ensure_fresh(bool areas, bool bodies);
   void refresh(bool areas, bool bodies, bool pass);
   void refresh_object(uint32_t slot, bool pass);
-  void place_proxy(Proxy& p, const Shape2D& shape, const Transform2D& xform);
+  // Places the proxy's shape into `out` (its `convex`, or a scratch shape that keeps the
+  // one placed before).
+  void place_proxy(Proxy& p, const Shape2D& shape, const Transform2D& xform, geom::Convex& out);
   // The shape itself changed: its kept placement is no use any more.
   void shape_changed(const CollisionShape2D* s) {
     if (s->proxy_ != UINT32_MAX) proxies_[s->proxy_].kept = false;
@@ -226,6 +232,7 @@ class PhysicsWorld {
   std::vector<Event> exits_;
   std::vector<Event> enters_;
   std::vector<geom::Convex> body_shapes_;
+  geom::Convex placing_;  // a continuous area's new place, while its old one is swept from
   std::vector<Candidate> candidates_;
   ScopedConnection before_;
   ScopedConnection after_;

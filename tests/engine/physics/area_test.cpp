@@ -422,9 +422,16 @@ TEST(AreaEvents, ChangesToSettledObjectsCountAtTheNextStep) {
 }
 
 // A 10 px shot at 2000 px/s (33.3 px a step) over a 4 px wide target: between two steps
-// it jumps from one side to the other.
+// it jumps from one side to the other. A query of areas right after each move places the
+// shot there before the step: its path still starts where the last step saw it.
 TEST(AreaEvents, FastShotCrossesThinTargetOnlyWhenContinuous) {
-  for (bool continuous : {false, true}) {
+  struct Case {
+    bool continuous;
+    bool query_after_move;
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+    SCOPED_TRACE(testing::Message() << "continuous " << c.continuous << ", query " << c.query_after_move);
+    const bool continuous = c.continuous;
     EventLog log;
     Scene s;
     Area2D* target = s.area("Target", {500, 0}, RectangleShape2D{{4, 200}});
@@ -432,7 +439,10 @@ TEST(AreaEvents, FastShotCrossesThinTargetOnlyWhenContinuous) {
     shot->set_continuous(continuous);
     log.watch(target);
     auto* mover = s.room->make_child<Mover>();
-    mover->on_physics = [&] { shot->translate({2000.0 / 60.0, 0}); };
+    mover->on_physics = [&] {
+      shot->translate({2000.0 / 60.0, 0});
+      if (c.query_after_move) s.world.intersect_point({0, 1000}, UINT32_MAX, {}, true, false);
+    };
     std::vector<int> frames_with_events;
     for (int f = 0; f < 8; ++f) {
       size_t before = log.lines.size();
