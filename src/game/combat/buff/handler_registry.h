@@ -283,7 +283,12 @@ class HandlerRegistry {
 };
 
 // The process-wide registry. The game's assembly fills it with every built-in handler
-// family (handlers/handler_list.cpp) before the first fight.
-HandlerRegistry& buff_handlers();
+// family (handlers/handler_list.cpp) before the first fight. Inline: it is reached on
+// every handler call.
+inline HandlerRegistry& buff_handlers() {
+  // Never destroyed: handlers may still be asked for while other statics go down.
+  static HandlerRegistry* const reg = new HandlerRegistry();
+  return *reg;
+}
 
 }  // namespace kel
