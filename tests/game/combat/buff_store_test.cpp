@@ -305,6 +305,24 @@ TEST_F(BuffStoreTest, ACheckPointKeepsEveryFieldAndRestoresOnlyTheRunStateWithou
   EXPECT_EQ(wild.find("t-saved")->temp_name, "");
 }
 
+TEST_F(BuffStoreTest, AnEntitysStoreIsItsOwnWhicheverWasAskedForLast) {
+  TestFighter* other = make_monster();
+  const eng::EntityId bare = reg().create(std::make_unique<C_RoleAttr>(PlayerAttr{}));
+  eng::Entity& a = *reg().find(mob->entity_id);
+  eng::Entity& b = *reg().find(other->entity_id);
+  // Each order of asking, so that a store kept from one entity never answers for another.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(C_Buff::of(a), &store());
+    EXPECT_EQ(C_Buff::of(b), &buffs_of(other->entity_id));
+    EXPECT_EQ(C_Buff::of(*reg().find(bare)), nullptr) << "an entity without a store";
+    EXPECT_EQ(C_Buff::of(b), &buffs_of(other->entity_id));
+  }
+  // A removed entity answers nothing at once, also right after its store was asked for.
+  EXPECT_EQ(C_Buff::of(a), &store());
+  reg().remove(mob->entity_id);
+  EXPECT_EQ(C_Buff::of(a), nullptr);
+}
+
 // A plain function handler: what a call through a record's cache reaches without the
 // std::function.
 int plain_calls = 0;
