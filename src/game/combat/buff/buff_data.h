@@ -139,6 +139,12 @@ class BuffData {
   const T& up_args_as(const nlohmann::ordered_json& args, T& scratch) const {
     return args_as(up_func_args(), parsed_->up, args, scratch);
   }
+  // The up handler's kept reading of this record's own up map, with no other map to tell
+  // apart (a renewal's test reads the renewing record's own arguments).
+  template <class T>
+  const T& own_up_args_as() const {
+    return kept_reading<T>(parsed_->up, up_func_args());
+  }
   // The same with a scratch made only when it is needed (a reading with strings or lists
   // costs its making and unmaking on every call otherwise, and most calls use the kept one).
   template <class T>

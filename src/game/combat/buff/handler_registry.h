@@ -65,9 +65,10 @@ using Handler = std::function<HandlerResult(R&, const HandlerCall&)>;
 template <class R>
 using HandlerFn = HandlerResult (*)(R&, const HandlerCall&);
 using RoleHandler = Handler<C_RoleAttr>;
-// An up handler's own test that running it again on a record would change nothing (its
-// grant stands in full at the record's layers): a renewal then skips the call.
-using IdleRenewal = bool (*)(const BuffData& buff, const nlohmann::ordered_json& args);
+// An up handler's own test that running it again on a held record with a renewal's own up
+// arguments would change nothing (its grant stands in full at the held layers): the
+// renewal then skips the call.
+using IdleRenewal = bool (*)(const BuffData& held, const BuffData& renewal);
 using WeaponHandler = Handler<C_Weapon>;
 using ProjectileHandler = Handler<eng::Node>;
 
@@ -116,12 +117,12 @@ class HandlerRegistry {
     entry_for(name, known(name)->arity)->idle_renewal = idle;
     return true;
   }
-  // Whether the fighter's up handler in `cache` would change nothing on `buff` (false when
-  // it has no such test, or the cache is out of date).
-  bool renewal_is_idle(const HandlerCache& cache, const BuffData& buff, const nlohmann::ordered_json& args) const {
+  // Whether the fighter's up handler in `cache` would change nothing on `held` with the
+  // renewal's own up arguments (false when it has no such test, or the cache is out of date).
+  bool renewal_is_idle(const HandlerCache& cache, const BuffData& held, const BuffData& renewal) const {
     if (cache.generation != generation_ || !cache.entry) return false;
     const Entry& e = *static_cast<const Entry*>(cache.entry);
-    return e.idle_renewal && std::get<RoleHandler>(e.handlers) && e.idle_renewal(buff, args);
+    return e.idle_renewal && std::get<RoleHandler>(e.handlers) && e.idle_renewal(held, renewal);
   }
   bool remove(std::string_view name);
 
