@@ -218,8 +218,11 @@ template <class Entries, class IdOf>
   // Most casters hold no change rows: then no selection (nor its hold) is made, and while no
   // store holds any the caster's is not even looked up.
   const Codes& K = codes();
+  // Hits cast again and again by the same caster: its store is remembered apart from the
+  // victims'.
+  thread_local C_Buff::Memo casters;
   const C_Buff* caster_store =
-      caster_entity && C_Buff::held_anywhere(K.change, K.t) ? caster_entity->get<C_Buff>() : nullptr;
+      caster_entity && C_Buff::held_anywhere(K.change, K.t) ? casters.of(*caster_entity) : nullptr;
   if (caster_store && caster_store->may_hold(K.change, K.t)) {
     if (const std::vector<BuffPtr>& rows = caster_store->bucket(K.change, K.t); !rows.empty()) {
       const Selection changes(rows, nullptr);

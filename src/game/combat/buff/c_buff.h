@@ -71,20 +71,27 @@ class C_Buff final : public eng::Component {
   // For each id in order: a record of the row, caster and owner both `entity`, one layer.
   void set_by_cfg(const std::vector<std::string>& buff_ids, eng::EntityId entity);
 
-  // The store of a live entity (null when it holds none or is torn down), through a memo of
-  // the last store found on this thread: a hit runs several casting and checking rows
-  // against the same victim. Ids are never reused, not even by a later registry, and no
-  // component leaves a living entity, so a live entity under the memo's id holds its store.
+  // The store of a live entity (null when it holds none or is torn down), remembering the
+  // last one found: ids are never reused, not even by a later registry, and no component
+  // leaves a living entity, so a live entity under the kept id holds the kept store.
+  struct Memo {
+    eng::EntityId id = eng::kNoEntity;
+    C_Buff* store = nullptr;
+    C_Buff* of(const eng::Entity& e) {
+      if (e.id() == id && e.alive()) return store;
+      C_Buff* const found = e.get<C_Buff>();
+      if (found) {
+        id = e.id();
+        store = found;
+      }
+      return found;
+    }
+  };
+  // The same through this thread's memo of victims: a hit runs several casting and checking
+  // rows against the same victim.
   static C_Buff* of(const eng::Entity& e) {
-    struct Last {
-      eng::EntityId id = eng::kNoEntity;
-      C_Buff* store = nullptr;
-    };
-    thread_local Last last;
-    if (e.id() == last.id && e.alive()) return last.store;
-    C_Buff* const store = e.get<C_Buff>();
-    if (store) last = {e.id(), store};
-    return store;
+    thread_local Memo victims;
+    return victims.of(e);
   }
 
   // A record built from the loaded buff table's row of an id (null for an unknown id, logged).
