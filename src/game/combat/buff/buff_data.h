@@ -209,12 +209,19 @@ class BuffData {
     if (&args != &own) return scratch.emplace(T::parse(args));
     return kept_reading<T>(kept, args);
   }
+  // Inline for the kept case (handlers ask on every hit); the first reading is made out of
+  // line.
   template <class T>
-  static const T& kept_reading(Parsed& kept, const nlohmann::ordered_json& args) {
-    if (kept.tag != &kParsedArgsTag<T> || !kept.value) {
-      kept.value = std::make_shared<const T>(T::parse(args));
-      kept.tag = &kParsedArgsTag<T>;
+  [[gnu::always_inline]] static const T& kept_reading(Parsed& kept, const nlohmann::ordered_json& args) {
+    if (kept.tag != &kParsedArgsTag<T> || !kept.value) [[unlikely]] {
+      return first_reading<T>(kept, args);
     }
+    return *static_cast<const T*>(kept.value.get());
+  }
+  template <class T>
+  [[gnu::noinline]] static const T& first_reading(Parsed& kept, const nlohmann::ordered_json& args) {
+    kept.value = std::make_shared<const T>(T::parse(args));
+    kept.tag = &kParsedArgsTag<T>;
     return *static_cast<const T*>(kept.value.get());
   }
   // Shared by the prototype of a row and every record copied from it, as the maps are: a
