@@ -357,7 +357,9 @@ TEST_F(BuffStoreTest, PlainHandlersThroughACacheTakeOnlyTheValuesTheirNameTakes)
     SCOPED_TRACE(testing::Message() << "arity " << static_cast<int>(k.arity) << ", " << k.values << " values");
     EXPECT_EQ(plain_calls, k.runs ? 1 : 0);
     EXPECT_EQ(std::holds_alternative<double>(r), k.runs);
-    if (k.runs) EXPECT_EQ(plain_attacker, k.values == 2 ? eng::kNoEntity : 7) << "two values carry no ids";
+    if (k.runs) {
+      EXPECT_EQ(plain_attacker, k.values == 2 ? eng::kNoEntity : 7) << "two values carry no ids";
+    }
   }
   // Another receiver's handler under the name sets the arity for the fighter's one too.
   reg.add<C_Weapon>("test_plain", HandlerArity::four, plain_weapon_handler);
