@@ -231,11 +231,11 @@ class BuffData {
     Parsed up;
   };
   std::shared_ptr<Readings> parsed_ = std::make_shared<Readings>();
-  // Where each map sat in its holder when last looked up: found again when a new column
-  // has moved the cells.
+  // Where each map sat in its holder when last looked up, with the holder's cells then
+  // (their first and their end): found again when a new column has moved the cells.
   struct SlotPlace {
     const void* cells = nullptr;
-    size_t count = 0;
+    const void* cells_end = nullptr;
     nlohmann::ordered_json* value = nullptr;
   };
   mutable std::array<SlotPlace, 4> slot_place_{};
