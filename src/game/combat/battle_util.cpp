@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <type_traits>
 
 #include "engine/core/rng.h"
@@ -147,13 +148,18 @@ T* found_in(Hitbox::Found<T>& f, const eng::EntityRegistry& reg, eng::EntityId i
 // What a "change_buff_attr" row says (read once per row: nothing writes these keys).
 struct ChangeArgs {
   std::string buff_id;
+  BuffKey key = 0;  // of buff_id: casts that carry their id's key compare these
   bool rate = false;  // "attr_type" is "%": only those rows scale a cast
   std::string attr_name;
   double attr_v = 0.0;
 
   static ChangeArgs parse(const Json& a) {
-    return {std::string(view_of(a, "buff_id")), view_of(a, "attr_type") == "%", std::string(view_of(a, "attr_name")),
+    const std::string_view id = view_of(a, "buff_id");
+    return {std::string(id), buff_key_of(id), view_of(a, "attr_type") == "%", std::string(view_of(a, "attr_name")),
             real_of(a, "attr_v")};
+  }
+  bool scales(std::string_view id, BuffKey id_key) const {
+    return rate && (id_key != 0 ? key == id_key : buff_id == id);
   }
 };
 
@@ -167,10 +173,10 @@ void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::st
   // turn. Most casters hold no change rows, and then nothing is read for them.
   BuffPtr rec;
   if (!changes.empty()) {
-    ChangeArgs scratch;
+    std::optional<ChangeArgs> scratch;
     for (const BuffData* ch : changes) {
       const ChangeArgs& a = ch->fire_args_as(ch->fire_func_args(), scratch);
-      if (!a.rate || a.buff_id != id) continue;
+      if (!a.scales(id, key)) continue;
       if (!rec) rec = new_record(*proto);
       rec->scale_field(a.attr_name, (100.0 + a.attr_v * ch->layer_count) / 100.0);
     }
@@ -212,8 +218,11 @@ template <class Entries, class IdOf>
   // Most casters hold no change rows: then no selection (nor its hold) is made, and while no
   // store holds any the caster's is not even looked up.
   const Codes& K = codes();
+  // Hits cast again and again by the same caster: its store is remembered apart from the
+  // victims'.
+  thread_local C_Buff::Memo casters;
   const C_Buff* caster_store =
-      caster_entity && C_Buff::held_anywhere(K.change, K.t) ? caster_entity->get<C_Buff>() : nullptr;
+      caster_entity && C_Buff::held_anywhere(K.change, K.t) ? casters.of(*caster_entity) : nullptr;
   if (caster_store && caster_store->may_hold(K.change, K.t)) {
     if (const std::vector<BuffPtr>& rows = caster_store->bucket(K.change, K.t); !rows.empty()) {
       const Selection changes(rows, nullptr);

@@ -121,9 +121,8 @@ bool timed_grant_stands(const BuffData& b, const TimedGrantArgs& a) {
   return b.temp_value == timed_amount(b, a) && !b.temp_name.empty() && b.temp_name == a.attr_name;
 }
 
-bool set_time_attr_idle(const BuffData& b, const Json& args) {
-  std::optional<TimedGrantArgs> scratch;
-  return timed_grant_stands(b, b.up_args_as(args, scratch));
+bool set_time_attr_idle(const BuffData& held, const BuffData& renewal) {
+  return timed_grant_stands(held, renewal.own_up_args_as<TimedGrantArgs>());
 }
 
 HandlerResult set_time_attr(C_RoleAttr& self, const HandlerCall& c) {

@@ -85,7 +85,8 @@ HandlerResult damage_attr_check(C_RoleAttr&, const HandlerCall& c) {
   const AttrCheckArgs& a = c.buff.fire_args_as(c.args, scratch);
   // The incomplete map is reported by the common check.
   if (!a.complete && !has_args(c, "damage_attr_check", {"check_buff", "attr_name", "attr_v"})) return {};
-  const C_Buff* store = combat::find<C_Buff>(c.victim);
+  const eng::Entity* victim = combat::find_entity(c.victim);
+  const C_Buff* store = victim ? C_Buff::of(*victim) : nullptr;
   if (!store || !store->find_key(a.check)) return {};
   return AttrBonus{a.attr_name, a.attr_v * c.buff.layer_count};
 }

@@ -79,7 +79,7 @@ HandlerResult target_buff(C_RoleAttr& self, const HandlerCall& c) {
   // Both sides are found in the one registry, looked up once.
   eng::EntityRegistry* const reg = combat::registry();
   eng::Entity* const target_entity = reg ? reg->find(target) : nullptr;
-  C_Buff* held = target_entity ? target_entity->get<C_Buff>() : nullptr;
+  C_Buff* held = target_entity ? C_Buff::of(*target_entity) : nullptr;
   if (!held) return {};
   std::optional<TargetBuffArgs> scratch;
   const TargetBuffArgs& a = b.fire_args_as(c.args, scratch);

@@ -305,4 +305,73 @@ TEST_F(BuffStoreTest, ACheckPointKeepsEveryFieldAndRestoresOnlyTheRunStateWithou
   EXPECT_EQ(wild.find("t-saved")->temp_name, "");
 }
 
+TEST_F(BuffStoreTest, AnEntitysStoreIsItsOwnWhicheverWasAskedForLast) {
+  TestFighter* other = make_monster();
+  const eng::EntityId bare = reg().create(std::make_unique<C_RoleAttr>(PlayerAttr{}));
+  eng::Entity& a = *reg().find(mob->entity_id);
+  eng::Entity& b = *reg().find(other->entity_id);
+  // Each order of asking, so that a store kept from one entity never answers for another.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(C_Buff::of(a), &store());
+    EXPECT_EQ(C_Buff::of(b), &buffs_of(other->entity_id));
+    EXPECT_EQ(C_Buff::of(*reg().find(bare)), nullptr) << "an entity without a store";
+    EXPECT_EQ(C_Buff::of(b), &buffs_of(other->entity_id));
+  }
+  // A removed entity answers nothing at once, also right after its store was asked for.
+  EXPECT_EQ(C_Buff::of(a), &store());
+  reg().remove(mob->entity_id);
+  EXPECT_EQ(C_Buff::of(a), nullptr);
+}
+
+// A plain function handler: what a call through a record's cache reaches without the
+// std::function.
+int plain_calls = 0;
+eng::EntityId plain_attacker = -1;
+HandlerResult plain_handler(C_RoleAttr&, const HandlerCall& c) {
+  ++plain_calls;
+  plain_attacker = c.attacker;
+  return 1.0;
+}
+HandlerResult plain_weapon_handler(C_Weapon&, const HandlerCall&) { return {}; }
+
+TEST_F(BuffStoreTest, PlainHandlersThroughACacheTakeOnlyTheValuesTheirNameTakes) {
+  HandlerRegistry& reg = buff_handlers();
+  BuffData b;
+  C_RoleAttr& a = attr_of(mob->entity_id);
+  HandlerCache cache;
+  eng::log::Capture cap;
+  struct Case {
+    HandlerArity arity;  // registered again before the call: the cache stays current
+    int values;
+    bool runs;
+  };
+  const Case cases[] = {{HandlerArity::two, 2, true},         {HandlerArity::two, 4, false},
+                        {HandlerArity::four, 4, true},        {HandlerArity::four, 2, false},
+                        {HandlerArity::two_to_four, 2, true}, {HandlerArity::two_to_four, 3, true},
+                        {HandlerArity::two_to_four, 4, true}};
+  for (const Case& k : cases) {
+    reg.add_role("test_plain", k.arity, plain_handler);
+    plain_calls = 0;
+    plain_attacker = -1;
+    const HandlerResult r = reg.call_role("test_plain", cache, a, b.fire_func_args(), b, k.values, 7, 8);
+    SCOPED_TRACE(testing::Message() << "arity " << static_cast<int>(k.arity) << ", " << k.values << " values");
+    EXPECT_EQ(plain_calls, k.runs ? 1 : 0);
+    EXPECT_EQ(std::holds_alternative<double>(r), k.runs);
+    if (k.runs) {
+      EXPECT_EQ(plain_attacker, k.values == 2 ? eng::kNoEntity : 7) << "two values carry no ids";
+    }
+  }
+  // Another receiver's handler under the name sets the arity for the fighter's one too.
+  reg.add<C_Weapon>("test_plain", HandlerArity::four, plain_weapon_handler);
+  plain_calls = 0;
+  reg.call_role("test_plain", cache, a, b.fire_func_args(), b, 2);
+  EXPECT_EQ(plain_calls, 0);
+  reg.call_role("test_plain", cache, a, b.fire_func_args(), b, 4);
+  EXPECT_EQ(plain_calls, 1);
+  reg.remove("test_plain");
+  reg.call_role("test_plain", cache, a, b.fire_func_args(), b, 4);
+  EXPECT_EQ(plain_calls, 1) << "a removed name runs nothing through an old cache";
+  reg.clear_reported();
+}
+
 }  // namespace

@@ -119,13 +119,13 @@ constexpr std::string_view kSlotNames[4] = {"up_func_args", "fire_func_args", "d
 namespace {
 
 // The search behind BuffData::slot, out of line so that the kept place is a leaf's work.
-[[gnu::noinline]] Json& find_slot(Json& holder, std::string_view name, const void*& cells, size_t& count,
+[[gnu::noinline]] Json& find_slot(Json& holder, std::string_view name, const void*& cells, const void*& cells_end,
                                   Json*& value) {
   if (auto* obj = holder.get_ptr<Json::object_t*>()) {
     for (auto& [key, v] : *obj) {
       if (key == name) {
         cells = obj->data();
-        count = obj->size();
+        cells_end = obj->data() + obj->size();
         value = &v;
         return v;
       }
@@ -138,15 +138,16 @@ namespace {
 
 Json& BuffData::slot(Slot which) const {
   // The holder always has the four maps (made so above). Writing a new column into a row
-  // moves its cells, so a place found is kept with the cells' address and count and used
-  // only while both are unchanged (columns are added, never taken away).
+  // moves its cells, so a place found is kept with the cells' first and end addresses and
+  // used only while both are unchanged (columns are added, never taken away; the end rather
+  // than the count, which would cost a division).
   // Handlers ask for a map on every hit: the kept place is tried before anything else.
   SlotPlace& at = slot_place_[which];
   if (const auto* obj = args_->get_ptr<const Json::object_t*>();
-      obj && at.value && at.cells == obj->data() && at.count == obj->size()) [[likely]] {
+      obj && at.value && at.cells == obj->data() && at.cells_end == obj->data() + obj->size()) [[likely]] {
     return *at.value;
   }
-  return find_slot(*args_, kSlotNames[which], at.cells, at.count, at.value);
+  return find_slot(*args_, kSlotNames[which], at.cells, at.cells_end, at.value);
 }
 
 Json& BuffData::up_func_args() const { return slot(kUp); }

@@ -139,6 +139,12 @@ class BuffData {
   const T& up_args_as(const nlohmann::ordered_json& args, T& scratch) const {
     return args_as(up_func_args(), parsed_->up, args, scratch);
   }
+  // The up handler's kept reading of this record's own up map, with no other map to tell
+  // apart (a renewal's test reads the renewing record's own arguments).
+  template <class T>
+  const T& own_up_args_as() const {
+    return kept_reading<T>(parsed_->up, up_func_args());
+  }
   // The same with a scratch made only when it is needed (a reading with strings or lists
   // costs its making and unmaking on every call otherwise, and most calls use the kept one).
   template <class T>
@@ -203,12 +209,19 @@ class BuffData {
     if (&args != &own) return scratch.emplace(T::parse(args));
     return kept_reading<T>(kept, args);
   }
+  // Inline for the kept case (handlers ask on every hit); the first reading is made out of
+  // line.
   template <class T>
-  static const T& kept_reading(Parsed& kept, const nlohmann::ordered_json& args) {
-    if (kept.tag != &kParsedArgsTag<T> || !kept.value) {
-      kept.value = std::make_shared<const T>(T::parse(args));
-      kept.tag = &kParsedArgsTag<T>;
+  [[gnu::always_inline]] static const T& kept_reading(Parsed& kept, const nlohmann::ordered_json& args) {
+    if (kept.tag != &kParsedArgsTag<T> || !kept.value) [[unlikely]] {
+      return first_reading<T>(kept, args);
     }
+    return *static_cast<const T*>(kept.value.get());
+  }
+  template <class T>
+  [[gnu::noinline]] static const T& first_reading(Parsed& kept, const nlohmann::ordered_json& args) {
+    kept.value = std::make_shared<const T>(T::parse(args));
+    kept.tag = &kParsedArgsTag<T>;
     return *static_cast<const T*>(kept.value.get());
   }
   // Shared by the prototype of a row and every record copied from it, as the maps are: a
@@ -218,11 +231,11 @@ class BuffData {
     Parsed up;
   };
   std::shared_ptr<Readings> parsed_ = std::make_shared<Readings>();
-  // Where each map sat in its holder when last looked up: found again when a new column
-  // has moved the cells.
+  // Where each map sat in its holder when last looked up, with the holder's cells then
+  // (their first and their end): found again when a new column has moved the cells.
   struct SlotPlace {
     const void* cells = nullptr;
-    size_t count = 0;
+    const void* cells_end = nullptr;
     nlohmann::ordered_json* value = nullptr;
   };
   mutable std::array<SlotPlace, 4> slot_place_{};

@@ -141,10 +141,9 @@ const TypeCode kNewTimeAdd = type_code("new_time_add");
 // held layers, as on every hit that recasts a capped timed status) is not called.
 [[gnu::noinline]] void renew(const BuffData& record, BuffData& stored, eng::EntityId owner, eng::Entity* found_owner) {
   const Receiver recv = found_owner ? receiver_in(found_owner) : receiver_of(owner);
-  Json& args = record.up_func_args();
-  if (recv.role && buff_handlers().renewal_is_idle(record.up_handler, stored, args)) return;
+  if (recv.role && buff_handlers().renewal_is_idle(record.up_handler, stored, record)) return;
   const BuffHold hold;
-  run_handler(recv, record.up_func, record.up_handler, args, stored, 4);
+  run_handler(recv, record.up_func, record.up_handler, record.up_func_args(), stored, 4);
 }
 
 }  // namespace

@@ -14,11 +14,8 @@
 
 #include "engine/core/clock.h"
 #include "engine/ecs/component.h"
+#include "engine/ecs/entity_registry.h"
 #include "game/combat/buff/buff_data.h"
-
-namespace eng {
-class Entity;
-}
 
 namespace kel {
 
@@ -73,6 +70,29 @@ class C_Buff final : public eng::Component {
   void del_buff(std::string_view buff_id);
   // For each id in order: a record of the row, caster and owner both `entity`, one layer.
   void set_by_cfg(const std::vector<std::string>& buff_ids, eng::EntityId entity);
+
+  // The store of a live entity (null when it holds none or is torn down), remembering the
+  // last one found: ids are never reused, not even by a later registry, and no component
+  // leaves a living entity, so a live entity under the kept id holds the kept store.
+  struct Memo {
+    eng::EntityId id = eng::kNoEntity;
+    C_Buff* store = nullptr;
+    C_Buff* of(const eng::Entity& e) {
+      if (e.id() == id && e.alive()) return store;
+      C_Buff* const found = e.get<C_Buff>();
+      if (found) {
+        id = e.id();
+        store = found;
+      }
+      return found;
+    }
+  };
+  // The same through this thread's memo of victims: a hit runs several casting and checking
+  // rows against the same victim.
+  static C_Buff* of(const eng::Entity& e) {
+    thread_local Memo victims;
+    return victims.of(e);
+  }
 
   // A record built from the loaded buff table's row of an id (null for an unknown id, logged).
   static BuffPtr make_buff(std::string_view row_id);

@@ -89,10 +89,4 @@ bool HandlerRegistry::callable(const Entry* e, std::string_view name, int values
   return true;
 }
 
-HandlerRegistry& buff_handlers() {
-  // Never destroyed: handlers may still be asked for while other statics go down.
-  static HandlerRegistry* reg = new HandlerRegistry();
-  return *reg;
-}
-
 }  // namespace kel

@@ -12,6 +12,7 @@
 // registered by one line of handlers/handler_list.cpp.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
@@ -64,9 +65,10 @@ using Handler = std::function<HandlerResult(R&, const HandlerCall&)>;
 template <class R>
 using HandlerFn = HandlerResult (*)(R&, const HandlerCall&);
 using RoleHandler = Handler<C_RoleAttr>;
-// An up handler's own test that running it again on a record would change nothing (its
-// grant stands in full at the record's layers): a renewal then skips the call.
-using IdleRenewal = bool (*)(const BuffData& buff, const nlohmann::ordered_json& args);
+// An up handler's own test that running it again on a held record with a renewal's own up
+// arguments would change nothing (its grant stands in full at the held layers): the
+// renewal then skips the call.
+using IdleRenewal = bool (*)(const BuffData& held, const BuffData& renewal);
 using WeaponHandler = Handler<C_Weapon>;
 using ProjectileHandler = Handler<eng::Node>;
 
@@ -107,6 +109,7 @@ class HandlerRegistry {
     std::get<Handler<R>>(e->handlers) = std::move(fn);
     // A replaced handler no longer answers for the old one's test.
     if constexpr (ReceiverTraits<R>::index == 0) e->idle_renewal = nullptr;
+    e->refresh_ready();
   }
   // A fighter's up handler with its test for idle renewals.
   bool add_role(std::string_view name, RoleHandler fn, IdleRenewal idle) {
@@ -114,12 +117,12 @@ class HandlerRegistry {
     entry_for(name, known(name)->arity)->idle_renewal = idle;
     return true;
   }
-  // Whether the fighter's up handler in `cache` would change nothing on `buff` (false when
-  // it has no such test, or the cache is out of date).
-  bool renewal_is_idle(const HandlerCache& cache, const BuffData& buff, const nlohmann::ordered_json& args) const {
+  // Whether the fighter's up handler in `cache` would change nothing on `held` with the
+  // renewal's own up arguments (false when it has no such test, or the cache is out of date).
+  bool renewal_is_idle(const HandlerCache& cache, const BuffData& held, const BuffData& renewal) const {
     if (cache.generation != generation_ || !cache.entry) return false;
     const Entry& e = *static_cast<const Entry*>(cache.entry);
-    return e.idle_renewal && std::get<RoleHandler>(e.handlers) && e.idle_renewal(buff, args);
+    return e.idle_renewal && std::get<RoleHandler>(e.handlers) && e.idle_renewal(held, renewal);
   }
   bool remove(std::string_view name);
 
@@ -141,12 +144,16 @@ class HandlerRegistry {
   HandlerResult call(std::string_view name, HandlerCache& cache, R& receiver, nlohmann::ordered_json& args,
                      BuffData& buff, int values, eng::EntityId attacker = eng::kNoEntity,
                      eng::EntityId victim = eng::kNoEntity) {
-    if (name.empty()) return {};
-    if (cache.generation != generation_) {
-      cache.entry = find(name);
-      cache.generation = generation_;
+    // A current cache of a plain function that takes this many values calls it inline: a
+    // buff's handlers run several times a hit. Everything else takes the checked way.
+    if (cache.generation == generation_ && cache.entry && !name.empty()) [[likely]] {
+      const auto& ready = std::get<ReadyFns<R>>(static_cast<const Entry*>(cache.entry)->ready);
+      if (const HandlerFn<R> fn = values == 4 ? ready[1] : values == 2 ? ready[0] : nullptr) {
+        if (values == 2) attacker = victim = eng::kNoEntity;
+        return fn(receiver, HandlerCall{args, buff, attacker, victim, values});
+      }
     }
-    return run<R>(static_cast<const Entry*>(cache.entry), name, receiver, args, buff, values, attacker, victim);
+    return call_checked<R>(name, cache, receiver, args, buff, values, attacker, victim);
   }
 
   // Fills a cache for a name ahead of its first call (a row's prototype does, so that every
@@ -196,12 +203,30 @@ class HandlerRegistry {
   void clear_reported();
 
  private:
+  // A receiver's plain function by the number of values of a call it takes ([0] two,
+  // [1] four), null where that call must take the checked way.
+  template <class R>
+  using ReadyFns = std::array<HandlerFn<R>, 2>;
   struct Entry {
     HandlerArity arity = HandlerArity::two_to_four;
     std::tuple<RoleHandler, WeaponHandler, ProjectileHandler> handlers;
     // The handlers that are plain functions, else null (then the std::function is called).
     std::tuple<HandlerFn<C_RoleAttr>, HandlerFn<C_Weapon>, HandlerFn<eng::Node>> plain{};
+    std::tuple<ReadyFns<C_RoleAttr>, ReadyFns<C_Weapon>, ReadyFns<eng::Node>> ready{};
     IdleRenewal idle_renewal = nullptr;  // for the fighter's handler
+
+    // Made again whenever a handler or the arity changes.
+    void refresh_ready() {
+      refresh_ready_of<C_RoleAttr>();
+      refresh_ready_of<C_Weapon>();
+      refresh_ready_of<eng::Node>();
+    }
+    template <class R>
+    void refresh_ready_of() {
+      const HandlerFn<R> fn = std::get<HandlerFn<R>>(plain);
+      std::get<ReadyFns<R>>(ready) = {fn && takes_values(arity, 2) ? fn : nullptr,
+                                      fn && takes_values(arity, 4) ? fn : nullptr};
+    }
   };
   struct Hash {
     using is_transparent = void;
@@ -211,6 +236,19 @@ class HandlerRegistry {
   static const HandlerInfo* known(std::string_view name);
   Entry* entry_for(std::string_view name, HandlerArity arity);
   const Entry* find(std::string_view name) const;
+  // The cached call's way for a stale cache, an unknown or empty name, a wrong number of
+  // values or a handler that is no plain function (out of line: the common call is inline).
+  template <class R>
+  [[gnu::noinline]] HandlerResult call_checked(std::string_view name, HandlerCache& cache, R& receiver,
+                                               nlohmann::ordered_json& args, BuffData& buff, int values,
+                                               eng::EntityId attacker, eng::EntityId victim) {
+    if (name.empty()) return {};
+    if (cache.generation != generation_) {
+      cache.entry = find(name);
+      cache.generation = generation_;
+    }
+    return run<R>(static_cast<const Entry*>(cache.entry), name, receiver, args, buff, values, attacker, victim);
+  }
   template <class R>
   HandlerResult run(const Entry* e, std::string_view name, R& receiver, nlohmann::ordered_json& args, BuffData& buff,
                     int values, eng::EntityId attacker, eng::EntityId victim) {
@@ -246,7 +284,12 @@ class HandlerRegistry {
 };
 
 // The process-wide registry. The game's assembly fills it with every built-in handler
-// family (handlers/handler_list.cpp) before the first fight.
-HandlerRegistry& buff_handlers();
+// family (handlers/handler_list.cpp) before the first fight. Inline: it is reached on
+// every handler call.
+inline HandlerRegistry& buff_handlers() {
+  // Never destroyed: handlers may still be asked for while other statics go down.
+  static HandlerRegistry* const reg = new HandlerRegistry();
+  return *reg;
+}
 
 }  // namespace kel
