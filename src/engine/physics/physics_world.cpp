@@ -110,6 +110,7 @@ void PhysicsWorld::add_proxy(CollisionShape2D* s) {
   p.has_last = false;
   p.last_apart = false;
   s->proxy_ = idx;
+  objects_[p.slot].settled = false;
   refresh_object(p.slot, false);
 }
 
@@ -118,6 +119,7 @@ void PhysicsWorld::release_proxy(CollisionShape2D* s) {
   uint32_t idx = s->proxy_;
   Proxy& p = proxies_[idx];
   grids_[p.grid].remove(idx);
+  objects_[p.slot].settled = false;
   p.shape = nullptr;
   p.has_last = false;
   free_proxies_.push_back(idx);
@@ -139,7 +141,9 @@ void PhysicsWorld::remove_ray(RayCast2D* r) {
 
 void PhysicsWorld::object_changed(CollisionObject2D* o) {
   ObjectRec& r = objects_[o->slot_];
-  if (r.queued || r.obj != o) return;
+  if (r.obj != o) return;
+  r.settled = false;
+  if (r.queued) return;
   r.queued = true;
   changed_[o->kind_ == Kind::Area ? 0 : 1].push_back(o->slot_);
 }
@@ -188,11 +192,31 @@ void PhysicsWorld::refresh(bool areas, bool bodies, bool pass) {
   }
 }
 
+namespace {
+bool same_bits(Vec2 a, Vec2 b) {
+  return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
+         std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y);
+}
+// What Node2D::get_transform() gives for a node at rest at its parent's origin (no
+// rotation, unit scale): its y axis is (-sin 0, cos 0) = (-0.0, 1).
+constexpr Transform2D kAtRest{{1.0, 0.0}, {-0.0, 1.0}, {0.0, 0.0}};
+bool at_rest(const Transform2D& t) {
+  return same_bits(t.x, kAtRest.x) && same_bits(t.y, kAtRest.y) && same_bits(t.origin, kAtRest.origin);
+}
+}  // namespace
+
 void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
   ObjectRec& rec = objects_[slot];
   CollisionObject2D* o = rec.obj;
   if (!o) return;
   rec.queued = false;
+  if (rec.settled) {
+    // Its shape stands at rest at its origin: t * kAtRest is what the full placing below
+    // multiplies out for it (the same operands, bit for bit).
+    const Transform2D t = o->get_global_transform();
+    place_shape(proxies_[rec.proxy], rec.proxy, t * kAtRest, false, rec.continuous_index != UINT32_MAX, pass);
+    return;
+  }
   rec.watch_epoch = o->watch_epoch_;
   rec.seen_epoch = o->seen_epoch_;
   // Read even without shapes: a fresh transform is what makes the next move report.
@@ -208,58 +232,61 @@ void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
   }
   for (CollisionShape2D* s : o->shapes_) {
     if (s->proxy_ == UINT32_MAX) continue;
-    const uint32_t idx = s->proxy_;
-    Proxy& p = proxies_[idx];
+    Proxy& p = proxies_[s->proxy_];
     p.watch = watch;
     p.seen = seen;
-    p.use_swept = false;
-    // A continuous area swept from the place that `convex` still holds is placed aside
-    // first, and that place is swept from.
-    const bool from_convex = pass && continuous && p.has_last && !p.last_apart;
-    geom::Convex& placed = from_convex ? placing_ : p.convex;
-    if (!s->disabled_) {
-      // Placed between two steps: the place at the last step is kept apart.
-      if (!pass && continuous && p.has_last && !p.last_apart) {
-        p.last = p.convex;
-        p.last_apart = true;
-      }
-      // The shape's own transform under its owner's, leaving the shape's cache alone: the
-      // shape tells its owner of its own changes whether or not it was ever read.
-      place_proxy(p, s->shape_, t * s->Node2D::get_transform(), placed);
+    // The shape's own transform under its owner's, leaving the shape's cache alone: the
+    // shape tells its owner of its own changes whether or not it was ever read.
+    const Transform2D local = s->Node2D::get_transform();
+    place_shape(p, s->proxy_, t * local, s->disabled_, continuous, pass);
+    if (o->shapes_.size() == 1 && !s->disabled_ && at_rest(local)) {
+      rec.proxy = s->proxy_;
+      rec.settled = true;
     }
-    const bool off = s->disabled_ || placed.empty();
-    if (pass && continuous && p.has_last && !off) {
-      geom::sweep(p.last_apart ? p.last : p.convex, placed, p.swept);
-      p.use_swept = true;
-    }
-    if (from_convex && !s->disabled_) p.convex = placed;
-    if (off) {
-      grids_[p.grid].remove(idx);
-      if (pass) p.has_last = false;
-      continue;
-    }
-    if (pass && continuous) {
-      p.has_last = true;
-      p.last_apart = false;
-    } else if (!continuous) {
-      // No longer continuous: the path starts over if it becomes continuous again.
-      p.has_last = false;
-    }
-    grids_[p.grid].set(idx, p.use_swept ? p.swept.box : p.convex.box, p.watch, p.seen);
   }
 }
 
-namespace {
-bool same_bits(Vec2 a, Vec2 b) {
-  return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
-         std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y);
+void PhysicsWorld::place_shape(Proxy& p, uint32_t idx, const Transform2D& xform, bool disabled, bool continuous,
+                               bool pass) {
+  p.use_swept = false;
+  // A continuous area swept from the place that `convex` still holds is placed aside
+  // first, and that place is swept from.
+  const bool from_convex = pass && continuous && p.has_last && !p.last_apart;
+  geom::Convex& placed = from_convex ? placing_ : p.convex;
+  if (!disabled) {
+    // Placed between two steps: the place at the last step is kept apart.
+    if (!pass && continuous && p.has_last && !p.last_apart) {
+      p.last = p.convex;
+      p.last_apart = true;
+    }
+    place_proxy(p, xform, placed);
+  }
+  const bool off = disabled || placed.empty();
+  if (pass && continuous && p.has_last && !off) {
+    geom::sweep(p.last_apart ? p.last : p.convex, placed, p.swept);
+    p.use_swept = true;
+  }
+  if (from_convex && !disabled) p.convex = placed;
+  if (off) {
+    grids_[p.grid].remove(idx);
+    if (pass) p.has_last = false;
+    return;
+  }
+  if (pass && continuous) {
+    p.has_last = true;
+    p.last_apart = false;
+  } else if (!continuous) {
+    // No longer continuous: the path starts over if it becomes continuous again.
+    p.has_last = false;
+  }
+  grids_[p.grid].set(idx, p.use_swept ? p.swept.box : p.convex.box, p.watch, p.seen);
 }
-}  // namespace
 
-void PhysicsWorld::place_proxy(Proxy& p, const Shape2D& shape, const Transform2D& xform, geom::Convex& c) {
+void PhysicsWorld::place_proxy(Proxy& p, const Transform2D& xform, geom::Convex& c) {
   // Bit for bit the same basis (a -0.0 would round differently from a +0.0): only then
   // are the kept offsets what place() would compute.
   if (!p.kept || !same_bits(xform.x, p.kept_x) || !same_bits(xform.y, p.kept_y)) {
+    const Shape2D& shape = p.shape->shape_;
     p.kept = shape.place_offsets(xform.x, xform.y, p.offsets);
     p.kept_x = xform.x;
     p.kept_y = xform.y;

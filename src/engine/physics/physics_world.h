@@ -128,6 +128,12 @@ class PhysicsWorld {
     uint32_t watch_epoch = 0;  // the object's, as of the last refresh
     uint32_t seen_epoch = 0;
     uint32_t continuous_index = UINT32_MAX;  // its entry in continuous_, for continuous areas
+    // Settled: the object has one shape, enabled and standing at its origin, and nothing
+    // but the object's transform changed since it was last placed. Such an object is
+    // placed again from this record and its proxy alone, without reading its shape or
+    // its switches (proxy: that shape's).
+    uint32_t proxy = UINT32_MAX;
+    bool settled = false;
     bool queued = false;  // changed since it was last placed, and listed in changed_
   };
   // One shape in a grid. What each step reads comes first and fills the first line up to
@@ -190,13 +196,25 @@ class PhysicsWorld {
   void add_ray(RayCast2D* r);
   void remove_ray(RayCast2D* r);
   void object_changed(CollisionObject2D* o);
+  // Only the object's transform changed.
+  void object_moved(CollisionObject2D* o) {
+    ObjectRec& r = objects_[o->slot_];
+    if (r.queued || r.obj != o) return;
+    r.queued = true;
+    changed_[o->kind_ == Kind::Area ? 0 : 1].push_back(o->slot_);
+  }
+  // A shape moved under its owner, which is queued already.
+  void shape_moved(CollisionObject2D* o) { objects_[o->slot_].settled = false; }
   void set_continuous(Area2D* a, bool on);
   void ensure_fresh(bool areas, bool bodies);
   void refresh(bool areas, bool bodies, bool pass);
   void refresh_object(uint32_t slot, bool pass);
+  // Places one shape of an object (its proxy p, at index idx) with the shape's global
+  // transform, sweeps it when continuous and files it in its grid.
+  void place_shape(Proxy& p, uint32_t idx, const Transform2D& xform, bool disabled, bool continuous, bool pass);
   // Places the proxy's shape into `out` (its `convex`, or a scratch shape that keeps the
   // one placed before).
-  void place_proxy(Proxy& p, const Shape2D& shape, const Transform2D& xform, geom::Convex& out);
+  void place_proxy(Proxy& p, const Transform2D& xform, geom::Convex& out);
   // The shape itself changed: its kept placement is no use any more.
   void shape_changed(const CollisionShape2D* s) {
     if (s->proxy_ != UINT32_MAX) proxies_[s->proxy_].kept = false;
