@@ -61,9 +61,11 @@ void PhysicsWorld::add_object(CollisionObject2D* o) {
   } else {
     slot = static_cast<uint32_t>(objects_.size());
     objects_.emplace_back();
+    waiting_.push_back(0);
   }
   ObjectRec& r = objects_[slot];
   r = ObjectRec{};
+  waiting_[slot] = 0;
   r.obj = o;
   r.ref = NodeRef<CollisionObject2D>(o);
   r.id = ++next_id_;
@@ -83,7 +85,7 @@ void PhysicsWorld::remove_object(CollisionObject2D* o) {
   if (o->kind_ == Kind::Area) set_continuous(static_cast<Area2D*>(o), false);
   ObjectRec& r = objects_[o->slot_];
   r.obj = nullptr;
-  r.queued = false;
+  waiting_[o->slot_] = 0;
   r.pair_begin = r.pair_end = 0;
   pending_free_.push_back(o->slot_);
   o->world_ = nullptr;
@@ -143,8 +145,9 @@ void PhysicsWorld::object_changed(CollisionObject2D* o) {
   ObjectRec& r = objects_[o->slot_];
   if (r.obj != o) return;
   r.settled = false;
-  if (r.queued) return;
-  r.queued = true;
+  uint8_t& w = waiting_[o->slot_];
+  if (w & kQueued) return;
+  w |= kQueued;
   changed_[o->kind_ == Kind::Area ? 0 : 1].push_back(o->slot_);
 }
 
@@ -156,7 +159,9 @@ void PhysicsWorld::set_continuous(Area2D* a, bool on) {
   if (on) {
     r.continuous_index = static_cast<uint32_t>(continuous_.size());
     continuous_.push_back(a->slot_);
+    waiting_[a->slot_] |= kContinuous;
   } else {
+    waiting_[a->slot_] &= static_cast<uint8_t>(~kContinuous);
     const uint32_t last = continuous_.back();
     continuous_[r.continuous_index] = last;
     objects_[last].continuous_index = r.continuous_index;
@@ -180,9 +185,9 @@ void PhysicsWorld::refresh(bool areas, bool bodies, bool pass) {
     // Placing an object reads transforms, which tells nobody: the list stays as it is.
     std::vector<uint32_t>& list = changed_[k];
     for (uint32_t slot : list) {
-      const ObjectRec& r = objects_[slot];
-      if (!r.obj || !r.queued) continue;  // gone, or placed since
-      if (pass && r.continuous_index != UINT32_MAX) continue;  // placed below
+      const uint8_t w = waiting_[slot];
+      if (!(w & kQueued)) continue;  // gone, or placed since
+      if (pass && (w & kContinuous)) continue;  // placed below
       refresh_object(slot, pass);
     }
     list.clear();
@@ -209,7 +214,7 @@ void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
   ObjectRec& rec = objects_[slot];
   CollisionObject2D* o = rec.obj;
   if (!o) return;
-  rec.queued = false;
+  waiting_[slot] &= static_cast<uint8_t>(~kQueued);
   if (rec.settled) {
     // Its shape stands at rest at its origin: t * kAtRest is what the full placing below
     // multiplies out for it (the same operands, bit for bit).
@@ -453,6 +458,7 @@ void PhysicsWorld::step() {
   for (size_t k = 0; k < leaving; ++k) {
     uint32_t slot = pending_free_[k];
     objects_[slot] = ObjectRec{};
+    waiting_[slot] = 0;
     free_slots_.push_back(slot);
   }
   pending_free_.erase(pending_free_.begin(), pending_free_.begin() + static_cast<std::ptrdiff_t>(leaving));

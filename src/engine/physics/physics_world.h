@@ -134,8 +134,11 @@ class PhysicsWorld {
     // its switches (proxy: that shape's).
     uint32_t proxy = UINT32_MAX;
     bool settled = false;
-    bool queued = false;  // changed since it was last placed, and listed in changed_
   };
+  // By slot, in waiting_: what a move during the nodes' step and the look through the
+  // changed lists read, without the object's record.
+  static constexpr uint8_t kQueued = 1;      // changed since it was last placed, and listed in changed_
+  static constexpr uint8_t kContinuous = 2;  // a continuous area, placed at every step anyway
   // One shape in a grid. What each step reads comes first and fills the first line up to
   // the placed shape's radius, so that a circle's place (its box, count and point) fills
   // the second: a shot in flight costs two lines here, not three or four.
@@ -198,9 +201,10 @@ class PhysicsWorld {
   void object_changed(CollisionObject2D* o);
   // Only the object's transform changed.
   void object_moved(CollisionObject2D* o) {
-    ObjectRec& r = objects_[o->slot_];
-    if (r.queued || r.obj != o) return;
-    r.queued = true;
+    // An object that names this world holds its slot (leaving the world clears world_).
+    uint8_t& w = waiting_[o->slot_];
+    if (w & kQueued) return;
+    w |= kQueued;
     changed_[o->kind_ == Kind::Area ? 0 : 1].push_back(o->slot_);
   }
   // A shape moved under its owner, which is queued already.
@@ -234,6 +238,7 @@ class PhysicsWorld {
   // visits the crowd of hit and hurt boxes around it.
   geom::Grid grids_[2];
   std::vector<ObjectRec> objects_;
+  std::vector<uint8_t> waiting_;  // kQueued, kContinuous by slot
   std::vector<uint32_t> free_slots_;
   std::vector<uint32_t> pending_free_;  // left the world; still named by the pair list
   std::vector<Proxy> proxies_;
