@@ -72,7 +72,20 @@ class Grid {
 
   // Adds the box with this id or moves it; ids are small integers chosen by the caller.
   // Two boxes make a pair only when one's `watch` bits meet the other's `seen` bits.
-  void set(uint32_t id, const Aabb& box, uint32_t watch = ~0u, uint32_t seen = ~0u);
+  void set(uint32_t id, const Aabb& box, uint32_t watch = ~0u, uint32_t seen = ~0u) {
+    // Most moves stay within the cells the box is filed in: settled here, inline, and
+    // only the others go through the full update.
+    if (id < entries_.size()) {
+      Entry& e = entries_[id];
+      if (e.used && (watch != 0) == (e.watch != 0) && within_cells(e, box)) {
+        e.box = box;
+        e.watch = watch;
+        e.seen = seen;
+        return;
+      }
+    }
+    refile(id, box, watch, seen);
+  }
   void remove(uint32_t id);
   bool contains(uint32_t id) const { return id < entries_.size() && entries_[id].used; }
   const Aabb& box(uint32_t id) const { return entries_[id].box; }
@@ -135,6 +148,15 @@ class Grid {
     int32_t i = static_cast<int32_t>(c);
     return i - static_cast<int32_t>(c < static_cast<double>(i));
   }
+  // Whether the box lies in the cells e is filed in. x0 <= v / cell < x0 + 1 holds
+  // exactly when coord(v) is x0 (also at the clamp limits; NaN fails it), so this test
+  // settles it without working out the cells.
+  bool within_cells(const Entry& e, const Aabb& box) const {
+    const auto within = [](double c, int32_t lo) { return c >= lo && c < static_cast<double>(lo) + 1.0; };
+    return within(box.lo.x * inv_cell_, e.x0) && within(box.lo.y * inv_cell_, e.y0) &&
+           within(box.hi.x * inv_cell_, e.x1) && within(box.hi.y * inv_cell_, e.y1);
+  }
+  void refile(uint32_t id, const Aabb& box, uint32_t watch, uint32_t seen);
   static uint64_t key(int32_t x, int32_t y) { return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y); }
   // The number of the cell at x, y in cells_, made when there is none.
   uint32_t cell_at(int32_t x, int32_t y);
