@@ -62,10 +62,12 @@ void PhysicsWorld::add_object(CollisionObject2D* o) {
     slot = static_cast<uint32_t>(objects_.size());
     objects_.emplace_back();
     waiting_.push_back(0);
+    ranges_.emplace_back();
   }
   ObjectRec& r = objects_[slot];
   r = ObjectRec{};
   waiting_[slot] = 0;
+  ranges_[slot] = {};
   r.obj = o;
   r.ref = NodeRef<CollisionObject2D>(o);
   r.id = ++next_id_;
@@ -86,7 +88,7 @@ void PhysicsWorld::remove_object(CollisionObject2D* o) {
   ObjectRec& r = objects_[o->slot_];
   r.obj = nullptr;
   waiting_[o->slot_] = 0;
-  r.pair_begin = r.pair_end = 0;
+  ranges_[o->slot_] = {};
   pending_free_.push_back(o->slot_);
   o->world_ = nullptr;
   o->id_ = 0;
@@ -402,10 +404,11 @@ void PhysicsWorld::step() {
   exits_.clear();
   enters_.clear();
   for (uint32_t k = 0; k < nslots; ++k) {
-    ObjectRec& w = objects_[k];
-    const uint32_t pb = w.pair_begin, pe = w.pair_end, cb = cur_begin[k], ce = cur_begin[k + 1];
-    w.pair_begin = cb;
-    w.pair_end = ce;
+    PairRange& range = ranges_[k];
+    const uint32_t pb = range.begin, pe = range.end, cb = cur_begin[k], ce = cur_begin[k + 1];
+    range = {cb, ce};
+    if (pb == pe && cb == ce) continue;  // no overlaps then nor now
+    const ObjectRec& w = objects_[k];
     if (!w.obj) continue;  // a departed watcher hears nothing
     auto exit_of = [&](const Pair& p) {
       if (p.announced) exits_.push_back({k, w.id, p.other, p.other_id, 0, objects_[p.other].kind});
@@ -490,8 +493,8 @@ void PhysicsWorld::deliver(const Event& e, bool enter) {
 std::vector<CollisionObject2D*> PhysicsWorld::overlapping(const Area2D* area, bool areas) const {
   std::vector<CollisionObject2D*> out;
   if (area->world_ != this) return out;
-  const ObjectRec& w = objects_[area->slot_];
-  for (uint32_t k = w.pair_begin; k < w.pair_end; ++k) {
+  const PairRange& w = ranges_[area->slot_];
+  for (uint32_t k = w.begin; k < w.end; ++k) {
     const Pair& p = pairs_[k];
     const ObjectRec& o = objects_[p.other];
     if (!o.obj || o.id != p.other_id) continue;
@@ -503,8 +506,8 @@ std::vector<CollisionObject2D*> PhysicsWorld::overlapping(const Area2D* area, bo
 
 bool PhysicsWorld::overlaps(const Area2D* area, const CollisionObject2D* other) const {
   if (area->world_ != this || other->world_ != this) return false;
-  const ObjectRec& w = objects_[area->slot_];
-  auto begin = pairs_.begin() + w.pair_begin, end = pairs_.begin() + w.pair_end;
+  const PairRange& w = ranges_[area->slot_];
+  auto begin = pairs_.begin() + w.begin, end = pairs_.begin() + w.end;
   auto it = std::lower_bound(begin, end, other->slot_, [](const Pair& p, uint32_t slot) { return p.other < slot; });
   return it != end && it->other == other->slot_ && it->other_id == other->id_;
 }

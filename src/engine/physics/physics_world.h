@@ -123,8 +123,6 @@ class PhysicsWorld {
     NodeRef<CollisionObject2D> ref;    // still answers whether a departed object lives
     uint32_t id = 0;
     Kind kind = Kind::Area;
-    uint32_t pair_begin = 0;  // its overlaps as a watcher, in pairs_
-    uint32_t pair_end = 0;
     uint32_t watch_epoch = 0;  // the object's, as of the last refresh
     uint32_t seen_epoch = 0;
     uint32_t continuous_index = UINT32_MAX;  // its entry in continuous_, for continuous areas
@@ -167,6 +165,12 @@ class PhysicsWorld {
     CollisionShape2D* shape = nullptr;  // null: a free proxy
     geom::Convex offsets;
     geom::Convex last;
+  };
+  // An object's overlaps as a watcher, in pairs_: by slot in ranges_, apart from the
+  // records, since the step walks every slot's range and few have any.
+  struct PairRange {
+    uint32_t begin = 0;
+    uint32_t end = 0;
   };
   // One overlap of a watching area, kept in pairs_ grouped by the watcher's slot and, within
   // the group, by the other object's slot.
@@ -239,6 +243,7 @@ class PhysicsWorld {
   geom::Grid grids_[2];
   std::vector<ObjectRec> objects_;
   std::vector<uint8_t> waiting_;  // kQueued, kContinuous by slot
+  std::vector<PairRange> ranges_;
   std::vector<uint32_t> free_slots_;
   std::vector<uint32_t> pending_free_;  // left the world; still named by the pair list
   std::vector<Proxy> proxies_;
