@@ -204,12 +204,10 @@ bool same_bits(Vec2 a, Vec2 b) {
   return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
          std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y);
 }
-// What Node2D::get_transform() gives for a node at rest at its parent's origin (no
-// rotation, unit scale): its y axis is (-sin 0, cos 0) = (-0.0, 1).
-constexpr Transform2D kAtRest{{1.0, 0.0}, {-0.0, 1.0}, {0.0, 0.0}};
-bool at_rest(const Transform2D& t) {
-  return same_bits(t.x, kAtRest.x) && same_bits(t.y, kAtRest.y) && same_bits(t.origin, kAtRest.origin);
-}
+// The basis Node2D::get_transform() gives a node without rotation and with unit scale:
+// its y axis is (-sin 0, cos 0) = (-0.0, 1).
+constexpr Vec2 kUnturnedX{1.0, 0.0}, kUnturnedY{-0.0, 1.0};
+bool unturned(const Transform2D& t) { return same_bits(t.x, kUnturnedX) && same_bits(t.y, kUnturnedY); }
 }  // namespace
 
 void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
@@ -218,10 +216,11 @@ void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
   if (!o) return;
   waiting_[slot] &= static_cast<uint8_t>(~kQueued);
   if (rec.settled) {
-    // Its shape stands at rest at its origin: t * kAtRest is what the full placing below
+    // Its shape stands unturned at shape_at: the same product the full placing below
     // multiplies out for it (the same operands, bit for bit).
     const Transform2D t = o->get_global_transform();
-    place_shape(proxies_[rec.proxy], rec.proxy, t * kAtRest, false, rec.continuous_index != UINT32_MAX, pass);
+    const Transform2D local{kUnturnedX, kUnturnedY, rec.shape_at};
+    place_shape(proxies_[rec.proxy], rec.proxy, t * local, false, rec.continuous_index != UINT32_MAX, pass);
     return;
   }
   rec.watch_epoch = o->watch_epoch_;
@@ -246,7 +245,8 @@ void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
     // shape tells its owner of its own changes whether or not it was ever read.
     const Transform2D local = s->Node2D::get_transform();
     place_shape(p, s->proxy_, t * local, s->disabled_, continuous, pass);
-    if (o->shapes_.size() == 1 && !s->disabled_ && at_rest(local)) {
+    if (o->shapes_.size() == 1 && !s->disabled_ && unturned(local)) {
+      rec.shape_at = local.origin;
       rec.proxy = s->proxy_;
       rec.settled = true;
     }

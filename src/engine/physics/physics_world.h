@@ -126,10 +126,11 @@ class PhysicsWorld {
     uint32_t watch_epoch = 0;  // the object's, as of the last refresh
     uint32_t seen_epoch = 0;
     uint32_t continuous_index = UINT32_MAX;  // its entry in continuous_, for continuous areas
-    // Settled: the object has one shape, enabled and standing at its origin, and nothing
-    // but the object's transform changed since it was last placed. Such an object is
-    // placed again from this record and its proxy alone, without reading its shape or
-    // its switches (proxy: that shape's).
+    // Settled: the object has one shape, enabled, unturned and unscaled at shape_at, and
+    // nothing but the object's transform changed since it was last placed. Such an
+    // object is placed again from this record and its proxy alone, without reading its
+    // shape or its switches (proxy: that shape's).
+    Vec2 shape_at;
     uint32_t proxy = UINT32_MAX;
     bool settled = false;
   };

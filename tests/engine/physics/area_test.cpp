@@ -377,6 +377,9 @@ TEST(AreaEvents, ChangesToSettledObjectsCountAtTheNextStep) {
   const std::vector<Case> cases = {
       {"the shape moved within its area", nothing,
        [](Area2D* a, Area2D*, Node2D*) { shape_of(a)->set_position({20, 0}); }},
+      {"the area moved, its shape off its centre",
+       [](Area2D* a, Area2D*, Node2D*) { shape_of(a)->set_position({-20, 0}); },  // at x -10
+       [](Area2D* a, Area2D*, Node2D*) { a->set_position({45, 0}); }},            // at x 35
       {"the area moved, then its shape within it", nothing,
        [](Area2D* a, Area2D*, Node2D*) {
          a->set_position({5, 0});
