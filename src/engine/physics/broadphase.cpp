@@ -142,6 +142,20 @@ void Grid::refile(uint32_t id, const Aabb& box, uint32_t watch, uint32_t seen) {
     e.watch = watch;
     return;
   }
+  if (x0 == x1 && y0 == y1 && e.place != CellIndex::kNone && e.used && !e.big && watching == was_watching) {
+    // From one cell to another one (a box that jumped): what the general case below does
+    // for it, without its loops.
+    leave(id, cells_[e.place], was_watching);
+    const uint32_t at = cell_at(x0, y0);
+    cells_[at].items.push_back(id);
+    cells_[at].watchers += watching;
+    e.watch = watch;
+    e.place = at;
+    e.x0 = e.x1 = x0;
+    e.y0 = e.y1 = y0;
+    compact();
+    return;
+  }
   const double span = (static_cast<double>(x1) - x0 + 1) * (static_cast<double>(y1) - y0 + 1);
   if (same_cells || (e.used && !e.big && span <= kMaxCells)) {
     // A box that moved on by a cell or two keeps most of its cells: only the cells it
