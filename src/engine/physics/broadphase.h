@@ -200,9 +200,12 @@ void Grid::for_each_pair(F&& f) {
     // those that start before it ends. The cell keeps that order, so next time the
     // insertion sort finds its items almost sorted.
     items.resize(n);
+    uint32_t watched = 0, seen = 0;
     for (size_t i = 0; i < n; ++i) {
       const Entry& e = entries_[c.items[i]];
       Item it{e.box, e.x0, e.y0, c.items[i], e.watch, e.seen};
+      watched |= e.watch;
+      seen |= e.seen;
       size_t k = i;
       while (k > 0 && items[k - 1].box.lo.x > it.box.lo.x) {
         items[k] = items[k - 1];
@@ -211,6 +214,8 @@ void Grid::for_each_pair(F&& f) {
       items[k] = it;
     }
     for (size_t i = 0; i < n; ++i) c.items[i] = items[i].id;
+    // Shots among shots: no box here looks for what any box here is.
+    if ((watched & seen) == 0) continue;
     // Candidates go to a buffer without a branch per comparison: with boxes that move
     // every step, branches here are mispredicted about every other time.
     size_t found = 0;
