@@ -199,13 +199,17 @@ void Grid::for_each_pair(F&& f) {
     // A copy of the cell's boxes, sorted by left edge: each box is then only compared with
     // those that start before it ends. The cell keeps that order, so next time the
     // insertion sort finds its items almost sorted.
-    items.resize(n);
+    // Shots among shots: no box here looks for what any box here is.
     uint32_t watched = 0, seen = 0;
+    for (const uint32_t id : c.items) {
+      watched |= entries_[id].watch;
+      seen |= entries_[id].seen;
+    }
+    if ((watched & seen) == 0) continue;
+    items.resize(n);
     for (size_t i = 0; i < n; ++i) {
       const Entry& e = entries_[c.items[i]];
       Item it{e.box, e.x0, e.y0, c.items[i], e.watch, e.seen};
-      watched |= e.watch;
-      seen |= e.seen;
       size_t k = i;
       while (k > 0 && items[k - 1].box.lo.x > it.box.lo.x) {
         items[k] = items[k - 1];
@@ -214,8 +218,6 @@ void Grid::for_each_pair(F&& f) {
       items[k] = it;
     }
     for (size_t i = 0; i < n; ++i) c.items[i] = items[i].id;
-    // Shots among shots: no box here looks for what any box here is.
-    if ((watched & seen) == 0) continue;
     // Candidates go to a buffer without a branch per comparison: with boxes that move
     // every step, branches here are mispredicted about every other time.
     size_t found = 0;
