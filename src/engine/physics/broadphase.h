@@ -260,6 +260,17 @@ void Grid::for_each_pair_with(Grid& other, F&& f) {
     if (c.items.empty()) continue;
     const Cell* oc = twin_of(c, other);
     if (!oc || oc->items.empty() || (c.watchers == 0 && oc->watchers == 0)) continue;
+    // Hurt boxes over bodies: none of the one cell looks for what any of the other is.
+    uint32_t watched = 0, seen = 0, other_watched = 0, other_seen = 0;
+    for (const uint32_t ia : c.items) {
+      watched |= entries_[ia].watch;
+      seen |= entries_[ia].seen;
+    }
+    for (const uint32_t ib : oc->items) {
+      other_watched |= other.entries_[ib].watch;
+      other_seen |= other.entries_[ib].seen;
+    }
+    if (((watched & other_seen) | (other_watched & seen)) == 0) continue;
     for (const uint32_t ia : c.items) {
       const Entry& a = entries_[ia];
       for (const uint32_t ib : oc->items) {
