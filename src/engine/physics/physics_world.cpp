@@ -256,20 +256,33 @@ void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
 void PhysicsWorld::place_shape(Proxy& p, uint32_t idx, const Transform2D& xform, bool disabled, bool continuous,
                                bool pass) {
   p.use_swept = false;
+  if (!continuous) {
+    // Placed where it is, never swept.
+    if (!disabled) place_proxy(p, xform, p.convex);
+    if (disabled || p.convex.empty()) {
+      grids_[p.grid].remove(idx);
+      if (pass) p.has_last = false;
+      return;
+    }
+    // No longer continuous: the path starts over if it becomes continuous again.
+    p.has_last = false;
+    grids_[p.grid].set(idx, p.convex.box, p.watch, p.seen);
+    return;
+  }
   // A continuous area swept from the place that `convex` still holds is placed aside
   // first, and that place is swept from.
-  const bool from_convex = pass && continuous && p.has_last && !p.last_apart;
+  const bool from_convex = pass && p.has_last && !p.last_apart;
   geom::Convex& placed = from_convex ? placing_ : p.convex;
   if (!disabled) {
     // Placed between two steps: the place at the last step is kept apart.
-    if (!pass && continuous && p.has_last && !p.last_apart) {
+    if (!pass && p.has_last && !p.last_apart) {
       p.last = p.convex;
       p.last_apart = true;
     }
     place_proxy(p, xform, placed);
   }
   const bool off = disabled || placed.empty();
-  if (pass && continuous && p.has_last && !off) {
+  if (pass && p.has_last && !off) {
     geom::sweep(p.last_apart ? p.last : p.convex, placed, p.swept);
     p.use_swept = true;
   }
@@ -279,12 +292,9 @@ void PhysicsWorld::place_shape(Proxy& p, uint32_t idx, const Transform2D& xform,
     if (pass) p.has_last = false;
     return;
   }
-  if (pass && continuous) {
+  if (pass) {
     p.has_last = true;
     p.last_apart = false;
-  } else if (!continuous) {
-    // No longer continuous: the path starts over if it becomes continuous again.
-    p.has_last = false;
   }
   grids_[p.grid].set(idx, p.use_swept ? p.swept.box : p.convex.box, p.watch, p.seen);
 }
