@@ -5,6 +5,10 @@
 // step and the end of the frame. Target: under 0.2 ms at 1x, and 4x within 4.2 times 1x.
 //   BM_WeaponsFrame/1   the frame of the target (Arg 2 and 4 double and quadruple the
 //                       targets and the shots, to show how it grows)
+//   BM_WeaponsFrameFixed/N  the same frame, a fixed 60 frames of one world after its first
+//                       one: instruction and cache counts that compare from run to run
+//                       (valgrind --tool=callgrind --collect-atstart=no
+//                        --toggle-collect='*timed_frame*')
 //   BM_FireCycleOnly    the weapon systems of one frame, nothing else
 #include <benchmark/benchmark.h>
 
@@ -18,6 +22,10 @@ using namespace kel;
 
 struct World : test_support::ArenaFight {
   explicit World(int scale) : ArenaFight(100 * scale, 500 * scale, 77) {}
+  [[gnu::noinline]] void timed_frame() {
+    loop->iteration(1.0 / 60);
+    benchmark::ClobberMemory();
+  }
 };
 
 void BM_WeaponsFrame(benchmark::State& state) {
@@ -32,6 +40,13 @@ void BM_WeaponsFrame(benchmark::State& state) {
   state.counters["entities"] = w.services->entities().size();
 }
 BENCHMARK(BM_WeaponsFrame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_WeaponsFrameFixed(benchmark::State& state) {
+  World w(static_cast<int>(state.range(0)));
+  w.timed_frame();  // its first frame makes what the others reuse
+  for (auto _ : state) w.timed_frame();
+}
+BENCHMARK(BM_WeaponsFrameFixed)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)->Iterations(60);
 
 void BM_FireCycleOnly(benchmark::State& state) {
   World w(1);

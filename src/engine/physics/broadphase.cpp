@@ -127,25 +127,12 @@ void Grid::count_watcher(int32_t x, int32_t y, int by) {
   if (Cell* c = find_cell(x, y)) c->watchers = static_cast<uint32_t>(static_cast<int>(c->watchers) + by);
 }
 
-void Grid::set(uint32_t id, const Aabb& box, uint32_t watch, uint32_t seen) {
+void Grid::refile(uint32_t id, const Aabb& box, uint32_t watch, uint32_t seen) {
   if (id >= entries_.size()) {
     entries_.resize(id + 1);
     stamps_.resize(id + 1, 0u);
   }
   Entry& e = entries_[id];
-  // Most moves stay within the cells the box is filed in. x0 <= v / cell < x0 + 1 holds
-  // exactly when coord(v) is x0 (also at the clamp limits; NaN fails it), so this test
-  // settles it without working out the cells.
-  if (e.used && (watch != 0) == (e.watch != 0)) {
-    const auto within = [](double c, int32_t lo) { return c >= lo && c < static_cast<double>(lo) + 1.0; };
-    if (within(box.lo.x * inv_cell_, e.x0) && within(box.lo.y * inv_cell_, e.y0) &&
-        within(box.hi.x * inv_cell_, e.x1) && within(box.hi.y * inv_cell_, e.y1)) {
-      e.box = box;
-      e.watch = watch;
-      e.seen = seen;
-      return;
-    }
-  }
   int32_t x0 = coord(box.lo.x), y0 = coord(box.lo.y), x1 = coord(box.hi.x), y1 = coord(box.hi.y);
   e.box = box;
   e.seen = seen;
@@ -153,6 +140,20 @@ void Grid::set(uint32_t id, const Aabb& box, uint32_t watch, uint32_t seen) {
   const bool same_cells = e.used && x0 == e.x0 && y0 == e.y0 && x1 == e.x1 && y1 == e.y1;
   if (same_cells && watching == was_watching) {
     e.watch = watch;
+    return;
+  }
+  if (x0 == x1 && y0 == y1 && e.place != CellIndex::kNone && e.used && !e.big && watching == was_watching) {
+    // From one cell to another one (a box that jumped): what the general case below does
+    // for it, without its loops.
+    leave(id, cells_[e.place], was_watching);
+    const uint32_t at = cell_at(x0, y0);
+    cells_[at].items.push_back(id);
+    cells_[at].watchers += watching;
+    e.watch = watch;
+    e.place = at;
+    e.x0 = e.x1 = x0;
+    e.y0 = e.y1 = y0;
+    compact();
     return;
   }
   const double span = (static_cast<double>(x1) - x0 + 1) * (static_cast<double>(y1) - y0 + 1);

@@ -72,7 +72,20 @@ class Grid {
 
   // Adds the box with this id or moves it; ids are small integers chosen by the caller.
   // Two boxes make a pair only when one's `watch` bits meet the other's `seen` bits.
-  void set(uint32_t id, const Aabb& box, uint32_t watch = ~0u, uint32_t seen = ~0u);
+  void set(uint32_t id, const Aabb& box, uint32_t watch = ~0u, uint32_t seen = ~0u) {
+    // Most moves stay within the cells the box is filed in: settled here, inline, and
+    // only the others go through the full update.
+    if (id < entries_.size()) {
+      Entry& e = entries_[id];
+      if (e.used && (watch != 0) == (e.watch != 0) && within_cells(e, box)) {
+        e.box = box;
+        e.watch = watch;
+        e.seen = seen;
+        return;
+      }
+    }
+    refile(id, box, watch, seen);
+  }
   void remove(uint32_t id);
   bool contains(uint32_t id) const { return id < entries_.size() && entries_[id].used; }
   const Aabb& box(uint32_t id) const { return entries_[id].box; }
@@ -135,6 +148,15 @@ class Grid {
     int32_t i = static_cast<int32_t>(c);
     return i - static_cast<int32_t>(c < static_cast<double>(i));
   }
+  // Whether the box lies in the cells e is filed in. x0 <= v / cell < x0 + 1 holds
+  // exactly when coord(v) is x0 (also at the clamp limits; NaN fails it), so this test
+  // settles it without working out the cells.
+  bool within_cells(const Entry& e, const Aabb& box) const {
+    const auto within = [](double c, int32_t lo) { return c >= lo && c < static_cast<double>(lo) + 1.0; };
+    return within(box.lo.x * inv_cell_, e.x0) && within(box.lo.y * inv_cell_, e.y0) &&
+           within(box.hi.x * inv_cell_, e.x1) && within(box.hi.y * inv_cell_, e.y1);
+  }
+  void refile(uint32_t id, const Aabb& box, uint32_t watch, uint32_t seen);
   static uint64_t key(int32_t x, int32_t y) { return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y); }
   // The number of the cell at x, y in cells_, made when there is none.
   uint32_t cell_at(int32_t x, int32_t y);
@@ -177,6 +199,13 @@ void Grid::for_each_pair(F&& f) {
     // A copy of the cell's boxes, sorted by left edge: each box is then only compared with
     // those that start before it ends. The cell keeps that order, so next time the
     // insertion sort finds its items almost sorted.
+    // Shots among shots: no box here looks for what any box here is.
+    uint32_t watched = 0, seen = 0;
+    for (const uint32_t id : c.items) {
+      watched |= entries_[id].watch;
+      seen |= entries_[id].seen;
+    }
+    if ((watched & seen) == 0) continue;
     items.resize(n);
     for (size_t i = 0; i < n; ++i) {
       const Entry& e = entries_[c.items[i]];
@@ -231,6 +260,17 @@ void Grid::for_each_pair_with(Grid& other, F&& f) {
     if (c.items.empty()) continue;
     const Cell* oc = twin_of(c, other);
     if (!oc || oc->items.empty() || (c.watchers == 0 && oc->watchers == 0)) continue;
+    // Hurt boxes over bodies: none of the one cell looks for what any of the other is.
+    uint32_t watched = 0, seen = 0, other_watched = 0, other_seen = 0;
+    for (const uint32_t ia : c.items) {
+      watched |= entries_[ia].watch;
+      seen |= entries_[ia].seen;
+    }
+    for (const uint32_t ib : oc->items) {
+      other_watched |= other.entries_[ib].watch;
+      other_seen |= other.entries_[ib].seen;
+    }
+    if (((watched & other_seen) | (other_watched & seen)) == 0) continue;
     for (const uint32_t ia : c.items) {
       const Entry& a = entries_[ia];
       for (const uint32_t ib : oc->items) {

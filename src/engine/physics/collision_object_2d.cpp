@@ -48,6 +48,10 @@ void CollisionObject2D::changed() {
   if (world_) world_->object_changed(this);
 }
 
+void CollisionObject2D::global_transform_changed() {
+  if (world_) world_->object_moved(this);
+}
+
 void CollisionObject2D::on_enter_tree() { PhysicsWorld::of(*tree()).add_object(this); }
 
 void CollisionObject2D::on_exit_tree() {
@@ -97,6 +101,17 @@ void CollisionShape2D::set_disabled(bool disabled) {
     owner_->rearm_seen();
   }
   owner_->changed();
+}
+
+void CollisionShape2D::global_transform_changed() {
+  if (!owner_) return;
+  // An owner (the parent) whose transform is stale has told the world already, and is
+  // placed with its shapes; but not that a shape moved under it.
+  if (parent_transform_stale(this)) {
+    if (owner_->world_) owner_->world_->shape_moved(owner_);
+  } else {
+    owner_->changed();
+  }
 }
 
 int CollisionShape2D::shape_index() const {

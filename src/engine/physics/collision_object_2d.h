@@ -61,7 +61,8 @@ class CollisionObject2D : public Node2D {
   }
   // Something the world reads of this object changed: it is placed again.
   void changed();
-  void global_transform_changed() override { changed(); }
+  // Only its transform changed: placed again the way it was placed last time.
+  void global_transform_changed() override;
 
  private:
   friend class PhysicsWorld;
@@ -112,11 +113,7 @@ class CollisionShape2D : public Node2D {
 
   void on_enter_tree();
   void on_exit_tree();
-  void global_transform_changed() override {
-    // An owner (the parent) whose transform is stale has told the world already, and is
-    // placed with its shapes.
-    if (!parent_transform_stale(this) && owner_) owner_->changed();
-  }
+  void global_transform_changed() override;
 
   Shape2D shape_;
   CollisionObject2D* owner_ = nullptr;

@@ -61,9 +61,13 @@ void PhysicsWorld::add_object(CollisionObject2D* o) {
   } else {
     slot = static_cast<uint32_t>(objects_.size());
     objects_.emplace_back();
+    waiting_.push_back(0);
+    ranges_.emplace_back();
   }
   ObjectRec& r = objects_[slot];
   r = ObjectRec{};
+  waiting_[slot] = 0;
+  ranges_[slot] = {};
   r.obj = o;
   r.ref = NodeRef<CollisionObject2D>(o);
   r.id = ++next_id_;
@@ -83,8 +87,8 @@ void PhysicsWorld::remove_object(CollisionObject2D* o) {
   if (o->kind_ == Kind::Area) set_continuous(static_cast<Area2D*>(o), false);
   ObjectRec& r = objects_[o->slot_];
   r.obj = nullptr;
-  r.queued = false;
-  r.pair_begin = r.pair_end = 0;
+  waiting_[o->slot_] = 0;
+  ranges_[o->slot_] = {};
   pending_free_.push_back(o->slot_);
   o->world_ = nullptr;
   o->id_ = 0;
@@ -110,6 +114,7 @@ void PhysicsWorld::add_proxy(CollisionShape2D* s) {
   p.has_last = false;
   p.last_apart = false;
   s->proxy_ = idx;
+  objects_[p.slot].settled = false;
   refresh_object(p.slot, false);
 }
 
@@ -118,6 +123,7 @@ void PhysicsWorld::release_proxy(CollisionShape2D* s) {
   uint32_t idx = s->proxy_;
   Proxy& p = proxies_[idx];
   grids_[p.grid].remove(idx);
+  objects_[p.slot].settled = false;
   p.shape = nullptr;
   p.has_last = false;
   free_proxies_.push_back(idx);
@@ -139,8 +145,11 @@ void PhysicsWorld::remove_ray(RayCast2D* r) {
 
 void PhysicsWorld::object_changed(CollisionObject2D* o) {
   ObjectRec& r = objects_[o->slot_];
-  if (r.queued || r.obj != o) return;
-  r.queued = true;
+  if (r.obj != o) return;
+  r.settled = false;
+  uint8_t& w = waiting_[o->slot_];
+  if (w & kQueued) return;
+  w |= kQueued;
   changed_[o->kind_ == Kind::Area ? 0 : 1].push_back(o->slot_);
 }
 
@@ -152,7 +161,9 @@ void PhysicsWorld::set_continuous(Area2D* a, bool on) {
   if (on) {
     r.continuous_index = static_cast<uint32_t>(continuous_.size());
     continuous_.push_back(a->slot_);
+    waiting_[a->slot_] |= kContinuous;
   } else {
+    waiting_[a->slot_] &= static_cast<uint8_t>(~kContinuous);
     const uint32_t last = continuous_.back();
     continuous_[r.continuous_index] = last;
     objects_[last].continuous_index = r.continuous_index;
@@ -176,9 +187,9 @@ void PhysicsWorld::refresh(bool areas, bool bodies, bool pass) {
     // Placing an object reads transforms, which tells nobody: the list stays as it is.
     std::vector<uint32_t>& list = changed_[k];
     for (uint32_t slot : list) {
-      const ObjectRec& r = objects_[slot];
-      if (!r.obj || !r.queued) continue;  // gone, or placed since
-      if (pass && r.continuous_index != UINT32_MAX) continue;  // placed below
+      const uint8_t w = waiting_[slot];
+      if (!(w & kQueued)) continue;  // gone, or placed since
+      if (pass && (w & kContinuous)) continue;  // placed below
       refresh_object(slot, pass);
     }
     list.clear();
@@ -188,11 +199,30 @@ void PhysicsWorld::refresh(bool areas, bool bodies, bool pass) {
   }
 }
 
+namespace {
+bool same_bits(Vec2 a, Vec2 b) {
+  return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
+         std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y);
+}
+// The basis Node2D::get_transform() gives a node without rotation and with unit scale:
+// its y axis is (-sin 0, cos 0) = (-0.0, 1).
+constexpr Vec2 kUnturnedX{1.0, 0.0}, kUnturnedY{-0.0, 1.0};
+bool unturned(const Transform2D& t) { return same_bits(t.x, kUnturnedX) && same_bits(t.y, kUnturnedY); }
+}  // namespace
+
 void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
   ObjectRec& rec = objects_[slot];
   CollisionObject2D* o = rec.obj;
   if (!o) return;
-  rec.queued = false;
+  waiting_[slot] &= static_cast<uint8_t>(~kQueued);
+  if (rec.settled) {
+    // Its shape stands unturned at shape_at: the same product the full placing below
+    // multiplies out for it (the same operands, bit for bit).
+    const Transform2D t = o->get_global_transform();
+    const Transform2D local{kUnturnedX, kUnturnedY, rec.shape_at};
+    place_shape(proxies_[rec.proxy], rec.proxy, t * local, false, rec.continuous_index != UINT32_MAX, pass);
+    return;
+  }
   rec.watch_epoch = o->watch_epoch_;
   rec.seen_epoch = o->seen_epoch_;
   // Read even without shapes: a fresh transform is what makes the next move report.
@@ -208,58 +238,72 @@ void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
   }
   for (CollisionShape2D* s : o->shapes_) {
     if (s->proxy_ == UINT32_MAX) continue;
-    const uint32_t idx = s->proxy_;
-    Proxy& p = proxies_[idx];
+    Proxy& p = proxies_[s->proxy_];
     p.watch = watch;
     p.seen = seen;
-    p.use_swept = false;
-    // A continuous area swept from the place that `convex` still holds is placed aside
-    // first, and that place is swept from.
-    const bool from_convex = pass && continuous && p.has_last && !p.last_apart;
-    geom::Convex& placed = from_convex ? placing_ : p.convex;
-    if (!s->disabled_) {
-      // Placed between two steps: the place at the last step is kept apart.
-      if (!pass && continuous && p.has_last && !p.last_apart) {
-        p.last = p.convex;
-        p.last_apart = true;
-      }
-      // The shape's own transform under its owner's, leaving the shape's cache alone: the
-      // shape tells its owner of its own changes whether or not it was ever read.
-      place_proxy(p, s->shape_, t * s->Node2D::get_transform(), placed);
+    // The shape's own transform under its owner's, leaving the shape's cache alone: the
+    // shape tells its owner of its own changes whether or not it was ever read.
+    const Transform2D local = s->Node2D::get_transform();
+    place_shape(p, s->proxy_, t * local, s->disabled_, continuous, pass);
+    if (o->shapes_.size() == 1 && !s->disabled_ && unturned(local)) {
+      rec.shape_at = local.origin;
+      rec.proxy = s->proxy_;
+      rec.settled = true;
     }
-    const bool off = s->disabled_ || placed.empty();
-    if (pass && continuous && p.has_last && !off) {
-      geom::sweep(p.last_apart ? p.last : p.convex, placed, p.swept);
-      p.use_swept = true;
-    }
-    if (from_convex && !s->disabled_) p.convex = placed;
-    if (off) {
-      grids_[p.grid].remove(idx);
-      if (pass) p.has_last = false;
-      continue;
-    }
-    if (pass && continuous) {
-      p.has_last = true;
-      p.last_apart = false;
-    } else if (!continuous) {
-      // No longer continuous: the path starts over if it becomes continuous again.
-      p.has_last = false;
-    }
-    grids_[p.grid].set(idx, p.use_swept ? p.swept.box : p.convex.box, p.watch, p.seen);
   }
 }
 
-namespace {
-bool same_bits(Vec2 a, Vec2 b) {
-  return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
-         std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y);
+void PhysicsWorld::place_shape(Proxy& p, uint32_t idx, const Transform2D& xform, bool disabled, bool continuous,
+                               bool pass) {
+  p.use_swept = false;
+  if (!continuous) {
+    // Placed where it is, never swept.
+    if (!disabled) place_proxy(p, xform, p.convex);
+    if (disabled || p.convex.empty()) {
+      grids_[p.grid].remove(idx);
+      if (pass) p.has_last = false;
+      return;
+    }
+    // No longer continuous: the path starts over if it becomes continuous again.
+    p.has_last = false;
+    grids_[p.grid].set(idx, p.convex.box, p.watch, p.seen);
+    return;
+  }
+  // A continuous area swept from the place that `convex` still holds is placed aside
+  // first, and that place is swept from.
+  const bool from_convex = pass && p.has_last && !p.last_apart;
+  geom::Convex& placed = from_convex ? placing_ : p.convex;
+  if (!disabled) {
+    // Placed between two steps: the place at the last step is kept apart.
+    if (!pass && p.has_last && !p.last_apart) {
+      p.last = p.convex;
+      p.last_apart = true;
+    }
+    place_proxy(p, xform, placed);
+  }
+  const bool off = disabled || placed.empty();
+  if (pass && p.has_last && !off) {
+    geom::sweep(p.last_apart ? p.last : p.convex, placed, p.swept);
+    p.use_swept = true;
+  }
+  if (from_convex && !disabled) p.convex = placed;
+  if (off) {
+    grids_[p.grid].remove(idx);
+    if (pass) p.has_last = false;
+    return;
+  }
+  if (pass) {
+    p.has_last = true;
+    p.last_apart = false;
+  }
+  grids_[p.grid].set(idx, p.use_swept ? p.swept.box : p.convex.box, p.watch, p.seen);
 }
-}  // namespace
 
-void PhysicsWorld::place_proxy(Proxy& p, const Shape2D& shape, const Transform2D& xform, geom::Convex& c) {
+void PhysicsWorld::place_proxy(Proxy& p, const Transform2D& xform, geom::Convex& c) {
   // Bit for bit the same basis (a -0.0 would round differently from a +0.0): only then
   // are the kept offsets what place() would compute.
   if (!p.kept || !same_bits(xform.x, p.kept_x) || !same_bits(xform.y, p.kept_y)) {
+    const Shape2D& shape = p.shape->shape_;
     p.kept = shape.place_offsets(xform.x, xform.y, p.offsets);
     p.kept_x = xform.x;
     p.kept_y = xform.y;
@@ -370,10 +414,11 @@ void PhysicsWorld::step() {
   exits_.clear();
   enters_.clear();
   for (uint32_t k = 0; k < nslots; ++k) {
-    ObjectRec& w = objects_[k];
-    const uint32_t pb = w.pair_begin, pe = w.pair_end, cb = cur_begin[k], ce = cur_begin[k + 1];
-    w.pair_begin = cb;
-    w.pair_end = ce;
+    PairRange& range = ranges_[k];
+    const uint32_t pb = range.begin, pe = range.end, cb = cur_begin[k], ce = cur_begin[k + 1];
+    range = {cb, ce};
+    if (pb == pe && cb == ce) continue;  // no overlaps then nor now
+    const ObjectRec& w = objects_[k];
     if (!w.obj) continue;  // a departed watcher hears nothing
     auto exit_of = [&](const Pair& p) {
       if (p.announced) exits_.push_back({k, w.id, p.other, p.other_id, 0, objects_[p.other].kind});
@@ -426,6 +471,7 @@ void PhysicsWorld::step() {
   for (size_t k = 0; k < leaving; ++k) {
     uint32_t slot = pending_free_[k];
     objects_[slot] = ObjectRec{};
+    waiting_[slot] = 0;
     free_slots_.push_back(slot);
   }
   pending_free_.erase(pending_free_.begin(), pending_free_.begin() + static_cast<std::ptrdiff_t>(leaving));
@@ -457,8 +503,8 @@ void PhysicsWorld::deliver(const Event& e, bool enter) {
 std::vector<CollisionObject2D*> PhysicsWorld::overlapping(const Area2D* area, bool areas) const {
   std::vector<CollisionObject2D*> out;
   if (area->world_ != this) return out;
-  const ObjectRec& w = objects_[area->slot_];
-  for (uint32_t k = w.pair_begin; k < w.pair_end; ++k) {
+  const PairRange& w = ranges_[area->slot_];
+  for (uint32_t k = w.begin; k < w.end; ++k) {
     const Pair& p = pairs_[k];
     const ObjectRec& o = objects_[p.other];
     if (!o.obj || o.id != p.other_id) continue;
@@ -470,8 +516,8 @@ std::vector<CollisionObject2D*> PhysicsWorld::overlapping(const Area2D* area, bo
 
 bool PhysicsWorld::overlaps(const Area2D* area, const CollisionObject2D* other) const {
   if (area->world_ != this || other->world_ != this) return false;
-  const ObjectRec& w = objects_[area->slot_];
-  auto begin = pairs_.begin() + w.pair_begin, end = pairs_.begin() + w.pair_end;
+  const PairRange& w = ranges_[area->slot_];
+  auto begin = pairs_.begin() + w.begin, end = pairs_.begin() + w.end;
   auto it = std::lower_bound(begin, end, other->slot_, [](const Pair& p, uint32_t slot) { return p.other < slot; });
   return it != end && it->other == other->slot_ && it->other_id == other->id_;
 }

@@ -123,13 +123,21 @@ class PhysicsWorld {
     NodeRef<CollisionObject2D> ref;    // still answers whether a departed object lives
     uint32_t id = 0;
     Kind kind = Kind::Area;
-    uint32_t pair_begin = 0;  // its overlaps as a watcher, in pairs_
-    uint32_t pair_end = 0;
     uint32_t watch_epoch = 0;  // the object's, as of the last refresh
     uint32_t seen_epoch = 0;
     uint32_t continuous_index = UINT32_MAX;  // its entry in continuous_, for continuous areas
-    bool queued = false;  // changed since it was last placed, and listed in changed_
+    // Settled: the object has one shape, enabled, unturned and unscaled at shape_at, and
+    // nothing but the object's transform changed since it was last placed. Such an
+    // object is placed again from this record and its proxy alone, without reading its
+    // shape or its switches (proxy: that shape's).
+    Vec2 shape_at;
+    uint32_t proxy = UINT32_MAX;
+    bool settled = false;
   };
+  // By slot, in waiting_: what a move during the nodes' step and the look through the
+  // changed lists read, without the object's record.
+  static constexpr uint8_t kQueued = 1;      // changed since it was last placed, and listed in changed_
+  static constexpr uint8_t kContinuous = 2;  // a continuous area, placed at every step anyway
   // One shape in a grid. What each step reads comes first and fills the first line up to
   // the placed shape's radius, so that a circle's place (its box, count and point) fills
   // the second: a shot in flight costs two lines here, not three or four.
@@ -158,6 +166,12 @@ class PhysicsWorld {
     CollisionShape2D* shape = nullptr;  // null: a free proxy
     geom::Convex offsets;
     geom::Convex last;
+  };
+  // An object's overlaps as a watcher, in pairs_: by slot in ranges_, apart from the
+  // records, since the step walks every slot's range and few have any.
+  struct PairRange {
+    uint32_t begin = 0;
+    uint32_t end = 0;
   };
   // One overlap of a watching area, kept in pairs_ grouped by the watcher's slot and, within
   // the group, by the other object's slot.
@@ -190,13 +204,26 @@ class PhysicsWorld {
   void add_ray(RayCast2D* r);
   void remove_ray(RayCast2D* r);
   void object_changed(CollisionObject2D* o);
+  // Only the object's transform changed.
+  void object_moved(CollisionObject2D* o) {
+    // An object that names this world holds its slot (leaving the world clears world_).
+    uint8_t& w = waiting_[o->slot_];
+    if (w & kQueued) return;
+    w |= kQueued;
+    changed_[o->kind_ == Kind::Area ? 0 : 1].push_back(o->slot_);
+  }
+  // A shape moved under its owner, which is queued already.
+  void shape_moved(CollisionObject2D* o) { objects_[o->slot_].settled = false; }
   void set_continuous(Area2D* a, bool on);
   void ensure_fresh(bool areas, bool bodies);
   void refresh(bool areas, bool bodies, bool pass);
   void refresh_object(uint32_t slot, bool pass);
+  // Places one shape of an object (its proxy p, at index idx) with the shape's global
+  // transform, sweeps it when continuous and files it in its grid.
+  void place_shape(Proxy& p, uint32_t idx, const Transform2D& xform, bool disabled, bool continuous, bool pass);
   // Places the proxy's shape into `out` (its `convex`, or a scratch shape that keeps the
   // one placed before).
-  void place_proxy(Proxy& p, const Shape2D& shape, const Transform2D& xform, geom::Convex& out);
+  void place_proxy(Proxy& p, const Transform2D& xform, geom::Convex& out);
   // The shape itself changed: its kept placement is no use any more.
   void shape_changed(const CollisionShape2D* s) {
     if (s->proxy_ != UINT32_MAX) proxies_[s->proxy_].kept = false;
@@ -216,6 +243,8 @@ class PhysicsWorld {
   // visits the crowd of hit and hurt boxes around it.
   geom::Grid grids_[2];
   std::vector<ObjectRec> objects_;
+  std::vector<uint8_t> waiting_;  // kQueued, kContinuous by slot
+  std::vector<PairRange> ranges_;
   std::vector<uint32_t> free_slots_;
   std::vector<uint32_t> pending_free_;  // left the world; still named by the pair list
   std::vector<Proxy> proxies_;

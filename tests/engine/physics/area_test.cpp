@@ -377,6 +377,20 @@ TEST(AreaEvents, ChangesToSettledObjectsCountAtTheNextStep) {
   const std::vector<Case> cases = {
       {"the shape moved within its area", nothing,
        [](Area2D* a, Area2D*, Node2D*) { shape_of(a)->set_position({20, 0}); }},
+      {"the area moved, its shape off its centre",
+       [](Area2D* a, Area2D*, Node2D*) { shape_of(a)->set_position({-20, 0}); },  // at x -10
+       [](Area2D* a, Area2D*, Node2D*) { a->set_position({45, 0}); }},            // at x 35
+      {"the area moved, then its shape within it", nothing,
+       [](Area2D* a, Area2D*, Node2D*) {
+         a->set_position({5, 0});
+         shape_of(a)->set_position({15, 0});  // while its owner waits to be placed
+       }},
+      {"a second shape came", nothing,
+       [](Area2D* a, Area2D*, Node2D*) {
+         auto second = std::make_unique<CollisionShape2D>("Second", CircleShape2D{10});
+         second->set_position({20, 0});
+         a->add_child(std::move(second));
+       }},
       {"the shape grew", nothing,
        [](Area2D* a, Area2D*, Node2D*) { shape_of(a)->set_shape(CircleShape2D{30}); }},
       {"a grandparent moved", nothing, [](Area2D*, Area2D*, Node2D* carrier) { carrier->set_position({20, 0}); }},
