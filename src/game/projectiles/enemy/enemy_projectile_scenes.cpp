@@ -1,6 +1,7 @@
 #include "game/projectiles/enemy/enemy_projectile_scenes.h"
 
 #include <functional>
+#include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_set>
@@ -163,6 +164,9 @@ EnemyRangeBase* fire_enemy_shot(FighterBase* actor, const EnemyShot& shot) {
   if (!p) return nullptr;
   p->setup(actor, shot.dir, shot.pos, shot.range, shot.type);
   if (shot.scale != 1.0) p->set_scale({shot.scale, shot.scale});
+  // Numbered by its handle's slot, which no other live node holds: among the hundreds of
+  // shots in the layer the name is then free at once, with no search for a free twin number.
+  p->set_name(p->name() + std::to_string(p->slot_index()));
   EnemyRangeBase* placed = layer->add_child(std::move(p));
   placed->speed = shot.speed;
   if (shot.damage_value) placed->set_damage_value(*shot.damage_value);
