@@ -33,7 +33,6 @@
 #include "game/projectiles/enemy/pistol_bullet.h"
 #include "game/projectiles/enemy/screw_driver_bullet.h"
 #include "game/projectiles/enemy/sewage_bomb.h"
-#include "game/projectiles/enemy/shot_hitbox.h"
 #include "game/projectiles/enemy/spanner_bullet.h"
 #include "game/projectiles/enemy/sparkle.h"
 
@@ -61,11 +60,10 @@ bool is_exactly(const eng::Node& n) {
 // their shapes, and a trail's physics side.
 void quiet_parts(eng::Node& node) {
   static_assert(!own_process<ShotSprite> && !own_physics<ShotSprite> && !own_process<Hitbox> &&
-                !own_physics<Hitbox> && !own_process<ShotHitbox> && !own_physics<ShotHitbox> &&
-                !own_process<eng::CollisionShape2D> && !own_physics<eng::CollisionShape2D> && !own_physics<BaseTrail>);
+                !own_physics<Hitbox> && !own_process<eng::CollisionShape2D> && !own_physics<eng::CollisionShape2D> &&
+                !own_physics<BaseTrail>);
   for (const auto& c : node.children()) {
-    if (is_exactly<ShotSprite>(*c) || is_exactly<Hitbox>(*c) || is_exactly<ShotHitbox>(*c) ||
-        is_exactly<eng::CollisionShape2D>(*c)) {
+    if (is_exactly<ShotSprite>(*c) || is_exactly<Hitbox>(*c) || is_exactly<eng::CollisionShape2D>(*c)) {
       c->set_process(false);
       c->set_physics_process(false);
     } else if (is_exactly<BaseTrail>(*c)) {

@@ -1,11 +1,9 @@
 #include "game/projectiles/enemy/enemy_range_base.h"
 
-#include "engine/physics/collision_object_2d.h"
 #include "game/combat/challenge_service.h"
 #include "game/combat/combat_context.h"
 #include "game/combat/fighter_base.h"
 #include "game/combat/hitbox.h"
-#include "game/projectiles/enemy/shot_hitbox.h"
 
 namespace kel {
 
@@ -34,15 +32,6 @@ void EnemyRangeBase::setup(FighterBase* actor, eng::Vec2 dir, eng::Vec2 pos, dou
   setup(actor, dir, pos, dist, damage_type);
   damage_const_rate = damage_rate;
   use_damage_ratio = true;
-}
-
-void EnemyRangeBase::add_parts(ShotSprite::Shape shape, eng::Color color, double hit_radius) {
-  sprite_ = make_child<ShotSprite>("Sprite", shape, color);
-  auto box = std::make_unique<ShotHitbox>("Hitbox", HitSide::player);
-  box->make_child<eng::CollisionShape2D>("Shape", eng::CircleShape2D{hit_radius});
-  // As a projectile's box starts; `_ready` turns it to the monsters' side, tested per step.
-  box->set_continuous(true);
-  hitbox_ = add_child(std::move(box));
 }
 
 void EnemyRangeBase::set_damage_value(double v) {

@@ -56,9 +56,6 @@ class EnemyRangeBase : public EnemyProjectile {
              double damage_rate);
   // The preset damage of the hitbox (what it deals once the actor's entity is gone).
   void set_damage_value(double v);
-  // The sprite and the hitbox, as a projectile's, with the hitbox memory kept from shot to
-  // shot (shot_hitbox.h).
-  void add_parts(ShotSprite::Shape shape, eng::Color color, double hit_radius);
   FighterBase* actor() const { return _actor.get(); }
   // Whether `destroy` has run (the end effect made, the node queued to be freed).
   bool freed() const { return freed_; }
