@@ -158,6 +158,9 @@ BENCHMARK(BM_RangedWaveFrameSpread)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", fastest)
     ->Complexity(benchmark::oN);
+// A fixed count of frames for profiles (a single timed frame makes 0 to 5 shots, the mean
+// is under 2): callgrind ... --benchmark_filter='BM_RangedWaveFrame/100/3/iterations:120'.
+BENCHMARK(BM_RangedWaveFrame)->Args({100, 3})->Iterations(120)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,8 +2,11 @@
 // end effect made once whatever ends it, what a shot does once its thrower is gone, the
 // range count, the trail's limit and spacing, the wrecking ball's turns and return, the
 // grenade's blast, the buff host of the sewage puddle, the splitting bone's signal, the map
-// bomb, the growing beam and the scene list.
+// bomb, the growing beam and the scene list; and a seeded volley of the flying kinds held
+// to a stored trace.
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_registry.h"
@@ -31,6 +34,7 @@
 #include "game/projectiles/enemy/sewage_bomb.h"
 #include "game/projectiles/enemy/sparkle.h"
 #include "game/projectiles/projectile.h"
+#include "support/trace.h"
 
 namespace enemy_test {
 namespace {
@@ -498,6 +502,79 @@ TEST_F(EnemyProjectileTest, EveryListedKindIsMadeAndAMissingKindIsSaidOnceAndDro
   EXPECT_EQ(shoot("projectiles/enemy/no_such/kind", m, {0, 300}, {0, -1}), nullptr);
   EXPECT_EQ(shoot("projectiles/enemy/no_such/kind", m, {0, 300}, {0, -1}), nullptr);
   EXPECT_EQ(cap.count("projectiles/enemy/no_such/kind"), 1);
+}
+
+
+// Shots of the flying kinds thrown from seeded points round a hero who walks a circle, by
+// three monsters that stay put: every hit on the hero (kind, value and place), every shot's
+// end (frame, kind, place, turn) and the count in flight must stay as stored. A faster shot
+// that moves, turns, ends or hits differently, in another order or a frame apart, or draws
+// the shared generator otherwise, changes the trace.
+TEST_F(EnemyProjectileTest, ASeededVolleyOfTheFlyingKindsPlaysOutAsStored) {
+  static constexpr const char* kinds[] = {
+      "projectiles/enemy/brick/brick",          "projectiles/enemy/cocktail/cocktail",
+      "projectiles/enemy/spanner/spanner",      "projectiles/enemy/screw_driver/screw_driver",
+      "projectiles/enemy/pistol/pistol_bullet", "projectiles/enemy/grenade/grenade_bullet",
+      "projectiles/enemy/bone/bone_bullet",     "projectiles/enemy/crane_hook_bullet/hook_bullet"};
+  eng::global_rng().set_seed(777);
+  eng::Rng place(4711);
+  // Held by the layer's callbacks too: the fixture frees the shots left after the body.
+  struct Record {
+    test_support::Trace trace;
+    int at = 0;
+    bool on = true;
+  };
+  auto rec = std::make_shared<Record>();
+  test_support::Trace& trace = rec->trace;
+  int& at = rec->at;
+  // The kind without the number that keeps names apart in the layer.
+  const auto kind_of = [](const eng::Node& n) {
+    std::string k = n.name();
+    while (!k.empty() && k.back() >= '0' && k.back() <= '9') k.pop_back();
+    return k;
+  };
+  char buf[192];
+  layer->child_entered_tree.connect(layer, [rec, kind_of](eng::Node* n) {
+    auto* p = dynamic_cast<EnemyRangeBase*>(n);
+    if (!p) return;
+    p->tree_exiting.connect(p, [rec, kind_of, p] {
+      if (!rec->on) return;
+      char line[192];
+      std::snprintf(line, sizeof line, "%d end %s %.2f,%.2f %.3f %d", rec->at, kind_of(*p).c_str(),
+                    p->global_position().x, p->global_position().y, p->global_rotation(), p->destroyed ? 1 : 0);
+      rec->trace.add(line);
+    });
+  });
+  ProbeEnemy* monsters[] = {thrower({-700, -700}, 2), thrower({700, -700}, 3), thrower({0, 900}, 4)};
+  frame();
+  size_t seen = 0;
+  for (at = 0; at < 420; ++at) {
+    const double turn = at * 0.02;
+    hero->set_position(eng::Vec2::from_angle(turn) * 250.0);
+    for (int k = 0; k < 2; ++k) {
+      const eng::Vec2 from = hero->position() + eng::Vec2::from_angle(place.randf_range(0, 6.283)) *
+                                                    place.randf_range(450, 1100);
+      const eng::Vec2 aim = hero->position() + eng::Vec2{place.randf_range(-120, 120), place.randf_range(-120, 120)};
+      shoot(kinds[(at * 2 + k) % std::size(kinds)], monsters[(at + k) % 3], from, aim - from, 1400,
+            place.randf_range(350, 900), k == 0 ? std::optional<double>(1.0) : std::nullopt);
+    }
+    if (at == 200) monsters[1]->queue_free();  // shots in flight outlive their thrower
+    frame();
+    for (; seen < hero->taken.size(); ++seen) {
+      const DamageEvent& e = hero->taken[seen];
+      std::snprintf(buf, sizeof buf, "%d hit %s %d %.0f %.2f,%.2f", at, e.damage_type.c_str(),
+                    static_cast<int>(e.event_type), static_cast<double>(e.damage_value()), e.pos.x, e.pos.y);
+      trace.add(buf);
+    }
+    if (at % 30 == 0) trace.add(std::to_string(at) + " layer " + std::to_string(layer->child_count()));
+  }
+  std::snprintf(buf, sizeof buf, "next draw %.9f", eng::global_rng().randf());
+  trace.add(buf);
+  trace.write_if_asked();
+  rec->on = false;
+  // Recorded from the shots before their flight and making were made cheaper.
+  EXPECT_EQ(trace.lines.size(), 267u);
+  EXPECT_EQ(trace.digest(), 6209760443822925083u);
 }
 
 }  // namespace

@@ -61,10 +61,18 @@ void BaseTrail::jitter(double delta) {
   if (tick_ <= tick_speed) return;
   tick_ = 0.0;
   eng::Rng& rng = eng::global_rng();
-  for (size_t i = first_; i < points_.size(); ++i) {
-    point_age_[i] += 5.0 * delta;
-    const eng::Vec2 wild{rng.randf_range(-wild_speed, wild_speed), rng.randf_range(-wild_speed, wild_speed)};
-    points_[i] += gravity + wild * (wildness * point_age_[i]);
+  // Read once: the draws are calls the compiler cannot see through, so it would reload
+  // every member for each point.
+  const double ws = wild_speed;
+  const double wild_scale = wildness;
+  const eng::Vec2 fall = gravity;
+  const double aging = 5.0 * delta;
+  eng::Vec2* const pts = points_.data();
+  double* const ages = point_age_.data();
+  for (size_t i = first_, n = points_.size(); i < n; ++i) {
+    ages[i] += aging;
+    const eng::Vec2 wild{rng.randf_range(-ws, ws), rng.randf_range(-ws, ws)};
+    pts[i] += fall + wild * (wild_scale * ages[i]);
   }
 }
 

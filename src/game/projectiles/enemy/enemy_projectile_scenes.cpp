@@ -1,12 +1,17 @@
 #include "game/projectiles/enemy/enemy_projectile_scenes.h"
 
 #include <functional>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_registry.h"
+#include "engine/physics/collision_object_2d.h"
 #include "game/combat/combat_context.h"
 #include "game/combat/fighter_base.h"
+#include "game/combat/hitbox.h"
 #include "game/projectiles/enemy/ball_bullet.h"
 #include "game/projectiles/enemy/base_trail.h"
 #include "game/projectiles/enemy/bone_bullet.h"
@@ -40,8 +45,51 @@ struct Kind {
   std::function<std::unique_ptr<eng::Node>()> build;
 };
 
+// Whether T has a frame hook of its own (an inherited one names the node base's).
+template <class T>
+constexpr bool own_process = !std::is_same_v<decltype(&T::_process), void (eng::Node::*)(double)>;
+template <class T>
+constexpr bool own_physics = !std::is_same_v<decltype(&T::_physics_process), void (eng::Node::*)(double)>;
+
+template <class T>
+bool is_exactly(const eng::Node& n) {
+  return typeid(n) == typeid(T);
+}
+
+// The parts below a shot whose classes have no frame hooks: its sprites, hit areas and
+// their shapes, and a trail's physics side.
+void quiet_parts(eng::Node& node) {
+  static_assert(!own_process<ShotSprite> && !own_physics<ShotSprite> && !own_process<Hitbox> &&
+                !own_physics<Hitbox> && !own_process<eng::CollisionShape2D> && !own_physics<eng::CollisionShape2D> &&
+                !own_physics<BaseTrail>);
+  for (const auto& c : node.children()) {
+    if (is_exactly<ShotSprite>(*c) || is_exactly<Hitbox>(*c) || is_exactly<eng::CollisionShape2D>(*c)) {
+      c->set_process(false);
+      c->set_physics_process(false);
+    } else if (is_exactly<BaseTrail>(*c)) {
+      c->set_physics_process(false);
+    }
+    quiet_parts(*c);
+  }
+}
+
+// A kind as built, with the frame hooks that neither it nor its parts have turned off
+// before it enters the tree. Left on, each such node joins both walk lists on entering, is
+// called once to find it has nothing to do and leaves them again: for the few shots made a
+// frame that churn of the lists cost more than making the shots.
+template <class T>
+std::unique_ptr<eng::Node> quiet(std::unique_ptr<T> node) {
+  // Told by T's hooks only when the builder made a T itself, not a kind derived from it.
+  if (is_exactly<T>(*node)) {
+    if constexpr (!own_process<T>) node->set_process(false);
+    if constexpr (!own_physics<T>) node->set_physics_process(false);
+  }
+  quiet_parts(*node);
+  return node;
+}
+
 // The shooters' bullet: nothing beyond the contract, a plain straight shot.
-std::unique_ptr<eng::Node> build_shooter_bullet() {
+std::unique_ptr<EnemyRangeBase> build_shooter_bullet() {
   auto b = std::make_unique<EnemyRangeBase>("ShooterBullet");
   b->add_parts(ShotSprite::Shape::streak, eng::Color::hex(0xff9a3c), 12);
   return b;
@@ -49,31 +97,31 @@ std::unique_ptr<eng::Node> build_shooter_bullet() {
 
 const std::vector<Kind>& kinds() {
   static const std::vector<Kind> list = {
-      {"projectiles/enemy/brick/brick", [] { return BrickBullet::build(); }},
-      {MapLaserBullet::kScene, [] { return MapLaserBullet::build(); }},
-      {MapCreamBullet::kScene, [] { return MapCreamBullet::build(); }},
-      {"projectiles/enemy/bone/bone_bullet", [] { return BoneBullet::build(); }},
-      {"projectiles/enemy/spanner/spanner", [] { return SpannerBullet::build(); }},
-      {"projectiles/enemy/screw_driver/screw_driver", [] { return ScrewDriverBullet::build(); }},
-      {"projectiles/enemy/crane_hook_bullet/hook_bullet", [] { return HookBullet::build(); }},
-      {"projectiles/enemy/death_bullet/death_bullet", [] { return DeathBullet::build(); }},
-      {"projectiles/enemy/explosion_bullet/explosion_bullet", [] { return ExplosionBullet::build(); }},
-      {"projectiles/enemy/sparkle/sparkle", [] { return Sparkle::build(); }},
-      {"projectiles/enemy/cocktail/cocktail", [] { return CocktailBullet::build(); }},
-      {"projectiles/enemy/cocktail/cocktail2", [] { return CocktailBullet2::build(); }},
-      {"projectiles/enemy/hand_grenade/hand_grenade", [] { return HandGrenade::build(); }},
-      {"projectiles/enemy/sewage_bomb/sewage_bomb", [] { return SewageBomb::build(); }},
-      {"projectiles/enemy/grenade/grenade_bullet", [] { return GrenadeBullet::build(); }},
-      {"projectiles/enemy/bone_02/bone_bullet02", [] { return BoneBullet02::build(); }},
-      {"projectiles/enemy/bone_grenade/bone_grenade", [] { return BoneGrenade::build(); }},
-      {"projectiles/enemy/ball/wrecking_ball_bullet", [] { return BallBullet::build(); }},
-      {"projectiles/enemy/pistol/pistol_bullet", [] { return build_shooter_bullet(); }},
-      {"projectiles/enemy/heal_gun_bullet/heal_gun_bullet", [] { return HealGunBullet::build(); }},
-      {"projectiles/enemy/pistol_bullet/pistol_bullet", [] { return PistolBullet::build(); }},
-      {"projectiles/enemy/sewage_bomb/nuclear_sewage", [] { return NuclearSewage::build(); }},
-      {"projectiles/base_trail", [] { return build_base_trail(); }},
-      {"projectiles/bomb/map_bomb", [] { return MapBomb::build(); }},
-      {"projectiles/bullet_laser/laser_base", [] { return LaserBase::build(); }},
+      {"projectiles/enemy/brick/brick", [] { return quiet(BrickBullet::build()); }},
+      {MapLaserBullet::kScene, [] { return quiet(MapLaserBullet::build()); }},
+      {MapCreamBullet::kScene, [] { return quiet(MapCreamBullet::build()); }},
+      {"projectiles/enemy/bone/bone_bullet", [] { return quiet(BoneBullet::build()); }},
+      {"projectiles/enemy/spanner/spanner", [] { return quiet(SpannerBullet::build()); }},
+      {"projectiles/enemy/screw_driver/screw_driver", [] { return quiet(ScrewDriverBullet::build()); }},
+      {"projectiles/enemy/crane_hook_bullet/hook_bullet", [] { return quiet(HookBullet::build()); }},
+      {"projectiles/enemy/death_bullet/death_bullet", [] { return quiet(DeathBullet::build()); }},
+      {"projectiles/enemy/explosion_bullet/explosion_bullet", [] { return quiet(ExplosionBullet::build()); }},
+      {"projectiles/enemy/sparkle/sparkle", [] { return quiet(Sparkle::build()); }},
+      {"projectiles/enemy/cocktail/cocktail", [] { return quiet(CocktailBullet::build()); }},
+      {"projectiles/enemy/cocktail/cocktail2", [] { return quiet(CocktailBullet2::build()); }},
+      {"projectiles/enemy/hand_grenade/hand_grenade", [] { return quiet(HandGrenade::build()); }},
+      {"projectiles/enemy/sewage_bomb/sewage_bomb", [] { return quiet(SewageBomb::build()); }},
+      {"projectiles/enemy/grenade/grenade_bullet", [] { return quiet(GrenadeBullet::build()); }},
+      {"projectiles/enemy/bone_02/bone_bullet02", [] { return quiet(BoneBullet02::build()); }},
+      {"projectiles/enemy/bone_grenade/bone_grenade", [] { return quiet(BoneGrenade::build()); }},
+      {"projectiles/enemy/ball/wrecking_ball_bullet", [] { return quiet(BallBullet::build()); }},
+      {"projectiles/enemy/pistol/pistol_bullet", [] { return quiet(build_shooter_bullet()); }},
+      {"projectiles/enemy/heal_gun_bullet/heal_gun_bullet", [] { return quiet(HealGunBullet::build()); }},
+      {"projectiles/enemy/pistol_bullet/pistol_bullet", [] { return quiet(PistolBullet::build()); }},
+      {"projectiles/enemy/sewage_bomb/nuclear_sewage", [] { return quiet(NuclearSewage::build()); }},
+      {"projectiles/base_trail", [] { return quiet(build_base_trail()); }},
+      {"projectiles/bomb/map_bomb", [] { return quiet(MapBomb::build()); }},
+      {"projectiles/bullet_laser/laser_base", [] { return quiet(LaserBase::build()); }},
   };
   return list;
 }
@@ -116,6 +164,9 @@ EnemyRangeBase* fire_enemy_shot(FighterBase* actor, const EnemyShot& shot) {
   if (!p) return nullptr;
   p->setup(actor, shot.dir, shot.pos, shot.range, shot.type);
   if (shot.scale != 1.0) p->set_scale({shot.scale, shot.scale});
+  // Numbered by its handle's slot, which no other live node holds: among the hundreds of
+  // shots in the layer the name is then free at once, with no search for a free twin number.
+  p->set_name(p->name() + std::to_string(p->slot_index()));
   EnemyRangeBase* placed = layer->add_child(std::move(p));
   placed->speed = shot.speed;
   if (shot.damage_value) placed->set_damage_value(*shot.damage_value);
