@@ -142,6 +142,7 @@ void NavigationWorld::step(double delta) {
     s.max_neighbors = static_cast<uint32_t>(a->max_neighbors_);
     s.rec = i;
     s.hint_sq = r.kth_sq;
+    s.inbox = kNoShared;
     most_neighbors = std::max(most_neighbors, s.max_neighbors);
     fastest = std::max(fastest, s.max_speed);
     snaps_.push_back(s);
@@ -156,6 +157,8 @@ void NavigationWorld::step(double delta) {
   build_grid();
   near_.resize(kGatherPerNeighbor * most_neighbors);
   planes_.resize(most_neighbors);
+  shared_.resize(snaps_.size() * most_neighbors);
+  shared_count_ = 0;
   for (uint32_t i = 0; i < snaps_.size(); ++i) {
     Vec2 v = avoid(i, delta);
     if (!finite(v)) v = Vec2{};
@@ -322,9 +325,27 @@ Vec2 NavigationWorld::avoid(uint32_t self_index, double delta) {
   }
   recs_[self.rec].kth_sq = kth_sq;
   // One half-plane a neighbour, in near_'s order, into room sized at the step's start.
+  // Most neighbours have this agent among theirs too, so a pair is worked out once: by
+  // the first of the two in the pass, which leaves the change in the other's inbox (when
+  // both look as far ahead); the other takes it mirrored, the same to the bit.
   nav::HalfPlane* const planes = planes_.data();
   for (size_t i = 0; i < near.size(); ++i) {
-    planes[i] = nav::reciprocal_half_plane(self.mover, snaps_[near[i].snap].mover, self.time_horizon, delta);
+    const uint32_t o = near[i].snap;
+    Snapshot& other = snaps_[o];
+    if (o < self_index) {
+      uint32_t e = self.inbox;
+      while (e != kNoShared && shared_[e].from != o) e = shared_[e].next;
+      planes[i] = e != kNoShared
+                      ? nav::mirrored(shared_[e].change, self.mover.velocity)
+                      : nav::reciprocal_half_plane(self.mover, other.mover, self.time_horizon, delta);
+      continue;
+    }
+    const nav::PairChange c = nav::pair_change(self.mover, other.mover, self.time_horizon, delta);
+    planes[i] = {self.mover.velocity + c.half_change, c.direction};
+    if (other.time_horizon == self.time_horizon) {
+      shared_[shared_count_] = {c, self_index, other.inbox};
+      other.inbox = shared_count_++;
+    }
   }
   return nav::solve_velocity({planes, near.size()}, self.max_speed, self.preferred, scratch_);
 }
