@@ -329,6 +329,8 @@ Vec2 NavigationWorld::avoid(uint32_t self_index, double delta) {
   // the first of the two in the pass, which leaves the change in the other's inbox (when
   // both look as far ahead); the other takes it mirrored, the same to the bit.
   nav::HalfPlane* const planes = planes_.data();
+  const double inv_h = 1.0 / self.time_horizon;
+  const double inv_step = 1.0 / delta;
   for (size_t i = 0; i < near.size(); ++i) {
     const uint32_t o = near[i].snap;
     Snapshot& other = snaps_[o];
@@ -340,7 +342,7 @@ Vec2 NavigationWorld::avoid(uint32_t self_index, double delta) {
                       : nav::reciprocal_half_plane(self.mover, other.mover, self.time_horizon, delta);
       continue;
     }
-    const nav::PairChange c = nav::pair_change(self.mover, other.mover, self.time_horizon, delta);
+    const nav::PairChange c = nav::pair_change(self.mover, other.mover, inv_h, inv_step);
     planes[i] = {self.mover.velocity + c.half_change, c.direction};
     if (other.time_horizon == self.time_horizon) {
       shared_[shared_count_] = {c, self_index, other.inbox};

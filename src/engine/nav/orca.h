@@ -43,16 +43,17 @@ struct Mover {
 // Seen from `other` (with the same time horizon) both come out exactly negated: every
 // operation on the way is symmetric in sign, even the turn at the cone's tip and the tie
 // of two movers at one place. So a pair is worked out once and the other side takes
-// mirrored(). Inline, and forced: the avoidance pass makes one for most neighbours of
-// every agent, and a call costs a tenth of it (the compiler finds the body too long to
-// inline on its own).
+// mirrored(). Takes 1 / time_horizon and 1 / step, worked out once by a caller that makes
+// many. Inline, and forced: the avoidance pass makes one for most neighbours of every
+// agent, and a call costs a tenth of it (the compiler finds the body too long to inline on
+// its own).
 struct PairChange {
   Vec2 direction;
   Vec2 half_change;
 };
 
-[[gnu::always_inline]] inline PairChange pair_change(const Mover& self, const Mover& other, double time_horizon,
-                                                     double step) {
+[[gnu::always_inline]] inline PairChange pair_change(const Mover& self, const Mover& other, double inv_h,
+                                                     double inv_step) {
   const Vec2 rel_pos = other.position - self.position;
   const Vec2 rel_vel = self.velocity - other.velocity;
   const double dist_sq = rel_pos.length_squared();
@@ -61,7 +62,6 @@ struct PairChange {
   PairChange c;
   Vec2 u;  // the smallest change of the relative velocity that leaves the obstacle
   if (dist_sq > r_sq) {
-    const double inv_h = 1.0 / time_horizon;
     // From the centre of the cone's rounded tip (the disc the other sweeps in time_horizon).
     const Vec2 w = rel_vel - rel_pos * inv_h;
     const double w_len_sq = w.length_squared();
@@ -89,7 +89,6 @@ struct PairChange {
     }
   } else {
     // Already touching: part within this step.
-    const double inv_step = 1.0 / step;
     const Vec2 w = rel_vel - rel_pos * inv_step;
     const double w_len = w.length();
     Vec2 unit_w;
@@ -108,7 +107,7 @@ struct PairChange {
 // The half-plane that `self` keeps to so as not to touch `other` (see pair_change).
 [[gnu::always_inline]] inline HalfPlane reciprocal_half_plane(const Mover& self, const Mover& other,
                                                               double time_horizon, double step) {
-  const PairChange c = pair_change(self, other, time_horizon, step);
+  const PairChange c = pair_change(self, other, 1.0 / time_horizon, 1.0 / step);
   return {self.velocity + c.half_change, c.direction};
 }
 

@@ -91,7 +91,7 @@ TEST(Orca, AMirroredPairChangeIsTheOthersOwnHalfPlane) {
       {"at one place at one speed: the ids part them", {{50, 50}, {7, 7}, 10, 3}, {{50, 50}, {7, 7}, 10, 9}},
   };
   for (const Case& c : cases) {
-    const nav::HalfPlane mine = nav::mirrored(nav::pair_change(c.a, c.b, 1.5, kStep), c.b.velocity);
+    const nav::HalfPlane mine = nav::mirrored(nav::pair_change(c.a, c.b, 1.0 / 1.5, 1.0 / kStep), c.b.velocity);
     const nav::HalfPlane own = nav::reciprocal_half_plane(c.b, c.a, 1.5, kStep);
     EXPECT_EQ(mine.point.x, own.point.x) << c.what;
     EXPECT_EQ(mine.point.y, own.point.y) << c.what;
