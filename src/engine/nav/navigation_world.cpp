@@ -270,8 +270,8 @@ bool NavigationWorld::find_neighbors(uint32_t self_index, double limit_sq) {
       if (n == cap) keep_nearest();
     }
   };
-  // A run of items, the agent's own entry left out (split around rather than tested for
-  // at every item).
+  // A run of the own row's items, the agent's own entry left out (split around rather than
+  // tested for at every item); other rows cannot hold it.
   const size_t own = self.item;
   const auto take = [&](size_t from, size_t to) __attribute__((always_inline)) {
     if (own >= from && own < to) {
@@ -287,7 +287,7 @@ bool NavigationWorld::find_neighbors(uint32_t self_index, double limit_sq) {
   const double inv_cell = 1.0 / grid_cell_;
   const double row_top = grid_origin_.y + r0 * grid_cell_;  // top edge of the own row
   // Row r, dy below or above p; false when the row lies wholly beyond `worst`.
-  const auto scan_row = [&](int r, double dy) __attribute__((always_inline)) {
+  const auto scan_row = [&](int r, double dy, bool own_row) __attribute__((always_inline)) {
     const double room = worst - dy * dy;
     if (room < 0.0) return false;
     const double w = std::sqrt(room);
@@ -296,15 +296,19 @@ bool NavigationWorld::find_neighbors(uint32_t self_index, double limit_sq) {
     const int c_hi = std::min(grid_cols_ - 1, static_cast<int>((p.x + w - grid_origin_.x) * inv_cell));
     if (c_lo <= c_hi) {
       const size_t base = static_cast<size_t>(r) * grid_cols_;
-      take(cell_start_[base + c_lo], cell_start_[base + c_hi + 1]);
+      if (own_row) {
+        take(cell_start_[base + c_lo], cell_start_[base + c_hi + 1]);
+      } else {
+        gather(cell_start_[base + c_lo], cell_start_[base + c_hi + 1]);
+      }
     }
     return true;
   };
-  scan_row(r0, 0.0);  // never beyond: worst is not negative
+  scan_row(r0, 0.0, true);  // never beyond: worst is not negative
   bool above = true, below = true;
   for (int d = 1; above || below; ++d) {
-    if (above) above = r0 - d >= 0 && scan_row(r0 - d, p.y - (row_top - (d - 1) * grid_cell_));
-    if (below) below = r0 + d < grid_rows_ && scan_row(r0 + d, row_top + d * grid_cell_ - p.y);
+    if (above) above = r0 - d >= 0 && scan_row(r0 - d, p.y - (row_top - (d - 1) * grid_cell_), false);
+    if (below) below = r0 + d < grid_rows_ && scan_row(r0 + d, row_top + d * grid_cell_ - p.y, false);
   }
   if (n > k) keep_nearest();
   near_count_ = n;
