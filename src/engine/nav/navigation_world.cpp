@@ -305,10 +305,24 @@ bool NavigationWorld::find_neighbors(uint32_t self_index, double limit_sq) {
     return true;
   };
   scan_row(r0, 0.0, true);  // never beyond: worst is not negative
-  bool above = true, below = true;
-  for (int d = 1; above || below; ++d) {
-    if (above) above = r0 - d >= 0 && scan_row(r0 - d, p.y - (row_top - (d - 1) * grid_cell_), false);
-    if (below) below = r0 + d < grid_rows_ && scan_row(r0 + d, row_top + d * grid_cell_ - p.y, false);
+  // The d-th row above and below; false once beyond the grid or beyond `worst`. Both
+  // sides take turns (above first) until one stops; the other then goes on alone.
+  const auto above = [&](int d) __attribute__((always_inline)) {
+    return r0 - d >= 0 && scan_row(r0 - d, p.y - (row_top - (d - 1) * grid_cell_), false);
+  };
+  const auto below = [&](int d) __attribute__((always_inline)) {
+    return r0 + d < grid_rows_ && scan_row(r0 + d, row_top + d * grid_cell_ - p.y, false);
+  };
+  for (int d = 1;; ++d) {
+    if (!above(d)) {
+      while (below(d)) ++d;
+      break;
+    }
+    if (!below(d)) {
+      while (above(++d)) {
+      }
+      break;
+    }
   }
   if (n > k) keep_nearest();
   near_count_ = n;
