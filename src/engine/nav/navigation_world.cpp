@@ -143,6 +143,7 @@ void NavigationWorld::step(double delta) {
     s.rec = i;
     s.hint_sq = r.kth_sq;
     s.inbox = kNoShared;
+    s.left_for = kNoShared;
     most_neighbors = std::max(most_neighbors, s.max_neighbors);
     fastest = std::max(fastest, s.max_speed);
     snaps_.push_back(s);
@@ -349,14 +350,18 @@ Vec2 NavigationWorld::avoid(uint32_t self_index, double delta) {
   nav::HalfPlane* const planes = planes_.data();
   const double inv_h = 1.0 / self.time_horizon;
   const double inv_step = 1.0 / delta;
+  // Each entry is marked on the agent that left it, so a neighbour's is found at once.
+  for (uint32_t e = self.inbox; e != kNoShared; e = shared_[e].next) {
+    Snapshot& from = snaps_[shared_[e].from];
+    from.left_for = self_index;
+    from.left_entry = e;
+  }
   for (size_t i = 0; i < near.size(); ++i) {
     const uint32_t o = near[i].snap;
     Snapshot& other = snaps_[o];
     if (o < self_index) {
-      uint32_t e = self.inbox;
-      while (e != kNoShared && shared_[e].from != o) e = shared_[e].next;
-      planes[i] = e != kNoShared
-                      ? nav::mirrored(shared_[e].change, self.mover.velocity)
+      planes[i] = other.left_for == self_index
+                      ? nav::mirrored(shared_[other.left_entry].change, self.mover.velocity)
                       : nav::reciprocal_half_plane(self.mover, other.mover, self.time_horizon, delta);
       continue;
     }

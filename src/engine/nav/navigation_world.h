@@ -96,6 +96,9 @@ class NavigationWorld {
     uint32_t item;  // its own entry in items_
     double hint_sq;  // squared radius that likely holds its k nearest; 0 = no idea
     uint32_t inbox;  // its newest entry in shared_ (kNoShared: none)
+    // Set by a later agent about to take its planes: the entry this one left it.
+    uint32_t left_for;
+    uint32_t left_entry;
   };
   // A pair's change worked out by the agent at `from` for a later one (see avoid).
   struct Shared {
