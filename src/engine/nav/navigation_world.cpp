@@ -359,15 +359,13 @@ Vec2 NavigationWorld::avoid(uint32_t self_index, double delta) {
   for (size_t i = 0; i < near.size(); ++i) {
     const uint32_t o = near[i].snap;
     Snapshot& other = snaps_[o];
-    if (o < self_index) {
-      planes[i] = other.left_for == self_index
-                      ? nav::mirrored(shared_[other.left_entry].change, self.mover.velocity)
-                      : nav::reciprocal_half_plane(self.mover, other.mover, self.time_horizon, delta);
+    if (other.left_for == self_index) {  // only an earlier agent left it anything
+      planes[i] = nav::mirrored(shared_[other.left_entry].change, self.mover.velocity);
       continue;
     }
     const nav::PairChange c = nav::pair_change(self.mover, other.mover, inv_h, inv_step);
     planes[i] = {self.mover.velocity + c.half_change, c.direction};
-    if (other.time_horizon == self.time_horizon) {
+    if (o > self_index && other.time_horizon == self.time_horizon) {
       shared_[shared_count_] = {c, self_index, other.inbox};
       other.inbox = shared_count_++;
     }
