@@ -214,7 +214,7 @@ void NavigationWorld::build_grid() {
   for (uint32_t i = 0; i < snaps_.size(); ++i) {
     Snapshot& s = snaps_[i];
     s.item = cell_fill_[s.cell]++;
-    items_[s.item] = {s.mover.position, i, s.mover.id};
+    items_[s.item] = {s.mover.position, s.mover.id, i};
   }
 }
 

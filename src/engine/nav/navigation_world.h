@@ -110,8 +110,8 @@ class NavigationWorld {
   // An avoiding agent filed in the neighbour grid.
   struct Item {
     Vec2 position;
+    uint32_t id;  // id and snap in Near's order: a found one is copied in one move
     uint32_t snap;
-    uint32_t id;
   };
   struct Near {
     double dist_sq;
