@@ -119,19 +119,25 @@ void NavigationWorld::step(double delta) {
       r.has_last = false;
       continue;
     }
-    r.safe = a->wanted_.limit_length(a->max_speed_);
+    // An agent left out of avoidance is answered with what it wants, no faster than it
+    // may go; the others get their answers from the pass.
+    const auto unavoided = [&] { r.safe = a->wanted_.limit_length(a->max_speed_); };
     const Vec2 pos = a->owner_position();
     if (!finite(pos)) {
       // Left out of avoidance; said once, not every step.
       if (!r.warned) log_error(cat("NavigationAgent2D '", a->name(), "': its owner has no finite place; not avoided"));
       r.warned = true;
       r.has_last = false;
+      unavoided();
       continue;
     }
     const Vec2 moved = r.has_last ? (pos - r.last_position) / delta : Vec2{};
     r.last_position = pos;
     r.has_last = true;
-    if (!a->avoidance_ || a->owner_chain_.empty()) continue;
+    if (!a->avoidance_ || a->owner_chain_.empty()) {
+      unavoided();
+      continue;
+    }
     Snapshot s;
     // A jump (a teleport, a knockback) is not a speed the agent keeps.
     s.mover = {pos, moved.limit_length(a->max_speed_), a->radius_, r.id};
