@@ -119,19 +119,25 @@ void NavigationWorld::step(double delta) {
       r.has_last = false;
       continue;
     }
-    r.safe = a->wanted_.limit_length(a->max_speed_);
+    // An agent left out of avoidance is answered with what it wants, no faster than it
+    // may go; the others get their answers from the pass.
+    const auto unavoided = [&] { r.safe = a->wanted_.limit_length(a->max_speed_); };
     const Vec2 pos = a->owner_position();
     if (!finite(pos)) {
       // Left out of avoidance; said once, not every step.
       if (!r.warned) log_error(cat("NavigationAgent2D '", a->name(), "': its owner has no finite place; not avoided"));
       r.warned = true;
       r.has_last = false;
+      unavoided();
       continue;
     }
     const Vec2 moved = r.has_last ? (pos - r.last_position) / delta : Vec2{};
     r.last_position = pos;
     r.has_last = true;
-    if (!a->avoidance_ || a->owner_chain_.empty()) continue;
+    if (!a->avoidance_ || a->owner_chain_.empty()) {
+      unavoided();
+      continue;
+    }
     Snapshot s;
     // A jump (a teleport, a knockback) is not a speed the agent keeps.
     s.mover = {pos, moved.limit_length(a->max_speed_), a->radius_, r.id};
@@ -142,6 +148,8 @@ void NavigationWorld::step(double delta) {
     s.max_neighbors = static_cast<uint32_t>(a->max_neighbors_);
     s.rec = i;
     s.hint_sq = r.kth_sq;
+    s.inbox = kNoShared;
+    s.left_for = kNoShared;
     most_neighbors = std::max(most_neighbors, s.max_neighbors);
     fastest = std::max(fastest, s.max_speed);
     snaps_.push_back(s);
@@ -156,6 +164,8 @@ void NavigationWorld::step(double delta) {
   build_grid();
   near_.resize(kGatherPerNeighbor * most_neighbors);
   planes_.resize(most_neighbors);
+  shared_.resize(snaps_.size() * most_neighbors);
+  shared_count_ = 0;
   for (uint32_t i = 0; i < snaps_.size(); ++i) {
     Vec2 v = avoid(i, delta);
     if (!finite(v)) v = Vec2{};
@@ -210,7 +220,7 @@ void NavigationWorld::build_grid() {
   for (uint32_t i = 0; i < snaps_.size(); ++i) {
     Snapshot& s = snaps_[i];
     s.item = cell_fill_[s.cell]++;
-    items_[s.item] = {s.mover.position, i, s.mover.id};
+    items_[s.item] = {s.mover.position, s.mover.id, i};
   }
 }
 
@@ -267,8 +277,8 @@ bool NavigationWorld::find_neighbors(uint32_t self_index, double limit_sq) {
       if (n == cap) keep_nearest();
     }
   };
-  // A run of items, the agent's own entry left out (split around rather than tested for
-  // at every item).
+  // A run of the own row's items, the agent's own entry left out (split around rather than
+  // tested for at every item); other rows cannot hold it.
   const size_t own = self.item;
   const auto take = [&](size_t from, size_t to) __attribute__((always_inline)) {
     if (own >= from && own < to) {
@@ -284,7 +294,7 @@ bool NavigationWorld::find_neighbors(uint32_t self_index, double limit_sq) {
   const double inv_cell = 1.0 / grid_cell_;
   const double row_top = grid_origin_.y + r0 * grid_cell_;  // top edge of the own row
   // Row r, dy below or above p; false when the row lies wholly beyond `worst`.
-  const auto scan_row = [&](int r, double dy) __attribute__((always_inline)) {
+  const auto scan_row = [&](int r, double dy, bool own_row) __attribute__((always_inline)) {
     const double room = worst - dy * dy;
     if (room < 0.0) return false;
     const double w = std::sqrt(room);
@@ -293,15 +303,33 @@ bool NavigationWorld::find_neighbors(uint32_t self_index, double limit_sq) {
     const int c_hi = std::min(grid_cols_ - 1, static_cast<int>((p.x + w - grid_origin_.x) * inv_cell));
     if (c_lo <= c_hi) {
       const size_t base = static_cast<size_t>(r) * grid_cols_;
-      take(cell_start_[base + c_lo], cell_start_[base + c_hi + 1]);
+      if (own_row) {
+        take(cell_start_[base + c_lo], cell_start_[base + c_hi + 1]);
+      } else {
+        gather(cell_start_[base + c_lo], cell_start_[base + c_hi + 1]);
+      }
     }
     return true;
   };
-  scan_row(r0, 0.0);  // never beyond: worst is not negative
-  bool above = true, below = true;
-  for (int d = 1; above || below; ++d) {
-    if (above) above = r0 - d >= 0 && scan_row(r0 - d, p.y - (row_top - (d - 1) * grid_cell_));
-    if (below) below = r0 + d < grid_rows_ && scan_row(r0 + d, row_top + d * grid_cell_ - p.y);
+  scan_row(r0, 0.0, true);  // never beyond: worst is not negative
+  // The d-th row above and below; false once beyond the grid or beyond `worst`. Both
+  // sides take turns (above first) until one stops; the other then goes on alone.
+  const auto above = [&](int d) __attribute__((always_inline)) {
+    return r0 - d >= 0 && scan_row(r0 - d, p.y - (row_top - (d - 1) * grid_cell_), false);
+  };
+  const auto below = [&](int d) __attribute__((always_inline)) {
+    return r0 + d < grid_rows_ && scan_row(r0 + d, row_top + d * grid_cell_ - p.y, false);
+  };
+  for (int d = 1;; ++d) {
+    if (!above(d)) {
+      while (below(d)) ++d;
+      break;
+    }
+    if (!below(d)) {
+      while (above(++d)) {
+      }
+      break;
+    }
   }
   if (n > k) keep_nearest();
   near_count_ = n;
@@ -322,9 +350,31 @@ Vec2 NavigationWorld::avoid(uint32_t self_index, double delta) {
   }
   recs_[self.rec].kth_sq = kth_sq;
   // One half-plane a neighbour, in near_'s order, into room sized at the step's start.
+  // Most neighbours have this agent among theirs too, so a pair is worked out once: by
+  // the first of the two in the pass, which leaves the change in the other's inbox (when
+  // both look as far ahead); the other takes it mirrored, the same to the bit.
   nav::HalfPlane* const planes = planes_.data();
+  const double inv_h = 1.0 / self.time_horizon;
+  const double inv_step = 1.0 / delta;
+  // Each entry is marked on the agent that left it, so a neighbour's is found at once.
+  for (uint32_t e = self.inbox; e != kNoShared; e = shared_[e].next) {
+    Snapshot& from = snaps_[shared_[e].from];
+    from.left_for = self_index;
+    from.left_entry = e;
+  }
   for (size_t i = 0; i < near.size(); ++i) {
-    planes[i] = nav::reciprocal_half_plane(self.mover, snaps_[near[i].snap].mover, self.time_horizon, delta);
+    const uint32_t o = near[i].snap;
+    Snapshot& other = snaps_[o];
+    if (other.left_for == self_index) {  // only an earlier agent left it anything
+      planes[i] = nav::mirrored(shared_[other.left_entry].change, self.mover.velocity);
+      continue;
+    }
+    const nav::PairChange c = nav::pair_change(self.mover, other.mover, inv_h, inv_step);
+    planes[i] = {self.mover.velocity + c.half_change, c.direction};
+    if (o > self_index && other.time_horizon == self.time_horizon) {
+      shared_[shared_count_] = {c, self_index, other.inbox};
+      other.inbox = shared_count_++;
+    }
   }
   return nav::solve_velocity({planes, near.size()}, self.max_speed, self.preferred, scratch_);
 }

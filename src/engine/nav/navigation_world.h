@@ -95,12 +95,23 @@ class NavigationWorld {
     uint32_t cell;
     uint32_t item;  // its own entry in items_
     double hint_sq;  // squared radius that likely holds its k nearest; 0 = no idea
+    uint32_t inbox;  // its newest entry in shared_ (kNoShared: none)
+    // Set by a later agent about to take its planes: the entry this one left it.
+    uint32_t left_for;
+    uint32_t left_entry;
   };
+  // A pair's change worked out by the agent at `from` for a later one (see avoid).
+  struct Shared {
+    nav::PairChange change;
+    uint32_t from;
+    uint32_t next;  // the receiver's entry before this one
+  };
+  static constexpr uint32_t kNoShared = UINT32_MAX;
   // An avoiding agent filed in the neighbour grid.
   struct Item {
     Vec2 position;
+    uint32_t id;  // id and snap in Near's order: a found one is copied in one move
     uint32_t snap;
-    uint32_t id;
   };
   struct Near {
     double dist_sq;
@@ -145,6 +156,8 @@ class NavigationWorld {
   std::vector<Near> near_;  // room for the most that any agent gathers
   size_t near_count_ = 0;   // how many of them the last search found
   std::vector<nav::HalfPlane> planes_;
+  std::vector<Shared> shared_;  // room for every agent to pass on one a neighbour
+  uint32_t shared_count_ = 0;
   std::vector<nav::HalfPlane> scratch_;
 
   ScopedConnection before_;

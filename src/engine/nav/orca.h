@@ -36,22 +36,32 @@ struct Mover {
   uint32_t id = 0;  // only parts two movers at exactly the same place and speed: the lower goes left
 };
 
-// The half-plane that `self` keeps to so as not to touch `other` within `time_horizon`
-// seconds, both assumed to keep their velocities. When they already overlap it asks for
-// the velocity that parts them within one step of `step` seconds. Inline, and forced: the
-// avoidance pass makes one for every neighbour of every agent, and a call costs a tenth of
-// it (the compiler finds the body too long to inline on its own).
-[[gnu::always_inline]] inline HalfPlane reciprocal_half_plane(const Mover& self, const Mover& other,
-                                                              double time_horizon, double step) {
+// What the half-plane of `self` against `other` is made of: the line's direction and
+// self's half of the smallest change of their relative velocity that keeps them from
+// touching within `time_horizon` seconds, both assumed to keep their velocities (when they
+// already overlap, the change that parts them within one step of `step` seconds).
+// Seen from `other` (with the same time horizon) both come out exactly negated: every
+// operation on the way is symmetric in sign, even the turn at the cone's tip and the tie
+// of two movers at one place. So a pair is worked out once and the other side takes
+// mirrored(). Takes 1 / time_horizon and 1 / step, worked out once by a caller that makes
+// many. Inline, and forced: the avoidance pass makes one for most neighbours of every
+// agent, and a call costs a tenth of it (the compiler finds the body too long to inline on
+// its own).
+struct PairChange {
+  Vec2 direction;
+  Vec2 half_change;
+};
+
+[[gnu::always_inline]] inline PairChange pair_change(const Mover& self, const Mover& other, double inv_h,
+                                                     double inv_step) {
   const Vec2 rel_pos = other.position - self.position;
   const Vec2 rel_vel = self.velocity - other.velocity;
   const double dist_sq = rel_pos.length_squared();
   const double r = self.radius + other.radius;
   const double r_sq = r * r;
-  HalfPlane plane;
+  PairChange c;
   Vec2 u;  // the smallest change of the relative velocity that leaves the obstacle
   if (dist_sq > r_sq) {
-    const double inv_h = 1.0 / time_horizon;
     // From the centre of the cone's rounded tip (the disc the other sweeps in time_horizon).
     const Vec2 w = rel_vel - rel_pos * inv_h;
     const double w_len_sq = w.length_squared();
@@ -65,21 +75,20 @@ struct Mover {
       const double w_len = std::sqrt(w_len_sq);
       using detail::kTipCos, detail::kTipSin;
       const Vec2 unit_w = Vec2{w.x * kTipCos - w.y * kTipSin, w.x * kTipSin + w.y * kTipCos} / w_len;
-      plane.direction = {unit_w.y, -unit_w.x};
+      c.direction = {unit_w.y, -unit_w.x};
       u = unit_w * (r * inv_h - w_len);
     } else {
       // Nearest one of the cone's legs.
       const double leg = std::sqrt(dist_sq - r_sq);
       if (rel_pos.cross(w) > 0.0) {
-        plane.direction = Vec2{rel_pos.x * leg - rel_pos.y * r, rel_pos.x * r + rel_pos.y * leg} / dist_sq;
+        c.direction = Vec2{rel_pos.x * leg - rel_pos.y * r, rel_pos.x * r + rel_pos.y * leg} / dist_sq;
       } else {
-        plane.direction = -Vec2{rel_pos.x * leg + rel_pos.y * r, -rel_pos.x * r + rel_pos.y * leg} / dist_sq;
+        c.direction = -Vec2{rel_pos.x * leg + rel_pos.y * r, -rel_pos.x * r + rel_pos.y * leg} / dist_sq;
       }
-      u = plane.direction * rel_vel.dot(plane.direction) - rel_vel;
+      u = c.direction * rel_vel.dot(c.direction) - rel_vel;
     }
   } else {
     // Already touching: part within this step.
-    const double inv_step = 1.0 / step;
     const Vec2 w = rel_vel - rel_pos * inv_step;
     const double w_len = w.length();
     Vec2 unit_w;
@@ -88,11 +97,24 @@ struct Mover {
     } else {
       unit_w = self.id < other.id ? Vec2{-1.0, 0.0} : Vec2{1.0, 0.0};
     }
-    plane.direction = {unit_w.y, -unit_w.x};
+    c.direction = {unit_w.y, -unit_w.x};
     u = unit_w * (r * inv_step - w_len);
   }
-  plane.point = self.velocity + u * 0.5;  // half of the change: the other takes the rest
-  return plane;
+  c.half_change = u * 0.5;  // half of the change: the other takes the rest
+  return c;
+}
+
+// The half-plane that `self` keeps to so as not to touch `other` (see pair_change).
+[[gnu::always_inline]] inline HalfPlane reciprocal_half_plane(const Mover& self, const Mover& other,
+                                                              double time_horizon, double step) {
+  const PairChange c = pair_change(self, other, 1.0 / time_horizon, 1.0 / step);
+  return {self.velocity + c.half_change, c.direction};
+}
+
+// The half-plane of `other` against `self`, from pair_change(self, other, ...): the same to
+// the bit as reciprocal_half_plane(other, self, ...) with the same time horizon and step.
+inline HalfPlane mirrored(const PairChange& c, Vec2 other_velocity) {
+  return {other_velocity + -c.half_change, -c.direction};
 }
 
 // The velocity nearest to `preferred`, no faster than max_speed, that every plane allows;

@@ -322,7 +322,7 @@ void Enemy::handle_move() {
   if (collided) {
     if (const auto hit = get_last_slide_collision()) last_collider = eng::NodeRef<eng::Node>(hit->get_collider());
   }
-  check_fire_buff(collided && impulse);
+  if (collided && impulse) check_fire_buff(true);  // asked only when it can fire: most moves hit nothing
   acceleration = {};
 }
 

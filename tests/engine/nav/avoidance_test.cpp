@@ -74,6 +74,32 @@ TEST(Orca, TheLinearProgramAndItsFallback) {
   }
 }
 
+// The pass works a pair out once and hands the other side the mirrored change; that must
+// be the very half-plane the other would have made itself, in every branch of the cone.
+TEST(Orca, AMirroredPairChangeIsTheOthersOwnHalfPlane) {
+  using nav::Mover;
+  struct Case {
+    std::string what;
+    Mover a, b;
+  };
+  const std::vector<Case> cases = {
+      {"closing slowly: the rounded tip", {{0, 0}, {20, 0}, 20, 1}, {{200, 30}, {-20, 0}, 20, 2}},
+      {"standing apart: the tip", {{0, 0}, {0, 0}, 30, 1}, {{130, -70}, {0, 0}, 40, 2}},
+      {"crossing fast: a leg, one side", {{0, 0}, {0, 150}, 15, 1}, {{90, 40}, {-20, -10}, 15, 2}},
+      {"crossing fast: a leg, the other side", {{0, 0}, {150, 30}, 15, 1}, {{40, 90}, {10, -20}, 15, 2}},
+      {"already touching", {{0, 0}, {10, 5}, 25, 1}, {{30, 12}, {-5, 3}, 25, 2}},
+      {"at one place at one speed: the ids part them", {{50, 50}, {7, 7}, 10, 3}, {{50, 50}, {7, 7}, 10, 9}},
+  };
+  for (const Case& c : cases) {
+    const nav::HalfPlane mine = nav::mirrored(nav::pair_change(c.a, c.b, 1.0 / 1.5, 1.0 / kStep), c.b.velocity);
+    const nav::HalfPlane own = nav::reciprocal_half_plane(c.b, c.a, 1.5, kStep);
+    EXPECT_EQ(mine.point.x, own.point.x) << c.what;
+    EXPECT_EQ(mine.point.y, own.point.y) << c.what;
+    EXPECT_EQ(mine.direction.x, own.direction.x) << c.what;
+    EXPECT_EQ(mine.direction.y, own.direction.y) << c.what;
+  }
+}
+
 TEST(Avoidance, TwoAgentsHeadOnPassWithoutTouching) {
   struct Case {
     std::string what;
