@@ -545,7 +545,9 @@ TEST_F(EnemyProjectileTest, ASeededVolleyOfTheFlyingKindsPlaysOutAsStored) {
       rec->trace.add(line);
     });
   });
-  ProbeEnemy* monsters[] = {thrower({-700, -700}, 2), thrower({700, -700}, 3), thrower({0, 900}, 4)};
+  // Held by handle: once the second thrower is freed, its turns throw with no actor at all.
+  const eng::NodeRef<ProbeEnemy> monsters[] = {thrower({-700, -700}, 2), thrower({700, -700}, 3),
+                                               thrower({0, 900}, 4)};
   frame();
   size_t seen = 0;
   for (at = 0; at < 420; ++at) {
@@ -555,7 +557,7 @@ TEST_F(EnemyProjectileTest, ASeededVolleyOfTheFlyingKindsPlaysOutAsStored) {
       const eng::Vec2 from = hero->position() + eng::Vec2::from_angle(place.randf_range(0, 6.283)) *
                                                     place.randf_range(450, 1100);
       const eng::Vec2 aim = hero->position() + eng::Vec2{place.randf_range(-120, 120), place.randf_range(-120, 120)};
-      shoot(kinds[(at * 2 + k) % std::size(kinds)], monsters[(at + k) % 3], from, aim - from, 1400,
+      shoot(kinds[(at * 2 + k) % std::size(kinds)], monsters[(at + k) % 3].get(), from, aim - from, 1400,
             place.randf_range(350, 900), k == 0 ? std::optional<double>(1.0) : std::nullopt);
     }
     if (at == 200) monsters[1]->queue_free();  // shots in flight outlive their thrower
