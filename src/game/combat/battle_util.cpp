@@ -175,9 +175,8 @@ void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::st
   // turn. Most casters hold no change rows, and then nothing is read for them.
   BuffPtr rec;
   if (!changes.empty()) {
-    std::optional<ChangeArgs> scratch;
     for (const BuffData* ch : changes) {
-      const ChangeArgs& a = ch->fire_args_as(ch->fire_func_args(), scratch);
+      const ChangeArgs& a = ch->own_fire_args_as<ChangeArgs>();
       if (!a.scales(id, key)) continue;
       if (!rec) rec = new_record(*proto);
       rec->scale_field(a.attr_name, (100.0 + a.attr_v * ch->layer_count) / 100.0);
