@@ -326,7 +326,8 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   // The victim must expose its buff store; the hero and the shield machine do not, so
   // player-side hits on them are not resolved. Enemy-side weapon and extension hits (the map
   // hazards') do reach the hero, through its entity's store.
-  C_Buff* victim_store = victim.node->c_buff();
+  // Checked above that the victim's entity lives: a store it exposed is still its store.
+  C_Buff* victim_store = victim.exposed_buffs ? victim.exposed_buffs : victim.node->c_buff();
   if (!victim_store && box.side() == HitSide::enemy && victim.as_node && victim.as_node->is_in_group("PLAYER")) {
     victim_store = reg->get<C_Buff>(vic_id);
   }

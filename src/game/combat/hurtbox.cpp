@@ -48,6 +48,14 @@ void Hurtbox::_enter_tree() {
 
 VictimNode* Hurtbox::victim() const { return owner_ref_.valid() ? victim_ : nullptr; }
 
+C_Buff* Hurtbox::exposed_buffs(VictimNode& victim, eng::EntityId id) {
+  if (id != buffs_of_ || !buffs_) {
+    buffs_of_ = id;
+    buffs_ = victim.c_buff();
+  }
+  return buffs_;
+}
+
 void Hurtbox::_on_area_entered(eng::Area2D* area) {
   if (!area) return;
   if (on_hurt_hit) on_hurt_hit(area);
@@ -76,7 +84,7 @@ void Hurtbox::_on_area_entered(eng::Area2D* area) {
     switch (type) {
       case DamageEventType::WEAPON_DAMAGE:
       case DamageEventType::EXTEND_DAMAGE: {
-        BattleFighter record{victim_id, victim->c_role_attr(), victim, owner};
+        BattleFighter record{victim_id, victim->c_role_attr(), victim, owner, exposed_buffs(*victim, victim_id)};
         const bool weapon = type == DamageEventType::WEAPON_DAMAGE;
         // Extension hits never crit and are never forced to land.
         return BattleUtil::damage(*box, record, weapon && box->desc.must_hit, !weapon || box->desc.must_not_crit);
