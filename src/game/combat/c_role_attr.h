@@ -63,8 +63,11 @@ class C_RoleAttr final : public eng::Component {
     const Attr rate = detail::kRateCompanion[static_cast<std::size_t>(a)];
     if (rate != Attr::count) v = v * (100.0 + attr.get(rate)) / 100.0;
     // Whole values, the common case, need no rounding (any double of 2^52 or more is whole;
-    // NaN and the infinities come back as they are, as the rounding would leave them).
-    if (std::abs(v) < 0x1p52 && v != static_cast<double>(static_cast<std::int64_t>(v))) v = snap_hundredths(v);
+    // NaN and the infinities come back as they are, as the rounding would leave them). Most
+    // reads of a hit find 0, told apart first by one comparison.
+    if (v != 0 && std::abs(v) < 0x1p52 && v != static_cast<double>(static_cast<std::int64_t>(v))) {
+      v = snap_hundredths(v);
+    }
     return a == Attr::dodge ? capped_dodge(v) : v;
   }
   double get_attr(const AttrName& n) const { return n.attr ? get_attr(*n.attr) : get_attr(std::string_view(n.name)); }
