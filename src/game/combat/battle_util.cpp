@@ -136,9 +136,10 @@ bool excluded(const Hitbox& box, eng::EntityId id) {
 }
 
 // The component of an entity behind a box (null when it has none or is gone), with the
-// entity's buff store, through the box's memo.
+// entity's buff store, through the box's memo. Inline: asked twice a hit, and the memo's
+// test is shorter than the call.
 template <class T>
-T* found_in(Hitbox::Found<T>& f, const eng::EntityRegistry& reg, eng::EntityId id) {
+[[gnu::always_inline]] inline T* found_in(Hitbox::Found<T>& f, const eng::EntityRegistry& reg, eng::EntityId id) {
   const eng::Entity* e = reg.find(id);
   if (!e || !e->alive()) return nullptr;
   if (f.id != id) f = {.id = id};
