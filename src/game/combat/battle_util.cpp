@@ -442,14 +442,14 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     }
   }
 
-  // The event, made in the optional that is returned (no move of it and its text).
-  std::optional<DamageEvent> out(std::in_place);
+  // The event, made in the optional that is returned (no move of it and its text, which is
+  // copied in as it is made rather than assigned after).
+  std::optional<DamageEvent> out(std::in_place, box.desc.damage_type);
   DamageEvent& ev = *out;
   ev.fighter = atk_id;
   ev.set_damage_value(value);
   ev.is_hit = true;
   ev.is_crit = crit;
-  ev.damage_type = box.desc.damage_type;
   ev.pos = aim;
   ev.target = vic_id;
 
