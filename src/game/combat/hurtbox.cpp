@@ -46,8 +46,6 @@ void Hurtbox::_enter_tree() {
   hero_ = o && o->is_in_group("PLAYER");
 }
 
-VictimNode* Hurtbox::victim() const { return owner_ref_.valid() ? victim_ : nullptr; }
-
 C_Buff* Hurtbox::exposed_buffs(VictimNode& victim, eng::EntityId id) {
   if (id != buffs_of_ || !buffs_) {
     buffs_of_ = id;
@@ -60,7 +58,7 @@ void Hurtbox::_on_area_entered(eng::Area2D* area) {
   if (!area) return;
   if (on_hurt_hit) on_hurt_hit(area);
   eng::Node* owner = owner_ref_.get();
-  VictimNode* victim = this->victim();
+  VictimNode* victim = owner ? victim_ : nullptr;
   const bool hero = owner && hero_;
   // Only the hero's guard reads the time.
   const int64_t now = hero ? eng::clock().ticks_msec() : 0;
