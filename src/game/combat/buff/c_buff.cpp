@@ -246,6 +246,8 @@ void C_Buff::bucket_add(const BuffPtr& record) {
     }
   }
   const unsigned bit = bit_index(type, target);
+  // Kinds of their own bit are at most 63, so a place fits the byte.
+  if (bit != kSharedBit) bucket_at_[bit] = static_cast<std::uint8_t>(buckets_.size());
   buckets_.push_back(Bucket{key, bit, {record}});
   bucket_bits_ |= std::uint64_t{1} << bit;
   count_held(bit, 1);

@@ -4,8 +4,8 @@
 // that selected a record before a handler removed it can still run it safely.
 #pragma once
 
+#include <array>
 #include <atomic>
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -124,10 +124,12 @@ class C_Buff final : public eng::Component {
   // in the stores' masks, found once.
   struct Kind {
     std::uint32_t key = 0;
+    unsigned index = 0;  // of the bit
     std::uint64_t bit = 0;
   };
   static Kind kind(TypeCode buff_type, TypeCode target_type) {
-    return {bucket_key(buff_type, target_type), std::uint64_t{1} << bit_index(buff_type, target_type)};
+    const unsigned index = bit_index(buff_type, target_type);
+    return {bucket_key(buff_type, target_type), index, std::uint64_t{1} << index};
   }
 
   // The live buffs of one trigger and target kind, in list order: what a dispatcher asks
@@ -138,7 +140,7 @@ class C_Buff final : public eng::Component {
   // False when no store of the process holds a buff of the kind (true may still find none):
   // a caster's store need not be looked up for a kind that nobody holds.
   static bool held_anywhere(Kind k) {
-    return held_by_bit_[std::countr_zero(k.bit)].load(std::memory_order_relaxed) != 0;
+    return held_by_bit_[k.index].load(std::memory_order_relaxed) != 0;
   }
   static bool held_anywhere(TypeCode buff_type, TypeCode target_type) {
     return held_anywhere(kind(buff_type, target_type));
@@ -146,6 +148,8 @@ class C_Buff final : public eng::Component {
   const std::vector<BuffPtr>& bucket(Kind k) const {
     // Most kinds a hit asks for are held by no buff of the store: one bit tells.
     if (!(bucket_bits_ & k.bit)) return no_buffs();
+    // A bit of one kind leads straight to its bucket; the shared one is scanned.
+    if (k.index != kSharedBit) return buckets_[bucket_at_[k.index]].buffs;
     for (const Bucket& b : buckets_) {
       if (b.key == k.key) return b.buffs;
     }
@@ -189,6 +193,7 @@ class C_Buff final : public eng::Component {
   std::vector<BuffKey> keys_;
   std::vector<Bucket> buckets_;
   std::uint64_t bucket_bits_ = 0;  // a bit for each bucket's kind (the shared bit is scanned)
+  std::array<std::uint8_t, 64> bucket_at_{};  // for each set bit of one kind, its bucket's place
   // For each bit, the non-empty buckets of that bit in all stores (atomic: stores of worlds
   // on other threads count in the same numbers).
   static inline std::atomic<int> held_by_bit_[64] = {};
