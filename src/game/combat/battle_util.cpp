@@ -27,11 +27,14 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-// The trigger and target texts the resolution asks for, as codes once.
+// The trigger and target kinds the resolution asks for, found once.
 struct Codes {
-  TypeCode hit = type_code("hit"), crit = type_code("crit"), be_hit = type_code("be_hit"), dodge = type_code("dodge"),
-           hit_kill = type_code("hit_kill"), change = type_code("change_buff_attr");
-  TypeCode t = type_code("t"), f = type_code("f"), p = type_code("p"), f_attr = type_code("f-attr");
+  using Kind = C_Buff::Kind;
+  static Kind of(std::string_view type, std::string_view target) { return C_Buff::kind(type_code(type), type_code(target)); }
+  Kind hit_t = of("hit", "t"), hit_f = of("hit", "f"), hit_f_attr = of("hit", "f-attr"), hit_p = of("hit", "p");
+  Kind crit_t = of("crit", "t"), crit_f = of("crit", "f"), crit_p = of("crit", "p");
+  Kind be_hit_t = of("be_hit", "t"), be_hit_f = of("be_hit", "f"), dodge_t = of("dodge", "t");
+  Kind hit_kill_f = of("hit_kill", "f"), change_t = of("change_buff_attr", "t");
 };
 const Codes& codes() {
   static const Codes c;
@@ -44,12 +47,11 @@ using Selection = BuffSelection;
 // weapon filter.
 struct Pick {
   const C_Buff* store;
-  TypeCode type;
-  TypeCode target;
+  C_Buff::Kind kind;
   const C_Weapon* weapon = nullptr;
   // False when the store holds no buff of the kind, which most stores tell of most kinds a
   // hit asks for by one bit: tested inline, so that those cost no call.
-  [[gnu::always_inline]] bool may_run() const { return store && store->may_hold(type, target); }
+  [[gnu::always_inline]] bool may_run() const { return store && store->may_hold(kind); }
 };
 
 // A component found before handlers ran, while its entity still exists: components never
@@ -71,7 +73,7 @@ struct Receiver {
 // selected; true when one was (a handler may have run and changed the world).
 [[gnu::noinline]] bool run_fire_on(const Pick& pick, const eng::EntityRegistry& reg, Receiver receiver,
                                    eng::EntityId attacker, eng::EntityId victim, DamageAttr* bonus) {
-  const std::vector<BuffPtr>& bucket = pick.store->bucket(pick.type, pick.target);
+  const std::vector<BuffPtr>& bucket = pick.store->bucket(pick.kind);
   if (bucket.empty()) return false;
   const Selection list(bucket, pick.weapon);
   for (BuffData* b : list) {
@@ -88,7 +90,7 @@ struct Receiver {
 
 [[gnu::noinline]] bool run_fire_on_projectile(const Pick& pick, const eng::NodeRef<eng::Node>& projectile,
                                               eng::EntityId attacker, eng::EntityId victim) {
-  const std::vector<BuffPtr>& bucket = pick.store->bucket(pick.type, pick.target);
+  const std::vector<BuffPtr>& bucket = pick.store->bucket(pick.kind);
   if (bucket.empty()) return false;
   const Selection list(bucket, pick.weapon);
   for (BuffData* b : list) {
@@ -134,9 +136,10 @@ bool excluded(const Hitbox& box, eng::EntityId id) {
 }
 
 // The component of an entity behind a box (null when it has none or is gone), with the
-// entity's buff store, through the box's memo.
+// entity's buff store, through the box's memo. Inline: asked twice a hit, and the memo's
+// test is shorter than the call.
 template <class T>
-T* found_in(Hitbox::Found<T>& f, const eng::EntityRegistry& reg, eng::EntityId id) {
+[[gnu::always_inline]] inline T* found_in(Hitbox::Found<T>& f, const eng::EntityRegistry& reg, eng::EntityId id) {
   const eng::Entity* e = reg.find(id);
   if (!e || !e->alive()) return nullptr;
   if (f.id != id) f = {.id = id};
@@ -173,9 +176,8 @@ void cast_one(eng::EntityId caster, C_Buff& store, eng::EntityId victim, std::st
   // turn. Most casters hold no change rows, and then nothing is read for them.
   BuffPtr rec;
   if (!changes.empty()) {
-    std::optional<ChangeArgs> scratch;
     for (const BuffData* ch : changes) {
-      const ChangeArgs& a = ch->fire_args_as(ch->fire_func_args(), scratch);
+      const ChangeArgs& a = ch->own_fire_args_as<ChangeArgs>();
       if (!a.scales(id, key)) continue;
       if (!rec) rec = new_record(*proto);
       rec->scale_field(a.attr_name, (100.0 + a.attr_v * ch->layer_count) / 100.0);
@@ -222,9 +224,9 @@ template <class Entries, class IdOf>
   // victims'.
   thread_local C_Buff::Memo casters;
   const C_Buff* caster_store =
-      caster_entity && C_Buff::held_anywhere(K.change, K.t) ? casters.of(*caster_entity) : nullptr;
-  if (caster_store && caster_store->may_hold(K.change, K.t)) {
-    if (const std::vector<BuffPtr>& rows = caster_store->bucket(K.change, K.t); !rows.empty()) {
+      caster_entity && C_Buff::held_anywhere(K.change_t) ? casters.of(*caster_entity) : nullptr;
+  if (caster_store && caster_store->may_hold(K.change_t)) {
+    if (const std::vector<BuffPtr>& rows = caster_store->bucket(K.change_t); !rows.empty()) {
       const Selection changes(rows, nullptr);
       cast_all({changes.begin(), changes.end()});
       return;
@@ -325,7 +327,8 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   // The victim must expose its buff store; the hero and the shield machine do not, so
   // player-side hits on them are not resolved. Enemy-side weapon and extension hits (the map
   // hazards') do reach the hero, through its entity's store.
-  C_Buff* victim_store = victim.node->c_buff();
+  // Checked above that the victim's entity lives: a store it exposed is still its store.
+  C_Buff* victim_store = victim.exposed_buffs ? victim.exposed_buffs : victim.node->c_buff();
   if (!victim_store && box.side() == HitSide::enemy && victim.as_node && victim.as_node->is_in_group("PLAYER")) {
     victim_store = reg->get<C_Buff>(vic_id);
   }
@@ -349,7 +352,7 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     const double chance =
         atk->get_attr(Attr::hit_rate) + weapon->attr.get(WeaponAttr::hit_rate) - victim.attr->get_attr(Attr::dodge);
     if (!(draw_real_0_100() < chance)) {
-      fire_on(Pick{victim_buffs, K.dodge, K.t}, *reg, {vic_id, vic}, atk_id, vic_id);
+      fire_on(Pick{victim_buffs, K.dodge_t}, *reg, {vic_id, vic}, atk_id, vic_id);
       return DamageEvent{};
     }
   }
@@ -359,16 +362,16 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
   const bool weapon_hit = has_weapon && box.desc.damage_event_type == DamageEventType::WEAPON_DAMAGE;
   bool ran = false;
   if (weapon_hit) {
-    ran |= fire_on(Pick{attacker_buffs, K.hit, K.t, weapon}, *reg, {atk_id, atk}, atk_id, vic_id);
-    ran |= fire_on(Pick{attacker_buffs, K.hit, K.f, weapon}, *reg, {atk_id, atk}, atk_id, vic_id);
-    ran |= fire_on(Pick{attacker_buffs, K.hit, K.f_attr, weapon}, *reg, {atk_id, atk}, atk_id, vic_id, &bonus);
-    ran |= fire_on(Pick{weapon_buffs, K.hit, K.f}, *reg, {atk_id, atk}, atk_id, vic_id);
-    ran |= fire_on(Pick{weapon_buffs, K.hit, K.t}, *reg, {atk_id, atk}, atk_id, vic_id);
-    ran |= fire_on_projectile(Pick{weapon_buffs, K.hit, K.p}, projectile, atk_id, vic_id);
+    ran |= fire_on(Pick{attacker_buffs, K.hit_t, weapon}, *reg, {atk_id, atk}, atk_id, vic_id);
+    ran |= fire_on(Pick{attacker_buffs, K.hit_f, weapon}, *reg, {atk_id, atk}, atk_id, vic_id);
+    ran |= fire_on(Pick{attacker_buffs, K.hit_f_attr, weapon}, *reg, {atk_id, atk}, atk_id, vic_id, &bonus);
+    ran |= fire_on(Pick{weapon_buffs, K.hit_f}, *reg, {atk_id, atk}, atk_id, vic_id);
+    ran |= fire_on(Pick{weapon_buffs, K.hit_t}, *reg, {atk_id, atk}, atk_id, vic_id);
+    ran |= fire_on_projectile(Pick{weapon_buffs, K.hit_p}, projectile, atk_id, vic_id);
   }
   // The victim's buffs of being hit.
-  ran |= fire_on(Pick{victim_buffs, K.be_hit, K.f}, *reg, {atk_id, atk}, atk_id, vic_id);
-  ran |= fire_on(Pick{victim_buffs, K.be_hit, K.t}, *reg, {vic_id, vic}, atk_id, vic_id);
+  ran |= fire_on(Pick{victim_buffs, K.be_hit_f}, *reg, {atk_id, atk}, atk_id, vic_id);
+  ran |= fire_on(Pick{victim_buffs, K.be_hit_t}, *reg, {vic_id, vic}, atk_id, vic_id);
 
   // Handlers may have ended either side (with none run, both stand as found).
   if (ran) {
@@ -383,10 +386,10 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     crit = draw_real_0_100() < atk->get_attr(Attr::crit_rate) + weapon->attr.get(WeaponAttr::crit_rate);
   }
   if (crit && has_weapon) {
-    ran = fire_on(Pick{attacker_buffs, K.crit, K.f}, *reg, {atk_id, atk}, atk_id, vic_id);
-    ran |= fire_on(Pick{attacker_buffs, K.crit, K.t}, *reg, {atk_id, atk}, atk_id, vic_id);
-    ran |= fire_on_projectile(Pick{attacker_buffs, K.crit, K.p}, projectile, atk_id, vic_id);
-    ran |= fire_on_projectile(Pick{weapon_buffs, K.crit, K.p}, projectile, atk_id, vic_id);
+    ran = fire_on(Pick{attacker_buffs, K.crit_f}, *reg, {atk_id, atk}, atk_id, vic_id);
+    ran |= fire_on(Pick{attacker_buffs, K.crit_t}, *reg, {atk_id, atk}, atk_id, vic_id);
+    ran |= fire_on_projectile(Pick{attacker_buffs, K.crit_p}, projectile, atk_id, vic_id);
+    ran |= fire_on_projectile(Pick{weapon_buffs, K.crit_p}, projectile, atk_id, vic_id);
     if (ran) {
       atk = still(*reg, atk_id, atk);
       vic = still(*reg, vic_id, vic);
@@ -427,8 +430,8 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
 
   // The kill (once: a victim already at 0 is not killed again).
   if (hp_before > 0 && vic->hp() <= 0) {
-    fire_on(Pick{weapon_buffs, K.hit_kill, K.f, weapon}, *reg, {atk_id, atk}, atk_id, vic_id);
-    fire_on(Pick{attacker_buffs, K.hit_kill, K.f, weapon}, *reg, {atk_id, atk}, atk_id, vic_id);
+    fire_on(Pick{weapon_buffs, K.hit_kill_f, weapon}, *reg, {atk_id, atk}, atk_id, vic_id);
+    fire_on(Pick{attacker_buffs, K.hit_kill_f, weapon}, *reg, {atk_id, atk}, atk_id, vic_id);
   }
 
   // Lifesteal. Most attackers steal nothing: the attacker's existence is asked only when it
@@ -439,14 +442,14 @@ std::optional<DamageEvent> BattleUtil::damage(Hitbox& box, const BattleFighter& 
     }
   }
 
-  // The event, made in the optional that is returned (no move of it and its text).
-  std::optional<DamageEvent> out(std::in_place);
+  // The event, made in the optional that is returned (no move of it and its text, which is
+  // copied in as it is made rather than assigned after).
+  std::optional<DamageEvent> out(std::in_place, box.desc.damage_type);
   DamageEvent& ev = *out;
   ev.fighter = atk_id;
   ev.set_damage_value(value);
   ev.is_hit = true;
   ev.is_crit = crit;
-  ev.damage_type = box.desc.damage_type;
   ev.pos = aim;
   ev.target = vic_id;
 
@@ -480,15 +483,15 @@ std::optional<DamageEvent> BattleUtil::enemy_damage(Hitbox& box, eng::EntityId v
   const eng::EntityId atk_present = atk ? atk_id : eng::kNoEntity;
 
   if (!(draw_real_0_100() < 100.0 - vic->get_attr(Attr::dodge))) {
-    fire_on(Pick{reg->get<C_Buff>(vic_id), K.dodge, K.t}, *reg, {vic_id, vic}, atk_present, vic_id);
+    fire_on(Pick{reg->get<C_Buff>(vic_id), K.dodge_t}, *reg, {vic_id, vic}, atk_present, vic_id);
     return DamageEvent{};
   }
   const C_Buff* victim_buffs = reg->get<C_Buff>(vic_id);
   if (atk) {
-    fire_on(Pick{victim_buffs, K.be_hit, K.f}, *reg, {atk_id, atk}, atk_id, vic_id);
-    fire_on(Pick{reg->get<C_Buff>(atk_id), K.hit, K.t}, *reg, {atk_id, atk}, atk_id, vic_id);
+    fire_on(Pick{victim_buffs, K.be_hit_f}, *reg, {atk_id, atk}, atk_id, vic_id);
+    fire_on(Pick{reg->get<C_Buff>(atk_id), K.hit_t}, *reg, {atk_id, atk}, atk_id, vic_id);
   }
-  fire_on(Pick{victim_buffs, K.be_hit, K.t}, *reg, {vic_id, vic}, atk_present, vic_id);
+  fire_on(Pick{victim_buffs, K.be_hit_t}, *reg, {vic_id, vic}, atk_present, vic_id);
 
   vic = still(*reg, vic_id, vic);
   if (!vic) return std::nullopt;

@@ -40,6 +40,8 @@ struct BattleFighter {
   C_RoleAttr* attr = nullptr;
   VictimNode* node = nullptr;
   eng::Node* as_node = nullptr;
+  // The store the node exposed for this entity when last asked (null: the node is asked).
+  C_Buff* exposed_buffs = nullptr;
 };
 
 class BattleUtil {

@@ -43,7 +43,6 @@ void warn_once(const std::string& msg) {
 // Halves go upward; the small allowance keeps a stored 12.345 (really 12.3449999...) a half.
 double C_RoleAttr::snap_hundredths(double v) { return std::floor(v * 100.0 + 0.5 + 1e-7) / 100.0; }
 
-double C_RoleAttr::capped_dodge(double v) const { return std::min(v, 50.0 + get_attr(Attr::extra_dodge)); }
 
 double apply_armour(double value, double def, double damage_reduce) {
   if (def >= 0) {

@@ -4,6 +4,7 @@
 // gain. It is also the receiver on which most buff handlers run (buff_handlers.h).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
@@ -52,20 +53,18 @@ class C_RoleAttr final : public eng::Component {
   // Floors of this fighter's attributes (not saved).
   std::vector<std::pair<Attr, double>> lock_attr_min_dic;
 
-  bool is_player() const { return role_type == "player"; }
+  // The first letter tells most fighters apart without the library's comparison, which is
+  // a call (every loss of hit points asks).
+  bool is_player() const { return !role_type.empty() && role_type[0] == 'p' && role_type == "player"; }
 
   // The value with its companion percentage, stepped to 0.01 (halves upward); dodge reads
   // at most 50 + extra_dodge; "money" and the empty name read 0.
   double get_attr(std::string_view name) const;
   // Inline: a hit reads a dozen attributes.
   [[gnu::always_inline]] double get_attr(Attr a) const {
-    double v = attr.get(a);
-    const Attr rate = detail::kRateCompanion[static_cast<std::size_t>(a)];
-    if (rate != Attr::count) v = v * (100.0 + attr.get(rate)) / 100.0;
-    // Whole values, the common case, need no rounding (any double of 2^52 or more is whole;
-    // NaN and the infinities come back as they are, as the rounding would leave them).
-    if (std::abs(v) < 0x1p52 && v != static_cast<double>(static_cast<std::int64_t>(v))) v = snap_hundredths(v);
-    return a == Attr::dodge ? capped_dodge(v) : v;
+    const double v = read(a);
+    // Inline too: a hit reads the victim's dodge.
+    return a == Attr::dodge ? std::min(v, 50.0 + read(Attr::extra_dodge)) : v;
   }
   double get_attr(const AttrName& n) const { return n.attr ? get_attr(*n.attr) : get_attr(std::string_view(n.name)); }
 
@@ -112,10 +111,21 @@ class C_RoleAttr final : public eng::Component {
   double sheild() const { return attr.get(Attr::sheild); }
 
  private:
+  // The value with its companion percentage, stepped to 0.01 (no dodge cap).
+  [[gnu::always_inline]] double read(Attr a) const {
+    double v = attr.get(a);
+    const Attr rate = detail::kRateCompanion[static_cast<std::size_t>(a)];
+    if (rate != Attr::count) v = v * (100.0 + attr.get(rate)) / 100.0;
+    // Whole values, the common case, need no rounding (any double of 2^52 or more is whole;
+    // NaN and the infinities come back as they are, as the rounding would leave them). Most
+    // reads of a hit find 0, told apart first by one comparison.
+    if (v != 0 && std::abs(v) < 0x1p52 && v != static_cast<double>(static_cast<std::int64_t>(v))) {
+      v = snap_hundredths(v);
+    }
+    return v;
+  }
   // A fractional value stepped to 0.01, halves upward.
   static double snap_hundredths(double v);
-  // Dodge reads at most 50 + extra_dodge.
-  double capped_dodge(double v) const;
   // The field value after applying the caps and floors to `value`.
   double bounded(Attr a, double value) const;
   void after_change(Attr a, bool refill);

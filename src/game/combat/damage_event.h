@@ -31,6 +31,10 @@ enum class HurtboxType : std::uint8_t {
 };
 
 struct DamageEvent {
+  DamageEvent() = default;
+  // An event of a damage type, the text copied straight into place (a hit makes one).
+  explicit DamageEvent(const std::string& type) : damage_type(type) {}
+
   bool is_hit = false;
   bool is_crit = false;
   bool is_buff = false;  // damage over time of a buff

@@ -32,7 +32,8 @@ class VictimNode {
   // The attribute set while the entity lives.
   virtual C_RoleAttr* c_role_attr() const = 0;
   // Monsters expose their buff store; the hero and the shield machine expose none, and
-  // player-side hits on them are not resolved.
+  // player-side hits on them are not resolved. The store is the entity's own, the same for
+  // as long as the entity lives (a hurtbox remembers it).
   virtual C_Buff* c_buff() const { return nullptr; }
   virtual bool victim_destroyed() const = 0;
   virtual eng::Vec2 victim_aim_position() const = 0;

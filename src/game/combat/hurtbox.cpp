@@ -46,13 +46,19 @@ void Hurtbox::_enter_tree() {
   hero_ = o && o->is_in_group("PLAYER");
 }
 
-VictimNode* Hurtbox::victim() const { return owner_ref_.valid() ? victim_ : nullptr; }
+C_Buff* Hurtbox::exposed_buffs(VictimNode& victim, eng::EntityId id) {
+  if (id != buffs_of_ || !buffs_) {
+    buffs_of_ = id;
+    buffs_ = victim.c_buff();
+  }
+  return buffs_;
+}
 
 void Hurtbox::_on_area_entered(eng::Area2D* area) {
   if (!area) return;
   if (on_hurt_hit) on_hurt_hit(area);
   eng::Node* owner = owner_ref_.get();
-  VictimNode* victim = this->victim();
+  VictimNode* victim = owner ? victim_ : nullptr;
   const bool hero = owner && hero_;
   // Only the hero's guard reads the time.
   const int64_t now = hero ? eng::clock().ticks_msec() : 0;
@@ -76,7 +82,7 @@ void Hurtbox::_on_area_entered(eng::Area2D* area) {
     switch (type) {
       case DamageEventType::WEAPON_DAMAGE:
       case DamageEventType::EXTEND_DAMAGE: {
-        BattleFighter record{victim_id, victim->c_role_attr(), victim, owner};
+        BattleFighter record{victim_id, victim->c_role_attr(), victim, owner, exposed_buffs(*victim, victim_id)};
         const bool weapon = type == DamageEventType::WEAPON_DAMAGE;
         // Extension hits never crit and are never forced to land.
         return BattleUtil::damage(*box, record, weapon && box->desc.must_hit, !weapon || box->desc.must_not_crit);

@@ -12,6 +12,7 @@
 
 namespace kel {
 
+class C_Buff;
 class VictimNode;
 
 class Hurtbox : public eng::Area2D {
@@ -39,10 +40,15 @@ class Hurtbox : public eng::Area2D {
   void _enter_tree() override;
 
  private:
-  // The owner as found when the box entered the tree (casts are dear on every hit).
-  VictimNode* victim() const;
+  // The store the owner exposed for its entity (hits ask on every hit): good while that
+  // entity lives, which the resolution checks before it uses it.
+  C_Buff* exposed_buffs(VictimNode& victim, eng::EntityId id);
   eng::NodeRef<eng::Node> owner_ref_;
-  VictimNode* victim_ = nullptr;  // valid while owner_ref_ is
+  // The owner as found when the box entered the tree (casts are dear on every hit), valid
+  // while owner_ref_ is.
+  VictimNode* victim_ = nullptr;
+  eng::EntityId buffs_of_ = eng::kNoEntity;
+  C_Buff* buffs_ = nullptr;
   bool hero_ = false;             // the owner is in "PLAYER"
   bool disabled_ = false;
 };

@@ -143,7 +143,12 @@ class BuffData {
   // apart (a renewal's test reads the renewing record's own arguments).
   template <class T>
   const T& own_up_args_as() const {
-    return kept_reading<T>(parsed_->up, up_func_args());
+    return own_reading<T>(parsed_->up, kUp);
+  }
+  // The same for the fire handler's map (a caster's change rows, read on every cast).
+  template <class T>
+  const T& own_fire_args_as() const {
+    return own_reading<T>(parsed_->fire, kFire);
   }
   // The same with a scratch made only when it is needed (a reading with strings or lists
   // costs its making and unmaking on every call otherwise, and most calls use the kept one).
@@ -215,6 +220,15 @@ class BuffData {
   [[gnu::always_inline]] static const T& kept_reading(Parsed& kept, const nlohmann::ordered_json& args) {
     if (kept.tag != &kParsedArgsTag<T> || !kept.value) [[unlikely]] {
       return first_reading<T>(kept, args);
+    }
+    return *static_cast<const T*>(kept.value.get());
+  }
+  // The same for one of the record's own maps, which is looked up only for the first
+  // reading (finding it costs more than the kept reading itself).
+  template <class T>
+  [[gnu::always_inline]] const T& own_reading(Parsed& kept, Slot which) const {
+    if (kept.tag != &kParsedArgsTag<T> || !kept.value) [[unlikely]] {
+      return first_reading<T>(kept, slot(which));
     }
     return *static_cast<const T*>(kept.value.get());
   }

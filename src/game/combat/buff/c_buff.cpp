@@ -108,7 +108,7 @@ C_Buff::~C_Buff() { forget_buckets(); }
 
 void C_Buff::forget_buckets() {
   for (const Bucket& b : buckets_) {
-    if (!b.buffs.empty()) count_held(b.key, -1);
+    if (!b.buffs.empty()) count_held(b.bit, -1);
   }
   buckets_.clear();
   bucket_bits_ = 0;
@@ -236,17 +236,21 @@ const std::vector<BuffPtr>& C_Buff::no_buffs() {
 }
 
 void C_Buff::bucket_add(const BuffPtr& record) {
-  const std::uint32_t key = bucket_key(record->buff_type_code(), record->target_type_code());
+  const TypeCode type = record->buff_type_code(), target = record->target_type_code();
+  const std::uint32_t key = bucket_key(type, target);
   for (Bucket& b : buckets_) {
     if (b.key == key) {
-      if (b.buffs.empty()) count_held(key, 1);
+      if (b.buffs.empty()) count_held(b.bit, 1);
       b.buffs.push_back(record);
       return;
     }
   }
-  buckets_.push_back(Bucket{key, {record}});
-  bucket_bits_ |= bucket_bit(key);
-  count_held(key, 1);
+  const unsigned bit = bit_index(type, target);
+  // Kinds of their own bit are at most 63, so a place fits the byte.
+  if (bit != kSharedBit) bucket_at_[bit] = static_cast<std::uint8_t>(buckets_.size());
+  buckets_.push_back(Bucket{key, bit, {record}});
+  bucket_bits_ |= std::uint64_t{1} << bit;
+  count_held(bit, 1);
 }
 
 void C_Buff::bucket_erase(const BuffData& record) {
@@ -254,10 +258,18 @@ void C_Buff::bucket_erase(const BuffData& record) {
   for (Bucket& b : buckets_) {
     if (b.key != key) continue;
     if (std::erase_if(b.buffs, [&](const BuffPtr& p) { return p.get() == &record; }) && b.buffs.empty()) {
-      count_held(key, -1);
+      count_held(b.bit, -1);
     }
     return;
   }
+}
+
+unsigned C_Buff::assign_bit(TypeCode buff_type, TypeCode target_type) {
+  // Codes are handed out on one thread at a time, as the texts' own codes are.
+  static unsigned next = 0;
+  const unsigned bit = next < kSharedBit ? next++ : kSharedBit;
+  kind_bits_[buff_type][target_type].store(static_cast<std::uint8_t>(bit + 1), std::memory_order_relaxed);
+  return bit;
 }
 
 const BuffData* C_Buff::prototype(std::string_view row_id) {

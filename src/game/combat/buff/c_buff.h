@@ -4,6 +4,7 @@
 // that selected a record before a handler removed it can still run it safely.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -119,41 +120,68 @@ class C_Buff final : public eng::Component {
   // Removes a record outright (no handler), used when a down handler must not run.
   void erase(const BuffData& record);
 
+  // A trigger and target kind as a dispatch asks for it again and again: its key and its bit
+  // in the stores' masks, found once.
+  struct Kind {
+    std::uint32_t key = 0;
+    unsigned index = 0;  // of the bit
+    std::uint64_t bit = 0;
+  };
+  static Kind kind(TypeCode buff_type, TypeCode target_type) {
+    const unsigned index = bit_index(buff_type, target_type);
+    return {bucket_key(buff_type, target_type), index, std::uint64_t{1} << index};
+  }
+
   // The live buffs of one trigger and target kind, in list order: what a dispatcher asks
   // for on every hit, kept up to date as buffs come and go instead of filtered each time.
   // False when no buff of the kind is held (true may still find the bucket empty).
-  bool may_hold(TypeCode buff_type, TypeCode target_type) const {
-    return (bucket_bits_ & bucket_bit(bucket_key(buff_type, target_type))) != 0;
-  }
+  bool may_hold(Kind k) const { return (bucket_bits_ & k.bit) != 0; }
+  bool may_hold(TypeCode buff_type, TypeCode target_type) const { return may_hold(kind(buff_type, target_type)); }
   // False when no store of the process holds a buff of the kind (true may still find none):
   // a caster's store need not be looked up for a kind that nobody holds.
-  static bool held_anywhere(TypeCode buff_type, TypeCode target_type) {
-    return held_by_bit_[bit_index(bucket_key(buff_type, target_type))].load(std::memory_order_relaxed) != 0;
+  static bool held_anywhere(Kind k) {
+    return held_by_bit_[k.index].load(std::memory_order_relaxed) != 0;
   }
-  const std::vector<BuffPtr>& bucket(TypeCode buff_type, TypeCode target_type) const {
-    const std::uint32_t key = bucket_key(buff_type, target_type);
+  static bool held_anywhere(TypeCode buff_type, TypeCode target_type) {
+    return held_anywhere(kind(buff_type, target_type));
+  }
+  const std::vector<BuffPtr>& bucket(Kind k) const {
     // Most kinds a hit asks for are held by no buff of the store: one bit tells.
-    if (!(bucket_bits_ & bucket_bit(key))) return no_buffs();
+    if (!(bucket_bits_ & k.bit)) return no_buffs();
+    // A bit of one kind leads straight to its bucket; the shared one is scanned.
+    if (k.index != kSharedBit) return buckets_[bucket_at_[k.index]].buffs;
     for (const Bucket& b : buckets_) {
-      if (b.key == key) return b.buffs;
+      if (b.key == k.key) return b.buffs;
     }
     return no_buffs();
+  }
+  const std::vector<BuffPtr>& bucket(TypeCode buff_type, TypeCode target_type) const {
+    return bucket(kind(buff_type, target_type));
   }
 
  private:
   struct Bucket {
     std::uint32_t key;
+    unsigned bit;  // its kind's bit index
     std::vector<BuffPtr> buffs;
   };
   static std::uint32_t bucket_key(TypeCode buff_type, TypeCode target_type) {
     return (static_cast<std::uint32_t>(buff_type) << 16) | target_type;
   }
-  static unsigned bit_index(std::uint32_t key) { return (key ^ (key >> 13)) & 63; }
-  static std::uint64_t bucket_bit(std::uint32_t key) { return std::uint64_t{1} << bit_index(key); }
-  // A bucket turning non-empty or empty, counted by its bit for held_anywhere.
-  static void count_held(std::uint32_t key, int change) {
-    held_by_bit_[bit_index(key)].fetch_add(change, std::memory_order_relaxed);
+  // Kinds take bits in order of first use, one each for the first 63 (the buff table has
+  // some forty kinds), so that a clear bit and a set one both tell the truth: a hashed bit
+  // shared by kinds sent hits into empty look-ups. Later kinds, and texts past the first
+  // 63 codes, share the last bit (then a set bit only says "maybe").
+  static constexpr unsigned kSharedBit = 63;
+  static constexpr TypeCode kCodesWithBits = 64;
+  static unsigned bit_index(TypeCode buff_type, TypeCode target_type) {
+    if (buff_type >= kCodesWithBits || target_type >= kCodesWithBits) return kSharedBit;
+    const unsigned n = kind_bits_[buff_type][target_type].load(std::memory_order_relaxed);
+    return n != 0 ? n - 1 : assign_bit(buff_type, target_type);
   }
+  static unsigned assign_bit(TypeCode buff_type, TypeCode target_type);
+  // A bucket turning non-empty or empty, counted by its bit for held_anywhere.
+  static void count_held(unsigned bit, int change) { held_by_bit_[bit].fetch_add(change, std::memory_order_relaxed); }
   void forget_buckets();
   static const std::vector<BuffPtr>& no_buffs();
   void bucket_add(const BuffPtr& record);
@@ -164,10 +192,13 @@ class C_Buff final : public eng::Component {
   // held buff) scans these few numbers instead of reaching into every record.
   std::vector<BuffKey> keys_;
   std::vector<Bucket> buckets_;
-  std::uint64_t bucket_bits_ = 0;  // a bit for each bucket's key (shared bits are scanned)
+  std::uint64_t bucket_bits_ = 0;  // a bit for each bucket's kind (the shared bit is scanned)
+  std::array<std::uint8_t, 64> bucket_at_{};  // for each set bit of one kind, its bucket's place
   // For each bit, the non-empty buckets of that bit in all stores (atomic: stores of worlds
   // on other threads count in the same numbers).
   static inline std::atomic<int> held_by_bit_[64] = {};
+  // Each kind's bit index plus one, 0 while it has none.
+  static inline std::atomic<std::uint8_t> kind_bits_[kCodesWithBits][kCodesWithBits] = {};
 };
 
 // The live buffs of a list whose buff type and target type are these (exact texts) and that
