@@ -56,6 +56,9 @@ class alignas(64) Node : private detail::TaskOwner {
   // walks back to the true one and keeps it. Never below the true place.
   mutable uint32_t index_ = 0;
   uint32_t depth_ = 0;  // see tree_depth()
+  // Null places left in children_ by removals, closed up at the end of the frame or at the
+  // next look at the children (see remove_child).
+  mutable uint32_t child_holes_ = 0;
   bool input_ = true;
 
  public:
@@ -88,14 +91,18 @@ class alignas(64) Node : private detail::TaskOwner {
   std::unique_ptr<Node> remove_child(Node* child);
   void move_child(Node* child, int to_index);
   Node* parent() const { return parent_; }
-  const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
-  int child_count() const { return static_cast<int>(children_.size()); }
+  const std::vector<std::unique_ptr<Node>>& children() const {
+    if (child_holes_) close_child_holes();
+    return children_;
+  }
+  int child_count() const { return static_cast<int>(children_.size() - child_holes_); }
   Node* child(int i) const;
   // In a tree, the number of nodes from the root down to this one (the root's is 1),
   // kept as it enters; 0 before it first entered one.
   uint32_t tree_depth() const { return depth_; }
   int index_in_parent() const {
     if (!parent_) return -1;
+    if (parent_->child_holes_) parent_->close_child_holes();
     // Exact unless a sibling before it left since it was last asked (see index_).
     const auto& siblings = parent_->children_;
     if (index_ < siblings.size() && siblings[index_].get() == this) return static_cast<int>(index_);
@@ -113,7 +120,7 @@ class alignas(64) Node : private detail::TaskOwner {
   Node* find_child(std::string_view name, bool recursive = true) const;
   template <typename T>
   T* find_child_of_type(bool recursive = true) const {
-    for (auto& c : children_) {
+    for (auto& c : children()) {
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
       if (recursive) {
         if (T* t = c->find_child_of_type<T>(true)) return t;
@@ -224,6 +231,9 @@ class alignas(64) Node : private detail::TaskOwner {
   void index_child_name(const std::string& name, bool add);
   void name_freed(const std::string& name);
   void renumber_children(size_t from);
+  // Drops the null places removals left, keeping the order (const: what it changes is
+  // seen by nobody).
+  void close_child_holes() const;
   size_t position_of(const Node* child) const;
   Node* scene_owner_for_lookup() const;
   void task_finished(std::coroutine_handle<> h) override;

@@ -108,10 +108,10 @@ void SceneTree::rebuild_walks() {
       n->walk_listed_ |= static_cast<uint8_t>(1u << k);
       (k == Node::kProcessWalk ? process_walk_ : physics_walk_).push_back({n->ref(), n->walk_ticket_[k]});
     }
-    auto& ch = n->children();
+    auto& ch = n->children_;  // null where a removal left its place
     for (size_t i = ch.size(); i-- > 0;) {
       Node* c = ch[i].get();
-      if (c->walkers_[0] || c->walkers_[1]) walk_stack_.push_back(c);
+      if (c && (c->walkers_[0] || c->walkers_[1])) walk_stack_.push_back(c);
     }
   }
   walk_pending_.clear();
@@ -150,8 +150,8 @@ void SceneTree::update_walks() {
         Node* m = walk_stack_.back();
         walk_stack_.pop_back();
         if (m->walks(k)) walk_fresh_.push_back(m);
-        for (const auto& c : m->children()) {
-          if (c->walkers_[k]) walk_stack_.push_back(c.get());
+        for (const auto& c : m->children_) {
+          if (c && c->walkers_[k]) walk_stack_.push_back(c.get());
         }
       }
     }
@@ -376,6 +376,10 @@ void SceneTree::flush() {
       }
     }
   }
+  for (const NodeRef<Node>& r : holed_) {
+    if (Node* n = r.get(); n && n->child_holes_) n->close_child_holes();
+  }
+  holed_.clear();
 }
 
 void SceneTree::register_group(Node* n, const std::string& group) {
