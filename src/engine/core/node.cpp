@@ -358,7 +358,10 @@ void Node::count_walkers(int kind, int by) {
 void Node::set_walk_flag(int kind, bool on) {
   const bool was = walks(kind);
   (kind == kProcessWalk ? process_ : physics_process_) = on;
-  if (walks(kind) == was) return;
+  if (walks(kind) != was) walk_switched(kind, was);
+}
+
+void Node::walk_switched(int kind, bool was) {
   count_walkers(kind, was ? -1 : 1);
   if (!tree_) return;
   if (was) {
@@ -371,9 +374,14 @@ void Node::set_walk_flag(int kind, bool on) {
 void Node::drop_hook(int kind) {
   const bool was = walks(kind);
   no_hook_ |= static_cast<uint8_t>(1 << kind);
-  if (!was) return;
-  count_walkers(kind, -1);
-  if (tree_) tree_->walk_flag_off(this, kind);
+  if (was) walk_switched(kind, was);
+}
+
+void Node::set_hook_idle(int kind, bool idle) {
+  const bool was = walks(kind);
+  const auto bit = static_cast<uint8_t>(4 << kind);
+  no_hook_ = idle ? (no_hook_ | bit) : (no_hook_ & ~bit);
+  if (walks(kind) != was) walk_switched(kind, was);
 }
 
 void Node::_process(double) { drop_hook(kProcessWalk); }

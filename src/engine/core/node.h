@@ -39,7 +39,9 @@ class alignas(64) Node : private detail::TaskOwner {
   uint32_t walk_ticket_[2] = {0, 0};  // of its entry on each of the tree's walk lists
   ProcessMode process_mode_ = ProcessMode::Inherit;
   ProcessMode effective_mode_ = ProcessMode::Inherit;  // process_mode_ with Inherit resolved
-  uint8_t no_hook_ = 0;  // bit 0: Node's own _process ran; bit 1: its _physics_process
+  // Bit 0: Node's own _process ran; bit 1: its _physics_process. Bits 2 and 3: the same
+  // hooks have nothing to do for now (see set_process_idle).
+  uint8_t no_hook_ = 0;
   bool process_ = true;
   bool physics_process_ = true;
   uint8_t canvas_kind_ = 0;  // 0: no canvas item; 1: a canvas item; 2: a Node2D
@@ -205,6 +207,11 @@ class alignas(64) Node : private detail::TaskOwner {
   virtual void children_changed() {}
   // After this node was given to a parent or taken from one.
   virtual void parent_changed() {}
+  // For a class whose hook has nothing to do until one of its settings changes (a timer
+  // counting in physics steps has an empty _process): the walk passes it by meanwhile.
+  // Unlike set_process(false), what is_processing() answers stays.
+  void set_process_idle(bool idle) { set_hook_idle(kProcessWalk, idle); }
+  void set_physics_process_idle(bool idle) { set_hook_idle(kPhysicsWalk, idle); }
 
  private:
   friend class SceneTree;
@@ -214,10 +221,13 @@ class alignas(64) Node : private detail::TaskOwner {
   static constexpr int kProcessWalk = 0;
   static constexpr int kPhysicsWalk = 1;
   bool walks(int kind) const {
-    return kind == kProcessWalk ? process_ && !(no_hook_ & 1) : physics_process_ && !(no_hook_ & 2);
+    return kind == kProcessWalk ? process_ && !(no_hook_ & 0b0101) : physics_process_ && !(no_hook_ & 0b1010);
   }
   void set_walk_flag(int kind, bool on);
   void drop_hook(int kind);
+  void set_hook_idle(int kind, bool idle);
+  // After walks(kind) turned from `was` to its opposite.
+  void walk_switched(int kind, bool was);
   // Adds `by` to the walking counts of this node and its ancestors.
   void count_walkers(int kind, int by);
   void resolve_process_mode();
