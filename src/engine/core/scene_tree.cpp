@@ -172,6 +172,20 @@ void SceneTree::update_walks() {
     size_t from = 0;
     for (Node* n : walk_fresh_) {
       size_t lo = from, hi = list.size();
+      // After the first, fresh nodes mostly go in next to the one before (a subtree that
+      // came, shots added to one layer): look just ahead of its place, then twice as far
+      // each time, and halve only what is left.
+      for (size_t step = 1; n != walk_fresh_.front() && lo < hi; step *= 2) {
+        const size_t probe = std::min(lo + step - 1, hi - 1);
+        size_t v = probe;
+        while (v < hi && !walk_entry_live(list[v], k)) ++v;
+        if (v < hi && tree_order_less(list[v].node.get(), n)) {
+          lo = v + 1;
+        } else {
+          hi = probe;
+          break;
+        }
+      }
       while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
         size_t v = mid;
