@@ -60,11 +60,13 @@ void CanvasItem::update_global_transform() const {
 void CanvasItem::transform_changed() {
   // The item itself hears of every change, even when stale already (a stale item may
   // never have been read back: the physics places shapes without reading theirs).
-  const bool was_stale = transform_stale_;
+  if (transform_stale_) {
+    global_transform_changed();
+    return;  // everything below is stale too
+  }
   transform_stale_ = true;
   global_transform_changed();
-  // Below a stale item everything is stale too.
-  if (!was_stale && fresh_children_) mark_children_stale();
+  if (fresh_children_) mark_children_stale();
 }
 
 void CanvasItem::mark_children_stale() {
