@@ -172,18 +172,15 @@ void SceneTree::update_walks() {
     size_t from = 0;
     for (Node* n : walk_fresh_) {
       size_t lo = from, hi = list.size();
-      // After the first, fresh nodes mostly go in next to the one before (a subtree that
-      // came, shots added to one layer): look just ahead of its place, then twice as far
-      // each time, and halve only what is left.
-      for (size_t step = 1; n != walk_fresh_.front() && lo < hi; step *= 2) {
-        const size_t probe = std::min(lo + step - 1, hi - 1);
-        size_t v = probe;
+      // After the first, fresh nodes mostly go in where the one before went (a subtree
+      // that came, shots added to one layer): one look there before halving the rest.
+      if (n != walk_fresh_.front()) {
+        size_t v = lo;
         while (v < hi && !walk_entry_live(list[v], k)) ++v;
-        if (v < hi && tree_order_less(list[v].node.get(), n)) {
-          lo = v + 1;
+        if (v == hi || !tree_order_less(list[v].node.get(), n)) {
+          hi = lo;
         } else {
-          hi = probe;
-          break;
+          lo = v + 1;
         }
       }
       while (lo < hi) {
