@@ -61,6 +61,9 @@ struct Battle : bench_support::FullStage {
     }
     frame(30);
   }
+  // Out of line so that a profile can count the timed frames alone:
+  // valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*Battle::timed_frame*'.
+  [[gnu::noinline]] void timed_frame() { frame(); }
   int alive() const { return static_cast<int>(scene->generator()->enemies.size()); }
   int in_flight() const {
     eng::Node* layer = projectile_layer();
@@ -71,7 +74,7 @@ struct Battle : bench_support::FullStage {
 void BM_BattleFrame(benchmark::State& state) {
   Battle b(static_cast<int>(state.range(0)));
   const uint64_t allocs0 = bench_alloc::count();
-  for (auto _ : state) b.frame();
+  for (auto _ : state) b.timed_frame();
   const double frames = static_cast<double>(state.iterations());
   state.counters["monsters"] = b.alive();
   state.counters["shots"] = b.in_flight();

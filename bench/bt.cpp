@@ -163,6 +163,13 @@ void build_tree(BehaviorTree* bt) {
   wander->make_child<Walk<K>>();
 }
 
+// Out of line so that a profile can count the timed frames alone:
+// valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*timed_frame*'.
+template <typename F>
+[[gnu::noinline]] void timed_frame(F& frame) {
+  frame();
+}
+
 template <typename K>
 void run(benchmark::State& state) {
   const int monsters = 100 * static_cast<int>(state.range(0));
@@ -192,7 +199,7 @@ void run(benchmark::State& state) {
   };
   for (int i = 0; i < 10; ++i) frame();
   const uint64_t allocs = bench_alloc::count();
-  for (auto _ : state) frame();
+  for (auto _ : state) timed_frame(frame);
   state.counters["allocs_per_frame"] =
       static_cast<double>(bench_alloc::count() - allocs) / static_cast<double>(state.iterations());
   state.counters["bt_nodes"] = monsters * 13;

@@ -32,6 +32,11 @@ eng::Task<> wait_poke(Waiter* w) {
   for (;;) (void)co_await eng::wait_for(w->poke);
 }
 
+template <typename F>
+[[gnu::noinline]] void timed_frame(F& frame) {
+  frame();
+}
+
 void BM_EngineCoreFrame(benchmark::State& state) {
   const int nodes = static_cast<int>(state.range(0));
   eng::clock().reset();
@@ -51,11 +56,15 @@ void BM_EngineCoreFrame(benchmark::State& state) {
   kel::SetTimeout timeouts;
   for (int i = 0; i < 1000; ++i) timeouts.set_timeout(1e9 + i, [] {});
 
-  const uint64_t allocs = bench_alloc::count();
-  for (auto _ : state) {
+  // Out of line so that a profile can count the timed frames alone:
+  // valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*timed_frame*'.
+  auto frame = [&] {
     loop.iteration(1.0 / 60);
     timeouts.tick();
-  }
+  };
+  frame();  // the first frame lists the nodes that process: set-up, not the steady cost
+  const uint64_t allocs = bench_alloc::count();
+  for (auto _ : state) timed_frame(frame);
   state.counters["allocs_per_frame"] =
       static_cast<double>(bench_alloc::count() - allocs) / static_cast<double>(state.iterations());
   state.counters["nodes"] = nodes;

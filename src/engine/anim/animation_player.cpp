@@ -1,6 +1,7 @@
 #include "engine/anim/animation_player.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/log.h"
 
@@ -207,12 +208,22 @@ void AnimationPlayer::advance(double delta) {
   }
 }
 
+// A hook of a kind the player does not advance in has nothing to do until the setting
+// changes, unless a subclass runs it for its own work as well.
 void AnimationPlayer::_process(double delta) {
-  if (callback_ == AnimationProcess::Idle) advance(delta);
+  if (callback_ == AnimationProcess::Idle) {
+    advance(delta);
+  } else if (typeid(*this) == typeid(AnimationPlayer)) {
+    set_process_idle(true);
+  }
 }
 
 void AnimationPlayer::_physics_process(double delta) {
-  if (callback_ == AnimationProcess::Physics) advance(delta);
+  if (callback_ == AnimationProcess::Physics) {
+    advance(delta);
+  } else if (typeid(*this) == typeid(AnimationPlayer)) {
+    set_physics_process_idle(true);
+  }
 }
 
 }  // namespace eng

@@ -27,7 +27,10 @@ enum class AnimationProcess { Idle, Physics, Manual };
 
 class AnimationPlayer : public Node {
  public:
-  using Node::Node;
+  // It advances in frames unless told otherwise, so it starts off the physics walk; a
+  // subclass that overrides _physics_process for work of its own calls
+  // set_physics_process_idle(false).
+  explicit AnimationPlayer(std::string name = {}) : Node(std::move(name)) { set_physics_process_idle(true); }
   ~AnimationPlayer() override;
 
   // --- library
@@ -74,7 +77,11 @@ class AnimationPlayer : public Node {
   double get_playing_speed() const { return speed_scale_ * custom_speed_; }
 
   AnimationProcess process_callback() const { return callback_; }
-  void set_process_callback(AnimationProcess c) { callback_ = c; }
+  void set_process_callback(AnimationProcess c) {
+    callback_ = c;
+    set_process_idle(false);  // a hook that has nothing to do goes idle on its next call
+    set_physics_process_idle(false);
+  }
 
   Signal<std::string> animation_started;
   Signal<std::string> animation_finished;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <set>
+#include <typeinfo>
 
 #include "engine/anim/skeleton_library.h"
 #include "engine/core/log.h"
@@ -117,7 +118,10 @@ Vec2 SlotHandle::global_position() const { return global_transform().origin; }
 
 // --- SkeletonSprite: data
 
-SkeletonSprite::SkeletonSprite(std::string name) : Node2D(std::move(name)) {}
+// It advances in frames unless told otherwise, so it starts off the physics walk; a
+// subclass that overrides _physics_process for work of its own calls
+// set_physics_process_idle(false).
+SkeletonSprite::SkeletonSprite(std::string name) : Node2D(std::move(name)) { set_physics_process_idle(true); }
 
 SkeletonSprite::~SkeletonSprite() { *life_ = false; }
 
@@ -487,12 +491,22 @@ void SkeletonSprite::advance(double delta) {
   drain();
 }
 
+// A hook of a kind the sprite does not advance in has nothing to do until the mode changes,
+// unless a subclass runs it for its own work as well.
 void SkeletonSprite::_process(double delta) {
-  if (update_mode_ == SkeletonUpdate::Process) advance(delta);
+  if (update_mode_ == SkeletonUpdate::Process) {
+    advance(delta);
+  } else if (typeid(*this) == typeid(SkeletonSprite)) {
+    set_process_idle(true);
+  }
 }
 
 void SkeletonSprite::_physics_process(double delta) {
-  if (update_mode_ == SkeletonUpdate::Physics) advance(delta);
+  if (update_mode_ == SkeletonUpdate::Physics) {
+    advance(delta);
+  } else if (typeid(*this) == typeid(SkeletonSprite)) {
+    set_physics_process_idle(true);
+  }
 }
 
 // --- bones

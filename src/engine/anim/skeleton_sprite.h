@@ -159,7 +159,11 @@ class SkeletonSprite : public Node2D {
   void set_time_scale(double s) { time_scale_ = s < 0 ? 0 : s; }
   // Manual stops the automatic advance; advance() then moves it.
   SkeletonUpdate update_mode() const { return update_mode_; }
-  void set_update_mode(SkeletonUpdate m) { update_mode_ = m; }
+  void set_update_mode(SkeletonUpdate m) {
+    update_mode_ = m;
+    set_process_idle(false);  // a hook that has nothing to do goes idle on its next call
+    set_physics_process_idle(false);
+  }
   void advance(double delta);
 
   // --- bones and slots

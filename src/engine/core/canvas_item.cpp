@@ -64,17 +64,21 @@ void CanvasItem::transform_changed() {
     global_transform_changed();
     return;  // everything below is stale too
   }
-  mark_stale();
-}
-
-void CanvasItem::mark_stale() {
-  if (transform_stale_) return;  // and so is everything below
   transform_stale_ = true;
   global_transform_changed();
-  if (!fresh_children_) return;
+  if (fresh_children_) mark_children_stale();
+}
+
+void CanvasItem::mark_children_stale() {
   fresh_children_ = false;  // none is, once this loop is done
-  for (const auto& c : children()) {
-    if (c->canvas_kind_) static_cast<CanvasItem*>(c.get())->mark_stale();
+  // Each child is marked here rather than by a call of its own: most are leaves (a shot's
+  // box and sprite).
+  for (const auto& c : children_) {  // null where a removal left its place
+    if (!c || !c->canvas_kind_ || c->transform_stale_) continue;
+    auto* ci = static_cast<CanvasItem*>(c.get());
+    ci->transform_stale_ = true;
+    ci->global_transform_changed();
+    if (ci->fresh_children_) ci->mark_children_stale();
   }
 }
 

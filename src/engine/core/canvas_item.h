@@ -84,7 +84,8 @@ class CanvasItem : public Node {
 
  private:
   void update_global_transform() const;
-  void mark_stale();
+  // Marks stale the canvas items below this one that were not (this one is already).
+  void mark_children_stale();
 
   Color modulate_ = colors::white;
   Color self_modulate_ = colors::white;

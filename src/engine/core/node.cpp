@@ -31,6 +31,7 @@ Node::~Node() {
   while (!children_.empty()) {
     std::unique_ptr<Node> c = std::move(children_.back());
     children_.pop_back();
+    if (!c) continue;  // a place a removal left
     c->parent_ = nullptr;
     c.reset();
   }
@@ -59,7 +60,7 @@ constexpr size_t kNameIndexFrom = 32;
 bool Node::child_name_taken(const std::string& name) const {
   if (child_names_) return child_names_->count(name) > 0;
   for (auto& c : children_) {
-    if (c->name_ == name) return true;
+    if (c && c->name_ == name) return true;
   }
   return false;
 }
@@ -70,7 +71,7 @@ void Node::index_child_name(const std::string& name, bool add) {
     if (children_.size() < kNameIndexFrom) return;
     child_names_ = std::make_unique<std::unordered_map<std::string, int>>();
     for (auto& c : children_) {
-      if (!c->name_.empty()) ++(*child_names_)[c->name_];
+      if (c && !c->name_.empty()) ++(*child_names_)[c->name_];
     }
     return;  // the new state is already counted
   }
@@ -151,7 +152,21 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
     at = static_cast<size_t>(it - children_.begin());
   }
   std::unique_ptr<Node> out = std::move(children_[at]);
-  children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(at));
+  if (at + 1 == children_.size()) {
+    children_.pop_back();
+    while (child_holes_ && !children_.back()) {
+      children_.pop_back();
+      --child_holes_;
+    }
+  } else if (tree_) {
+    // The place stays empty until the end of the frame (or the next look at the children):
+    // a busy layer loses many children a frame, and erasing each would move every later
+    // sibling. The siblings keep their places, so their kept indices hold.
+    if (child_holes_++ == 0) tree_->holes_left(this);
+    if (child_holes_ > 32 && child_holes_ * 2 > children_.size()) close_child_holes();
+  } else {
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(at));
+  }
   if (child_names_) index_child_name(out->name_, false);
   for (int k : {kProcessWalk, kPhysicsWalk}) {
     if (out->walkers_[k]) count_walkers(k, -static_cast<int>(out->walkers_[k]));
@@ -166,6 +181,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
 
 void Node::move_child(Node* child, int to_index) {
   if (!child || child->parent_ != this) return;
+  if (child_holes_) close_child_holes();
   const size_t from = position_of(child);
   std::unique_ptr<Node> c = std::move(children_[from]);
   children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(from));
@@ -180,6 +196,7 @@ void Node::move_child(Node* child, int to_index) {
 }
 
 Node* Node::child(int i) const {
+  if (child_holes_) close_child_holes();
   if (i < 0) i += child_count();
   if (i < 0 || i >= child_count()) return nullptr;
   return children_[static_cast<size_t>(i)].get();
@@ -195,6 +212,21 @@ size_t Node::position_of(const Node* child) const {
 
 void Node::renumber_children(size_t from) {
   for (size_t i = from; i < children_.size(); ++i) children_[i]->index_ = static_cast<uint32_t>(i);
+}
+
+void Node::close_child_holes() const {
+  // Nodes are never made const, so dropping the empty places of a const one is sound.
+  auto& kids = const_cast<Node*>(this)->children_;
+  size_t first = 0;
+  while (first < kids.size() && kids[first]) ++first;
+  size_t kept = first;
+  for (size_t i = first; i < kids.size(); ++i) {
+    if (!kids[i]) continue;
+    kids[i]->index_ = static_cast<uint32_t>(kept);
+    kids[kept++] = std::move(kids[i]);
+  }
+  kids.resize(kept);
+  child_holes_ = 0;
 }
 
 bool Node::is_ancestor_of(const Node* n) const {
@@ -242,7 +274,7 @@ Node* Node::get_node(std::string_view path) const {
     }
     const Node* next = nullptr;
     for (auto& c : cur->children_) {
-      if (c->name_ == part) {
+      if (c && c->name_ == part) {
         next = c.get();
         break;
       }
@@ -253,11 +285,11 @@ Node* Node::get_node(std::string_view path) const {
 }
 
 Node* Node::find_child(std::string_view name, bool recursive) const {
-  for (auto& c : children_) {
+  for (auto& c : children()) {
     if (c->name_ == name) return c.get();
   }
   if (recursive) {
-    for (auto& c : children_) {
+    for (auto& c : children()) {
       if (Node* n = c->find_child(name, true)) return n;
     }
   }
@@ -308,7 +340,7 @@ void Node::resolve_process_mode() {
   if (m == effective_mode_) return;
   effective_mode_ = m;
   for (auto& c : children_) {
-    if (c->process_mode_ == ProcessMode::Inherit) c->resolve_process_mode();
+    if (c && c->process_mode_ == ProcessMode::Inherit) c->resolve_process_mode();
   }
 }
 
@@ -326,7 +358,10 @@ void Node::count_walkers(int kind, int by) {
 void Node::set_walk_flag(int kind, bool on) {
   const bool was = walks(kind);
   (kind == kProcessWalk ? process_ : physics_process_) = on;
-  if (walks(kind) == was) return;
+  if (walks(kind) != was) walk_switched(kind, was);
+}
+
+void Node::walk_switched(int kind, bool was) {
   count_walkers(kind, was ? -1 : 1);
   if (!tree_) return;
   if (was) {
@@ -339,9 +374,14 @@ void Node::set_walk_flag(int kind, bool on) {
 void Node::drop_hook(int kind) {
   const bool was = walks(kind);
   no_hook_ |= static_cast<uint8_t>(1 << kind);
-  if (!was) return;
-  count_walkers(kind, -1);
-  if (tree_) tree_->walk_flag_off(this, kind);
+  if (was) walk_switched(kind, was);
+}
+
+void Node::set_hook_idle(int kind, bool idle) {
+  const bool was = walks(kind);
+  const auto bit = static_cast<uint8_t>(4 << kind);
+  no_hook_ = idle ? (no_hook_ | bit) : (no_hook_ & ~bit);
+  if (walks(kind) != was) walk_switched(kind, was);
 }
 
 void Node::_process(double) { drop_hook(kProcessWalk); }
@@ -428,16 +468,18 @@ void Node::propagate_enter_tree(SceneTree* tree) {
   _enter_tree();
   tree_entered.emit();
   if (parent_) parent_->child_entered_tree.emit(this);
+  if (child_holes_) close_child_holes();
   for (size_t i = 0; i < children_.size(); ++i) {
     Node* c = children_[i].get();
-    if (tree_ == tree && c->tree_ != tree) c->propagate_enter_tree(tree);
+    if (c && tree_ == tree && c->tree_ != tree) c->propagate_enter_tree(tree);
   }
 }
 
 void Node::propagate_ready() {
+  if (child_holes_) close_child_holes();
   for (size_t i = 0; i < children_.size(); ++i) {
     Node* c = children_[i].get();
-    if (c->tree_) c->propagate_ready();
+    if (c && c->tree_) c->propagate_ready();
   }
   if (!ready_done_ && tree_) {
     ready_done_ = true;
@@ -447,8 +489,9 @@ void Node::propagate_ready() {
 }
 
 void Node::propagate_exit_tree() {
+  if (child_holes_) close_child_holes();
   for (size_t i = children_.size(); i-- > 0;) {
-    if (i < children_.size() && children_[i]->tree_) children_[i]->propagate_exit_tree();
+    if (i < children_.size() && children_[i] && children_[i]->tree_) children_[i]->propagate_exit_tree();
   }
   if (!tree_) return;
   tree_exiting.emit();

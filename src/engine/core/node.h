@@ -39,7 +39,9 @@ class alignas(64) Node : private detail::TaskOwner {
   uint32_t walk_ticket_[2] = {0, 0};  // of its entry on each of the tree's walk lists
   ProcessMode process_mode_ = ProcessMode::Inherit;
   ProcessMode effective_mode_ = ProcessMode::Inherit;  // process_mode_ with Inherit resolved
-  uint8_t no_hook_ = 0;  // bit 0: Node's own _process ran; bit 1: its _physics_process
+  // Bit 0: Node's own _process ran; bit 1: its _physics_process. Bits 2 and 3: the same
+  // hooks have nothing to do for now (see set_process_idle).
+  uint8_t no_hook_ = 0;
   bool process_ = true;
   bool physics_process_ = true;
   uint8_t canvas_kind_ = 0;  // 0: no canvas item; 1: a canvas item; 2: a Node2D
@@ -56,6 +58,9 @@ class alignas(64) Node : private detail::TaskOwner {
   // walks back to the true one and keeps it. Never below the true place.
   mutable uint32_t index_ = 0;
   uint32_t depth_ = 0;  // see tree_depth()
+  // Null places left in children_ by removals, closed up at the end of the frame or at the
+  // next look at the children (see remove_child).
+  mutable uint32_t child_holes_ = 0;
   bool input_ = true;
 
  public:
@@ -88,14 +93,18 @@ class alignas(64) Node : private detail::TaskOwner {
   std::unique_ptr<Node> remove_child(Node* child);
   void move_child(Node* child, int to_index);
   Node* parent() const { return parent_; }
-  const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
-  int child_count() const { return static_cast<int>(children_.size()); }
+  const std::vector<std::unique_ptr<Node>>& children() const {
+    if (child_holes_) close_child_holes();
+    return children_;
+  }
+  int child_count() const { return static_cast<int>(children_.size() - child_holes_); }
   Node* child(int i) const;
   // In a tree, the number of nodes from the root down to this one (the root's is 1),
   // kept as it enters; 0 before it first entered one.
   uint32_t tree_depth() const { return depth_; }
   int index_in_parent() const {
     if (!parent_) return -1;
+    if (parent_->child_holes_) parent_->close_child_holes();
     // Exact unless a sibling before it left since it was last asked (see index_).
     const auto& siblings = parent_->children_;
     if (index_ < siblings.size() && siblings[index_].get() == this) return static_cast<int>(index_);
@@ -113,7 +122,7 @@ class alignas(64) Node : private detail::TaskOwner {
   Node* find_child(std::string_view name, bool recursive = true) const;
   template <typename T>
   T* find_child_of_type(bool recursive = true) const {
-    for (auto& c : children_) {
+    for (auto& c : children()) {
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
       if (recursive) {
         if (T* t = c->find_child_of_type<T>(true)) return t;
@@ -198,6 +207,11 @@ class alignas(64) Node : private detail::TaskOwner {
   virtual void children_changed() {}
   // After this node was given to a parent or taken from one.
   virtual void parent_changed() {}
+  // For a class whose hook has nothing to do until one of its settings changes (a timer
+  // counting in physics steps has an empty _process): the walk passes it by meanwhile.
+  // Unlike set_process(false), what is_processing() answers stays.
+  void set_process_idle(bool idle) { set_hook_idle(kProcessWalk, idle); }
+  void set_physics_process_idle(bool idle) { set_hook_idle(kPhysicsWalk, idle); }
 
  private:
   friend class SceneTree;
@@ -207,10 +221,13 @@ class alignas(64) Node : private detail::TaskOwner {
   static constexpr int kProcessWalk = 0;
   static constexpr int kPhysicsWalk = 1;
   bool walks(int kind) const {
-    return kind == kProcessWalk ? process_ && !(no_hook_ & 1) : physics_process_ && !(no_hook_ & 2);
+    return kind == kProcessWalk ? process_ && !(no_hook_ & 0b0101) : physics_process_ && !(no_hook_ & 0b1010);
   }
   void set_walk_flag(int kind, bool on);
   void drop_hook(int kind);
+  void set_hook_idle(int kind, bool idle);
+  // After walks(kind) turned from `was` to its opposite.
+  void walk_switched(int kind, bool was);
   // Adds `by` to the walking counts of this node and its ancestors.
   void count_walkers(int kind, int by);
   void resolve_process_mode();
@@ -224,6 +241,9 @@ class alignas(64) Node : private detail::TaskOwner {
   void index_child_name(const std::string& name, bool add);
   void name_freed(const std::string& name);
   void renumber_children(size_t from);
+  // Drops the null places removals left, keeping the order (const: what it changes is
+  // seen by nobody).
+  void close_child_holes() const;
   size_t position_of(const Node* child) const;
   Node* scene_owner_for_lookup() const;
   void task_finished(std::coroutine_handle<> h) override;

@@ -108,10 +108,10 @@ void SceneTree::rebuild_walks() {
       n->walk_listed_ |= static_cast<uint8_t>(1u << k);
       (k == Node::kProcessWalk ? process_walk_ : physics_walk_).push_back({n->ref(), n->walk_ticket_[k]});
     }
-    auto& ch = n->children();
+    auto& ch = n->children_;  // null where a removal left its place
     for (size_t i = ch.size(); i-- > 0;) {
       Node* c = ch[i].get();
-      if (c->walkers_[0] || c->walkers_[1]) walk_stack_.push_back(c);
+      if (c && (c->walkers_[0] || c->walkers_[1])) walk_stack_.push_back(c);
     }
   }
   walk_pending_.clear();
@@ -150,8 +150,8 @@ void SceneTree::update_walks() {
         Node* m = walk_stack_.back();
         walk_stack_.pop_back();
         if (m->walks(k)) walk_fresh_.push_back(m);
-        for (const auto& c : m->children()) {
-          if (c->walkers_[k]) walk_stack_.push_back(c.get());
+        for (const auto& c : m->children_) {
+          if (c && c->walkers_[k]) walk_stack_.push_back(c.get());
         }
       }
     }
@@ -172,6 +172,17 @@ void SceneTree::update_walks() {
     size_t from = 0;
     for (Node* n : walk_fresh_) {
       size_t lo = from, hi = list.size();
+      // After the first, fresh nodes mostly go in where the one before went (a subtree
+      // that came, shots added to one layer): one look there before halving the rest.
+      if (n != walk_fresh_.front()) {
+        size_t v = lo;
+        while (v < hi && !walk_entry_live(list[v], k)) ++v;
+        if (v == hi || !tree_order_less(list[v].node.get(), n)) {
+          hi = lo;
+        } else {
+          lo = v + 1;
+        }
+      }
       while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
         size_t v = mid;
@@ -376,6 +387,10 @@ void SceneTree::flush() {
       }
     }
   }
+  for (const NodeRef<Node>& r : holed_) {
+    if (Node* n = r.get(); n && n->child_holes_) n->close_child_holes();
+  }
+  holed_.clear();
 }
 
 void SceneTree::register_group(Node* n, const std::string& group) {

@@ -148,6 +148,8 @@ class SceneTree {
     if (entered) walk_pending_.push_back({n->ref(), -1});
   }
   void walk_changed() { walks_dirty_ = true; }
+  // A node in this tree has removals' empty places among its children: closed in flush().
+  void holes_left(Node* n) { holed_.push_back(n->ref()); }
   // A node in the tree turned its flag on.
   void walk_flag_on(Node* n, int kind) {
     walk_pending_.push_back({n->ref(), static_cast<int8_t>(kind)});
@@ -203,6 +205,7 @@ class SceneTree {
   std::unique_ptr<Node> root_;
   NodeRef<Node> current_scene_;
   std::vector<NodeRef<Node>> delete_queue_;
+  std::vector<NodeRef<Node>> holed_;
   std::vector<std::shared_ptr<SceneTreeTimer>> timers_;
   std::vector<std::shared_ptr<Tween>> tweens_;
   struct RouterEntry {

@@ -85,6 +85,14 @@ class Signal {
   Signal() = default;
   Signal(const Signal&) = delete;
   Signal& operator=(const Signal&) = delete;
+  // Destroyed by a listener of its own emission (its owner freed): the state is left to
+  // that emission, which lets it go once done.
+  ~Signal() {
+    if (state_ && state_->emitting > 0) {
+      State* st = state_.get();
+      st->orphan = std::move(state_);
+    }
+  }
 
   Connection connect(Fn fn, uint32_t flags = CONNECT_DEFAULT) { return add(std::move(fn), {}, false, flags); }
   // The connection dies with the receiver node.
@@ -101,7 +109,9 @@ class Signal {
 
   void emit(const Args&... args) {
     if (!state_) return;
-    std::shared_ptr<State> st = state_;  // listeners may destroy the signal's owner
+    // No count taken on the state: a listener that destroys the signal leaves it to this
+    // emission (see ~Signal), and emissions are many.
+    State* st = state_.get();
     ++st->emitting;
     const size_t n = st->slots.size();
     for (size_t i = 0; i < n; ++i) {
@@ -133,7 +143,12 @@ class Signal {
         slot->fn(args...);
       }
     }
-    if (--st->emitting == 0 && st->needs_sweep) st->sweep();
+    if (--st->emitting > 0) return;
+    if (st->orphan) {
+      std::shared_ptr<State> last = std::move(st->orphan);  // frees it on return
+      return;
+    }
+    if (st->needs_sweep) st->sweep();
   }
 
   // Live connections (dead receivers count until the next emission sweeps them).
@@ -181,6 +196,9 @@ class Signal {
     static constexpr size_t kMinSweep = 16;
     int emitting = 0;
     bool needs_sweep = false;
+    // Set when the signal was destroyed during an emission: the state keeps itself until
+    // the outermost emission ends.
+    std::shared_ptr<State> orphan;
     size_t tombstones = 0;  // slots disconnected outside an emission, not yet swept
     // Slots stay in the order of their ids (ids only grow, sweeps keep the order), so one is
     // found by halving: a layer of shots each leaving a shared signal stays cheap.

@@ -1,5 +1,7 @@
 #include "engine/core/timer.h"
 
+#include <typeinfo>
+
 namespace eng {
 
 void Timer::start(double time) {
@@ -12,12 +14,22 @@ void Timer::_ready() {
   if (autostart_) start();
 }
 
+// The hook of the kind it does not count in has nothing to do until the setting changes
+// (unless a subclass runs it for its own work).
 void Timer::_process(double delta) {
-  if (!physics_) tick(delta);
+  if (!physics_) {
+    tick(delta);
+  } else if (typeid(*this) == typeid(Timer)) {
+    set_process_idle(true);
+  }
 }
 
 void Timer::_physics_process(double delta) {
-  if (physics_) tick(delta);
+  if (physics_) {
+    tick(delta);
+  } else if (typeid(*this) == typeid(Timer)) {
+    set_physics_process_idle(true);
+  }
 }
 
 void Timer::tick(double delta) {

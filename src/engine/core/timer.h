@@ -7,9 +7,11 @@
 
 namespace eng {
 
+// It counts in frames unless told otherwise, so it starts off the physics walk; a subclass
+// that overrides _physics_process for work of its own calls set_physics_process_idle(false).
 class Timer : public Node {
  public:
-  using Node::Node;
+  explicit Timer(std::string name = {}) : Node(std::move(name)) { set_physics_process_idle(true); }
 
   double wait_time() const { return wait_time_; }
   void set_wait_time(double s) { wait_time_ = s; }
@@ -18,7 +20,11 @@ class Timer : public Node {
   bool autostart() const { return autostart_; }
   void set_autostart(bool b) { autostart_ = b; }
   // Counts in physics steps instead of process frames.
-  void set_physics_callback(bool physics) { physics_ = physics; }
+  void set_physics_callback(bool physics) {
+    physics_ = physics;
+    set_process_idle(false);  // the hook of the other kind goes idle on its next call
+    set_physics_process_idle(false);
+  }
 
   // Starts (or restarts) with the given time, or wait_time when none is given.
   void start(double time = -1.0);

@@ -205,6 +205,9 @@ TEST(AnimationPlayer, PausesWithItsNodeAndCanRunInPhysicsOrByHand) {
   w.player->set_process_callback(AnimationProcess::Physics);
   w.run(15);
   EXPECT_NEAR(w.player->current_animation_position(), 0.5, 1e-6);
+  w.player->set_process_callback(AnimationProcess::Idle);
+  w.run(15);
+  EXPECT_NEAR(w.player->current_animation_position(), 0.75, 1e-6);
 }
 
 TEST(AnimationPlayer, AKeyThatSwitchesAnimationDropsTheRestOfTheOldOne) {

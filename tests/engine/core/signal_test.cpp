@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/core/scene_tree.h"
@@ -135,6 +136,34 @@ TEST(Signal, ListenerMayDestroyTheSignalOwner) {
   owner->sig.emit();
   EXPECT_EQ(owner, nullptr);
   EXPECT_EQ(after, 1);
+}
+
+// Freed from inside a nested emission of its own: both emissions finish their listeners,
+// a connection reads as connected until the outer one ends, and nothing is left after.
+TEST(Signal, ListenerOfANestedEmissionMayDestroyTheSignalOwner) {
+  struct Owner {
+    Signal<int> sig;
+  };
+  auto owner = std::make_unique<Owner>();
+  Signal<int>* sig = &owner->sig;
+  std::vector<std::string> calls;
+  Connection watched;
+  bool connected_inside = false;
+  sig->connect([&](int depth) {
+    calls.push_back("first " + std::to_string(depth));
+    if (depth == 0) sig->emit(1);
+  });
+  sig->connect([&](int depth) {
+    calls.push_back("second " + std::to_string(depth));
+    if (depth == 1) owner.reset();
+    connected_inside = watched.connected();
+  });
+  watched = sig->connect([&](int depth) { calls.push_back("third " + std::to_string(depth)); });
+  sig->emit(0);
+  EXPECT_EQ(owner, nullptr);
+  EXPECT_TRUE(connected_inside);
+  EXPECT_FALSE(watched.connected());
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 0", "first 1", "second 1", "third 1", "second 0", "third 0"}));
 }
 
 }  // namespace

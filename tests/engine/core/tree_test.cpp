@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <set>
@@ -286,6 +287,69 @@ TEST(SceneTree, ChildrenKnowTheirPlaceAfterRemovalsAndMoves) {
     }
   }
   for (int i = 0; i < layer->child_count(); ++i) EXPECT_EQ(layer->child(i)->index_in_parent(), i);
+}
+
+// Many children leave a layer in one frame, from anywhere, some while others leave (an
+// exit hook that takes a sibling away and looks at the layer): every question asked of the
+// layer meanwhile, and after the frame ends, answers as if each removal had closed up at
+// once.
+class Leaver : public Node {
+ public:
+  using Node::Node;
+  void _exit_tree() override {
+    if (on_exit) std::exchange(on_exit, nullptr)();
+  }
+  std::function<void()> on_exit;
+};
+
+TEST(SceneTree, ALayerLosingManyChildrenInAFrameAnswersAsIfEachClosedUp) {
+  SceneTree tree;
+  Node* layer = tree.root()->make_child<Node>("layer");
+  std::vector<Node*> model;
+  for (int i = 0; i < 150; ++i) model.push_back(layer->make_child<Leaver>("c" + std::to_string(i)));
+  std::mt19937 rng(3);
+  auto take = [&](Node* c) {
+    std::erase(model, c);
+    layer->remove_child(c).reset();
+  };
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(layer->child_count(), static_cast<int>(model.size()));
+    for (size_t i = 0; i < model.size(); i += 7) {
+      EXPECT_EQ(layer->get_node(model[i]->name()), model[i]);
+      EXPECT_EQ(model[i]->index_in_parent(), static_cast<int>(i));
+    }
+    std::vector<Node*> seen;
+    for (const auto& c : layer->children()) seen.push_back(c.get());
+    EXPECT_EQ(seen, model);
+  };
+  for (int frame = 0; frame < 6; ++frame) {
+    // One leaver takes its next sibling with it, and reads the layer while doing so.
+    auto* first = static_cast<Leaver*>(model[rng() % (model.size() - 1)]);
+    Node* next = model[static_cast<size_t>(std::find(model.begin(), model.end(), first) - model.begin()) + 1];
+    int count_seen = -1;
+    first->on_exit = [&, next] {
+      take(next);
+      count_seen = static_cast<int>(layer->children().size());
+    };
+    take(first);
+    EXPECT_EQ(count_seen, static_cast<int>(model.size()) + 1);  // itself still there
+    for (int k = 0; k < 8; ++k) take(model[rng() % model.size()]);
+    take(model.back());
+    EXPECT_EQ(layer->child_count(), static_cast<int>(model.size()));
+    EXPECT_EQ(layer->get_node(model.front()->name()), model.front());
+    std::vector<NodeRef<Node>> order = tree.nodes_in_order();
+    ASSERT_EQ(order.size(), model.size() + 2);
+    for (size_t i = 0; i < model.size(); ++i) EXPECT_EQ(order[i + 2].get(), model[i]);
+    tree.flush();
+    check("after the frame");
+    for (int k = 0; k < 5; ++k) take(model[rng() % model.size()]);
+    check("between removals");
+    model.push_back(layer->make_child<Leaver>("late" + std::to_string(frame)));
+    layer->move_child(model.back(), 0);
+    std::rotate(model.begin(), model.end() - 1, model.end());
+    check("after a move");
+  }
 }
 
 }  // namespace

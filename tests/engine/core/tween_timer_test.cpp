@@ -84,6 +84,33 @@ TEST(Timer, OneShotAndRepeatingCountWholeFrames) {
   EXPECT_TRUE(once->is_stopped());
 }
 
+// A timer's hook of the kind it does not count in is passed by; switching the kind brings
+// it back, and a subclass's own work in that hook still runs.
+TEST(Timer, SwitchingBetweenFramesAndStepsKeepsCountingAndSubclassHooksRun) {
+  struct Stepping : Timer {
+    Stepping() { set_physics_process_idle(false); }
+    int steps = 0;
+    void _physics_process(double delta) override {
+      ++steps;
+      Timer::_physics_process(delta);
+    }
+  };
+  SceneTree tree;
+  MainLoop loop(tree);
+  auto* t = tree.root()->make_child<Timer>("t");
+  auto* s = tree.root()->make_child<Stepping>();
+  int fired = 0;
+  t->timeout.connect([&] { ++fired; });
+  t->start(0.5);
+  s->start(0.5);
+  for (const bool physics : {false, true, false, true}) {
+    t->set_physics_callback(physics);
+    for (int i = 0; i < 30; ++i) loop.iteration(kFrame);
+  }
+  EXPECT_EQ(fired, 4);
+  EXPECT_EQ(s->steps, 120);
+}
+
 TEST(ResourceLoader, LoadsOverFramesWithProgressAndFailsForUnknownPaths) {
   SceneRegistry reg;
   reg.add("rooms/a", [] { return std::make_unique<Node>("A"); });
