@@ -302,11 +302,20 @@ void PhysicsWorld::place_shape(Proxy& p, uint32_t idx, const Transform2D& xform,
 void PhysicsWorld::place_proxy(Proxy& p, const Transform2D& xform, geom::Convex& c) {
   // Bit for bit the same basis (a -0.0 would round differently from a +0.0): only then
   // are the kept offsets what place() would compute.
-  if (!p.kept || !same_bits(xform.x, p.kept_x) || !same_bits(xform.y, p.kept_y)) {
-    const Shape2D& shape = p.shape->shape_;
-    p.kept = shape.place_offsets(xform.x, xform.y, p.offsets);
+  const bool same_basis = same_bits(xform.x, p.kept_x) && same_bits(xform.y, p.kept_y);
+  if (!same_basis) {
+    // A new basis (a shot that turns every step): placed straight away, since offsets
+    // made now would be used once. They are made when the basis comes again. Both give
+    // the same points: offset + origin is the sum place() computes.
+    p.kept = false;
     p.kept_x = xform.x;
     p.kept_y = xform.y;
+    p.shape->shape_.place(xform, c);
+    return;
+  }
+  if (!p.kept) {
+    const Shape2D& shape = p.shape->shape_;
+    p.kept = shape.place_offsets(xform.x, xform.y, p.offsets);
     if (!p.kept) {
       shape.place(xform, c);
       return;
