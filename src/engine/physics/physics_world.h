@@ -262,6 +262,7 @@ class PhysicsWorld {
   std::vector<Event> exits_;
   std::vector<Event> enters_;
   std::vector<geom::Convex> body_shapes_;
+  std::vector<const geom::Convex*> body_parts_;  // a moving body's shapes, placed or kept
   geom::Convex placing_;  // a continuous area's new place, while its old one is swept from
   std::vector<Candidate> candidates_;
   ScopedConnection before_;
