@@ -302,11 +302,20 @@ void PhysicsWorld::place_shape(Proxy& p, uint32_t idx, const Transform2D& xform,
 void PhysicsWorld::place_proxy(Proxy& p, const Transform2D& xform, geom::Convex& c) {
   // Bit for bit the same basis (a -0.0 would round differently from a +0.0): only then
   // are the kept offsets what place() would compute.
-  if (!p.kept || !same_bits(xform.x, p.kept_x) || !same_bits(xform.y, p.kept_y)) {
-    const Shape2D& shape = p.shape->shape_;
-    p.kept = shape.place_offsets(xform.x, xform.y, p.offsets);
+  const bool same_basis = same_bits(xform.x, p.kept_x) && same_bits(xform.y, p.kept_y);
+  if (!same_basis) {
+    // A new basis (a shot that turns every step): placed straight away, since offsets
+    // made now would be used once. They are made when the basis comes again. Both give
+    // the same points: offset + origin is the sum place() computes.
+    p.kept = false;
     p.kept_x = xform.x;
     p.kept_y = xform.y;
+    p.shape->shape_.place(xform, c);
+    return;
+  }
+  if (!p.kept) {
+    const Shape2D& shape = p.shape->shape_;
+    p.kept = shape.place_offsets(xform.x, xform.y, p.offsets);
     if (!p.kept) {
       shape.place(xform, c);
       return;
@@ -611,16 +620,26 @@ std::optional<KinematicCollision2D> PhysicsWorld::body_motion(PhysicsBody2D* bod
                                                               double margin, Vec2& moved) {
   moved = motion;
   ensure_fresh(false, true);
+  // A body that has not moved or changed since it was last placed has its shapes where
+  // its proxies hold them, placed from the same transforms: those are read, not placed
+  // again.
+  const bool placed = !from && !(waiting_[body->slot_] & kQueued);
   const Transform2D t = from ? *from : body->get_global_transform();
   body_shapes_.resize(body->shapes_.size());
+  body_parts_.resize(body->shapes_.size());
   size_t n = 0;
   geom::Aabb box{};
   for (CollisionShape2D* s : body->shapes_) {
     if (s->disabled_) continue;
-    geom::Convex& c = body_shapes_[n];
-    s->shape_.place(t * s->Node2D::get_transform(), c);
-    if (c.empty()) continue;
-    box = n == 0 ? c.box : box.merged(c.box);
+    const geom::Convex* c = &body_shapes_[n];
+    if (placed && s->proxy_ != UINT32_MAX) {
+      c = &proxies_[s->proxy_].convex;
+    } else {
+      s->shape_.place(t * s->Node2D::get_transform(), body_shapes_[n]);
+    }
+    if (c->empty()) continue;
+    body_parts_[n] = c;
+    box = n == 0 ? c->box : box.merged(c->box);
     ++n;
   }
   if (n == 0) return std::nullopt;  // nothing to collide with: the motion is free
@@ -648,7 +667,7 @@ std::optional<KinematicCollision2D> PhysicsWorld::body_motion(PhysicsBody2D* bod
     bool pushed = false;
     for (size_t k = 0; k < n; ++k) {
       for (const Candidate& c : candidates_) {
-        geom::Separation s = geom::separation(body_shapes_[k], offset, proxies_[c.proxy].convex);
+        geom::Separation s = geom::separation(*body_parts_[k], offset, proxies_[c.proxy].convex);
         if (s.distance < 0.0) {
           offset -= s.normal * (margin - s.distance);
           pushed = true;
@@ -664,7 +683,7 @@ std::optional<KinematicCollision2D> PhysicsWorld::body_motion(PhysicsBody2D* bod
   if (!motion.is_zero_approx()) {
     for (size_t k = 0; k < n; ++k) {
       for (const Candidate& c : candidates_) {
-        std::optional<geom::Impact> im = geom::cast(body_shapes_[k], offset, motion, proxies_[c.proxy].convex, margin);
+        std::optional<geom::Impact> im = geom::cast(*body_parts_[k], offset, motion, proxies_[c.proxy].convex, margin);
         if (im && (!best || im->t < best->t)) {
           best = im;
           hit = &c;

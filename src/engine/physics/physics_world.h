@@ -149,8 +149,9 @@ class PhysicsWorld {
     bool use_swept = false;  // this pass tests `swept`
     // A shape that moves without turning (a shot in flight) is placed again by adding its
     // new origin to `offsets`, its placement with basis kept_x, kept_y at the origin,
-    // instead of placing the shape afresh. A circle's is one point at (-0, -0): that one
-    // is not read at all (kept_point), and the radius stays what it was.
+    // instead of placing the shape afresh (from its second placing with that basis on).
+    // A circle's is one point at (-0, -0): that one is not read at all (kept_point), and
+    // the radius stays what it was.
     bool kept = false;
     bool kept_point = false;
     // Continuous areas: the place at the last step is known; it is `last` when the shape
@@ -261,6 +262,7 @@ class PhysicsWorld {
   std::vector<Event> exits_;
   std::vector<Event> enters_;
   std::vector<geom::Convex> body_shapes_;
+  std::vector<const geom::Convex*> body_parts_;  // a moving body's shapes, placed or kept
   geom::Convex placing_;  // a continuous area's new place, while its old one is swept from
   std::vector<Candidate> candidates_;
   ScopedConnection before_;
