@@ -111,7 +111,8 @@ void AnimationPlayer::seek(double seconds, bool update) {
 }
 
 bool AnimationPlayer::run_calls(std::vector<Animation::DueCall>& calls, const std::vector<size_t>& loop_at,
-                                uint64_t gen, const std::weak_ptr<bool>& life) {
+                                uint64_t gen) {
+  const std::weak_ptr<bool> life = life_;
   const std::string name = assigned_;
   size_t next_loop = 0;
   auto still_ours = [&] {
@@ -133,7 +134,6 @@ bool AnimationPlayer::run_calls(std::vector<Animation::DueCall>& calls, const st
 void AnimationPlayer::advance(double delta) {
   if (!playing_ || !anim_) return;
   std::shared_ptr<Animation> anim = anim_;
-  std::weak_ptr<bool> life = life_;
   const uint64_t gen = gen_;
   const Nanos len = anim->length_nanos();
   const double scaled = delta * speed_scale_ * custom_speed_;
@@ -190,10 +190,12 @@ void AnimationPlayer::advance(double delta) {
     }
   }
 
-  if (!run_calls(calls, loop_at, gen, life)) return;
+  // Most frames meet no key and no loop: no listener can run, so nothing needs watching.
+  if ((!calls.empty() || !loop_at.empty()) && !run_calls(calls, loop_at, gen)) return;
   anim->apply_properties(pos_);
   if (!finished) return;
   const std::string name = assigned_;
+  const std::weak_ptr<bool> life = life_;
   playing_ = false;
   animation_finished.emit(name);
   auto alive = life.lock();

@@ -94,8 +94,7 @@ class AnimationPlayer : public Node {
   void start(const std::string& name, std::shared_ptr<Animation> anim, double speed, bool from_end);
   // Runs due method keys; false when the playback changed or the node went away meanwhile.
   // A pass ending at loop_at[k] (an index into calls) emits animation_looped there.
-  bool run_calls(std::vector<Animation::DueCall>& calls, const std::vector<size_t>& loop_at, uint64_t gen,
-                 const std::weak_ptr<bool>& life);
+  bool run_calls(std::vector<Animation::DueCall>& calls, const std::vector<size_t>& loop_at, uint64_t gen);
   void warn_unknown(const std::string& name);
 
   AnimationLibrary lib_;

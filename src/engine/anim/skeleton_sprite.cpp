@@ -201,7 +201,9 @@ void SkeletonSprite::notify(Note n, const TrackEntryRef& e, std::string event) {
 }
 
 void SkeletonSprite::drain() {
-  if (draining_) return;  // the running drain picks up what is added meanwhile
+  // The running drain picks up what is added meanwhile; with nothing pending there is no
+  // need to watch the sprite's life.
+  if (draining_ || pending_.empty()) return;
   draining_ = true;
   std::weak_ptr<bool> life = life_;
   for (size_t i = 0; i < pending_.size(); ++i) {
@@ -435,19 +437,23 @@ void SkeletonSprite::play_entry(const TrackEntryRef& e, Nanos step) {
 }
 
 void SkeletonSprite::update_track(int track, double delta) {
-  TrackEntryRef cur = tracks_[track];
-  if (!cur) return;
-  Nanos step = scaled(delta, cur->time_scale_ * time_scale_);
-  if (cur->delay_ > 0) {
-    if (step < cur->delay_) {
-      cur->delay_ -= step;
+  // Played through the slot itself (play_entry only queues notes); the entry is held by a
+  // copy only once a hand-over or the end of a fade may empty the slot.
+  TrackEntry* e = tracks_[track].get();
+  if (!e) return;
+  Nanos step = scaled(delta, e->time_scale_ * time_scale_);
+  if (e->delay_ > 0) {
+    if (step < e->delay_) {
+      e->delay_ -= step;
       return;
     }
-    step -= cur->delay_;
-    cur->delay_ = 0;
+    step -= e->delay_;
+    e->delay_ = 0;
   }
-  if (cur->mixing_from_) cur->mixing_from_->track_time_ += scaled(delta, cur->mixing_from_->time_scale_ * time_scale_);
-  play_entry(cur, step);
+  if (e->mixing_from_) e->mixing_from_->track_time_ += scaled(delta, e->mixing_from_->time_scale_ * time_scale_);
+  play_entry(tracks_[track], step);
+  if (!e->next_ && !(e->empty_ && e->track_time_ >= e->mix_)) return;
+  TrackEntryRef cur = tracks_[track];
   for (int hop = 0; hop < kMaxHandOvers; ++hop) {
     TrackEntryRef next = cur->next_;
     if (!next) {

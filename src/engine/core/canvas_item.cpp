@@ -106,8 +106,7 @@ void Node2D::set_global_rotation(double r) {
 void Node2D::set_rotation(double r) {
   if (r == rotation_) return;
   rotation_ = r;
-  cos_ = std::cos(r);
-  sin_ = std::sin(r);
+  sin_cos(r, sin_, cos_);
   transform_changed();
 }
 

@@ -16,6 +16,17 @@ constexpr double kTau = 2.0 * kPi;
 inline double deg_to_rad(double d) { return d * kPi / 180.0; }
 inline double rad_to_deg(double r) { return r * 180.0 / kPi; }
 
+// Sine and cosine of one angle. glibc's sincos shares its range reduction and kernels with
+// sin and cos, so it gives the same bits (a test checks) for about half the work.
+inline void sin_cos(double a, double& s, double& c) {
+#if defined(__GLIBC__)
+  ::sincos(a, &s, &c);
+#else
+  s = std::sin(a);
+  c = std::cos(a);
+#endif
+}
+
 template <typename T>
 constexpr T clamp(T v, T lo, T hi) {
   return v < lo ? lo : (hi < v ? hi : v);
@@ -70,7 +81,8 @@ struct Vec2 {
   double angle_to_point(Vec2 to) const { return (to - *this).angle(); }
   Vec2 direction_to(Vec2 to) const { return (to - *this).normalized(); }
   Vec2 rotated(double a) const {
-    double c = std::cos(a), s = std::sin(a);
+    double s, c;
+    sin_cos(a, s, c);
     return {x * c - y * s, x * s + y * c};
   }
   constexpr Vec2 orthogonal() const { return {y, -x}; }
@@ -82,7 +94,11 @@ struct Vec2 {
     double l = length();
     return (l > len && l > 0.0) ? *this * (len / l) : *this;
   }
-  static Vec2 from_angle(double a) { return {std::cos(a), std::sin(a)}; }
+  static Vec2 from_angle(double a) {
+    double s, c;
+    sin_cos(a, s, c);
+    return {c, s};
+  }
   bool is_zero_approx() const { return std::abs(x) < 1e-9 && std::abs(y) < 1e-9; }
 };
 
@@ -126,7 +142,8 @@ struct Transform2D {
   constexpr Transform2D() = default;
   constexpr Transform2D(Vec2 x_, Vec2 y_, Vec2 o) : x(x_), y(y_), origin(o) {}
   static Transform2D make(Vec2 pos, double rotation, Vec2 scale) {
-    double c = std::cos(rotation), s = std::sin(rotation);
+    double s, c;
+    sin_cos(rotation, s, c);
     return {Vec2{c, s} * scale.x, Vec2{-s, c} * scale.y, pos};
   }
   static constexpr Transform2D translation(Vec2 p) { return {{1, 0}, {0, 1}, p}; }
