@@ -44,6 +44,10 @@ EntityRegistry::~EntityRegistry() {
   // while being destroyed find nothing.
   shutting_down_ = true;
   detach();
+  for (auto& e : entities_) {
+    if (!e->alive_ || !e->node_) continue;
+    if (EntityNode* hook = e->node_->hook()) hook->forget_entity();
+  }
   pages_.clear();
   for (auto& e : entities_) e->alive_ = false;
   live_ = 0;
@@ -184,7 +188,10 @@ bool EntityRegistry::remove(EntityId id) {
   // The hook runs last: it sees the entity already gone, and may remove it again (or
   // others) without harm.
   if (e->node_) {
-    if (EntityNode* hook = e->node_->hook()) hook->destroy();
+    if (EntityNode* hook = e->node_->hook()) {
+      hook->forget_entity();
+      hook->destroy();
+    }
   }
   return true;
 }

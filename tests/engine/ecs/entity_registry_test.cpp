@@ -64,9 +64,12 @@ class Fighter : public Node, public EntityNode {
   using Node::Node;
   void destroy() override {
     ++destroy_calls;
+    heard += "destroy;";
     if (on_destroy) on_destroy();
   }
+  void forget_entity() override { heard += "forget;"; }
   int destroy_calls = 0;
+  std::string heard;  // the hooks in the order they ran
   std::function<void()> on_destroy;
 };
 
@@ -190,6 +193,30 @@ TEST(EntityRegistry, RemoveLeavesLookUpsThenCallsDestroyOnce) {
   EXPECT_EQ(destroyed, 2);
   EXPECT_EQ(reg.pending_collect(), 0);
   EXPECT_EQ(f->destroy_calls, 1);
+}
+
+// A node that keeps pointers into its entity must drop them before its destroy() runs (which
+// may look the entity up again) and when the registry dies first (no teardown hook then).
+TEST(EntityRegistry, ABoundNodeForgetsItsEntityFirstOnRemovalAndWhenTheRegistryGoesFirst) {
+  SceneTree tree;
+  auto* removed = tree.root()->make_child<Fighter>("removed");
+  auto* kept = tree.root()->make_child<Fighter>("kept");
+  auto* freed = tree.root()->make_child<Fighter>("freed");
+  {
+    EntityRegistry reg;
+    const EntityId a = reg.create(std::make_unique<C_Attr>());
+    const EntityId b = reg.create(std::make_unique<C_Attr>());
+    const EntityId c = reg.create(std::make_unique<C_Attr>());
+    reg.bind_node(a, removed);
+    reg.bind_node(b, kept);
+    reg.bind_node(c, freed);
+    reg.remove(a);
+    EXPECT_EQ(removed->heard, "forget;destroy;");
+    EXPECT_EQ(kept->heard, "");
+    tree.root()->remove_child(freed).reset();  // gone before the registry: nothing may call it
+  }
+  EXPECT_EQ(removed->heard, "forget;destroy;");
+  EXPECT_EQ(kept->heard, "forget;") << "the registry's end runs no teardown, only the forget";
 }
 
 TEST(EntityRegistry, IdsAreNeverReusedNotEvenByALaterRegistry) {
