@@ -104,6 +104,32 @@ TEST(EntityRegistry, BuiltEntityIsUsableAtOnceByKeyAndByType) {
   EXPECT_EQ(e->components(), (std::vector<Component*>{attr, reg.get<C_Store>(id)}));
 }
 
+// The first slots live in the entity itself, the later ones apart: every component is
+// found by type and key wherever it sits, and the filing order holds across both.
+TEST(EntityRegistry, ComponentsBeyondTheFirstFewAreFoundByTypeAndKeyInFilingOrder) {
+  SceneTree tree;
+  EntityRegistry reg;
+  auto* f = tree.root()->make_child<Fighter>("f");
+  const EntityId id = reg.create(std::make_unique<C_Attr>(nullptr, 3), std::make_unique<C_Store>());
+  ASSERT_TRUE(reg.bind_node(id, f));
+  Component* unused = reg.add_component(id, std::make_unique<C_Unused>());
+  ASSERT_NE(unused, nullptr);
+
+  const std::vector<Component*> filed{reg.get<C_Attr>(id), reg.get<C_Store>(id), reg.get<NodeComponent>(id),
+                                      reg.get<C_Unused>(id)};
+  const char* keys[] = {"T_Attr", "T_Store", "C_Node", "T_Unused"};
+  for (size_t i = 0; i < filed.size(); ++i) {
+    SCOPED_TRACE(keys[i]);
+    ASSERT_NE(filed[i], nullptr);
+    EXPECT_EQ(reg.get(id, keys[i]), filed[i]);
+    EXPECT_EQ(filed[i]->entity_id(), id);
+  }
+  EXPECT_EQ(filed[3], unused);
+  EXPECT_EQ(reg.get<NodeComponent>(id)->node(), f);
+  EXPECT_EQ(reg.find(id)->components(), filed);
+  EXPECT_EQ(reg.add_component(id, std::make_unique<C_Unused>()), nullptr) << "a key filed apart is still known";
+}
+
 TEST(EntityRegistry, IdsThatResolveToNothing) {
   EntityRegistry reg;
   const EntityId live = reg.create(std::make_unique<C_Attr>());
