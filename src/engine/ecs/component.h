@@ -72,6 +72,10 @@ class EntityNode {
  public:
   virtual ~EntityNode() = default;
   virtual void destroy() = 0;
+  // Heard first when the entity is torn down (before destroy()), and when its registry goes
+  // away with the node still alive: a node that keeps pointers to its entity's components
+  // drops them here.
+  virtual void forget_entity() {}
 };
 
 class NodeComponent final : public Component {

@@ -30,8 +30,9 @@ Node* Entity::node() const { return alive_ && node_ ? node_->node() : nullptr; }
 std::vector<Component*> Entity::components() const {
   std::vector<Component*> out;
   if (!alive_) return out;
-  out.reserve(slots_.size());
-  for (const Slot& s : slots_) out.push_back(s.ptr);
+  out.reserve(count_);
+  for (uint32_t i = 0; i < count_ && i < kInlineSlots; ++i) out.push_back(first_[i].ptr);
+  for (const Slot& s : more_) out.push_back(s.ptr);
   return out;
 }
 
@@ -44,6 +45,10 @@ EntityRegistry::~EntityRegistry() {
   // while being destroyed find nothing.
   shutting_down_ = true;
   detach();
+  for (auto& e : entities_) {
+    if (!e->alive_ || !e->node_) continue;
+    if (EntityNode* hook = e->node_->hook()) hook->forget_entity();
+  }
   pages_.clear();
   for (auto& e : entities_) e->alive_ = false;
   live_ = 0;
@@ -80,7 +85,7 @@ bool EntityRegistry::file_component(Entity& e, std::unique_ptr<Component> c) {
   c->entity_id_ = e.id_;
   c->registry_ = this;
   Component* raw = c.get();
-  e.slots_.push_back(Entity::Slot{key, &typeid(*raw), raw});
+  e.add_slot(Entity::Slot{raw, key});
   if (key < Entity::kMaskBits) e.mask_ |= uint64_t{1} << key;
   if (auto* n = dynamic_cast<NodeComponent*>(raw)) e.node_ = n;
   e.owned_.push_back(std::move(c));
@@ -184,7 +189,10 @@ bool EntityRegistry::remove(EntityId id) {
   // The hook runs last: it sees the entity already gone, and may remove it again (or
   // others) without harm.
   if (e->node_) {
-    if (EntityNode* hook = e->node_->hook()) hook->destroy();
+    if (EntityNode* hook = e->node_->hook()) {
+      hook->forget_entity();
+      hook->destroy();
+    }
   }
   return true;
 }

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -34,7 +35,9 @@ namespace eng {
 
 class MainLoop;
 
-class Entity {
+// The first components' slots sit in the entity's first cache line, beside its id and mask:
+// a system's visit or a typed look-up of one of them reads that line and the component.
+class alignas(64) Entity {
  public:
   EntityId id() const { return id_; }
   // False once torn down; a torn-down entity answers every look-up with null.
@@ -42,10 +45,12 @@ class Entity {
 
   template <KeyedComponent T>
   T* get() const {
+    // The node component is kept aside (bind_node files it, often after the others).
+    if constexpr (std::is_same_v<T, NodeComponent>) return alive_ ? node_ : nullptr;
     const Slot* s = find_slot(component_key_of<T>());
     if (!s) return nullptr;
     // Exact class: no cast cost. Another class filed under the same key: checked cast.
-    if (s->type == &typeid(T)) return static_cast<T*>(s->ptr);
+    if (&typeid(*s->ptr) == &typeid(T)) return static_cast<T*>(s->ptr);
     return dynamic_cast<T*>(s->ptr);
   }
   Component* get(ComponentKey key) const {
@@ -75,28 +80,42 @@ class Entity {
   friend class EntityRegistry;
   Entity() = default;  // made by the registry only
   struct Slot {
-    ComponentKey key;
-    const std::type_info* type;
     Component* ptr;
+    ComponentKey key;
   };
   static constexpr ComponentKey kMaskBits = 64;
+  static constexpr uint32_t kInlineSlots = 2;
 
   const Slot* find_slot(ComponentKey key) const {
     if (!alive_) return nullptr;
     if (key < kMaskBits && !(mask_ & (uint64_t{1} << key))) return nullptr;
-    for (const Slot& s : slots_) {
+    const uint32_t in_line = count_ < kInlineSlots ? count_ : kInlineSlots;
+    for (uint32_t i = 0; i < in_line; ++i) {
+      if (first_[i].key == key) return &first_[i];
+    }
+    for (const Slot& s : more_) {
       if (s.key == key) return &s;
     }
     return nullptr;
   }
   bool holds(uint64_t mask) const { return (mask_ & mask) == mask; }
+  void add_slot(Slot s) {
+    if (count_ < kInlineSlots) {
+      first_[count_] = s;
+    } else {
+      more_.push_back(s);
+    }
+    ++count_;
+  }
 
   EntityId id_ = kNoEntity;
   uint64_t mask_ = 0;  // bit k set when the entity holds key k (keys below 64)
-  bool alive_ = true;
-  std::vector<Slot> slots_;
-  std::vector<std::unique_ptr<Component>> owned_;
   NodeComponent* node_ = nullptr;
+  uint32_t count_ = 0;  // slots filed, the first ones in first_, the rest in more_
+  bool alive_ = true;
+  Slot first_[kInlineSlots] = {};
+  std::vector<Slot> more_;
+  std::vector<std::unique_ptr<Component>> owned_;  // in filing order, as the slots
 };
 
 using SystemFn = std::function<void(Entity&, double)>;

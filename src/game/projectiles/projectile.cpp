@@ -126,8 +126,6 @@ void PlayerProjectile::turn_sprite() {
 }
 
 bool PlayerProjectile::wall_bounce() {
-  C_Bullet* b = bullet();
-  if (!b || b->bounce_count <= 0) return false;
   ChallengeService* c = combat::challenge();
   // Without a room there are no walls to bounce off.
   if (!c || !c->current_room.valid()) return false;
@@ -141,6 +139,11 @@ bool PlayerProjectile::wall_bounce() {
   const bool out_x = (p.x < lo.x && direction.x < 0) || (p.x > hi.x && direction.x > 0);
   const bool out_y = (p.y < lo.y && direction.y < 0) || (p.y > hi.y && direction.y > 0);
   if (!out_x && !out_y) return false;
+  // The record is read only here: on most frames a shot is inside the bounds, and its
+  // record lies on cache lines of its own. (The position read above is the one the room
+  // exit check reads next anyway.)
+  C_Bullet* b = bullet();
+  if (!b || b->bounce_count <= 0) return false;
   // In a corner both components turn: the shot comes back the way it came.
   if (out_x) direction.x = -direction.x;
   if (out_y) direction.y = -direction.y;

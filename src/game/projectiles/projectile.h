@@ -52,16 +52,10 @@ class Projectile : public StrikeNode {
   explicit Projectile(std::string name = {});
   ~Projectile() override;
 
-  double speed = 1000.0;      // px/s
-  eng::Vec2 direction{1, 0};  // unit
-  double distance = 1000.0;   // budget left, px
+  double distance = 1000.0;  // budget left, px
   DamageEventType battle_damage_type = DamageEventType::WEAPON_DAMAGE;
   double damage_const_rate = 1.0;
   std::vector<eng::EntityId> exclude_ids;
-  int division_count = 0;
-  double division_prob = 0.0;  // percent per hit
-  double division_damage_rate = 0.0;
-  double division_distance = 0.0;
 
   // The flight (direction, position, budget, speed) and the hit settings of a description, before
   // the projectile enters the tree.
@@ -101,6 +95,12 @@ class Projectile : public StrikeNode {
 
  private:
   eng::ScopedConnection reset_conn_;
+
+ public:
+  // Last: with the fields a monster shot's step reads after them, on one cache line (the
+  // node is 64-byte aligned).
+  double speed = 1000.0;      // px/s
+  eng::Vec2 direction{1, 0};  // unit
 };
 
 class PlayerProjectile : public Projectile, public ProjectileBuffTarget {
@@ -109,6 +109,10 @@ class PlayerProjectile : public Projectile, public ProjectileBuffTarget {
 
   std::string inst_texture;
   int fire_times = 0;
+  int division_count = 0;
+  double division_prob = 0.0;  // percent per hit
+  double division_damage_rate = 0.0;
+  double division_distance = 0.0;
 
   // Before the projectile enters the tree: places it and builds its entity. The shot
   // bounces as often as the shooter's `bounce_count` plus the weapon's.

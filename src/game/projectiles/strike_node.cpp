@@ -13,13 +13,18 @@ StrikeNode::StrikeNode(std::string name) : eng::Node2D(std::move(name)) {}
 
 StrikeNode::~StrikeNode() = default;
 
-C_Bullet* StrikeNode::bullet() const { return combat::find<C_Bullet>(entity_id); }
-
 void StrikeNode::make_entity(std::unique_ptr<C_Bullet> record) {
   eng::EntityRegistry* r = combat::registry();
   if (!r) return;
   entity_id = r->create(std::move(record));
   r->bind_node(entity_id, this);
+  record_ = r->get<C_Bullet>(entity_id);
+  record_id_ = record_ ? entity_id : eng::kNoEntity;
+}
+
+void StrikeNode::forget_entity() {
+  record_id_ = eng::kNoEntity;
+  record_ = nullptr;
 }
 
 Hitbox* StrikeNode::add_hitbox(eng::Shape2D shape, eng::Vec2 at) {

@@ -35,12 +35,18 @@ class StrikeNode : public eng::Node2D, public eng::EntityNode, public BulletNode
 
   Hitbox* hitbox() const { return hitbox_; }
   // The strike's record while its entity lives.
-  C_Bullet* bullet() const;
+  C_Bullet* bullet() const {
+    // The record of the entity this node made is kept: a shot reads it every frame, and the
+    // look-up through the registry costs several cache lines a shot.
+    if (entity_id != eng::kNoEntity && entity_id == record_id_) return record_;
+    return combat::find<C_Bullet>(entity_id);
+  }
 
   // Once: the end mark, the hitbox off, the entity removed (which frees the node).
   void _destroy() override;
   // The entity teardown frees the node.
   void destroy() override;
+  void forget_entity() override;
 
  protected:
   // Builds the entity of the record and binds this node to it (nothing outside a world).
@@ -66,6 +72,9 @@ class StrikeNode : public eng::Node2D, public eng::EntityNode, public BulletNode
 
  private:
   eng::Nanos rearm_ns_ = 0;
+  // The record of the entity made by make_entity, while that entity lives.
+  eng::EntityId record_id_ = eng::kNoEntity;
+  C_Bullet* record_ = nullptr;
 };
 
 // An area that sees the monsters' bodies (the egg's trigger, the black hole's pull), as a

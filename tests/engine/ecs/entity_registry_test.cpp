@@ -64,9 +64,12 @@ class Fighter : public Node, public EntityNode {
   using Node::Node;
   void destroy() override {
     ++destroy_calls;
+    heard += "destroy;";
     if (on_destroy) on_destroy();
   }
+  void forget_entity() override { heard += "forget;"; }
   int destroy_calls = 0;
+  std::string heard;  // the hooks in the order they ran
   std::function<void()> on_destroy;
 };
 
@@ -99,6 +102,32 @@ TEST(EntityRegistry, BuiltEntityIsUsableAtOnceByKeyAndByType) {
   Entity* e = reg.find(id);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->components(), (std::vector<Component*>{attr, reg.get<C_Store>(id)}));
+}
+
+// The first slots live in the entity itself, the later ones apart: every component is
+// found by type and key wherever it sits, and the filing order holds across both.
+TEST(EntityRegistry, ComponentsBeyondTheFirstFewAreFoundByTypeAndKeyInFilingOrder) {
+  SceneTree tree;
+  EntityRegistry reg;
+  auto* f = tree.root()->make_child<Fighter>("f");
+  const EntityId id = reg.create(std::make_unique<C_Attr>(nullptr, 3), std::make_unique<C_Store>());
+  ASSERT_TRUE(reg.bind_node(id, f));
+  Component* unused = reg.add_component(id, std::make_unique<C_Unused>());
+  ASSERT_NE(unused, nullptr);
+
+  const std::vector<Component*> filed{reg.get<C_Attr>(id), reg.get<C_Store>(id), reg.get<NodeComponent>(id),
+                                      reg.get<C_Unused>(id)};
+  const char* keys[] = {"T_Attr", "T_Store", "C_Node", "T_Unused"};
+  for (size_t i = 0; i < filed.size(); ++i) {
+    SCOPED_TRACE(keys[i]);
+    ASSERT_NE(filed[i], nullptr);
+    EXPECT_EQ(reg.get(id, keys[i]), filed[i]);
+    EXPECT_EQ(filed[i]->entity_id(), id);
+  }
+  EXPECT_EQ(filed[3], unused);
+  EXPECT_EQ(reg.get<NodeComponent>(id)->node(), f);
+  EXPECT_EQ(reg.find(id)->components(), filed);
+  EXPECT_EQ(reg.add_component(id, std::make_unique<C_Unused>()), nullptr) << "a key filed apart is still known";
 }
 
 TEST(EntityRegistry, IdsThatResolveToNothing) {
@@ -190,6 +219,30 @@ TEST(EntityRegistry, RemoveLeavesLookUpsThenCallsDestroyOnce) {
   EXPECT_EQ(destroyed, 2);
   EXPECT_EQ(reg.pending_collect(), 0);
   EXPECT_EQ(f->destroy_calls, 1);
+}
+
+// A node that keeps pointers into its entity must drop them before its destroy() runs (which
+// may look the entity up again) and when the registry dies first (no teardown hook then).
+TEST(EntityRegistry, ABoundNodeForgetsItsEntityFirstOnRemovalAndWhenTheRegistryGoesFirst) {
+  SceneTree tree;
+  auto* removed = tree.root()->make_child<Fighter>("removed");
+  auto* kept = tree.root()->make_child<Fighter>("kept");
+  auto* freed = tree.root()->make_child<Fighter>("freed");
+  {
+    EntityRegistry reg;
+    const EntityId a = reg.create(std::make_unique<C_Attr>());
+    const EntityId b = reg.create(std::make_unique<C_Attr>());
+    const EntityId c = reg.create(std::make_unique<C_Attr>());
+    reg.bind_node(a, removed);
+    reg.bind_node(b, kept);
+    reg.bind_node(c, freed);
+    reg.remove(a);
+    EXPECT_EQ(removed->heard, "forget;destroy;");
+    EXPECT_EQ(kept->heard, "");
+    tree.root()->remove_child(freed).reset();  // gone before the registry: nothing may call it
+  }
+  EXPECT_EQ(removed->heard, "forget;destroy;");
+  EXPECT_EQ(kept->heard, "forget;") << "the registry's end runs no teardown, only the forget";
 }
 
 TEST(EntityRegistry, IdsAreNeverReusedNotEvenByALaterRegistry) {

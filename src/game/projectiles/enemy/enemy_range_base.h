@@ -12,6 +12,7 @@
 // effect call `destroy` from `_destroy`, so every way of ending them produces it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,10 +39,25 @@ class EnemyRangeBase : public EnemyProjectile {
 
   explicit EnemyRangeBase(std::string name = "EnemyProjectile");
 
+  // The fields a physics step reads come first, on the line of the base's speed and
+  // direction.
   bool destroyed_out_screen = true;     // leaving the screen ends and frees it
   bool destroyed_out_distance = false;  // the range counts down only when set
   bool use_damage_ratio = false;        // `damage_const_rate` goes to the hitbox when armed
   bool destroy_manual = false;          // a hit does not free it (the kind frees itself)
+
+ protected:
+  // Set by kinds whose screen exit always ends them (whatever the flag says) or never does.
+  enum class ScreenExit : std::uint8_t { by_flag, always, never };
+  ScreenExit screen_exit_ = ScreenExit::by_flag;
+  // Kinds whose range counts down whatever the flag says.
+  bool always_counts_range_ = false;
+
+ private:
+  bool freed_ = false;
+  bool outside_ = false;
+
+ public:
   double rotat_speed = 0.0;             // rad/s; the node turns with it, hitbox included
   eng::NodeRef<FighterBase> _actor;
   DamageEventType _damage_type = DamageEventType::ENEMY_BODY_DAMAGE;
@@ -88,16 +104,6 @@ class EnemyRangeBase : public EnemyProjectile {
   static FighterBase* hero();
   // The move of a physics frame: along the direction and turning by the spin.
   void fly(double delta);
-
-  // Set by kinds whose screen exit always ends them (whatever the flag says) or never does.
-  enum class ScreenExit { by_flag, always, never };
-  ScreenExit screen_exit_ = ScreenExit::by_flag;
-  // Kinds whose range counts down whatever the flag says.
-  bool always_counts_range_ = false;
-
- private:
-  bool freed_ = false;
-  bool outside_ = false;
 };
 
 // Adds what an end effect leaves to the effect layer at the end of the frame (it is made
