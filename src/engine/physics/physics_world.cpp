@@ -110,9 +110,8 @@ void PhysicsWorld::add_proxy(CollisionShape2D* s) {
   p.slot = s->owner_->slot_;
   p.grid = s->owner_->kind_ == Kind::Area ? 0 : 1;
   p.use_swept = false;
-  p.kept = false;
-  p.has_last = false;
-  p.last_apart = false;
+  p.kept = Proxy::Kept::no;
+  p.last_at = Proxy::LastAt::none;
   s->proxy_ = idx;
   objects_[p.slot].settled = false;
   refresh_object(p.slot, false);
@@ -125,7 +124,7 @@ void PhysicsWorld::release_proxy(CollisionShape2D* s) {
   grids_[p.grid].remove(idx);
   objects_[p.slot].settled = false;
   p.shape = nullptr;
-  p.has_last = false;
+  p.last_at = Proxy::LastAt::none;
   free_proxies_.push_back(idx);
   s->proxy_ = UINT32_MAX;
 }
@@ -261,41 +260,38 @@ void PhysicsWorld::place_shape(Proxy& p, uint32_t idx, const Transform2D& xform,
     if (!disabled) place_proxy(p, xform, p.convex);
     if (disabled || p.convex.empty()) {
       grids_[p.grid].remove(idx);
-      if (pass) p.has_last = false;
+      if (pass) p.last_at = Proxy::LastAt::none;
       return;
     }
     // No longer continuous: the path starts over if it becomes continuous again.
-    p.has_last = false;
+    p.last_at = Proxy::LastAt::none;
     grids_[p.grid].set(idx, p.convex.box, p.watch, p.seen);
     return;
   }
   // A continuous area swept from the place that `convex` still holds is placed aside
   // first, and that place is swept from.
-  const bool from_convex = pass && p.has_last && !p.last_apart;
+  const bool from_convex = pass && p.last_at == Proxy::LastAt::convex;
   geom::Convex& placed = from_convex ? placing_ : p.convex;
   if (!disabled) {
     // Placed between two steps: the place at the last step is kept apart.
-    if (!pass && p.has_last && !p.last_apart) {
+    if (!pass && p.last_at == Proxy::LastAt::convex) {
       p.last = p.convex;
-      p.last_apart = true;
+      p.last_at = Proxy::LastAt::apart;
     }
     place_proxy(p, xform, placed);
   }
   const bool off = disabled || placed.empty();
-  if (pass && p.has_last && !off) {
-    geom::sweep(p.last_apart ? p.last : p.convex, placed, p.swept);
+  if (pass && p.last_at != Proxy::LastAt::none && !off) {
+    geom::sweep(p.last_at == Proxy::LastAt::apart ? p.last : p.convex, placed, p.swept);
     p.use_swept = true;
   }
   if (from_convex && !disabled) p.convex = placed;
   if (off) {
     grids_[p.grid].remove(idx);
-    if (pass) p.has_last = false;
+    if (pass) p.last_at = Proxy::LastAt::none;
     return;
   }
-  if (pass) {
-    p.has_last = true;
-    p.last_apart = false;
-  }
+  if (pass) p.last_at = Proxy::LastAt::convex;
   grids_[p.grid].set(idx, p.use_swept ? p.swept.box : p.convex.box, p.watch, p.seen);
 }
 
@@ -307,26 +303,27 @@ void PhysicsWorld::place_proxy(Proxy& p, const Transform2D& xform, geom::Convex&
     // A new basis (a shot that turns every step): placed straight away, since offsets
     // made now would be used once. They are made when the basis comes again. Both give
     // the same points: offset + origin is the sum place() computes.
-    p.kept = false;
+    p.kept = Proxy::Kept::no;
     p.kept_x = xform.x;
     p.kept_y = xform.y;
     p.shape->shape_.place(xform, c);
     return;
   }
-  if (!p.kept) {
+  if (p.kept == Proxy::Kept::no) {
     const Shape2D& shape = p.shape->shape_;
-    p.kept = shape.place_offsets(xform.x, xform.y, p.offsets);
-    if (!p.kept) {
+    if (!shape.place_offsets(xform.x, xform.y, p.offsets)) {
       shape.place(xform, c);
       return;
     }
     // Kept placements set the radius only here: it stays in `convex` until the next one.
     c.radius = p.offsets.radius;
-    p.kept_point = p.offsets.pts.size() == 1 && !p.offsets.is_box && same_bits(p.offsets.pts[0], Vec2{-0.0, -0.0});
+    const bool point =
+        p.offsets.pts.size() == 1 && !p.offsets.is_box && same_bits(p.offsets.pts[0], Vec2{-0.0, -0.0});
+    p.kept = point ? Proxy::Kept::point : Proxy::Kept::offsets;
   } else if (&c != &p.convex) {
     c.radius = p.convex.radius;
   }
-  if (p.kept_point) {
+  if (p.kept == Proxy::Kept::point) {
     // -0.0 + v is v, bit for bit.
     c.is_box = false;
     c.pts.resize(1);

@@ -150,21 +150,22 @@ class PhysicsWorld {
     // A shape that moves without turning (a shot in flight) is placed again by adding its
     // new origin to `offsets`, its placement with basis kept_x, kept_y at the origin,
     // instead of placing the shape afresh (from its second placing with that basis on).
-    // A circle's is one point at (-0, -0): that one is not read at all (kept_point), and
+    // A circle's is one point at (-0, -0): that one is not read at all (Kept::point), and
     // the radius stays what it was.
-    bool kept = false;
-    bool kept_point = false;
-    // Continuous areas: the place at the last step is known; it is `last` when the shape
-    // was placed again between two steps (last_apart), `convex` itself otherwise, so that
-    // a shot placed once a step reads and copies no third shape.
-    bool has_last = false;
-    bool last_apart = false;
+    enum class Kept : uint8_t { no, offsets, point };
+    Kept kept = Kept::no;
+    // Continuous areas: where the place at the last step is, if known: `convex` itself, or
+    // `last` when the shape was placed again between two steps, so that a shot placed once
+    // a step reads and copies no third shape.
+    enum class LastAt : uint8_t { none, convex, apart };
+    LastAt last_at = LastAt::none;
+    // Here rather than with the cold fields: a turning shot reads it at every step.
+    CollisionShape2D* shape = nullptr;  // null: a free proxy
     Vec2 kept_x, kept_y;
     geom::Convex convex;
     geom::Convex swept;  // continuous areas: the path since the last step
-    // Cold: read by queries, when the shape turns or changes, and by a continuous area
-    // placed between two steps.
-    CollisionShape2D* shape = nullptr;  // null: a free proxy
+    // Cold: read when the shape changes, and by a continuous area placed between two
+    // steps.
     geom::Convex offsets;
     geom::Convex last;
   };
@@ -227,7 +228,7 @@ class PhysicsWorld {
   void place_proxy(Proxy& p, const Transform2D& xform, geom::Convex& out);
   // The shape itself changed: its kept placement is no use any more.
   void shape_changed(const CollisionShape2D* s) {
-    if (s->proxy_ != UINT32_MAX) proxies_[s->proxy_].kept = false;
+    if (s->proxy_ != UINT32_MAX) proxies_[s->proxy_].kept = Proxy::Kept::no;
   }
   void body_moved(CollisionObject2D* body) { refresh_object(body->slot_, false); }
   bool accepts(const Proxy& p, uint32_t mask, const ExcludeList& exclude, bool areas, bool bodies) const;
