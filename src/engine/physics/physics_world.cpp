@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <memory>
 
 #include "engine/core/log.h"
@@ -62,11 +63,13 @@ void PhysicsWorld::add_object(CollisionObject2D* o) {
     slot = static_cast<uint32_t>(objects_.size());
     objects_.emplace_back();
     waiting_.push_back(0);
+    place_recs_.emplace_back();
     ranges_.emplace_back();
   }
   ObjectRec& r = objects_[slot];
   r = ObjectRec{};
-  waiting_[slot] = 0;
+  waiting_[slot] = o->kind_ == Kind::Area ? 0 : kBody;
+  place_recs_[slot] = PlaceRec{.obj = o};
   ranges_[slot] = {};
   r.obj = o;
   r.ref = NodeRef<CollisionObject2D>(o);
@@ -88,6 +91,7 @@ void PhysicsWorld::remove_object(CollisionObject2D* o) {
   ObjectRec& r = objects_[o->slot_];
   r.obj = nullptr;
   waiting_[o->slot_] = 0;
+  place_recs_[o->slot_] = PlaceRec{};
   ranges_[o->slot_] = {};
   pending_free_.push_back(o->slot_);
   o->world_ = nullptr;
@@ -113,7 +117,7 @@ void PhysicsWorld::add_proxy(CollisionShape2D* s) {
   p.kept = Proxy::Kept::no;
   p.last_at = Proxy::LastAt::none;
   s->proxy_ = idx;
-  objects_[p.slot].settled = false;
+  place_recs_[p.slot].settled = false;
   refresh_object(p.slot, false);
 }
 
@@ -122,7 +126,7 @@ void PhysicsWorld::release_proxy(CollisionShape2D* s) {
   uint32_t idx = s->proxy_;
   Proxy& p = proxies_[idx];
   grids_[p.grid].remove(idx);
-  objects_[p.slot].settled = false;
+  place_recs_[p.slot].settled = false;
   p.shape = nullptr;
   p.last_at = Proxy::LastAt::none;
   free_proxies_.push_back(idx);
@@ -145,11 +149,8 @@ void PhysicsWorld::remove_ray(RayCast2D* r) {
 void PhysicsWorld::object_changed(CollisionObject2D* o) {
   ObjectRec& r = objects_[o->slot_];
   if (r.obj != o) return;
-  r.settled = false;
-  uint8_t& w = waiting_[o->slot_];
-  if (w & kQueued) return;
-  w |= kQueued;
-  changed_[o->kind_ == Kind::Area ? 0 : 1].push_back(o->slot_);
+  place_recs_[o->slot_].settled = false;
+  waiting_[o->slot_] |= kQueued;
 }
 
 void PhysicsWorld::set_continuous(Area2D* a, bool on) {
@@ -161,8 +162,10 @@ void PhysicsWorld::set_continuous(Area2D* a, bool on) {
     r.continuous_index = static_cast<uint32_t>(continuous_.size());
     continuous_.push_back(a->slot_);
     waiting_[a->slot_] |= kContinuous;
+    place_recs_[a->slot_].continuous = true;
   } else {
     waiting_[a->slot_] &= static_cast<uint8_t>(~kContinuous);
+    place_recs_[a->slot_].continuous = false;
     const uint32_t last = continuous_.back();
     continuous_[r.continuous_index] = last;
     objects_[last].continuous_index = r.continuous_index;
@@ -181,21 +184,27 @@ void PhysicsWorld::ensure_fresh(bool areas, bool bodies) {
 }
 
 void PhysicsWorld::refresh(bool areas, bool bodies, bool pass) {
-  for (int k = 0; k < 2; ++k) {
-    if (!(k == 0 ? areas : bodies)) continue;
-    // Placing an object reads transforms, which tells nobody: the list stays as it is.
-    std::vector<uint32_t>& list = changed_[k];
-    for (uint32_t slot : list) {
-      const uint8_t w = waiting_[slot];
-      if (!(w & kQueued)) continue;  // gone, or placed since
-      if (pass && (w & kContinuous)) continue;  // placed below
-      refresh_object(slot, pass);
+  // In slot order, so that the records are read one after the other; which order the
+  // objects are placed in changes nothing else. A step places its continuous areas too.
+  const uint8_t due = pass ? (kQueued | kContinuous) : kQueued;
+  const bool both = areas && bodies;
+  const uint8_t kind = bodies ? kBody : 0;
+  const auto wanted = [&](uint8_t w) { return (w & due) && (both || (w & kBody) == kind); };
+  const size_t n = waiting_.size();
+  queued_.clear();
+  size_t slot = 0;
+  for (; slot + 8 <= n; slot += 8) {
+    uint64_t word;
+    std::memcpy(&word, &waiting_[slot], 8);
+    if (!(word & (0x0101010101010101ull * due))) continue;  // eight that stand still
+    for (size_t k = slot; k < slot + 8; ++k) {
+      if (wanted(waiting_[k])) queued_.push_back(static_cast<uint32_t>(k));
     }
-    list.clear();
   }
-  if (pass && areas) {
-    for (uint32_t slot : continuous_) refresh_object(slot, true);
+  for (; slot < n; ++slot) {
+    if (wanted(waiting_[slot])) queued_.push_back(static_cast<uint32_t>(slot));
   }
+  for (const uint32_t k : queued_) refresh_object(k, pass);
 }
 
 namespace {
@@ -210,18 +219,19 @@ bool unturned(const Transform2D& t) { return same_bits(t.x, kUnturnedX) && same_
 }  // namespace
 
 void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
-  ObjectRec& rec = objects_[slot];
-  CollisionObject2D* o = rec.obj;
+  PlaceRec& pl = place_recs_[slot];
+  CollisionObject2D* o = pl.obj;
   if (!o) return;
   waiting_[slot] &= static_cast<uint8_t>(~kQueued);
-  if (rec.settled) {
+  if (pl.settled) {
     // Its shape stands unturned at shape_at: the same product the full placing below
     // multiplies out for it (the same operands, bit for bit).
     const Transform2D t = o->get_global_transform();
-    const Transform2D local{kUnturnedX, kUnturnedY, rec.shape_at};
-    place_shape(proxies_[rec.proxy], rec.proxy, t * local, false, rec.continuous_index != UINT32_MAX, pass);
+    const Transform2D local{kUnturnedX, kUnturnedY, pl.shape_at};
+    place_shape(proxies_[pl.proxy], pl.proxy, t * local, false, pl.continuous, pass);
     return;
   }
+  ObjectRec& rec = objects_[slot];
   rec.watch_epoch = o->watch_epoch_;
   rec.seen_epoch = o->seen_epoch_;
   // Read even without shapes: a fresh transform is what makes the next move report.
@@ -245,9 +255,9 @@ void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
     const Transform2D local = s->Node2D::get_transform();
     place_shape(p, s->proxy_, t * local, s->disabled_, continuous, pass);
     if (o->shapes_.size() == 1 && !s->disabled_ && unturned(local)) {
-      rec.shape_at = local.origin;
-      rec.proxy = s->proxy_;
-      rec.settled = true;
+      pl.shape_at = local.origin;
+      pl.proxy = s->proxy_;
+      pl.settled = true;
     }
   }
 }
@@ -478,6 +488,7 @@ void PhysicsWorld::step() {
     uint32_t slot = pending_free_[k];
     objects_[slot] = ObjectRec{};
     waiting_[slot] = 0;
+    place_recs_[slot] = PlaceRec{};
     free_slots_.push_back(slot);
   }
   pending_free_.erase(pending_free_.begin(), pending_free_.begin() + static_cast<std::ptrdiff_t>(leaving));

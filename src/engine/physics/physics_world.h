@@ -126,18 +126,25 @@ class PhysicsWorld {
     uint32_t watch_epoch = 0;  // the object's, as of the last refresh
     uint32_t seen_epoch = 0;
     uint32_t continuous_index = UINT32_MAX;  // its entry in continuous_, for continuous areas
+  };
+  // What placing a moved object again reads, by slot in place_recs_: apart from the record,
+  // two to a line, and walked in slot order.
+  struct alignas(32) PlaceRec {
+    CollisionObject2D* obj = nullptr;  // null once the object left
     // Settled: the object has one shape, enabled, unturned and unscaled at shape_at, and
     // nothing but the object's transform changed since it was last placed. Such an
-    // object is placed again from this record and its proxy alone, without reading its
-    // shape or its switches (proxy: that shape's).
+    // object is placed again from this and its proxy alone, without reading its shape or
+    // its switches (proxy: that shape's).
     Vec2 shape_at;
     uint32_t proxy = UINT32_MAX;
     bool settled = false;
+    bool continuous = false;  // a continuous area
   };
-  // By slot, in waiting_: what a move during the nodes' step and the look through the
-  // changed lists read, without the object's record.
-  static constexpr uint8_t kQueued = 1;      // changed since it was last placed, and listed in changed_
+  // By slot, in waiting_: what a move during the nodes' step writes and what the refresh
+  // looks through, without the object's record.
+  static constexpr uint8_t kQueued = 1;      // changed since it was last placed
   static constexpr uint8_t kContinuous = 2;  // a continuous area, placed at every step anyway
+  static constexpr uint8_t kBody = 4;        // a body (an area otherwise)
   // One shape in a grid. What each step reads comes first and fills the first line up to
   // the placed shape's radius, so that a circle's place (its box, count and point) fills
   // the second: a shot in flight costs two lines here, not three or four.
@@ -209,13 +216,10 @@ class PhysicsWorld {
   // Only the object's transform changed.
   void object_moved(CollisionObject2D* o) {
     // An object that names this world holds its slot (leaving the world clears world_).
-    uint8_t& w = waiting_[o->slot_];
-    if (w & kQueued) return;
-    w |= kQueued;
-    changed_[o->kind_ == Kind::Area ? 0 : 1].push_back(o->slot_);
+    waiting_[o->slot_] |= kQueued;
   }
   // A shape moved under its owner, which is queued already.
-  void shape_moved(CollisionObject2D* o) { objects_[o->slot_].settled = false; }
+  void shape_moved(CollisionObject2D* o) { place_recs_[o->slot_].settled = false; }
   void set_continuous(Area2D* a, bool on);
   void ensure_fresh(bool areas, bool bodies);
   void refresh(bool areas, bool bodies, bool pass);
@@ -245,13 +249,14 @@ class PhysicsWorld {
   // visits the crowd of hit and hurt boxes around it.
   geom::Grid grids_[2];
   std::vector<ObjectRec> objects_;
-  std::vector<uint8_t> waiting_;  // kQueued, kContinuous by slot
+  std::vector<uint8_t> waiting_;  // kQueued, kContinuous, kBody by slot
+  std::vector<PlaceRec> place_recs_;
   std::vector<PairRange> ranges_;
   std::vector<uint32_t> free_slots_;
   std::vector<uint32_t> pending_free_;  // left the world; still named by the pair list
   std::vector<Proxy> proxies_;
   std::vector<uint32_t> free_proxies_;
-  std::vector<uint32_t> changed_[2];  // slots of changed areas, of changed bodies
+  std::vector<uint32_t> queued_;  // the slots one refresh places, in slot order
   std::vector<uint32_t> continuous_;  // slots of the continuous areas
   std::vector<RayCast2D*> rays_;
   std::vector<Pair> pairs_;  // overlaps after the last step
