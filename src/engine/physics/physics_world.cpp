@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <span>
 
 #include "engine/core/log.h"
 #include "engine/core/main_loop.h"
@@ -637,7 +638,16 @@ std::optional<KinematicCollision2D> PhysicsWorld::body_motion(PhysicsBody2D* bod
   body_parts_.resize(body->shapes_.size());
   size_t n = 0;
   geom::Aabb box{};
-  for (CollisionShape2D* s : body->shapes_) {
+  const PlaceRec& settled = place_recs_[body->slot_];
+  if (placed && settled.settled) {
+    // Its one shape, enabled, is where its proxy holds it: neither the shape list nor the
+    // shape is read.
+    const geom::Convex* c = &proxies_[settled.proxy].convex;
+    if (c->empty()) return std::nullopt;
+    body_parts_[n++] = c;
+    box = c->box;
+  }
+  for (CollisionShape2D* s : n ? std::span<CollisionShape2D* const>{} : std::span{body->shapes_}) {
     if (s->disabled_) continue;
     const geom::Convex* c = &body_shapes_[n];
     if (placed && s->proxy_ != UINT32_MAX) {
@@ -657,13 +667,17 @@ std::optional<KinematicCollision2D> PhysicsWorld::body_motion(PhysicsBody2D* bod
 
   candidates_.clear();
   grids_[1].query(reach, [&](uint32_t idx) {
-    const Proxy& p = proxies_[idx];
-    const CollisionObject2D* o = objects_[p.slot].obj;
-    if (!o || o == body || !p.shape || p.shape->disabled_) return;
+    // The owner through the shape, whose line the switch is read from anyway: a proxy in
+    // the grid belongs to an object in the world.
+    const CollisionShape2D* s = proxies_[idx].shape;
+    if (!s || s->disabled_) return;
+    const CollisionObject2D* o = s->owner_;
+    if (o == body) return;
     if ((body->mask_ & o->layer_) == 0) return;
     if (body->has_collision_exception_with(o)) return;
     if (static_cast<const PhysicsBody2D*>(o)->has_collision_exception_with(body)) return;
-    candidates_.push_back({idx, objects_[p.slot].id, p.shape->shape_index()});
+    // The id beside the shape list that shape_index() reads.
+    candidates_.push_back({idx, o->id_, s->shape_index()});
   });
   std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
     return a.id < b.id || (a.id == b.id && a.shape < b.shape);
