@@ -205,20 +205,7 @@ void PhysicsWorld::refresh(bool areas, bool bodies, bool pass) {
   for (; slot < n; ++slot) {
     if (wanted(waiting_[slot])) queued_.push_back(static_cast<uint32_t>(slot));
   }
-  // The nodes lie anywhere in memory: a few objects ahead, the lines of the node that
-  // placing reads are asked for (its first, its rotation and scale). The records and
-  // proxies follow slot order closely enough to come in by themselves.
-  constexpr size_t kAhead = 4;
-  const size_t count = queued_.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) {
-      if (const CollisionObject2D* next = place_recs_[queued_[i + kAhead]].obj) {
-        __builtin_prefetch(next);
-        __builtin_prefetch(&next->world_);
-      }
-    }
-    refresh_object(queued_[i], pass);
-  }
+  for (const uint32_t k : queued_) refresh_object(k, pass);
 }
 
 namespace {
