@@ -35,7 +35,7 @@ void Grid::new_layout() {
   layout_ = ++serial;
 }
 
-const Grid::Cell* Grid::twin_of(Cell& c, const Grid& other) const {
+Grid::Cell* Grid::twin_of(Cell& c, Grid& other) const {
   // A twin found stays until the cells are renumbered; none found, until a cell is made.
   if (c.twin_layout != other.layout_ || (c.twin == CellIndex::kNone && c.twin_made != other.made_)) {
     c.twin = other.index_.find(key(c.x, c.y));
@@ -83,9 +83,7 @@ void Grid::link(uint32_t id, Entry& e) {
   for (int32_t y = e.y0; y <= e.y1; ++y) {
     for (int32_t x = e.x0; x <= e.x1; ++x) {
       const uint32_t at = cell_at(x, y);
-      Cell& c = cells_[at];
-      c.items.push_back(id);
-      c.watchers += e.watch != 0;
+      join(id, cells_[at], e.watch, e.seen);
       if (e.x0 == e.x1 && e.y0 == e.y1) e.place = at;
     }
   }
@@ -120,7 +118,22 @@ void Grid::leave(uint32_t id, Cell& c, bool watching) {
   *it = c.items.back();
   c.items.pop_back();
   c.watchers -= watching;
+  c.masks_stale = true;
   if (c.items.empty()) ++empty_cells_;
+}
+
+void Grid::remask(const Entry& e) {
+  // Bits may have gone as well as come: the cells find theirs again.
+  if (e.big) return;
+  if (e.place != CellIndex::kNone) {
+    cells_[e.place].masks_stale = true;
+    return;
+  }
+  for (int32_t y = e.y0; y <= e.y1; ++y) {
+    for (int32_t x = e.x0; x <= e.x1; ++x) {
+      if (Cell* c = find_cell(x, y)) c->masks_stale = true;
+    }
+  }
 }
 
 void Grid::count_watcher(int32_t x, int32_t y, int by) {
@@ -133,6 +146,8 @@ void Grid::refile(uint32_t id, const Aabb& box, uint32_t watch, uint32_t seen) {
     stamps_.resize(id + 1, 0u);
   }
   Entry& e = entries_[id];
+  // New bits: the cells it is in find theirs again (before it leaves any of them).
+  if (e.used && (watch != e.watch || seen != e.seen)) remask(e);
   int32_t x0 = coord(box.lo.x), y0 = coord(box.lo.y), x1 = coord(box.hi.x), y1 = coord(box.hi.y);
   e.box = box;
   e.seen = seen;
@@ -147,8 +162,7 @@ void Grid::refile(uint32_t id, const Aabb& box, uint32_t watch, uint32_t seen) {
     // for it, without its loops.
     leave(id, cells_[e.place], was_watching);
     const uint32_t at = cell_at(x0, y0);
-    cells_[at].items.push_back(id);
-    cells_[at].watchers += watching;
+    join(id, cells_[at], watch, seen);
     e.watch = watch;
     e.place = at;
     e.x0 = e.x1 = x0;
@@ -194,9 +208,7 @@ void Grid::refile(uint32_t id, const Aabb& box, uint32_t watch, uint32_t seen) {
       for (int32_t x = x0; x <= x1; ++x) {
         if (inside(x, y, e.x0, e.y0, e.x1, e.y1)) continue;
         const uint32_t at = cell_at(x, y);
-        Cell& c = cells_[at];
-        c.items.push_back(id);
-        c.watchers += watching;
+        join(id, cells_[at], watch, seen);
         kept = at;
       }
     }

@@ -77,10 +77,8 @@ class Grid {
     // only the others go through the full update.
     if (id < entries_.size()) {
       Entry& e = entries_[id];
-      if (e.used && (watch != 0) == (e.watch != 0) && within_cells(e, box)) {
+      if (e.used && watch == e.watch && seen == e.seen && within_cells(e, box)) {
         e.box = box;
-        e.watch = watch;
-        e.seen = seen;
         return;
       }
     }
@@ -125,6 +123,12 @@ class Grid {
     int32_t x = 0, y = 0;
     std::vector<uint32_t> items;
     uint32_t watchers = 0;  // items with watch bits: a cell without any yields no pair
+    // The items' watch and seen bits together, so that the pair pass can pass over a cell
+    // whose boxes look for none of each other without reading them. A box that leaves
+    // only marks them stale: they are found again when next needed.
+    uint32_t watched = 0;
+    uint32_t seen = 0;
+    bool masks_stale = false;
     // The cell at the same place in the grid last paired with (for_each_pair_with), as
     // of that grid's layout twin_layout (and, for kNone, of its twin_made-th new cell).
     uint32_t twin = CellIndex::kNone;
@@ -157,6 +161,23 @@ class Grid {
            within(box.hi.x * inv_cell_, e.x1) && within(box.hi.y * inv_cell_, e.y1);
   }
   void refile(uint32_t id, const Aabb& box, uint32_t watch, uint32_t seen);
+  // Files the box in the cell, its bits with the cell's.
+  void join(uint32_t id, Cell& c, uint32_t watch, uint32_t seen) {
+    c.items.push_back(id);
+    c.watchers += watch != 0;
+    c.watched |= watch;
+    c.seen |= seen;
+  }
+  // The cell's bits, found again when a box left it since.
+  void fresh_masks(Cell& c) const {
+    if (!c.masks_stale) return;
+    c.watched = c.seen = 0;
+    for (const uint32_t id : c.items) {
+      c.watched |= entries_[id].watch;
+      c.seen |= entries_[id].seen;
+    }
+    c.masks_stale = false;
+  }
   static uint64_t key(int32_t x, int32_t y) { return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y); }
   // The number of the cell at x, y in cells_, made when there is none.
   uint32_t cell_at(int32_t x, int32_t y);
@@ -165,8 +186,10 @@ class Grid {
   void leave_cell(uint32_t id, int32_t x, int32_t y, bool watching);
   void leave(uint32_t id, Cell& c, bool watching);
   // The cell of `other` at c's place, looked up once per layout of `other`.
-  const Cell* twin_of(Cell& c, const Grid& other) const;
+  Cell* twin_of(Cell& c, Grid& other) const;
   void count_watcher(int32_t x, int32_t y, int by);
+  // The watch or seen bits of a box that stays in its cells changed.
+  void remask(const Entry& e);
   void link(uint32_t id, Entry& e);
   void compact();
   uint32_t next_stamp();
@@ -200,12 +223,8 @@ void Grid::for_each_pair(F&& f) {
     // those that start before it ends. The cell keeps that order, so next time the
     // insertion sort finds its items almost sorted.
     // Shots among shots: no box here looks for what any box here is.
-    uint32_t watched = 0, seen = 0;
-    for (const uint32_t id : c.items) {
-      watched |= entries_[id].watch;
-      seen |= entries_[id].seen;
-    }
-    if ((watched & seen) == 0) continue;
+    fresh_masks(c);
+    if ((c.watched & c.seen) == 0) continue;
     items.resize(n);
     for (size_t i = 0; i < n; ++i) {
       const Entry& e = entries_[c.items[i]];
@@ -258,19 +277,12 @@ void Grid::for_each_pair_with(Grid& other, F&& f) {
   const auto sees = [](const Entry& a, const Entry& b) { return ((a.watch & b.seen) | (b.watch & a.seen)) != 0; };
   for (Cell& c : cells_) {
     if (c.items.empty()) continue;
-    const Cell* oc = twin_of(c, other);
+    Cell* oc = twin_of(c, other);
     if (!oc || oc->items.empty() || (c.watchers == 0 && oc->watchers == 0)) continue;
     // Hurt boxes over bodies: none of the one cell looks for what any of the other is.
-    uint32_t watched = 0, seen = 0, other_watched = 0, other_seen = 0;
-    for (const uint32_t ia : c.items) {
-      watched |= entries_[ia].watch;
-      seen |= entries_[ia].seen;
-    }
-    for (const uint32_t ib : oc->items) {
-      other_watched |= other.entries_[ib].watch;
-      other_seen |= other.entries_[ib].seen;
-    }
-    if (((watched & other_seen) | (other_watched & seen)) == 0) continue;
+    fresh_masks(c);
+    other.fresh_masks(*oc);
+    if (((c.watched & oc->seen) | (oc->watched & c.seen)) == 0) continue;
     for (const uint32_t ia : c.items) {
       const Entry& a = entries_[ia];
       for (const uint32_t ib : oc->items) {

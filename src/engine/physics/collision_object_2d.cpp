@@ -7,6 +7,7 @@
 #include "engine/physics/physics_world.h"
 
 namespace eng {
+static_assert(sizeof(Shape2D) + sizeof(CollisionObject2D*) + 8 <= 64, "CollisionShape2D keeps its shape and switches on one line");
 namespace {
 uint32_t layer_bit(int layer) { return (layer >= 1 && layer <= 32) ? (1u << (layer - 1)) : 0u; }
 }  // namespace

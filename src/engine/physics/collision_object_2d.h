@@ -74,6 +74,11 @@ class CollisionObject2D : public Node2D {
   void attach_shape(CollisionShape2D* s);
   void detach_shape(CollisionShape2D* s);
 
+  // What the notice of a move reads (world, slot, kind), together and first: right after
+  // the node's rotation and scale, on a line that placing the object reads anyway, so that
+  // a shot's move costs no line of its own.
+  PhysicsWorld* world_ = nullptr;
+  uint32_t slot_ = 0;
   Kind kind_;
   // An area's switches (see Area2D), here on the line that placing an object reads anyway.
   bool monitoring_ = true;
@@ -81,8 +86,6 @@ class CollisionObject2D : public Node2D {
   bool continuous_ = false;
   uint32_t layer_ = 1;
   uint32_t mask_ = 1;
-  PhysicsWorld* world_ = nullptr;
-  uint32_t slot_ = 0;
   uint32_t id_ = 0;
   uint32_t watch_epoch_ = 0;
   uint32_t seen_epoch_ = 0;
@@ -115,7 +118,9 @@ class CollisionShape2D : public Node2D {
   void on_exit_tree();
   void global_transform_changed() override;
 
-  Shape2D shape_;
+  // Read whenever a turning shape is placed, with the switches that placing reads: all on
+  // one line, so that the shape's kind and its sizes are not a line apart.
+  alignas(64) Shape2D shape_;
   CollisionObject2D* owner_ = nullptr;
   uint32_t proxy_ = UINT32_MAX;
   bool disabled_ = false;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <memory>
+#include <span>
 
 #include "engine/core/log.h"
 #include "engine/core/main_loop.h"
@@ -62,11 +64,13 @@ void PhysicsWorld::add_object(CollisionObject2D* o) {
     slot = static_cast<uint32_t>(objects_.size());
     objects_.emplace_back();
     waiting_.push_back(0);
+    place_recs_.emplace_back();
     ranges_.emplace_back();
   }
   ObjectRec& r = objects_[slot];
   r = ObjectRec{};
-  waiting_[slot] = 0;
+  waiting_[slot] = o->kind_ == Kind::Area ? 0 : kBody;
+  place_recs_[slot] = PlaceRec{.obj = o};
   ranges_[slot] = {};
   r.obj = o;
   r.ref = NodeRef<CollisionObject2D>(o);
@@ -88,6 +92,7 @@ void PhysicsWorld::remove_object(CollisionObject2D* o) {
   ObjectRec& r = objects_[o->slot_];
   r.obj = nullptr;
   waiting_[o->slot_] = 0;
+  place_recs_[o->slot_] = PlaceRec{};
   ranges_[o->slot_] = {};
   pending_free_.push_back(o->slot_);
   o->world_ = nullptr;
@@ -110,11 +115,10 @@ void PhysicsWorld::add_proxy(CollisionShape2D* s) {
   p.slot = s->owner_->slot_;
   p.grid = s->owner_->kind_ == Kind::Area ? 0 : 1;
   p.use_swept = false;
-  p.kept = false;
-  p.has_last = false;
-  p.last_apart = false;
+  p.kept = Proxy::Kept::no;
+  p.last_at = Proxy::LastAt::none;
   s->proxy_ = idx;
-  objects_[p.slot].settled = false;
+  place_recs_[p.slot].settled = false;
   refresh_object(p.slot, false);
 }
 
@@ -123,9 +127,9 @@ void PhysicsWorld::release_proxy(CollisionShape2D* s) {
   uint32_t idx = s->proxy_;
   Proxy& p = proxies_[idx];
   grids_[p.grid].remove(idx);
-  objects_[p.slot].settled = false;
+  place_recs_[p.slot].settled = false;
   p.shape = nullptr;
-  p.has_last = false;
+  p.last_at = Proxy::LastAt::none;
   free_proxies_.push_back(idx);
   s->proxy_ = UINT32_MAX;
 }
@@ -146,11 +150,8 @@ void PhysicsWorld::remove_ray(RayCast2D* r) {
 void PhysicsWorld::object_changed(CollisionObject2D* o) {
   ObjectRec& r = objects_[o->slot_];
   if (r.obj != o) return;
-  r.settled = false;
-  uint8_t& w = waiting_[o->slot_];
-  if (w & kQueued) return;
-  w |= kQueued;
-  changed_[o->kind_ == Kind::Area ? 0 : 1].push_back(o->slot_);
+  place_recs_[o->slot_].settled = false;
+  waiting_[o->slot_] |= kQueued;
 }
 
 void PhysicsWorld::set_continuous(Area2D* a, bool on) {
@@ -162,8 +163,10 @@ void PhysicsWorld::set_continuous(Area2D* a, bool on) {
     r.continuous_index = static_cast<uint32_t>(continuous_.size());
     continuous_.push_back(a->slot_);
     waiting_[a->slot_] |= kContinuous;
+    place_recs_[a->slot_].continuous = true;
   } else {
     waiting_[a->slot_] &= static_cast<uint8_t>(~kContinuous);
+    place_recs_[a->slot_].continuous = false;
     const uint32_t last = continuous_.back();
     continuous_[r.continuous_index] = last;
     objects_[last].continuous_index = r.continuous_index;
@@ -182,21 +185,27 @@ void PhysicsWorld::ensure_fresh(bool areas, bool bodies) {
 }
 
 void PhysicsWorld::refresh(bool areas, bool bodies, bool pass) {
-  for (int k = 0; k < 2; ++k) {
-    if (!(k == 0 ? areas : bodies)) continue;
-    // Placing an object reads transforms, which tells nobody: the list stays as it is.
-    std::vector<uint32_t>& list = changed_[k];
-    for (uint32_t slot : list) {
-      const uint8_t w = waiting_[slot];
-      if (!(w & kQueued)) continue;  // gone, or placed since
-      if (pass && (w & kContinuous)) continue;  // placed below
-      refresh_object(slot, pass);
+  // In slot order, so that the records are read one after the other; which order the
+  // objects are placed in changes nothing else. A step places its continuous areas too.
+  const uint8_t due = pass ? (kQueued | kContinuous) : kQueued;
+  const bool both = areas && bodies;
+  const uint8_t kind = bodies ? kBody : 0;
+  const auto wanted = [&](uint8_t w) { return (w & due) && (both || (w & kBody) == kind); };
+  const size_t n = waiting_.size();
+  queued_.clear();
+  size_t slot = 0;
+  for (; slot + 8 <= n; slot += 8) {
+    uint64_t word;
+    std::memcpy(&word, &waiting_[slot], 8);
+    if (!(word & (0x0101010101010101ull * due))) continue;  // eight that stand still
+    for (size_t k = slot; k < slot + 8; ++k) {
+      if (wanted(waiting_[k])) queued_.push_back(static_cast<uint32_t>(k));
     }
-    list.clear();
   }
-  if (pass && areas) {
-    for (uint32_t slot : continuous_) refresh_object(slot, true);
+  for (; slot < n; ++slot) {
+    if (wanted(waiting_[slot])) queued_.push_back(static_cast<uint32_t>(slot));
   }
+  for (const uint32_t k : queued_) refresh_object(k, pass);
 }
 
 namespace {
@@ -211,18 +220,19 @@ bool unturned(const Transform2D& t) { return same_bits(t.x, kUnturnedX) && same_
 }  // namespace
 
 void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
-  ObjectRec& rec = objects_[slot];
-  CollisionObject2D* o = rec.obj;
+  PlaceRec& pl = place_recs_[slot];
+  CollisionObject2D* o = pl.obj;
   if (!o) return;
   waiting_[slot] &= static_cast<uint8_t>(~kQueued);
-  if (rec.settled) {
+  if (pl.settled) {
     // Its shape stands unturned at shape_at: the same product the full placing below
     // multiplies out for it (the same operands, bit for bit).
     const Transform2D t = o->get_global_transform();
-    const Transform2D local{kUnturnedX, kUnturnedY, rec.shape_at};
-    place_shape(proxies_[rec.proxy], rec.proxy, t * local, false, rec.continuous_index != UINT32_MAX, pass);
+    const Transform2D local{kUnturnedX, kUnturnedY, pl.shape_at};
+    place_shape(proxies_[pl.proxy], pl.proxy, t * local, false, pl.continuous, pass);
     return;
   }
+  ObjectRec& rec = objects_[slot];
   rec.watch_epoch = o->watch_epoch_;
   rec.seen_epoch = o->seen_epoch_;
   // Read even without shapes: a fresh transform is what makes the next move report.
@@ -246,9 +256,9 @@ void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
     const Transform2D local = s->Node2D::get_transform();
     place_shape(p, s->proxy_, t * local, s->disabled_, continuous, pass);
     if (o->shapes_.size() == 1 && !s->disabled_ && unturned(local)) {
-      rec.shape_at = local.origin;
-      rec.proxy = s->proxy_;
-      rec.settled = true;
+      pl.shape_at = local.origin;
+      pl.proxy = s->proxy_;
+      pl.settled = true;
     }
   }
 }
@@ -261,41 +271,38 @@ void PhysicsWorld::place_shape(Proxy& p, uint32_t idx, const Transform2D& xform,
     if (!disabled) place_proxy(p, xform, p.convex);
     if (disabled || p.convex.empty()) {
       grids_[p.grid].remove(idx);
-      if (pass) p.has_last = false;
+      if (pass) p.last_at = Proxy::LastAt::none;
       return;
     }
     // No longer continuous: the path starts over if it becomes continuous again.
-    p.has_last = false;
+    p.last_at = Proxy::LastAt::none;
     grids_[p.grid].set(idx, p.convex.box, p.watch, p.seen);
     return;
   }
   // A continuous area swept from the place that `convex` still holds is placed aside
   // first, and that place is swept from.
-  const bool from_convex = pass && p.has_last && !p.last_apart;
+  const bool from_convex = pass && p.last_at == Proxy::LastAt::convex;
   geom::Convex& placed = from_convex ? placing_ : p.convex;
   if (!disabled) {
     // Placed between two steps: the place at the last step is kept apart.
-    if (!pass && p.has_last && !p.last_apart) {
+    if (!pass && p.last_at == Proxy::LastAt::convex) {
       p.last = p.convex;
-      p.last_apart = true;
+      p.last_at = Proxy::LastAt::apart;
     }
     place_proxy(p, xform, placed);
   }
   const bool off = disabled || placed.empty();
-  if (pass && p.has_last && !off) {
-    geom::sweep(p.last_apart ? p.last : p.convex, placed, p.swept);
+  if (pass && p.last_at != Proxy::LastAt::none && !off) {
+    geom::sweep(p.last_at == Proxy::LastAt::apart ? p.last : p.convex, placed, p.swept);
     p.use_swept = true;
   }
   if (from_convex && !disabled) p.convex = placed;
   if (off) {
     grids_[p.grid].remove(idx);
-    if (pass) p.has_last = false;
+    if (pass) p.last_at = Proxy::LastAt::none;
     return;
   }
-  if (pass) {
-    p.has_last = true;
-    p.last_apart = false;
-  }
+  if (pass) p.last_at = Proxy::LastAt::convex;
   grids_[p.grid].set(idx, p.use_swept ? p.swept.box : p.convex.box, p.watch, p.seen);
 }
 
@@ -307,26 +314,27 @@ void PhysicsWorld::place_proxy(Proxy& p, const Transform2D& xform, geom::Convex&
     // A new basis (a shot that turns every step): placed straight away, since offsets
     // made now would be used once. They are made when the basis comes again. Both give
     // the same points: offset + origin is the sum place() computes.
-    p.kept = false;
+    p.kept = Proxy::Kept::no;
     p.kept_x = xform.x;
     p.kept_y = xform.y;
     p.shape->shape_.place(xform, c);
     return;
   }
-  if (!p.kept) {
+  if (p.kept == Proxy::Kept::no) {
     const Shape2D& shape = p.shape->shape_;
-    p.kept = shape.place_offsets(xform.x, xform.y, p.offsets);
-    if (!p.kept) {
+    if (!shape.place_offsets(xform.x, xform.y, p.offsets)) {
       shape.place(xform, c);
       return;
     }
     // Kept placements set the radius only here: it stays in `convex` until the next one.
     c.radius = p.offsets.radius;
-    p.kept_point = p.offsets.pts.size() == 1 && !p.offsets.is_box && same_bits(p.offsets.pts[0], Vec2{-0.0, -0.0});
+    const bool point =
+        p.offsets.pts.size() == 1 && !p.offsets.is_box && same_bits(p.offsets.pts[0], Vec2{-0.0, -0.0});
+    p.kept = point ? Proxy::Kept::point : Proxy::Kept::offsets;
   } else if (&c != &p.convex) {
     c.radius = p.convex.radius;
   }
-  if (p.kept_point) {
+  if (p.kept == Proxy::Kept::point) {
     // -0.0 + v is v, bit for bit.
     c.is_box = false;
     c.pts.resize(1);
@@ -481,6 +489,7 @@ void PhysicsWorld::step() {
     uint32_t slot = pending_free_[k];
     objects_[slot] = ObjectRec{};
     waiting_[slot] = 0;
+    place_recs_[slot] = PlaceRec{};
     free_slots_.push_back(slot);
   }
   pending_free_.erase(pending_free_.begin(), pending_free_.begin() + static_cast<std::ptrdiff_t>(leaving));
@@ -629,7 +638,16 @@ std::optional<KinematicCollision2D> PhysicsWorld::body_motion(PhysicsBody2D* bod
   body_parts_.resize(body->shapes_.size());
   size_t n = 0;
   geom::Aabb box{};
-  for (CollisionShape2D* s : body->shapes_) {
+  const PlaceRec& settled = place_recs_[body->slot_];
+  if (placed && settled.settled) {
+    // Its one shape, enabled, is where its proxy holds it: neither the shape list nor the
+    // shape is read.
+    const geom::Convex* c = &proxies_[settled.proxy].convex;
+    if (c->empty()) return std::nullopt;
+    body_parts_[n++] = c;
+    box = c->box;
+  }
+  for (CollisionShape2D* s : n ? std::span<CollisionShape2D* const>{} : std::span{body->shapes_}) {
     if (s->disabled_) continue;
     const geom::Convex* c = &body_shapes_[n];
     if (placed && s->proxy_ != UINT32_MAX) {
@@ -649,13 +667,17 @@ std::optional<KinematicCollision2D> PhysicsWorld::body_motion(PhysicsBody2D* bod
 
   candidates_.clear();
   grids_[1].query(reach, [&](uint32_t idx) {
-    const Proxy& p = proxies_[idx];
-    const CollisionObject2D* o = objects_[p.slot].obj;
-    if (!o || o == body || !p.shape || p.shape->disabled_) return;
+    // The owner through the shape, whose line the switch is read from anyway: a proxy in
+    // the grid belongs to an object in the world.
+    const CollisionShape2D* s = proxies_[idx].shape;
+    if (!s || s->disabled_) return;
+    const CollisionObject2D* o = s->owner_;
+    if (o == body) return;
     if ((body->mask_ & o->layer_) == 0) return;
     if (body->has_collision_exception_with(o)) return;
     if (static_cast<const PhysicsBody2D*>(o)->has_collision_exception_with(body)) return;
-    candidates_.push_back({idx, objects_[p.slot].id, p.shape->shape_index()});
+    // The id beside the shape list that shape_index() reads.
+    candidates_.push_back({idx, o->id_, s->shape_index()});
   });
   std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
     return a.id < b.id || (a.id == b.id && a.shape < b.shape);

@@ -126,18 +126,25 @@ class PhysicsWorld {
     uint32_t watch_epoch = 0;  // the object's, as of the last refresh
     uint32_t seen_epoch = 0;
     uint32_t continuous_index = UINT32_MAX;  // its entry in continuous_, for continuous areas
+  };
+  // What placing a moved object again reads, by slot in place_recs_: apart from the record,
+  // two to a line, and walked in slot order.
+  struct alignas(32) PlaceRec {
+    CollisionObject2D* obj = nullptr;  // null once the object left
     // Settled: the object has one shape, enabled, unturned and unscaled at shape_at, and
     // nothing but the object's transform changed since it was last placed. Such an
-    // object is placed again from this record and its proxy alone, without reading its
-    // shape or its switches (proxy: that shape's).
+    // object is placed again from this and its proxy alone, without reading its shape or
+    // its switches (proxy: that shape's).
     Vec2 shape_at;
     uint32_t proxy = UINT32_MAX;
     bool settled = false;
+    bool continuous = false;  // a continuous area
   };
-  // By slot, in waiting_: what a move during the nodes' step and the look through the
-  // changed lists read, without the object's record.
-  static constexpr uint8_t kQueued = 1;      // changed since it was last placed, and listed in changed_
+  // By slot, in waiting_: what a move during the nodes' step writes and what the refresh
+  // looks through, without the object's record.
+  static constexpr uint8_t kQueued = 1;      // changed since it was last placed
   static constexpr uint8_t kContinuous = 2;  // a continuous area, placed at every step anyway
+  static constexpr uint8_t kBody = 4;        // a body (an area otherwise)
   // One shape in a grid. What each step reads comes first and fills the first line up to
   // the placed shape's radius, so that a circle's place (its box, count and point) fills
   // the second: a shot in flight costs two lines here, not three or four.
@@ -150,21 +157,22 @@ class PhysicsWorld {
     // A shape that moves without turning (a shot in flight) is placed again by adding its
     // new origin to `offsets`, its placement with basis kept_x, kept_y at the origin,
     // instead of placing the shape afresh (from its second placing with that basis on).
-    // A circle's is one point at (-0, -0): that one is not read at all (kept_point), and
+    // A circle's is one point at (-0, -0): that one is not read at all (Kept::point), and
     // the radius stays what it was.
-    bool kept = false;
-    bool kept_point = false;
-    // Continuous areas: the place at the last step is known; it is `last` when the shape
-    // was placed again between two steps (last_apart), `convex` itself otherwise, so that
-    // a shot placed once a step reads and copies no third shape.
-    bool has_last = false;
-    bool last_apart = false;
+    enum class Kept : uint8_t { no, offsets, point };
+    Kept kept = Kept::no;
+    // Continuous areas: where the place at the last step is, if known: `convex` itself, or
+    // `last` when the shape was placed again between two steps, so that a shot placed once
+    // a step reads and copies no third shape.
+    enum class LastAt : uint8_t { none, convex, apart };
+    LastAt last_at = LastAt::none;
+    // Here rather than with the cold fields: a turning shot reads it at every step.
+    CollisionShape2D* shape = nullptr;  // null: a free proxy
     Vec2 kept_x, kept_y;
     geom::Convex convex;
     geom::Convex swept;  // continuous areas: the path since the last step
-    // Cold: read by queries, when the shape turns or changes, and by a continuous area
-    // placed between two steps.
-    CollisionShape2D* shape = nullptr;  // null: a free proxy
+    // Cold: read when the shape changes, and by a continuous area placed between two
+    // steps.
     geom::Convex offsets;
     geom::Convex last;
   };
@@ -208,13 +216,10 @@ class PhysicsWorld {
   // Only the object's transform changed.
   void object_moved(CollisionObject2D* o) {
     // An object that names this world holds its slot (leaving the world clears world_).
-    uint8_t& w = waiting_[o->slot_];
-    if (w & kQueued) return;
-    w |= kQueued;
-    changed_[o->kind_ == Kind::Area ? 0 : 1].push_back(o->slot_);
+    waiting_[o->slot_] |= kQueued;
   }
   // A shape moved under its owner, which is queued already.
-  void shape_moved(CollisionObject2D* o) { objects_[o->slot_].settled = false; }
+  void shape_moved(CollisionObject2D* o) { place_recs_[o->slot_].settled = false; }
   void set_continuous(Area2D* a, bool on);
   void ensure_fresh(bool areas, bool bodies);
   void refresh(bool areas, bool bodies, bool pass);
@@ -227,7 +232,7 @@ class PhysicsWorld {
   void place_proxy(Proxy& p, const Transform2D& xform, geom::Convex& out);
   // The shape itself changed: its kept placement is no use any more.
   void shape_changed(const CollisionShape2D* s) {
-    if (s->proxy_ != UINT32_MAX) proxies_[s->proxy_].kept = false;
+    if (s->proxy_ != UINT32_MAX) proxies_[s->proxy_].kept = Proxy::Kept::no;
   }
   void body_moved(CollisionObject2D* body) { refresh_object(body->slot_, false); }
   bool accepts(const Proxy& p, uint32_t mask, const ExcludeList& exclude, bool areas, bool bodies) const;
@@ -244,13 +249,14 @@ class PhysicsWorld {
   // visits the crowd of hit and hurt boxes around it.
   geom::Grid grids_[2];
   std::vector<ObjectRec> objects_;
-  std::vector<uint8_t> waiting_;  // kQueued, kContinuous by slot
+  std::vector<uint8_t> waiting_;  // kQueued, kContinuous, kBody by slot
+  std::vector<PlaceRec> place_recs_;
   std::vector<PairRange> ranges_;
   std::vector<uint32_t> free_slots_;
   std::vector<uint32_t> pending_free_;  // left the world; still named by the pair list
   std::vector<Proxy> proxies_;
   std::vector<uint32_t> free_proxies_;
-  std::vector<uint32_t> changed_[2];  // slots of changed areas, of changed bodies
+  std::vector<uint32_t> queued_;  // the slots one refresh places, in slot order
   std::vector<uint32_t> continuous_;  // slots of the continuous areas
   std::vector<RayCast2D*> rays_;
   std::vector<Pair> pairs_;  // overlaps after the last step

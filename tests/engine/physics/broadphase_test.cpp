@@ -131,6 +131,54 @@ TEST(Grid, PairsAcrossTwoGridsMatchBruteForce) {
   }
 }
 
+// Boxes whose watch and seen bits change, standing still, moving within their cells or on
+// to others: a pair holds exactly when one box's watch bits meet the other's seen bits,
+// within a grid and across two, never by the bits a box had before.
+TEST(Grid, PairsFollowChangedBits) {
+  Rng r(5);
+  geom::Grid grids[2] = {geom::Grid(64.0), geom::Grid(64.0)};
+  const uint32_t n = 240;  // even ids in the first grid, odd ones in the second
+  std::vector<Aabb> boxes(n);
+  std::vector<uint32_t> watch(n), seen(n);
+  const auto bits = [&] { return static_cast<uint32_t>(r.randi_range(0, 3)); };
+  for (uint32_t i = 0; i < n; ++i) {
+    // Crowded: a few cells, several boxes each.
+    const Vec2 lo{r.randf_range(0, 250), r.randf_range(0, 250)};
+    boxes[i] = {lo, lo + Vec2{r.randf_range(2, 40), r.randf_range(2, 40)}};
+    watch[i] = bits();
+    seen[i] = bits();
+  }
+  const auto sees = [&](uint32_t a, uint32_t b) { return ((watch[a] & seen[b]) | (watch[b] & seen[a])) != 0; };
+  for (int round = 0; round < 10; ++round) {
+    for (uint32_t i = 0; i < n; ++i) grids[i % 2].set(i, boxes[i], watch[i], seen[i]);
+    PairSet within, across, want_within, want_across;
+    grids[0].for_each_pair([&](uint32_t a, uint32_t b) { within.insert(std::minmax(a, b)); });
+    grids[0].for_each_pair_with(grids[1], [&](uint32_t a, uint32_t b) { across.insert({a, b}); });
+    for (uint32_t a = 0; a < n; a += 2) {
+      for (uint32_t b = 0; b < n; ++b) {
+        if (a == b || !sees(a, b) || !boxes[a].overlaps(boxes[b])) continue;
+        if (b % 2 == 1) {
+          want_across.insert({a, b});
+        } else if (a < b) {
+          want_within.insert({a, b});
+        }
+      }
+    }
+    ASSERT_EQ(within, want_within) << "round " << round;
+    ASSERT_EQ(across, want_across) << "round " << round;
+    for (uint32_t i = 0; i < n; ++i) {
+      const double roll = r.randf();
+      if (roll < 0.3) {
+        watch[i] = bits();
+        seen[i] = bits();
+      }
+      // Half stand still; the rest move a little (mostly within their cells) or a lot.
+      if (roll > 0.5) boxes[i] = boxes[i].moved(roll < 0.9 ? Vec2{r.randf_range(-3, 3), r.randf_range(-3, 3)}
+                                                             : Vec2{r.randf_range(-70, 70), r.randf_range(-70, 70)});
+    }
+  }
+}
+
 // Boxes drifting off a cell or more every round, as shots do: the cells they leave are
 // dropped and the rest renumbered again and again, and the cells of the second grid are
 // made and dropped under the first one's. Pairs within the first grid and across both
