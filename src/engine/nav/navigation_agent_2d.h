@@ -13,11 +13,13 @@
 // path_max_distance from the path, or when the walkable region changes.
 #pragma once
 
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/ancestor_chain.h"
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
+#include "engine/nav/safe_velocity_receiver.h"
 
 namespace eng {
 
@@ -28,8 +30,21 @@ class NavigationAgent2D : public Node {
   explicit NavigationAgent2D(std::string name = "NavigationAgent2D");
   ~NavigationAgent2D() override;
 
-  // Emitted by the world every physics step, after the avoidance pass.
+  // Emitted by the world every physics step, after the avoidance pass (after the
+  // receiver, if one is set).
   Signal<Vec2> velocity_computed;
+  // A parent that takes every answer before the signal's listeners do, as the first of
+  // them would; answered only while it is this agent's parent (null: none).
+  template <typename Owner>
+    requires std::is_base_of_v<Node, Owner> && std::is_base_of_v<SafeVelocityReceiver, Owner>
+  void set_velocity_receiver(Owner* parent_node) {
+    receiver_node_ = parent_node;
+    receiver_ = parent_node;
+  }
+  // The receiver, while it is the parent.
+  SafeVelocityReceiver* velocity_receiver() const {
+    return receiver_ && receiver_node_ == parent() ? receiver_ : nullptr;
+  }
 
   // --- target and path
   // Where to go (global pixels); clamped into the world's region for the path. No
@@ -97,10 +112,22 @@ class NavigationAgent2D : public Node {
   // Replaces a parameter by a finite value of at least `lo`, logging what was wrong.
   double checked(const char* what, double v, double lo) const;
 
+  // What the world reads of every agent on every step (the place, what it wants, how it
+  // avoids, who takes the answer), declared together after the signal: two cache lines an
+  // agent where, scattered among the path's fields, it took four.
   NavigationWorld* world_ = nullptr;
   uint32_t slot_ = 0;
   uint32_t id_ = 0;
   AncestorChain owner_chain_;  // from the parent up, while in the tree
+  bool avoidance_ = false;
+  int max_neighbors_ = 10;
+  Vec2 wanted_;
+  double max_speed_ = 100.0;
+  double radius_ = 10.0;
+  double neighbor_distance_ = 500.0;
+  double time_horizon_ = 1.0;
+  const Node* receiver_node_ = nullptr;
+  SafeVelocityReceiver* receiver_ = nullptr;
 
   Vec2 target_;
   bool has_target_ = false;
@@ -116,14 +143,6 @@ class NavigationAgent2D : public Node {
   Vec2 updated_at_;            // where the agent stood, and its target, at the last update
   Vec2 updated_for_;
   bool finished_ = true;
-
-  bool avoidance_ = false;
-  Vec2 wanted_;
-  double max_speed_ = 100.0;
-  double radius_ = 10.0;
-  double neighbor_distance_ = 500.0;
-  int max_neighbors_ = 10;
-  double time_horizon_ = 1.0;
 };
 
 }  // namespace eng

@@ -179,6 +179,11 @@ void NavigationWorld::step(double delta) {
     NavigationAgent2D* a = recs_[i].agent;
     if (!a || !recs_[i].stepped) continue;
     const Vec2 v = recs_[i].safe;
+    if (SafeVelocityReceiver* owner = a->velocity_receiver()) {
+      owner->on_safe_velocity(v);
+      a = recs_[i].agent;  // the owner may have freed it
+      if (!a) continue;
+    }
     a->velocity_computed.emit(v);
   }
   in_step_ = false;

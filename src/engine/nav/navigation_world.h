@@ -8,7 +8,8 @@
 //      velocities they want (submitted during the previous step) and how far each really
 //      moved in the previous step. Agents avoid agents only: walls are the physics'
 //      business (bodies slide along them);
-//   2. velocity_computed to every agent in creation order: owners move their bodies;
+//   2. the answer to every agent in creation order (its receiving parent, then
+//      velocity_computed): owners move their bodies;
 //   3. the nodes' physics step: owners think and submit new wanted velocities;
 //   4. the physics world's step: overlaps at the bodies' new places.
 // Attached before the physics world, its ray casts (cast at the head of the step too) see
