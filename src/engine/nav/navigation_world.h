@@ -42,6 +42,7 @@ namespace eng {
 class MainLoop;
 class NavigationAgent2D;
 class Node;
+class SafeVelocityReceiver;
 class SceneTree;
 
 class NavigationWorld {
@@ -80,6 +81,9 @@ class NavigationWorld {
     Vec2 last_position;
     bool has_last = false;
     bool stepped = false;  // answered in this step
+    // Its receiving parent, taken with the snapshot: the agent's own lines are not read
+    // again to deliver (a freed agent is still skipped).
+    SafeVelocityReceiver* receiver = nullptr;
     Vec2 safe;
     double kth_sq = 0.0;  // squared distance of its k-th neighbour last step; 0 = none
     bool warned = false;  // its bad place was logged
