@@ -33,18 +33,15 @@ class NavigationAgent2D : public Node {
   // Emitted by the world every physics step, after the avoidance pass (after the
   // receiver, if one is set).
   Signal<Vec2> velocity_computed;
-  // A parent that takes every answer before the signal's listeners do, as the first of
-  // them would; answered only while it is this agent's parent (null: none).
+  // The parent, taking every answer before the signal's listeners do, as the first of them
+  // would (null: none). Any change of parent drops it; a node that is not the parent is
+  // refused with a log line.
   template <typename Owner>
     requires std::is_base_of_v<Node, Owner> && std::is_base_of_v<SafeVelocityReceiver, Owner>
   void set_velocity_receiver(Owner* parent_node) {
-    receiver_node_ = parent_node;
-    receiver_ = parent_node;
+    set_receiver(parent_node, parent_node);
   }
-  // The receiver, while it is the parent.
-  SafeVelocityReceiver* velocity_receiver() const {
-    return receiver_ && receiver_node_ == parent() ? receiver_ : nullptr;
-  }
+  SafeVelocityReceiver* velocity_receiver() const { return receiver_; }
 
   // --- target and path
   // Where to go (global pixels); clamped into the world's region for the path. No
@@ -106,18 +103,20 @@ class NavigationAgent2D : public Node {
  private:
   friend class NavigationWorld;
 
+  void parent_changed() override { receiver_ = nullptr; }
+  void set_receiver(const Node* node, SafeVelocityReceiver* receiver);
   void on_enter_tree();
   void on_exit_tree();
   void update_path();
   // Replaces a parameter by a finite value of at least `lo`, logging what was wrong.
   double checked(const char* what, double v, double lo) const;
 
-  // What the world reads of every agent on every step (the place, what it wants, how it
-  // avoids, who takes the answer), declared together after the signal: two cache lines an
-  // agent where, scattered among the path's fields, it took four.
+  // Declared in the order a step reads them (after the signal): what delivering an answer
+  // reads (the owner heads for the target on the world's step), then what the snapshot
+  // reads (the place, what the agent wants, how it avoids, who takes the answer). A crowd
+  // reads them for every agent, and scattered among the path's fields they took more lines.
   NavigationWorld* world_ = nullptr;
-  uint32_t slot_ = 0;
-  uint32_t id_ = 0;
+  Vec2 target_;
   AncestorChain owner_chain_;  // from the parent up, while in the tree
   bool avoidance_ = false;
   int max_neighbors_ = 10;
@@ -126,10 +125,11 @@ class NavigationAgent2D : public Node {
   double radius_ = 10.0;
   double neighbor_distance_ = 500.0;
   double time_horizon_ = 1.0;
-  const Node* receiver_node_ = nullptr;
   SafeVelocityReceiver* receiver_ = nullptr;
 
-  Vec2 target_;
+  uint32_t slot_ = 0;
+  uint32_t id_ = 0;
+
   bool has_target_ = false;
   double target_desired_distance_ = 10.0;
   double path_desired_distance_ = 20.0;

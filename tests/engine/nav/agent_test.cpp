@@ -100,7 +100,7 @@ class Receiver : public Node2D, public SafeVelocityReceiver {
   }
 };
 
-TEST(NavAgent, AReceivingParentIsAnsweredFirstAndOnlyWhileItIsTheParent) {
+TEST(NavAgent, AReceivingParentIsAnsweredFirstUntilTheAgentChangesParents) {
   Scene s;
   std::vector<std::string> order;
   auto* r = s.room->make_child<Receiver>("R");
@@ -118,6 +118,11 @@ TEST(NavAgent, AReceivingParentIsAnsweredFirstAndOnlyWhileItIsTheParent) {
   auto* other = s.room->make_child<Node2D>("Other");
   other->add_child(r->remove_child(r->agent));
   EXPECT_EQ(r->agent->velocity_receiver(), nullptr);
+  {
+    log::Capture cap;
+    r->agent->set_velocity_receiver(r);
+    EXPECT_EQ(cap.count("must be the agent's parent"), 1);
+  }
   s.frames();
   EXPECT_EQ(order, (std::vector<std::string>{"signal"}));
 
