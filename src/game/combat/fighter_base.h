@@ -57,9 +57,9 @@ class FighterBase : public eng::CharacterBody2D, public eng::EntityNode, public 
   eng::Vec2 aim_position;
 
  private:
-  // Read with the two above on every physics frame of every fighter (the aim point follows
-  // the marker): declared beside them, on the same cache line.
-  // Found once, looked for again when a child enters (scenes add the marker after the body).
+  // Read with is_destroyed and aim_position on every physics frame of every fighter (the
+  // aim point follows the marker), so declared beside them, on the same cache line. Found
+  // once, looked for again when a child enters (scenes add the marker after the body).
   eng::NodeRef<eng::Node2D> aim_marker_;
   bool marker_searched_ = false;
 
