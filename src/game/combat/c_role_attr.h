@@ -103,9 +103,9 @@ class C_RoleAttr final : public eng::Component {
   eng::Nanos& no_hurt_ns() { return no_hurt_ns_; }
   eng::Nanos& hp_delta_ns() { return hp_delta_ns_; }
   eng::Nanos& sheild_delta_ns() { return sheild_delta_ns_; }
-  // What the hit-point step of this frame found of the fighter's node, for the shield step
-  // after it in the same frame: monsters fill most of the list and never regenerate, and
-  // asking their nodes again would cost the node's lines a second time (see regen_sys.cpp).
+  // What the hit-point step last found of the fighter's node, for the shield step after it:
+  // monsters fill most of the list and never regenerate, and asking their nodes again would
+  // cost the node's lines a second time (see regen_sys.cpp).
   enum class RegenSeen : uint8_t { none, monster, fighter };
   RegenSeen& regen_seen() { return regen_seen_; }
 

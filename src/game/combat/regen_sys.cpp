@@ -18,18 +18,20 @@ bool is_monster(const eng::Entity& e) {
   return n && combat::in_group(*n, "ENEMY");
 }
 
-// The hit-point step asks the node and leaves the answer for the shield step, which runs
-// after every hit-point step of the same frame and takes it (once) instead of asking again.
+// The hit-point step asks the node and leaves the answer on the component for the shield
+// step, which runs after every hit-point step of the frame and takes it instead of asking
+// again (a fighter it finds unasked, one that joined during the frame, it asks itself). The
+// answer is written only when it changes, so the passes leave the component's line clean.
 bool skipped_for_hp(const eng::Entity& e, C_RoleAttr& attr) {
   const bool monster = is_monster(e);
-  attr.regen_seen() = monster ? C_RoleAttr::RegenSeen::monster : C_RoleAttr::RegenSeen::fighter;
+  const C_RoleAttr::RegenSeen seen = monster ? C_RoleAttr::RegenSeen::monster : C_RoleAttr::RegenSeen::fighter;
+  if (attr.regen_seen() != seen) attr.regen_seen() = seen;
   return monster || !combat::battle_on();
 }
 
 bool skipped_for_sheild(const eng::Entity& e, C_RoleAttr& attr) {
-  C_RoleAttr::RegenSeen& seen = attr.regen_seen();
+  const C_RoleAttr::RegenSeen seen = attr.regen_seen();
   const bool monster = seen == C_RoleAttr::RegenSeen::none ? is_monster(e) : seen == C_RoleAttr::RegenSeen::monster;
-  seen = C_RoleAttr::RegenSeen::none;
   return monster || !combat::battle_on();
 }
 
