@@ -74,6 +74,14 @@ void NavigationAgent2D::set_max_neighbors(int n) {
 // A horizon of nothing would divide by zero: a hundredth of a second is as short as it gets.
 void NavigationAgent2D::set_time_horizon(double seconds) { time_horizon_ = checked("time_horizon", seconds, 0.01); }
 
+void NavigationAgent2D::set_receiver(const Node* node, SafeVelocityReceiver* receiver) {
+  if (node && node != parent()) {
+    log_error(cat("NavigationAgent2D '", name(), "': a velocity receiver must be the agent's parent; ignored"));
+    return;
+  }
+  receiver_ = receiver;
+}
+
 void NavigationAgent2D::set_velocity(Vec2 v) {
   if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
     log_error(cat("NavigationAgent2D '", name(), "': velocity (", v.x, ", ", v.y, ") is not finite; using zero"));

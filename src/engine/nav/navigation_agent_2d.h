@@ -13,11 +13,13 @@
 // path_max_distance from the path, or when the walkable region changes.
 #pragma once
 
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/ancestor_chain.h"
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
+#include "engine/nav/safe_velocity_receiver.h"
 
 namespace eng {
 
@@ -28,8 +30,18 @@ class NavigationAgent2D : public Node {
   explicit NavigationAgent2D(std::string name = "NavigationAgent2D");
   ~NavigationAgent2D() override;
 
-  // Emitted by the world every physics step, after the avoidance pass.
+  // Emitted by the world every physics step, after the avoidance pass (after the
+  // receiver, if one is set).
   Signal<Vec2> velocity_computed;
+  // The parent, taking every answer before the signal's listeners do, as the first of them
+  // would (null: none). Any change of parent drops it; a node that is not the parent is
+  // refused with a log line.
+  template <typename Owner>
+    requires std::is_base_of_v<Node, Owner> && std::is_base_of_v<SafeVelocityReceiver, Owner>
+  void set_velocity_receiver(Owner* parent_node) {
+    set_receiver(parent_node, parent_node);
+  }
+  SafeVelocityReceiver* velocity_receiver() const { return receiver_; }
 
   // --- target and path
   // Where to go (global pixels); clamped into the world's region for the path. No
@@ -91,18 +103,33 @@ class NavigationAgent2D : public Node {
  private:
   friend class NavigationWorld;
 
+  void parent_changed() override { receiver_ = nullptr; }
+  void set_receiver(const Node* node, SafeVelocityReceiver* receiver);
   void on_enter_tree();
   void on_exit_tree();
   void update_path();
   // Replaces a parameter by a finite value of at least `lo`, logging what was wrong.
   double checked(const char* what, double v, double lo) const;
 
+  // Declared in the order a step reads them (after the signal): what delivering an answer
+  // reads (the owner heads for the target on the world's step), then what the snapshot
+  // reads (the place, what the agent wants, how it avoids, who takes the answer). A crowd
+  // reads them for every agent, and scattered among the path's fields they took more lines.
   NavigationWorld* world_ = nullptr;
+  Vec2 target_;
+  AncestorChain owner_chain_;  // from the parent up, while in the tree
+  bool avoidance_ = false;
+  int max_neighbors_ = 10;
+  Vec2 wanted_;
+  double max_speed_ = 100.0;
+  double radius_ = 10.0;
+  double neighbor_distance_ = 500.0;
+  double time_horizon_ = 1.0;
+  SafeVelocityReceiver* receiver_ = nullptr;
+
   uint32_t slot_ = 0;
   uint32_t id_ = 0;
-  AncestorChain owner_chain_;  // from the parent up, while in the tree
 
-  Vec2 target_;
   bool has_target_ = false;
   double target_desired_distance_ = 10.0;
   double path_desired_distance_ = 20.0;
@@ -116,14 +143,6 @@ class NavigationAgent2D : public Node {
   Vec2 updated_at_;            // where the agent stood, and its target, at the last update
   Vec2 updated_for_;
   bool finished_ = true;
-
-  bool avoidance_ = false;
-  Vec2 wanted_;
-  double max_speed_ = 100.0;
-  double radius_ = 10.0;
-  double neighbor_distance_ = 500.0;
-  int max_neighbors_ = 10;
-  double time_horizon_ = 1.0;
 };
 
 }  // namespace eng

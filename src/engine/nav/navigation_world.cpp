@@ -115,6 +115,7 @@ void NavigationWorld::step(double delta) {
     AgentRec& r = recs_[i];
     NavigationAgent2D* a = r.agent;
     r.stepped = a->can_process();
+    r.receiver = a->velocity_receiver();
     if (!r.stepped) {
       r.has_last = false;
       continue;
@@ -179,6 +180,11 @@ void NavigationWorld::step(double delta) {
     NavigationAgent2D* a = recs_[i].agent;
     if (!a || !recs_[i].stepped) continue;
     const Vec2 v = recs_[i].safe;
+    if (SafeVelocityReceiver* owner = recs_[i].receiver) {
+      owner->on_safe_velocity(v);
+      a = recs_[i].agent;  // the owner may have freed it
+      if (!a) continue;
+    }
     a->velocity_computed.emit(v);
   }
   in_step_ = false;

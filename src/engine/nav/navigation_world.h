@@ -8,7 +8,8 @@
 //      velocities they want (submitted during the previous step) and how far each really
 //      moved in the previous step. Agents avoid agents only: walls are the physics'
 //      business (bodies slide along them);
-//   2. velocity_computed to every agent in creation order: owners move their bodies;
+//   2. the answer to every agent in creation order (its receiving parent, then
+//      velocity_computed): owners move their bodies;
 //   3. the nodes' physics step: owners think and submit new wanted velocities;
 //   4. the physics world's step: overlaps at the bodies' new places.
 // Attached before the physics world, its ray casts (cast at the head of the step too) see
@@ -41,6 +42,7 @@ namespace eng {
 class MainLoop;
 class NavigationAgent2D;
 class Node;
+class SafeVelocityReceiver;
 class SceneTree;
 
 class NavigationWorld {
@@ -79,6 +81,9 @@ class NavigationWorld {
     Vec2 last_position;
     bool has_last = false;
     bool stepped = false;  // answered in this step
+    // Its receiving parent, taken with the snapshot: the agent's own lines are not read
+    // again to deliver (a freed agent is still skipped).
+    SafeVelocityReceiver* receiver = nullptr;
     Vec2 safe;
     double kth_sq = 0.0;  // squared distance of its k-th neighbour last step; 0 = none
     bool warned = false;  // its bad place was logged

@@ -103,6 +103,11 @@ class C_RoleAttr final : public eng::Component {
   eng::Nanos& no_hurt_ns() { return no_hurt_ns_; }
   eng::Nanos& hp_delta_ns() { return hp_delta_ns_; }
   eng::Nanos& sheild_delta_ns() { return sheild_delta_ns_; }
+  // What the hit-point step last found of the fighter's node, for the shield step after it:
+  // monsters fill most of the list and never regenerate, and asking their nodes again would
+  // cost the node's lines a second time (see regen_sys.cpp).
+  enum class RegenSeen : uint8_t { none, monster, fighter };
+  RegenSeen& regen_seen() { return regen_seen_; }
 
   // --- helpers for handlers
   // The entity this component is filed on (0 before it is filed).
@@ -134,6 +139,7 @@ class C_RoleAttr final : public eng::Component {
   eng::Nanos no_hurt_ns_ = 0;
   eng::Nanos hp_delta_ns_ = 0;
   eng::Nanos sheild_delta_ns_ = 0;
+  RegenSeen regen_seen_ = RegenSeen::none;
 };
 
 // The buff damage of a damage-over-time record (and of reflected damage): see the algorithm

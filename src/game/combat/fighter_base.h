@@ -52,12 +52,21 @@ class FighterBase : public eng::CharacterBody2D, public eng::EntityNode, public 
   explicit FighterBase(std::string name = {});
   ~FighterBase() override;
 
-  eng::Signal<eng::Node*> died;
-  eng::Signal<DamageEvent> took_damage;
-
   int speed = 0;
   bool is_destroyed = false;
   eng::Vec2 aim_position;
+
+ private:
+  // Read with is_destroyed and aim_position on every physics frame of every fighter (the
+  // aim point follows the marker), so declared beside them, on the same cache line. Found
+  // once, looked for again when a child enters (scenes add the marker after the body).
+  eng::NodeRef<eng::Node2D> aim_marker_;
+  bool marker_searched_ = false;
+
+ public:
+  eng::Signal<eng::Node*> died;
+  eng::Signal<DamageEvent> took_damage;
+
   eng::Vec2 direction;
   eng::EntityId entity_id = eng::kNoEntity;
   RoleState state = RoleState::Idle;
@@ -87,9 +96,6 @@ class FighterBase : public eng::CharacterBody2D, public eng::EntityNode, public 
   eng::Vec2 marker_position();
 
  private:
-  // Found once, looked for again when a child enters (scenes add the marker after the body).
-  eng::NodeRef<eng::Node2D> aim_marker_;
-  bool marker_searched_ = false;
   // The attribute set as found on the entity of that id (hits ask on every hit); good while
   // that entity exists, since a living entity never loses a component.
   mutable eng::EntityId attr_of_ = eng::kNoEntity;

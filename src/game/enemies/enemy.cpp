@@ -131,10 +131,9 @@ void Enemy::_ready() {
     _min_pos = c->room_min_pos() + eng::Vec2{kBoundsInset, kBoundsInset};
     _max_pos = c->room_max_pos() - eng::Vec2{kBoundsInset, kBoundsInset};
   }
-  if (parts_.agent) {
-    parts_.agent->velocity_computed.connect(this,
-                                            [this](eng::Vec2 v) { _on_navigation_agent_2d_velocity_computed(v); });
-  }
+  // Called by the world directly rather than through velocity_computed: one call a monster
+  // a step, with no connection to look up.
+  if (parts_.agent) parts_.agent->set_velocity_receiver(this);
   // Searches may run before the first physics frame places the aim point.
   aim_position = marker_position();
   on_ready();

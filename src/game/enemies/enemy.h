@@ -20,6 +20,7 @@
 #include "engine/anim/skeleton_sprite.h"
 #include "engine/core/clock.h"
 #include "engine/core/task.h"
+#include "engine/nav/safe_velocity_receiver.h"
 #include "game/combat/fighter_base.h"
 #include "game/enemies/enemy_spawn_args.h"
 
@@ -42,7 +43,7 @@ class Hitbox;
 class Hurtbox;
 class MovingLogic;
 
-class Enemy : public FighterBase {
+class Enemy : public FighterBase, public eng::SafeVelocityReceiver {
  public:
   using State = RoleState;
   // The logic tick and the body-hitbox re-arm period.
@@ -58,6 +59,46 @@ class Enemy : public FighterBase {
   explicit Enemy(std::string name = "Enemy");
   ~Enemy() override;
 
+  // --- the scene's parts (set by the scene builder)
+  struct Parts {
+    eng::NavigationAgent2D* agent = nullptr;  // first: read with the per-frame block
+    eng::SkeletonSprite* skeleton = nullptr;
+    eng::AnimationPlayer* animation_now = nullptr;    // heal flash
+    eng::AnimationPlayer* hurt_animation = nullptr;   // hurt flash
+    eng::AnimationPlayer* color_animation = nullptr;  // status overlays
+    eng::CollisionShape2D* body_shape = nullptr;
+    eng::Node2D* buff_poison = nullptr;
+    eng::Node2D* buff_coin = nullptr;
+    Hitbox* hitbox = nullptr;
+    Hurtbox* hurtbox = nullptr;
+    eng::Timer* timer = nullptr;
+    eng::AnimationPlayer* poison_hit_effect = nullptr;
+    eng::AnimationPlayer* range_hit_effect = nullptr;
+    eng::AnimationPlayer* melee_hit_effect = nullptr;
+    // Frame-animated monsters.
+    eng::Node2D* action_sprite = nullptr;
+    eng::AnimationPlayer* action_player = nullptr;
+    // Monsters that think in a behaviour tree: ticked from the logic tick.
+    eng::BehaviorTree* behavior_tree = nullptr;
+    EnemyLook* look = nullptr;
+  };
+
+  // --- what every physics step reads of every monster, kept on one cache line with the
+  // agent's pointer (the agent's answer moves the body, the slow tick's clock counts): a
+  // crowd reads it for each monster, and scattered over the object it cost a line a field.
+  alignas(64) eng::Nanos e_delta_sum = 0;
+  eng::Vec2 acceleration;
+  bool slow_mode = true;
+  // Lock flags and switches read on every move (the others are with the fields below).
+  bool can_not_move = false;
+  bool _move_locked = false;
+  bool do_not_modify_velocity = false;
+  bool ignore_agent_target = false;
+
+ private:
+  Parts parts_;
+
+ public:
   eng::Signal<State> state_changed;
 
   // --- settings (each monster scene sets its own)
@@ -71,7 +112,6 @@ class Enemy : public FighterBase {
   double speed_increase_time = 1.0;
   double speed_increase_value = 40.0;
   bool auto_navigation = true;
-  bool slow_mode = true;
   bool use_frames = false;
 
   // --- fields
@@ -84,10 +124,8 @@ class Enemy : public FighterBase {
   eng::Vec2 _max_pos;
   State last_state = State::Idle;
   eng::Vec2 _current_movement;
-  eng::Vec2 acceleration;
   double _delta = 0.0;
   double e_delta = 0.2;
-  eng::Nanos e_delta_sum = 0;
   eng::Nanos delta_sum = 0;
   double tenacity_health = 1.0;
   bool stunned = false;
@@ -96,13 +134,9 @@ class Enemy : public FighterBase {
   bool _play_died = true;
 
   // --- lock flags and switches
-  bool _move_locked = false;
   bool _state_locked = false;
   bool _look_locked = false;
   bool _knockback_locked = false;
-  bool ignore_agent_target = false;
-  bool can_not_move = false;
-  bool do_not_modify_velocity = false;
   // What the body last slid against, kept past the frame it happened in (a body pressed to
   // a wall touches it only every other step); whoever reads it may clear it.
   eng::NodeRef<eng::Node> last_collider;
@@ -145,6 +179,8 @@ class Enemy : public FighterBase {
   virtual eng::TrackEntryRef set_animation(const std::string& animation_name, bool loop = true, int track_id = 0);
   void set_empty_animation(int track_id);
   void _on_navigation_agent_2d_velocity_computed(eng::Vec2 safe_velocity);
+  // Its agent's answer, every physics step.
+  void on_safe_velocity(eng::Vec2 safe_velocity) final { _on_navigation_agent_2d_velocity_computed(safe_velocity); }
   void effect_hit_effect(const std::string& damage_type, eng::Vec2 pos, double rot) override;
 
   // --- state
@@ -158,29 +194,7 @@ class Enemy : public FighterBase {
   // The ramp's pending step (0 when none).
   int64_t speed_ramp_timer() const { return ramp_timer_; }
 
-  // --- the scene's parts (set by the scene builder)
-  struct Parts {
-    eng::SkeletonSprite* skeleton = nullptr;
-    eng::AnimationPlayer* animation_now = nullptr;    // heal flash
-    eng::AnimationPlayer* hurt_animation = nullptr;   // hurt flash
-    eng::AnimationPlayer* color_animation = nullptr;  // status overlays
-    eng::CollisionShape2D* body_shape = nullptr;
-    eng::Node2D* buff_poison = nullptr;
-    eng::Node2D* buff_coin = nullptr;
-    Hitbox* hitbox = nullptr;
-    Hurtbox* hurtbox = nullptr;
-    eng::NavigationAgent2D* agent = nullptr;
-    eng::Timer* timer = nullptr;
-    eng::AnimationPlayer* poison_hit_effect = nullptr;
-    eng::AnimationPlayer* range_hit_effect = nullptr;
-    eng::AnimationPlayer* melee_hit_effect = nullptr;
-    // Frame-animated monsters.
-    eng::Node2D* action_sprite = nullptr;
-    eng::AnimationPlayer* action_player = nullptr;
-    // Monsters that think in a behaviour tree: ticked from the logic tick.
-    eng::BehaviorTree* behavior_tree = nullptr;
-    EnemyLook* look = nullptr;
-  };
+  // --- the scene's parts
   void set_parts(const Parts& p);
   // Gives the monster a behaviour tree (a child of it), ticked from its logic tick.
   eng::BehaviorTree* attach_behavior_tree(std::unique_ptr<eng::BehaviorTree> tree);
@@ -223,7 +237,6 @@ class Enemy : public FighterBase {
   void schedule_ramp();
   void apply_monster_buffs();
 
-  Parts parts_;
   State state_ = State::Idle;
   int skeleton_scale_ = 1;
   bool ramp_ = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,57 @@ TEST(NavAgent, AgentsFreedOrAddedDuringDeliveryAreSafe) {
   EXPECT_EQ(added_answers, 2);
   EXPECT_EQ(ws[5]->answers, 3);
   EXPECT_NEAR(ws[5]->position().y, 0.5, 1e-9);
+}
+
+// An owner that takes its agent's answer by a direct call, as monsters do.
+class Receiver : public Node2D, public SafeVelocityReceiver {
+ public:
+  using Node2D::Node2D;
+  NavigationAgent2D* agent = make_child<NavigationAgent2D>();
+  std::vector<std::string>* order = nullptr;
+  std::function<void()> on_answer;
+  void on_safe_velocity(Vec2 v) override {
+    order->push_back("receiver");
+    translate(v * kStep);
+    if (on_answer) on_answer();
+  }
+};
+
+TEST(NavAgent, AReceivingParentIsAnsweredFirstUntilTheAgentChangesParents) {
+  Scene s;
+  std::vector<std::string> order;
+  auto* r = s.room->make_child<Receiver>("R");
+  r->order = &order;
+  r->agent->set_avoidance_enabled(true);
+  r->agent->set_velocity({60, 0});
+  r->agent->velocity_computed.connect(s.room, [&](Vec2) { order.push_back("signal"); });
+  r->agent->set_velocity_receiver(r);
+  s.frames();
+  EXPECT_EQ(order, (std::vector<std::string>{"receiver", "signal"}));
+  EXPECT_NEAR(r->position().x, 1.0, 1e-9);
+
+  // Moved under another node, the agent answers its listeners only.
+  order.clear();
+  auto* other = s.room->make_child<Node2D>("Other");
+  other->add_child(r->remove_child(r->agent));
+  EXPECT_EQ(r->agent->velocity_receiver(), nullptr);
+  {
+    log::Capture cap;
+    r->agent->set_velocity_receiver(r);
+    EXPECT_EQ(cap.count("must be the agent's parent"), 1);
+  }
+  s.frames();
+  EXPECT_EQ(order, (std::vector<std::string>{"signal"}));
+
+  // A receiver that frees itself, and its agent with it, on the answer: no signal after.
+  order.clear();
+  auto* gone = s.room->make_child<Receiver>("Gone");
+  gone->order = &order;
+  gone->agent->set_velocity_receiver(gone);
+  gone->agent->velocity_computed.connect([&](Vec2) { order.push_back("after free"); });
+  gone->on_answer = [&] { s.room->remove_child(gone).reset(); };
+  s.frames(2);
+  EXPECT_EQ(order, (std::vector<std::string>{"signal", "receiver", "signal"}));
 }
 
 TEST(NavAgent, BadInputIsLoggedAndHarmless) {

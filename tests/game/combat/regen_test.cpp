@@ -33,7 +33,8 @@ TEST_F(RegenTest, AStepAtFullHitPointsHealsNothingButCountsTheAmount) {
 }
 
 TEST_F(RegenTest, MonstersNeverRegenerateAndTimersStandStillOutOfBattle) {
-  TestFighter* mob = make_monster(attrs({{Attr::max_hp, 100}, {Attr::hp, 50}, {Attr::regeneration, 5}}));
+  TestFighter* mob = make_monster(attrs({{Attr::max_hp, 100}, {Attr::hp, 50}, {Attr::regeneration, 5},
+                                         {Attr::max_sheild, 10}, {Attr::sheild_regeneration, 1}}));
   TestFighter* hero = make_player(attrs({{Attr::max_hp, 100}, {Attr::hp, 50}, {Attr::regeneration, 1}}));
   challenge().battle_status = false;
   frame(30 * 60);
@@ -44,6 +45,9 @@ TEST_F(RegenTest, MonstersNeverRegenerateAndTimersStandStillOutOfBattle) {
   EXPECT_EQ(attr_of(hero->entity_id).hp(), 50) << "only the time of battle counts";
   frame(1);
   EXPECT_EQ(attr_of(hero->entity_id).hp(), 51);
+  EXPECT_EQ(attr_of(mob->entity_id).hp(), 50);
+  frame(6 * 60);
+  EXPECT_EQ(attr_of(mob->entity_id).sheild(), 0) << "nor does a monster's shield come back";
   EXPECT_EQ(attr_of(mob->entity_id).hp(), 50);
 }
 
