@@ -46,9 +46,10 @@ class alignas(64) Node : private detail::TaskOwner {
   bool physics_process_ = true;
   uint8_t canvas_kind_ = 0;  // 0: no canvas item; 1: a canvas item; 2: a Node2D
   mutable bool transform_stale_ = true;  // a canvas item's cached global transform is out of date
-  // Some canvas-item child may have a fresh global transform: without one, marking this
-  // item stale need not visit its children (a hitbox's shape is never read back).
-  mutable bool fresh_children_ = false;
+  // Whether some canvas-item child may have a fresh global transform: without one, marking
+  // this item stale need not visit its children (a hitbox's shape is never read back).
+  // Above zero, CanvasItem tells which (see note_fresh_child).
+  mutable uint8_t fresh_children_ = 0;
   // Below the first line.
   // Nodes of this subtree (itself included) on the process / physics walk: the tree's
   // walk skips subtrees where both are zero.
