@@ -267,6 +267,9 @@ class alignas(64) Node : private detail::TaskOwner {
   // Bit k: the tree's walk list k holds an entry with that ticket, so a join during a walk
   // needs no search of the list to know.
   uint8_t walk_listed_ = 0;
+  // Some walk list may hold an entry for it (its latest or one left behind): set with the
+  // first, kept from then on.
+  bool walk_entries_ = false;
   bool unique_name_ = false;
   bool ready_done_ = false;
   bool queued_free_ = false;
