@@ -49,8 +49,9 @@ void CanvasItem::update_global_transform() const {
   // A layer or a plain node ends the chain.
   const Node* p = parent();
   if (p && p->canvas_kind_) {
-    global_ = static_cast<const CanvasItem*>(p)->get_global_transform() * local;
-    p->fresh_children_ = true;
+    const auto* pc = static_cast<const CanvasItem*>(p);
+    global_ = pc->get_global_transform() * local;
+    pc->note_fresh_child(this);
   } else {
     global_ = local;
   }
@@ -70,12 +71,15 @@ void CanvasItem::transform_changed() {
 }
 
 void CanvasItem::mark_children_stale() {
-  fresh_children_ = false;  // none is, once this loop is done
-  // Each child is marked here rather than by a call of its own: most are leaves (a shot's
-  // box and sprite).
-  for (const auto& c : children_) {  // null where a removal left its place
-    if (!c || !c->canvas_kind_ || c->transform_stale_) continue;
-    auto* ci = static_cast<CanvasItem*>(c.get());
+  const bool any = fresh_children_ == kAnyFresh;
+  fresh_children_ = 0;  // none is, once this loop is done
+  // In the children's order, so the physics hears of them as it always did. Each child is
+  // marked here rather than by a call of its own: most are leaves (a shot's box and sprite).
+  for (const auto& c : children_) {
+    Node* n = c.get();  // null where a removal left its place
+    if (!n || (!any && !fresh_listed(n))) continue;
+    if (!n->canvas_kind_ || n->transform_stale_) continue;
+    auto* ci = static_cast<CanvasItem*>(n);
     ci->transform_stale_ = true;
     ci->global_transform_changed();
     if (ci->fresh_children_) ci->mark_children_stale();

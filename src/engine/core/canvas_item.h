@@ -87,15 +87,50 @@ class CanvasItem : public Node {
   // Marks stale the canvas items below this one that were not (this one is already).
   void mark_children_stale();
 
+  // A child's global transform was computed from this item's.
+  void note_fresh_child(const Node* child) const {
+    const uint8_t k = fresh_children_;
+    if (k == kAnyFresh) return;
+    if (k == 0) {
+      fresh_[0] = short_address(child);
+      fresh_[1] = fresh_[2] = fresh_[3] = 0;
+      fresh_children_ = 1;
+    } else if (!fresh_listed(child)) {
+      if (k == kFreshListed) {
+        fresh_children_ = kAnyFresh;
+      } else {
+        fresh_[k] = short_address(child);
+        fresh_children_ = static_cast<uint8_t>(k + 1);
+      }
+    }
+  }
+  // All four compared, without branches: the unused ones are 0.
+  bool fresh_listed(const Node* child) const {
+    const uint32_t a = short_address(child);
+    return (fresh_[0] == a) | (fresh_[1] == a) | (fresh_[2] == a) | (fresh_[3] == a);
+  }
+  // The low half of an address: two children may share one (or an unused 0), which costs
+  // marking a visit to a child that need not be visited, never a missed one.
+  static uint32_t short_address(const Node* n) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(n)); }
+  // fresh_children_ counts the children kept in fresh_, up to this many; past it, any
+  // child may be fresh.
+  static constexpr uint8_t kFreshListed = 4;
+  static constexpr uint8_t kAnyFresh = kFreshListed + 1;
+
   Color modulate_ = colors::white;
   Color self_modulate_ = colors::white;
   int z_index_ = 0;
   bool z_relative_ = true;
   bool visible_ = true;
   bool clip_children_ = false;
-  // Last, on a line of its own shared with a Node2D's position (its rotation and scale
-  // fill the next one): updating it reads both.
+  // Last, on a line of their own (a Node2D's local transform fills the next one): the
+  // cached global transform, which a child's update reads, and the children that read it
+  // since this item last went stale. Marking this item stale then visits only those, and
+  // leaves alone the children that are stale already or no canvas items (most of them). A
+  // child kept here may have gone stale or left since, so marking checks it is still a
+  // child (found among them) and still fresh.
   alignas(64) mutable Transform2D global_;  // valid while transform_stale_ is false
+  mutable uint32_t fresh_[kFreshListed] = {};  // short_address of each
 };
 
 class Node2D : public CanvasItem {
@@ -137,7 +172,8 @@ class Node2D : public CanvasItem {
   }
 
  private:
-  Vec2 position_;
+  // One line: what get_transform() reads, and the rotation that setting it compares.
+  alignas(64) Vec2 position_;
   double rotation_ = 0.0;
   double cos_ = 1.0;
   double sin_ = 0.0;

@@ -24,6 +24,9 @@ Node::~Node() {
   // From here on every handle to this node reads null, so nothing reaches a half-destroyed
   // object through a signal or a deferred call.
   detail::slots().release(slot_);
+  // Nodes are freed out of the tree; the root goes with its tree. Should one go while in a
+  // tree, its entries on the walk lists must not be read again.
+  if (tree_ && walk_entries_) tree_->walker_left(this);
   // Suspended coroutines go first: their awaiters unhook from timers and signals.
   std::vector<std::coroutine_handle<>> tasks;
   tasks.swap(tasks_);
@@ -462,6 +465,7 @@ void Node::set_tree_as_root(SceneTree* tree) {
 void Node::propagate_enter_tree(SceneTree* tree) {
   if (tree_ == tree) return;
   tree_ = tree;
+  if (!tree->walk_left_.empty()) tree->walker_returned(this);
   depth_ = parent_ ? parent_->depth_ + 1 : 1;
   entered_walk_ = tree->walking_ ? tree->walk_serial_ : 0;
   for (auto& g : groups_) tree->register_group(this, g);
@@ -497,8 +501,11 @@ void Node::propagate_exit_tree() {
   tree_exiting.emit();
   _exit_tree();
   for (auto& g : groups_) tree_->unregister_group(this, g);
+  // What it left on that tree's lists is dropped there. walk_entries_ stays: should it
+  // come back before that, its entries stand again.
+  if (walk_entries_) tree_->walker_left(this);
   tree_ = nullptr;
-  walk_listed_ = 0;  // what it left on that tree's lists is dropped there
+  walk_listed_ = 0;
   tree_exited.emit();
 }
 

@@ -46,9 +46,10 @@ class alignas(64) Node : private detail::TaskOwner {
   bool physics_process_ = true;
   uint8_t canvas_kind_ = 0;  // 0: no canvas item; 1: a canvas item; 2: a Node2D
   mutable bool transform_stale_ = true;  // a canvas item's cached global transform is out of date
-  // Some canvas-item child may have a fresh global transform: without one, marking this
-  // item stale need not visit its children (a hitbox's shape is never read back).
-  mutable bool fresh_children_ = false;
+  // Whether some canvas-item child may have a fresh global transform: without one, marking
+  // this item stale need not visit its children (a hitbox's shape is never read back).
+  // Above zero, CanvasItem tells which (see note_fresh_child).
+  mutable uint8_t fresh_children_ = 0;
   // Below the first line.
   // Nodes of this subtree (itself included) on the process / physics walk: the tree's
   // walk skips subtrees where both are zero.
@@ -266,6 +267,9 @@ class alignas(64) Node : private detail::TaskOwner {
   // Bit k: the tree's walk list k holds an entry with that ticket, so a join during a walk
   // needs no search of the list to know.
   uint8_t walk_listed_ = 0;
+  // Some walk list may hold an entry for it (its latest or one left behind): set with the
+  // first, kept from then on.
+  bool walk_entries_ = false;
   bool unique_name_ = false;
   bool ready_done_ = false;
   bool queued_free_ = false;

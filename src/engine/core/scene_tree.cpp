@@ -89,11 +89,34 @@ bool tree_order_less(const Node* a, const Node* b) {
 }
 }  // namespace
 
+bool SceneTree::walk_entry_left_exactly(const WalkEntry& e) {
+  if (walk_left_sorted_ != walk_left_.size()) {
+    std::sort(walk_left_.begin(), walk_left_.end());
+    walk_left_sorted_ = walk_left_.size();
+  }
+  // The last record of that address has the highest ticket.
+  auto it = std::upper_bound(walk_left_.begin(), walk_left_.end(), LeftWalker{e.node, UINT32_MAX});
+  return it != walk_left_.begin() && (--it)->node == e.node && e.ticket <= it->ticket;
+}
+
+void SceneTree::drop_left_walkers() {
+  if (walk_left_.empty()) return;
+  for (int k : {Node::kProcessWalk, Node::kPhysicsWalk}) {
+    std::vector<WalkEntry>& list = k == Node::kProcessWalk ? process_walk_ : physics_walk_;
+    const size_t before = list.size();
+    std::erase_if(list, [this](const WalkEntry& e) { return walk_entry_left(e); });
+    walk_stale_[k] -= std::min(walk_stale_[k], before - list.size());
+  }
+  walk_left_.clear();
+  walk_left_sorted_ = 0;
+  std::fill(std::begin(walk_left_bits_), std::end(walk_left_bits_), 0);
+}
+
 void SceneTree::rebuild_walks() {
+  drop_left_walkers();
   for (int k : {Node::kProcessWalk, Node::kPhysicsWalk}) {
     for (const WalkEntry& e : k == Node::kProcessWalk ? process_walk_ : physics_walk_) {
-      Node* n = e.node.get();
-      if (n && n->tree_ == this) n->walk_listed_ &= static_cast<uint8_t>(~(1u << k));
+      if (e.node->tree_ == this) e.node->walk_listed_ &= static_cast<uint8_t>(~(1u << k));
     }
   }
   process_walk_.clear();
@@ -106,7 +129,8 @@ void SceneTree::rebuild_walks() {
       if (!n->walks(k)) continue;
       n->walk_ticket_[k] = ++walk_ticket_serial_;
       n->walk_listed_ |= static_cast<uint8_t>(1u << k);
-      (k == Node::kProcessWalk ? process_walk_ : physics_walk_).push_back({n->ref(), n->walk_ticket_[k]});
+      n->walk_entries_ = true;
+      (k == Node::kProcessWalk ? process_walk_ : physics_walk_).push_back({n, n->walk_ticket_[k]});
     }
     auto& ch = n->children_;  // null where a removal left its place
     for (size_t i = ch.size(); i-- > 0;) {
@@ -121,12 +145,14 @@ void SceneTree::rebuild_walks() {
 }
 
 void SceneTree::compact_walk(int kind) {
+  drop_left_walkers();
   std::vector<WalkEntry>& list = kind == Node::kProcessWalk ? process_walk_ : physics_walk_;
   std::erase_if(list, [this, kind](const WalkEntry& e) { return !walk_entry_live(e, kind); });
   walk_stale_[kind] = 0;
 }
 
 void SceneTree::update_walks() {
+  drop_left_walkers();
   // Many arrivals at once (a scene being built): one walk of the tree is cheaper.
   const size_t listed = process_walk_.size() + physics_walk_.size();
   if (walks_rebuild_ || walk_pending_.size() > 16 + listed / 8) {
@@ -177,7 +203,7 @@ void SceneTree::update_walks() {
       if (n != walk_fresh_.front()) {
         size_t v = lo;
         while (v < hi && !walk_entry_live(list[v], k)) ++v;
-        if (v == hi || !tree_order_less(list[v].node.get(), n)) {
+        if (v == hi || !tree_order_less(list[v].node, n)) {
           hi = lo;
         } else {
           lo = v + 1;
@@ -189,7 +215,7 @@ void SceneTree::update_walks() {
         while (v < hi && !walk_entry_live(list[v], k)) ++v;
         if (v == hi) {
           hi = mid;
-        } else if (tree_order_less(list[v].node.get(), n)) {
+        } else if (tree_order_less(list[v].node, n)) {
           lo = v + 1;
         } else {
           hi = mid;
@@ -205,7 +231,8 @@ void SceneTree::update_walks() {
       const size_t at = walk_insert_at_[i];
       std::move_backward(list.begin() + static_cast<std::ptrdiff_t>(at), list.begin() + static_cast<std::ptrdiff_t>(end),
                          list.begin() + static_cast<std::ptrdiff_t>(end + i + 1));
-      list[at + i] = {walk_fresh_[i]->ref(), walk_fresh_[i]->walk_ticket_[k]};
+      walk_fresh_[i]->walk_entries_ = true;
+      list[at + i] = {walk_fresh_[i], walk_fresh_[i]->walk_ticket_[k]};
       end = at;
     }
   }
@@ -217,16 +244,20 @@ void SceneTree::walk_joined(Node* n, int kind) {
   if (!walk_list_ || walk_kind_ != kind || n->tree_ != this || n->entered_walk_ == walk_serial_) return;
   if (n->walk_listed_ & (1u << kind)) return;  // on the walk already
   std::vector<WalkEntry>& list = *walk_list_;
+  // Nodes that left during this walk are still on it (see walk_entry_left).
+  const bool some_left = !walk_left_.empty();
   for (size_t j = walk_pos_; j-- > 0;) {
-    const Node* m = list[j].node.get();
-    if (!m || m->tree_ != this || m->walk_ticket_[kind] != list[j].ticket) continue;
+    if (some_left && walk_entry_left(list[j])) continue;
+    const Node* m = list[j].node;
+    if (m->tree_ != this || m->walk_ticket_[kind] != list[j].ticket) continue;
     if (!tree_order_less(m, n)) return;  // its turn has passed
     break;
   }
   size_t at = walk_end_;
   for (size_t j = walk_pos_; j < walk_end_; ++j) {
-    const Node* m = list[j].node.get();
-    if (m && m->tree_ == this && m->walk_ticket_[kind] == list[j].ticket && tree_order_less(n, m)) {
+    if (some_left && walk_entry_left(list[j])) continue;
+    const Node* m = list[j].node;
+    if (m->tree_ == this && m->walk_ticket_[kind] == list[j].ticket && tree_order_less(n, m)) {
       at = j;
       break;
     }
@@ -234,7 +265,8 @@ void SceneTree::walk_joined(Node* n, int kind) {
   // A real entry: it serves the next walks too, so the node is not inserted again.
   n->walk_ticket_[kind] = ++walk_ticket_serial_;
   n->walk_listed_ |= static_cast<uint8_t>(1u << kind);
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), WalkEntry{n->ref(), n->walk_ticket_[kind]});
+  n->walk_entries_ = true;
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), WalkEntry{n, n->walk_ticket_[kind]});
   ++walk_end_;
 }
 
@@ -266,8 +298,10 @@ void SceneTree::walk(std::vector<WalkEntry>& list, int kind, Hook hook) {
   walk_end_ = list.size();
   for (walk_pos_ = 0; walk_pos_ < walk_end_;) {
     const WalkEntry& e = list[walk_pos_++];
-    Node* n = e.node.get();
-    if (n && n->tree_ == this && n->walk_ticket_[kind] == e.ticket && n->walks(kind) &&
+    // Before the walk no entry is of a node that left; one that left during it is looked up.
+    if (!walk_left_.empty() && walk_entry_left(e)) continue;
+    Node* n = e.node;
+    if (n->tree_ == this && n->walk_ticket_[kind] == e.ticket && n->walks(kind) &&
         runs_while(n->effective_mode_, paused_)) {
       hook(n);
     }

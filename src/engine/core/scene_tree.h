@@ -163,17 +163,55 @@ class SceneTree {
   }
   // One entry of a walk list. The ticket tells an entry that still stands for its node
   // from one left behind when the node moved or left: the node keeps its latest ticket.
+  // The node is held by its address, not by a handle, so that a visit reads the list and
+  // the node and not the handle table too: the entries of a node that left the tree
+  // (and may be freed since) are told by walk_left_ instead, and dropped before the next
+  // walk.
   struct WalkEntry {
-    NodeRef<Node> node;
+    Node* node;
     uint32_t ticket = 0;
+  };
+  // A node that left this tree with entries on its lists, and the tree's last ticket then:
+  // the entries with that address and a ticket up to it are its own.
+  struct LeftWalker {
+    const Node* node;
+    uint32_t ticket;
+    bool operator<(const LeftWalker& o) const { return node != o.node ? node < o.node : ticket < o.ticket; }
   };
   void rebuild_walks();
   // Whether the entry stands for its node: the node is in this tree, walks, and the entry
-  // is its latest (not one left behind where it stood before it moved).
+  // is its latest (not one left behind where it stood before it moved). Only for entries
+  // of nodes that did not leave (see walk_entry_left).
   bool walk_entry_live(const WalkEntry& e, int kind) const {
-    const Node* n = e.node.get();
-    return n && n->tree_ == this && n->walks(kind) && n->walk_ticket_[kind] == e.ticket;
+    const Node* n = e.node;
+    return n->tree_ == this && n->walks(kind) && n->walk_ticket_[kind] == e.ticket;
   }
+  // A node with entries on the lists leaves the tree, or one comes back before they were
+  // dropped (its entries are then its own again, as before it left).
+  void walker_left(const Node* n) {
+    walk_left_.push_back({n, walk_ticket_serial_});
+    const size_t b = left_bit(n);
+    walk_left_bits_[b / 64] |= uint64_t{1} << (b % 64);
+  }
+  void walker_returned(const Node* n) {
+    std::erase_if(walk_left_, [n](const LeftWalker& l) { return l.node == n; });
+    walk_left_sorted_ = 0;
+  }
+  // Whether the entry belongs to a node that left: its address may be freed memory.
+  bool walk_entry_left(const WalkEntry& e) {
+    const size_t b = left_bit(e.node);
+    return (walk_left_bits_[b / 64] >> (b % 64) & 1) && walk_entry_left_exactly(e);
+  }
+  bool walk_entry_left_exactly(const WalkEntry& e);
+  // A bit of walk_left_bits_ for an address: all of a list is tested each frame against
+  // the few that left, most with this one test.
+  static size_t left_bit(const Node* n) {
+    const auto a = reinterpret_cast<uintptr_t>(n) >> 6;  // nodes start on a cache line
+    return (a ^ (a >> 10)) % kLeftBits;
+  }
+  static constexpr size_t kLeftBits = 1024;
+  // Drops the entries of the nodes that left.
+  void drop_left_walkers();
   // Drops the entries that no longer stand for their nodes.
   void compact_walk(int kind);
   // Brings the walk lists up to date between walks: inserts in tree order the nodes that
@@ -217,9 +255,12 @@ class SceneTree {
   std::vector<NodeRef<Node>> order_cache_;
   // The nodes on the process and physics walks, in tree order. Rebuilt (skipping the
   // subtrees with nobody on them) only between walks, so a walk can go through its list
-  // while nodes come and go; handles tell the ones freed meanwhile.
+  // while nodes come and go; walk_left_ tells the ones that left meanwhile.
   std::vector<WalkEntry> process_walk_;
   std::vector<WalkEntry> physics_walk_;
+  std::vector<LeftWalker> walk_left_;
+  uint64_t walk_left_bits_[kLeftBits / 64] = {};  // the left_bit of each, and of some that came back
+  size_t walk_left_sorted_ = 0;  // how much of walk_left_ is in order
   std::vector<Node*> walk_stack_;
   // Subtrees that entered (kind -1) and nodes whose flag turned on (that kind) since the
   // lists were last brought up to date.

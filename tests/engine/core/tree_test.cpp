@@ -433,6 +433,61 @@ TEST(Node2D, CachedGlobalTransformsFollowEveryChangeAbove) {
   EXPECT_EQ(c->get_transform().y, want.y);
 }
 
+// Hears when its cached global transform goes stale.
+class Watched : public Node2D {
+ public:
+  using Node2D::Node2D;
+  int heard = 0;
+
+ protected:
+  void global_transform_changed() override { ++heard; }
+};
+
+// Moving a node marks stale the children read since it last went stale (a few are kept by
+// the parent, more are found by looking at all of them), each heard once, and never one
+// that was not read or went stale on its own; every child reads its new place after.
+TEST(Node2D, MovingAParentReachesEachChildReadSinceAndNoOther) {
+  for (const int count : {1, 3, 4, 5, 9}) {
+    SCOPED_TRACE(count);
+    SceneTree tree;
+    auto* top = tree.root()->make_child<Node2D>("top");
+    auto* p = top->make_child<Node2D>("p");
+    std::vector<Watched*> kids;
+    for (int i = 0; i < count; ++i) {
+      p->make_child<Node>("plain" + std::to_string(i));  // no canvas item: never marked
+      kids.push_back(p->make_child<Watched>("k" + std::to_string(i)));
+      kids.back()->set_position({static_cast<double>(i), 1});
+    }
+    for (int round = 0; round < 6; ++round) {
+      top->set_position({-1.0, static_cast<double>(round)});  // every child stale
+      // A different subset each round; the first read one then moves itself, and the last
+      // leaves and comes back (stale either way), and is read again.
+      std::vector<int> read;
+      for (int i = 0; i < count; ++i) {
+        if ((i * 7 + round) % 3 != 0 || count == 1) read.push_back(i);
+      }
+      for (int i : read) kids[i]->global_position();
+      std::vector<int> want(count, 0);
+      for (int i : read) want[i] = 1;
+      if (read.size() > 1) {
+        kids[read.front()]->set_position({static_cast<double>(read.front()), 1});
+        kids[read.front()]->translate({0, 0.5});
+        kids[read.front()]->translate({0, -0.5});
+        want[read.front()] = 0;
+        Watched* back = kids[read.back()];
+        p->add_child(p->remove_child(back));
+        back->global_position();
+      }
+      for (auto* k : kids) k->heard = 0;
+      top->set_position({10.0 * (round + 1), 0});
+      for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(kids[i]->heard, want[i]) << "child " << i << " round " << round;
+        EXPECT_EQ(kids[i]->global_position(), Vec2(10.0 * (round + 1) + i, 1)) << "child " << i << " round " << round;
+      }
+    }
+  }
+}
+
 // Between frames the walk lists are patched rather than rebuilt, and entries of nodes that
 // left or stopped linger until the lists are compacted: after any mix of arrivals,
 // departures, moves, reparenting and switching, made between frames or by the nodes on
