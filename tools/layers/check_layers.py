@@ -36,7 +36,7 @@ GAME_ORDER = [
 
 # Folders on one line share a rank: they may not include each other.
 ENGINE_ORDER = [
-    ["core"],
+    ["core", "heap"],  # heap: the allocator setting linked into every program
     ["io", "input", "ecs", "physics", "bt", "camera"],
     ["render", "nav"],
     ["anim", "audio", "ui"],

@@ -31,4 +31,15 @@ TEST(Allocator, EveryKindOfAllocationComesFromMimalloc) {
 #endif
 }
 
+// Every program links the object that asks for large pages; losing it (a program target
+// the link rule misses) would bring the TLB misses of a big world back without a sound.
+TEST(Allocator, AsksForLargePagesUnlessTheEnvironmentSaysOtherwise) {
+#ifndef KELVARON_MIMALLOC
+  GTEST_SKIP() << "built with the C library's allocator";
+#else
+  if (std::getenv("MIMALLOC_LARGE_OS_PAGES") != nullptr) GTEST_SKIP() << "set by the environment";
+  EXPECT_TRUE(mi_option_is_enabled(mi_option_large_os_pages));
+#endif
+}
+
 }  // namespace
