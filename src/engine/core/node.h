@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -83,8 +85,25 @@ class alignas(64) Node : private detail::TaskOwner {
   template <typename T>
   T* add_child(std::unique_ptr<T> child) {
     T* raw = child.get();
+    if (raw) leave_hookless_off_walks(*raw);
     add_child_node(std::unique_ptr<Node>(std::move(child)));
     return raw;
+  }
+  // A node whose class is exactly T, where T has no _process (or _physics_process) of its
+  // own, is taken off that walk before it enters: it would join the walk, be called once
+  // to find nothing to do, and leave again (for the parts of every shot made, that churn
+  // of the lists costs more than making the shot). Told by T's hooks only when the node's
+  // class is T itself, not one derived from it. add_child does this for every child; a
+  // builder that hands a node on by a base type calls it while it still knows the type.
+  template <typename T>
+  static void leave_hookless_off_walks(T& node) {
+    constexpr bool no_process = std::is_same_v<decltype(&T::_process), void (Node::*)(double)>;
+    constexpr bool no_physics = std::is_same_v<decltype(&T::_physics_process), void (Node::*)(double)>;
+    if constexpr (no_process || no_physics) {
+      if (typeid(node) != typeid(T)) return;
+      if constexpr (no_process) node.drop_hook(kProcessWalk);
+      if constexpr (no_physics) node.drop_hook(kPhysicsWalk);
+    }
   }
   template <typename T, typename... A>
   T* make_child(A&&... args) {
@@ -150,9 +169,10 @@ class alignas(64) Node : private detail::TaskOwner {
 
   // --- processing
   // The tree walks only the nodes that process: those with the flag on whose class has
-  // its own _process / _physics_process (Node's empty one, run once, takes the node off
-  // the walk; an override therefore never calls it). The inherited process mode is
-  // resolved when it or the parent changes, not on every visit.
+  // its own _process / _physics_process. add_child tells that from the type it is given
+  // when it can (see leave_hookless_off_walks); otherwise Node's empty hook, run once,
+  // takes the node off the walk (an override therefore never calls it). The inherited
+  // process mode is resolved when it or the parent changes, not on every visit.
   void set_process_mode(ProcessMode m);
   ProcessMode process_mode() const { return process_mode_; }
   // Whether this node runs now, by its (inherited) process mode and the tree's pause.

@@ -408,6 +408,37 @@ TEST(SceneTree, WalkKeepsTreeOrderWhileNodesComeGoAndSwitch) {
   EXPECT_EQ(log, (std::vector<std::string>{"w1", "w2", "w3", "late", "q", "w0"}));
 }
 
+// add_child leaves a child off the walks only when its class is exactly the type it was
+// handed over as and that type has no hook of its own; what is_processing() answers stays.
+TEST(SceneTree, AddChildLeavesOnlyHooklessClassesOffTheWalks) {
+  struct Counted : Node2D {
+    int runs = 0, steps = 0;
+    void _process(double) override { ++runs; }
+    void _physics_process(double) override { ++steps; }
+  };
+  struct Heir : Counted {};  // Counted's hooks, inherited
+  SceneTree tree;
+  Node* root = tree.root();
+  const std::vector<Counted*> counted = {
+      root->add_child(std::make_unique<Counted>()),
+      static_cast<Counted*>(root->add_child(std::unique_ptr<Node2D>(std::make_unique<Counted>()))),
+      static_cast<Counted*>(root->add_child(std::unique_ptr<Node>(std::make_unique<Heir>()))),
+      root->add_child(std::make_unique<Heir>()),
+      root->make_child<Node2D>("plain")->make_child<Counted>(),  // under a hook-less parent
+  };
+  auto* plain = static_cast<Node2D*>(root->get_node("plain"));
+  for (int i = 0; i < 3; ++i) {
+    tree.process(1.0 / 60);
+    tree.physics_process(1.0 / 60);
+  }
+  for (size_t i = 0; i < counted.size(); ++i) {
+    EXPECT_EQ(counted[i]->runs, 3) << "child " << i;
+    EXPECT_EQ(counted[i]->steps, 3) << "child " << i;
+  }
+  EXPECT_TRUE(plain->is_processing());
+  EXPECT_TRUE(plain->is_physics_processing());
+}
+
 TEST(Node2D, CachedGlobalTransformsFollowEveryChangeAbove) {
   SceneTree tree;
   auto* a = tree.root()->make_child<Node2D>("a");

@@ -2,16 +2,12 @@
 
 #include <functional>
 #include <string>
-#include <type_traits>
-#include <typeinfo>
 #include <unordered_set>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_registry.h"
-#include "engine/physics/collision_object_2d.h"
 #include "game/combat/combat_context.h"
 #include "game/combat/fighter_base.h"
-#include "game/combat/hitbox.h"
 #include "game/projectiles/enemy/ball_bullet.h"
 #include "game/projectiles/enemy/base_trail.h"
 #include "game/projectiles/enemy/bone_bullet.h"
@@ -45,46 +41,12 @@ struct Kind {
   std::function<std::unique_ptr<eng::Node>()> build;
 };
 
-// Whether T has a frame hook of its own (an inherited one names the node base's).
-template <class T>
-constexpr bool own_process = !std::is_same_v<decltype(&T::_process), void (eng::Node::*)(double)>;
-template <class T>
-constexpr bool own_physics = !std::is_same_v<decltype(&T::_physics_process), void (eng::Node::*)(double)>;
-
-template <class T>
-bool is_exactly(const eng::Node& n) {
-  return typeid(n) == typeid(T);
-}
-
-// The parts below a shot whose classes have no frame hooks: its sprites, hit areas and
-// their shapes, and a trail's physics side.
-void quiet_parts(eng::Node& node) {
-  static_assert(!own_process<ShotSprite> && !own_physics<ShotSprite> && !own_process<Hitbox> &&
-                !own_physics<Hitbox> && !own_process<eng::CollisionShape2D> && !own_physics<eng::CollisionShape2D> &&
-                !own_physics<BaseTrail>);
-  for (const auto& c : node.children()) {
-    if (is_exactly<ShotSprite>(*c) || is_exactly<Hitbox>(*c) || is_exactly<eng::CollisionShape2D>(*c)) {
-      c->set_process(false);
-      c->set_physics_process(false);
-    } else if (is_exactly<BaseTrail>(*c)) {
-      c->set_physics_process(false);
-    }
-    quiet_parts(*c);
-  }
-}
-
-// A kind as built, with the frame hooks that neither it nor its parts have turned off
-// before it enters the tree. Left on, each such node joins both walk lists on entering, is
-// called once to find it has nothing to do and leaves them again: for the few shots made a
-// frame that churn of the lists cost more than making the shots.
+// A kind as built, handed on as a node. Its hook-less parts (sprites, hit areas and their
+// shapes, a trail's physics side) were left off the walks as they were added; the shot
+// itself is told here, while its own type is still known.
 template <class T>
 std::unique_ptr<eng::Node> quiet(std::unique_ptr<T> node) {
-  // Told by T's hooks only when the builder made a T itself, not a kind derived from it.
-  if (is_exactly<T>(*node)) {
-    if constexpr (!own_process<T>) node->set_process(false);
-    if constexpr (!own_physics<T>) node->set_physics_process(false);
-  }
-  quiet_parts(*node);
+  eng::Node::leave_hookless_off_walks(*node);
   return node;
 }
 
