@@ -300,11 +300,7 @@ void SceneTree::walk(std::vector<WalkEntry>& list, int kind, Hook hook) {
     const WalkEntry& e = list[walk_pos_++];
     // Before the walk no entry is of a node that left; one that left during it is looked up.
     if (!walk_left_.empty() && walk_entry_left(e)) continue;
-    Node* n = e.node;
-    if (n->tree_ == this && n->walk_ticket_[kind] == e.ticket && n->walks(kind) &&
-        runs_while(n->effective_mode_, paused_)) {
-      hook(n);
-    }
+    if (walk_entry_live(e, kind) && runs_while(e.node->effective_mode_, paused_)) hook(e.node);
   }
   walk_list_ = outer_list;
   walk_pos_ = outer_pos;

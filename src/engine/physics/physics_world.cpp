@@ -163,10 +163,8 @@ void PhysicsWorld::set_continuous(Area2D* a, bool on) {
     r.continuous_index = static_cast<uint32_t>(continuous_.size());
     continuous_.push_back(a->slot_);
     waiting_[a->slot_] |= kContinuous;
-    place_recs_[a->slot_].continuous = true;
   } else {
     waiting_[a->slot_] &= static_cast<uint8_t>(~kContinuous);
-    place_recs_[a->slot_].continuous = false;
     const uint32_t last = continuous_.back();
     continuous_[r.continuous_index] = last;
     objects_[last].continuous_index = r.continuous_index;
@@ -225,11 +223,12 @@ void PhysicsWorld::refresh_object(uint32_t slot, bool pass) {
   if (!o) return;
   waiting_[slot] &= static_cast<uint8_t>(~kQueued);
   if (pl.settled) {
+    const bool continuous = (waiting_[slot] & kContinuous) != 0;
     // Its shape stands unturned at shape_at: the same product the full placing below
     // multiplies out for it (the same operands, bit for bit).
     const Transform2D t = o->get_global_transform();
     const Transform2D local{kUnturnedX, kUnturnedY, pl.shape_at};
-    place_shape(proxies_[pl.proxy], pl.proxy, t * local, false, pl.continuous, pass);
+    place_shape(proxies_[pl.proxy], pl.proxy, t * local, false, continuous, pass);
     return;
   }
   ObjectRec& rec = objects_[slot];

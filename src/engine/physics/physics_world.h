@@ -138,7 +138,6 @@ class PhysicsWorld {
     Vec2 shape_at;
     uint32_t proxy = UINT32_MAX;
     bool settled = false;
-    bool continuous = false;  // a continuous area
   };
   // By slot, in waiting_: what a move during the nodes' step writes and what the refresh
   // looks through, without the object's record.
