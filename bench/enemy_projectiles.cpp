@@ -5,9 +5,10 @@
 // the same kinds (bricks, bottles, spanners, screwdrivers, shooter bullets and grenades
 // with their trails) from random points of the room toward the hero. Shots end as they
 // would in play: on the hero (whose hurtbox takes every hit), at the screen's edge, at the
-// end of their range, in a blast or a fire. One iteration is one whole frame of the game
-// loop. Target: under 0.3 ms at 100 monsters and 300 shots on one core, growing linearly at
-// 2x and 4x.
+// end of their range, in a blast or a fire; when the monsters' own shots push the count
+// over 3 N, the oldest topped-up ones end as on a hit. One iteration is one whole frame of
+// the game loop. Target: under 0.3 ms at 100 monsters and 300 shots on one core, growing
+// linearly at 2x and 4x.
 //   BM_RangedWaveFrame/N/S        N = 100, 200, 400 monsters in the one room with S shots a
 //                                 monster topped up (3: 300, 600, 1200 shots; 0: only what
 //                                 the monsters throw, the wave's own cost): the wave round
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -65,6 +67,7 @@ struct Wave : bench_support::MonsterCrowd {
   long made = 0;  // shots that entered the layer, ever
   int trails = 0;
   int next_kind = 0;
+  std::deque<eng::NodeRef<EnemyRangeBase>> topped;  // the top-up's shots, oldest first
 
   Wave(int n, int shots_each, bool spread) : target_shots(shots_each * n) {
     const double grow = spread ? std::sqrt(n / 100.0) : 1.0;
@@ -100,12 +103,24 @@ struct Wave : bench_support::MonsterCrowd {
     while (in_flight < target_shots) {
       const eng::Vec2 from{rng.randf_range(150, room_size.x - 150), rng.randf_range(150, room_size.y - 150)};
       const char* path = kShots[next_kind++ % std::size(kShots)];
-      fire_enemy_shot(thrower, {.path = path,
-                                .dir = from.direction_to(hero->global_position()),
-                                .pos = from,
-                                .range = 1200,
-                                .speed = 500,
-                                .damage_value = 1.0});
+      EnemyRangeBase* shot = fire_enemy_shot(thrower, {.path = path,
+                                                       .dir = from.direction_to(hero->global_position()),
+                                                       .pos = from,
+                                                       .range = 1200,
+                                                       .speed = 500,
+                                                       .damage_value = 1.0});
+      if (shot) topped.emplace_back(shot);
+    }
+    // Past 3 N (the monsters' own shots fly longer in a grown room, to its far edge), the
+    // oldest topped-up shots end as on a hit: they leave the layer at the end of the frame.
+    // Ended ones are dropped from the front as they come up.
+    for (int over = in_flight - target_shots; !topped.empty(); topped.pop_front()) {
+      EnemyRangeBase* shot = topped.front().get();
+      if (!shot || shot->freed() || shot->is_queued_for_deletion()) continue;
+      if (over <= 0) break;
+      shot->_destroy();
+      shot->destroy();
+      --over;
     }
   }
 
@@ -160,7 +175,13 @@ BENCHMARK(BM_RangedWaveFrameSpread)
     ->Complexity(benchmark::oN);
 // A fixed count of frames for profiles (a single timed frame makes 0 to 5 shots, the mean
 // is under 2): callgrind ... --benchmark_filter='BM_RangedWaveFrame/100/3/iterations:120'.
+// The grown rooms too, so that the counts of instructions and misses a frame can be set
+// side by side at each N (the same frames of the fight at every N).
 BENCHMARK(BM_RangedWaveFrame)->Args({100, 3})->Iterations(120)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RangedWaveFrameSpread)
+    ->ArgsProduct({{100, 200, 400}, {3}})
+    ->Iterations(120)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
