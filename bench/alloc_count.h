@@ -35,7 +35,7 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 void* operator new(std::size_t n, std::align_val_t al, const std::nothrow_t&) noexcept {
   bench_alloc::g_count.fetch_add(1, std::memory_order_relaxed);
   const auto a = static_cast<std::size_t>(al);
-  return std::aligned_alloc(a, (n + a - 1) / a * a);
+  return std::aligned_alloc(a, ((n ? n : 1) + a - 1) / a * a);  // a size of 0 still gets a block
 }
 void* operator new(std::size_t n, std::align_val_t al) {
   if (void* p = operator new(n, al, std::nothrow)) return p;

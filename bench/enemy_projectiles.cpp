@@ -6,9 +6,9 @@
 // with their trails) from random points of the room toward the hero. Shots end as they
 // would in play: on the hero (whose hurtbox takes every hit), at the screen's edge, at the
 // end of their range, in a blast or a fire; when the monsters' own shots push the count
-// over 3 N, the oldest topped-up ones end as on a hit. One iteration is one whole frame of
-// the game loop. Target: under 0.3 ms at 100 monsters and 300 shots on one core, growing
-// linearly at 2x and 4x.
+// over 3 N, the oldest topped-up ones are ended at once (disarmed and freed, a grenade
+// without its blast). One iteration is one whole frame of the game loop. Target: under
+// 0.3 ms at 100 monsters and 300 shots on one core, growing linearly at 2x and 4x.
 //   BM_RangedWaveFrame/N/S        N = 100, 200, 400 monsters in the one room with S shots a
 //                                 monster topped up (3: 300, 600, 1200 shots; 0: only what
 //                                 the monsters throw, the wave's own cost): the wave round
@@ -112,8 +112,9 @@ struct Wave : bench_support::MonsterCrowd {
       if (shot) topped.emplace_back(shot);
     }
     // Past 3 N (the monsters' own shots fly longer in a grown room, to its far edge), the
-    // oldest topped-up shots end as on a hit: they leave the layer at the end of the frame.
-    // Ended ones are dropped from the front as they come up.
+    // oldest topped-up shots are ended at once, as a screen exit ends them, so that they
+    // leave the layer at the end of this frame. Ended ones are dropped from the front as
+    // they come up.
     for (int over = in_flight - target_shots; !topped.empty(); topped.pop_front()) {
       EnemyRangeBase* shot = topped.front().get();
       if (!shot || shot->freed() || shot->is_queued_for_deletion()) continue;
